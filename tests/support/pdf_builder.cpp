@@ -1,0 +1,126 @@
+#include "support/pdf_builder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace qvtest {
+
+pdf_builder& pdf_builder::object(int number, const std::string& body, int generation)
+{
+    objects_[number] = entry{generation, body};
+    return *this;
+}
+
+pdf_builder& pdf_builder::stream(int number, const std::string& dict_entries, const std::string& data)
+{
+    std::string body = "<<" + dict_entries + " /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
+                       "\nendstream";
+    return object(number, body);
+}
+
+pdf_builder& pdf_builder::trailer_extra(const std::string& entries)
+{
+    trailer_extra_ = entries;
+    return *this;
+}
+
+pdf_builder& pdf_builder::root(int number)
+{
+    root_ = number;
+    return *this;
+}
+
+pdf_builder& pdf_builder::header(const std::string& line)
+{
+    header_ = line;
+    return *this;
+}
+
+std::string pdf_builder::build() const
+{
+    std::string out = header_ + "\n%\xE2\xE3\xCF\xD3\n";
+    int size = objects_.empty() ? 1 : objects_.rbegin()->first + 1;
+    std::vector<long> offsets(size, -1);
+    std::vector<int> generations(size, 0);
+    for (const auto& [number, e] : objects_) {
+        offsets[number] = static_cast<long>(out.size());
+        generations[number] = e.generation;
+        out += std::to_string(number) + " " + std::to_string(e.generation) + " obj\n" + e.body + "\nendobj\n";
+    }
+    const long xref = static_cast<long>(out.size());
+    out += "xref\n0 " + std::to_string(size) + "\n";
+    char line[32];
+    for (int i = 0; i < size; ++i) {
+        if (i == 0)
+            std::snprintf(line, sizeof line, "%010d %05d f \n", 0, 65535);
+        else if (offsets[i] < 0)
+            std::snprintf(line, sizeof line, "%010d %05d f \n", 0, 1);
+        else
+            std::snprintf(line, sizeof line, "%010ld %05d n \n", offsets[i], generations[i]);
+        out += line;
+    }
+    out += "trailer\n<</Size " + std::to_string(size) + " /Root " + std::to_string(root_) + " 0 R" +
+           (trailer_extra_.empty() ? "" : " " + trailer_extra_) + ">>\nstartxref\n" + std::to_string(xref) +
+           "\n%%EOF\n";
+    return out;
+}
+
+void pdf_builder::write(const std::string& path) const { write_file(path, build()); }
+
+pdf_builder pdf_builder::simple(int pages, double width, double height)
+{
+    pdf_builder b;
+    std::ostringstream size;
+    size.imbue(std::locale::classic());
+    size << width << " " << height;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    std::string kids;
+    for (int i = 0; i < pages; ++i) {
+        const int page = 3 + 2 * i;
+        const int content = page + 1;
+        kids += (i ? " " : "") + std::to_string(page) + " 0 R";
+        b.object(page, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + size.str() + "] /Contents " +
+                           std::to_string(content) + " 0 R /Resources <<>>>>");
+        b.stream(content, "", "0 0 1 rg 10 10 " + std::to_string(20 + i) + " 20 re f");
+    }
+    b.object(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + ">>");
+    return b;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+temp_dir::temp_dir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "qvtest-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    path_ = pattern;
+}
+
+temp_dir::~temp_dir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+} // namespace qvtest

@@ -1,0 +1,60 @@
+#pragma once
+// Writes small, valid PDFs for tests: objects are given as their bodies (the
+// text between "N G obj" and "endobj"); offsets and the classic
+// cross-reference table are computed.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+class pdf_builder {
+public:
+    // Sets object `number` (generation `generation`) to `body`; replaces an earlier one.
+    pdf_builder& object(int number, const std::string& body, int generation = 0);
+    // A stream object: dictionary entries (without << >>), /Length is added.
+    pdf_builder& stream(int number, const std::string& dict_entries, const std::string& data);
+    // Extra trailer entries besides /Size and /Root, e.g. "/Info 9 0 R".
+    pdf_builder& trailer_extra(const std::string& entries);
+    pdf_builder& root(int number);
+    pdf_builder& header(const std::string& line);
+
+    // The whole file: header, objects in number order, table, trailer, startxref, %%EOF.
+    std::string build() const;
+    // Writes build() to `path`.
+    void write(const std::string& path) const;
+
+    // A document of `pages` pages of the given size: catalog 1, page tree 2,
+    // pages 3.. with one content stream each drawing a rectangle.
+    static pdf_builder simple(int pages, double width = 612, double height = 792);
+
+private:
+    struct entry {
+        int generation;
+        std::string body;
+    };
+    std::map<int, entry> objects_;
+    std::string header_ = "%PDF-1.4";
+    std::string trailer_extra_;
+    int root_ = 1;
+};
+
+// Reads / writes a whole file as bytes.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+// A fresh, empty folder under the system's temporary folder, removed by the destructor.
+class temp_dir {
+public:
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+} // namespace qvtest

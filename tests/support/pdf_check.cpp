@@ -1,0 +1,68 @@
+#include "support/pdf_check.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace qvtest {
+
+std::string shell_quote(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+command_result run_command(const std::string& command_line)
+{
+    command_result result;
+    FILE* pipe = popen((command_line + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+command_result qpdf_check(const std::string& path) { return run_command("qpdf --check " + shell_quote(path)); }
+
+std::map<std::string, std::string> pdfinfo(const std::string& path)
+{
+    std::map<std::string, std::string> fields;
+    const auto r = run_command("pdfinfo " + shell_quote(path));
+    if (r.exit_code != 0)
+        return fields;
+    size_t start = 0;
+    while (start < r.output.size()) {
+        size_t end = r.output.find('\n', start);
+        if (end == std::string::npos)
+            end = r.output.size();
+        const std::string line = r.output.substr(start, end - start);
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos) {
+            size_t v = colon + 1;
+            while (v < line.size() && line[v] == ' ')
+                ++v;
+            fields[line.substr(0, colon)] = line.substr(v);
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options)
+{
+    const auto r = run_command("qpdf " + options + " " + shell_quote(in) + " " + shell_quote(out));
+    return r.exit_code == 0 || r.exit_code == 3;
+}
+
+} // namespace qvtest

@@ -1,0 +1,33 @@
+#pragma once
+// Runs the PDF checkers of the test machine on a written file.
+#include <map>
+#include <string>
+
+namespace qvtest {
+
+struct command_result {
+    int exit_code = -1;
+    std::string output; // standard output and standard error together
+};
+
+// Runs a command line (arguments already quoted with shell_quote).
+command_result run_command(const std::string& command_line);
+std::string shell_quote(const std::string& text);
+
+// `qpdf --check`: exit 0 means a sound file (warnings give 3 and count as failure).
+command_result qpdf_check(const std::string& path);
+
+// `pdfinfo`: the "Key: value" lines as a map; empty when pdfinfo fails.
+std::map<std::string, std::string> pdfinfo(const std::string& path);
+
+// Converts a file with qpdf, for fixtures: e.g. {"--object-streams=generate"}.
+bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options);
+
+} // namespace qvtest
+
+// Asserts that qpdf finds nothing wrong with the file, showing its report otherwise.
+#define EXPECT_QPDF_OK(path)                                                                  \
+    do {                                                                                      \
+        const auto qv_check_ = ::qvtest::qpdf_check(path);                                    \
+        EXPECT_EQ(qv_check_.exit_code, 0) << "qpdf --check " << (path) << ":\n" << qv_check_.output; \
+    } while (0)

@@ -1,0 +1,54 @@
+#include "support/recording_dialogs.h"
+
+namespace qvtest {
+
+recording_dialogs::recording_dialogs() : previous_(qv::set_dialogs(this)) {}
+
+recording_dialogs::~recording_dialogs() { qv::set_dialogs(previous_); }
+
+void recording_dialogs::message(const std::string& text) { messages.push_back(text); }
+
+bool recording_dialogs::ask_yes_no(const std::string& question)
+{
+    questions.push_back(question);
+    if (answers.empty())
+        return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::vector<std::string> recording_dialogs::open_files(const std::string&, const std::vector<std::string>&, bool)
+{
+    if (open_results.empty())
+        return {};
+    auto result = open_results.front();
+    open_results.pop_front();
+    return result;
+}
+
+std::string recording_dialogs::save_file(const std::string&, const std::string&)
+{
+    if (save_results.empty())
+        return {};
+    auto result = save_results.front();
+    save_results.pop_front();
+    return result;
+}
+
+std::string recording_dialogs::select_folder(const std::string&, const std::string&)
+{
+    if (folder_results.empty())
+        return {};
+    auto result = folder_results.front();
+    folder_results.pop_front();
+    return result;
+}
+
+bool recording_dialogs::open_document(const std::string& path)
+{
+    opened_documents.push_back(path);
+    return true;
+}
+
+} // namespace qvtest

@@ -1,0 +1,37 @@
+#pragma once
+// A dialog service for tests: records every message and question and answers
+// from queues the test fills, so no window ever blocks.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "pdf/dialogs.h"
+
+namespace qvtest {
+
+class recording_dialogs final : public qv::dialog_service {
+public:
+    recording_dialogs();  // installs itself
+    ~recording_dialogs() override; // puts back the service it replaced
+
+    void message(const std::string& text) override;
+    bool ask_yes_no(const std::string& question) override;
+    std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
+                                        bool multiple) override;
+    std::string save_file(const std::string& title, const std::string& suggested_path) override;
+    std::string select_folder(const std::string& title, const std::string& start) override;
+    bool open_document(const std::string& path) override;
+
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    std::vector<std::string> opened_documents;
+    std::deque<bool> answers;                          // Yes/No answers; No when empty
+    std::deque<std::vector<std::string>> open_results; // open dialog results; cancelled when empty
+    std::deque<std::string> save_results;              // save dialog results; cancelled when empty
+    std::deque<std::string> folder_results;            // folder dialog results; cancelled when empty
+
+private:
+    qv::dialog_service* previous_;
+};
+
+} // namespace qvtest

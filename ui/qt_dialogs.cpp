@@ -1,0 +1,80 @@
+#include "ui/qt_dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace qv {
+namespace {
+
+QWidget* parent_window() { return QApplication::activeWindow(); }
+
+QString filter_text(const std::vector<std::string>& extensions)
+{
+    if (extensions.empty())
+        return {};
+    QStringList patterns;
+    for (const auto& ext : extensions)
+        patterns << QStringLiteral("*") + QString::fromStdString(ext);
+    return patterns.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void qt_dialogs::message(const std::string& text)
+{
+    QMessageBox box(parent_window());
+    box.setText(QString::fromUtf8(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool qt_dialogs::ask_yes_no(const std::string& question)
+{
+    QMessageBox box(parent_window());
+    box.setText(QString::fromUtf8(question));
+    QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+std::vector<std::string> qt_dialogs::open_files(const std::string& title, const std::vector<std::string>& extensions,
+                                                bool multiple)
+{
+    std::vector<std::string> result;
+    const QString filter = filter_text(extensions);
+    if (multiple) {
+        for (const QString& path : QFileDialog::getOpenFileNames(parent_window(), QString::fromUtf8(title), {}, filter))
+            result.push_back(path.toStdString());
+    } else {
+        const QString path = QFileDialog::getOpenFileName(parent_window(), QString::fromUtf8(title), {}, filter);
+        if (!path.isEmpty())
+            result.push_back(path.toStdString());
+    }
+    return result;
+}
+
+std::string qt_dialogs::save_file(const std::string& title, const std::string& suggested_path)
+{
+    return QFileDialog::getSaveFileName(parent_window(), QString::fromUtf8(title), QString::fromStdString(suggested_path))
+        .toStdString();
+}
+
+std::string qt_dialogs::select_folder(const std::string& title, const std::string& start)
+{
+    return QFileDialog::getExistingDirectory(parent_window(), QString::fromUtf8(title), QString::fromStdString(start))
+        .toStdString();
+}
+
+bool qt_dialogs::open_document(const std::string& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+} // namespace qv
