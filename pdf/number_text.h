@@ -1,0 +1,22 @@
+#pragma once
+// Number text that never follows the user's locale: PDF content and the
+// settings files must always read and write "2.83", never "2,83".
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// The decimal number a text begins with (after blanks, an optional sign), 0 when it holds none.
+double leading_number(std::string_view text);
+
+// The whole number a text begins with, 0 when it holds none; a fraction is cut off.
+long long leading_integer(std::string_view text);
+
+// Shortest plain decimal text: no exponent, no thousands separator, no trailing
+// zeros, no decimal point for whole values ("72", "2.83", "-1.42").
+std::string plain_number_text(double value);
+
+// Fixed number of decimals ("-0.00" mask for 2, "-0.000" for 3): "5.00", "-3.00".
+std::string fixed_number_text(double value, int decimals);
+
+} // namespace qv
