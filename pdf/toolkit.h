@@ -1,0 +1,77 @@
+#pragma once
+// The PDF text toolkit: the suite keeps no object model of a PDF file. Every
+// reader step and writer works on raw bytes (one char per byte, bytes above
+// 127 untouched) and reads or edits dictionary entries as text.
+//
+// Offsets are byte offsets from 0; -1 stands for "not found". No function
+// here reads outside its buffer, whatever the offsets it is given.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// The six token delimiters: "<", "/", ">", space, line feed, carriage return.
+inline constexpr std::string_view pdf_token_delimiters{"</> \n\r", 6};
+
+// First accepted occurrence of `token` that begins at or after `start`.
+// An occurrence is accepted when the token begins with a delimiter, or when
+// the bytes on both sides of it are delimiters (the buffer's ends count as
+// delimiters). A negative start counts as 0; an empty token is never found.
+long find_token(const std::string& buffer, const std::string& token, long start);
+
+// Nearest accepted occurrence whose last byte lies at or before `start`
+// (0, or a start past the last byte, stands for the last byte). An occurrence
+// that overlaps a rejected one is not examined. A negative start finds nothing.
+long find_token_back(const std::string& buffer, const std::string& token, long start);
+
+// First occurrence of `text` at or after `start`, with no delimiter test.
+long find_bytes(const std::string& buffer, const std::string& text, long start);
+
+// The body of a whole object ("N 0 obj ... endobj"), without the blanks
+// around it. Without a generation-0 header the body starts after the first
+// delimited "obj" (or at the start); without "endobj" it runs to the end.
+std::string object_body(const std::string& object);
+
+// Trims spaces, TABs, LFs and CRs from both ends, turns TAB/LF/CR into spaces
+// and collapses runs of spaces into one.
+std::string clean_spaces(const std::string& text);
+
+// The value of /key in the object's dictionary part (the text before the first
+// "stream" in any letter case), "" when absent. The key "obj" gives the value
+// that follows the object's header.
+std::string dict_value(const std::string& object, const std::string& key);
+
+// The object with /key's old value replaced by `value` (placed right after the
+// key name; callers give it its leading blank). A key that is not in the
+// dictionary part is added with dict_add_key. Stream data is copied unchanged.
+std::string dict_set_value(const std::string& object, const std::string& key, const std::string& value);
+
+// The object without /key and its value; the object itself when the key is absent.
+std::string dict_remove_key(const std::string& object, const std::string& key);
+
+// The object with "/key value" inserted after its first "<<"; the object
+// itself when "/key" occurs anywhere in it, when the key is "obj", or when it
+// holds no "<<".
+std::string dict_add_key(const std::string& object, const std::string& key, const std::string& value);
+
+// Splits a whole stream object into "prefix" (the bytes before the stream
+// keyword) and "stream" (its data); empty when it has no delimited "stream".
+std::map<std::string, std::string> split_pdf_object(const std::string& object);
+
+// The common part of the page's crop, bleed and media boxes (box texts such as
+// "[0 0 612 792]", "" for a box the page lacks), as a box text.
+std::string intersect_boxes(const std::string& first, const std::string& second, const std::string& third);
+
+// The decimal number at the start of a text (leading blanks skipped, "." as the
+// decimal point, never the locale); 0 when the text begins with none.
+double number_value(std::string_view text);
+
+// number_value cut to a whole number (towards zero), clamped to the range of long.
+long integer_value(std::string_view text);
+
+// Field n (counted from 1) of the text's blank-separated fields; "" when there
+// is no such field. Runs of blanks separate like one blank.
+std::string field(std::string_view text, long n);
+
+} // namespace qv
