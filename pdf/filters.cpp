@@ -2,14 +2,22 @@
 
 #include <zlib.h>
 
-namespace qv {
+#include <vector>
 
-std::optional<std::string> flate_inflate(const std::string& data)
+#include "pdf/dialogs.h"
+#include "pdf/settings.h"
+
+namespace qv {
+namespace {
+
+enum class inflate_status { ok, invalid, too_large };
+
+inflate_status inflate_into(const std::string& data, std::size_t limit, std::string& out)
 {
+    out.clear();
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
-        return std::nullopt;
-    std::string out;
+        return inflate_status::invalid;
     char chunk[65536];
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = static_cast<uInt>(data.size());
@@ -22,11 +30,12 @@ std::optional<std::string> flate_inflate(const std::string& data)
         const std::size_t n = sizeof chunk - zs.avail_out;
         if (n) {
             produced_any = true;
+            if (n > limit - out.size()) {
+                inflateEnd(&zs);
+                out.clear();
+                return inflate_status::too_large;
+            }
             out.append(chunk, n);
-        }
-        if (out.size() > max_decoded_size) {
-            inflateEnd(&zs);
-            return std::nullopt;
         }
         if (rc == Z_BUF_ERROR && zs.avail_in == 0)
             break; // truncated input: keep what inflated
@@ -35,10 +44,61 @@ std::optional<std::string> flate_inflate(const std::string& data)
     }
     inflateEnd(&zs);
     if (rc == Z_STREAM_END || ((rc == Z_BUF_ERROR || rc == Z_OK) && produced_any))
-        return out;
+        return inflate_status::ok;
     if (rc == Z_DATA_ERROR && produced_any)
-        return out; // a damaged tail (a bad checksum, for instance) keeps the data before it
-    return std::nullopt;
+        return inflate_status::ok; // a damaged tail (a bad checksum, for instance) keeps the data before it
+    out.clear();
+    return inflate_status::invalid;
+}
+
+bool is_pdf_white_space(unsigned char c)
+{
+    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+int hex_value(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool equals_ignoring_case(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i]; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return i == a.size() && !b[i];
+}
+
+void show_lzw_notice_once()
+{
+    if (settings().lzw_warned)
+        return;
+    show_message("This PDF uses a filter that is supported but not fully tested.\rPlease check output.");
+    settings().lzw_warned = true;
+}
+
+} // namespace
+
+std::optional<std::string> flate_inflate(const std::string& data, std::size_t limit)
+{
+    std::string out;
+    if (inflate_into(data, limit, out) != inflate_status::ok)
+        return std::nullopt;
+    return out;
 }
 
 std::string flate_decode(const std::string& data) { return flate_inflate(data).value_or(std::string{}); }
@@ -52,6 +112,197 @@ std::string flate_encode(const std::string& content)
         return {};
     out.resize(size);
     return out;
+}
+
+std::optional<std::string> decode_stream(const std::string& data, const std::string& filter_name)
+{
+    if (equals_ignoring_case(filter_name, "FlateDecode")) {
+        std::string out;
+        // Damaged data gives what inflated (possibly nothing); only an oversized stream is refused.
+        if (inflate_into(data, max_decoded_size, out) == inflate_status::too_large)
+            return std::nullopt;
+        return out;
+    }
+    if (equals_ignoring_case(filter_name, "ASCIIHexDecode"))
+        return ascii_hex_decode(data);
+    if (equals_ignoring_case(filter_name, "ASCII85Decode"))
+        return ascii85_decode(data);
+    if (equals_ignoring_case(filter_name, "LZWDecode")) {
+        show_lzw_notice_once();
+        return lzw_inflate(data);
+    }
+    return std::nullopt;
+}
+
+std::string ascii_hex_decode(const std::string& data)
+{
+    std::string out;
+    out.reserve(data.size() / 2 + 1);
+    int high = -1;
+    for (const char ch : data) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (is_pdf_white_space(c))
+            continue;
+        const int v = hex_value(c);
+        if (v < 0)
+            break; // ">" closes the data; anything else is damage, and nothing after it is trusted
+        if (high < 0) {
+            high = v;
+        } else {
+            out += static_cast<char>(high * 16 + v);
+            high = -1;
+        }
+    }
+    if (high >= 0)
+        out += static_cast<char>(high * 16);
+    return out;
+}
+
+std::string ascii85_decode(const std::string& data)
+{
+    std::string out;
+    out.reserve(data.size() / 5 * 4 + 4);
+    std::size_t i = 0;
+    if (data.size() >= 2 && data[0] == '<' && data[1] == '~')
+        i = 2;
+    std::uint32_t digits[5];
+    int count = 0;
+    auto flush_group = [&](int n) {
+        // Missing digits count as "u" (84); the group gives n - 1 bytes.
+        for (int k = n; k < 5; ++k)
+            digits[k] = 84;
+        std::uint32_t value = 0; // wraps modulo 2^32 for out-of-range groups, as the decoder always did
+        for (int k = 0; k < 5; ++k)
+            value = value * 85u + digits[k];
+        const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                               static_cast<char>(value >> 8), static_cast<char>(value)};
+        out.append(bytes, static_cast<std::size_t>(n - 1));
+    };
+    for (; i < data.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (is_pdf_white_space(c))
+            continue;
+        if (c >= '!' && c <= 'u') {
+            digits[count++] = c - 33u;
+            if (count == 5) {
+                flush_group(5);
+                count = 0;
+            }
+            continue;
+        }
+        if (c == 'z' && count == 0) {
+            out.append(4, '\0');
+            continue;
+        }
+        break; // "~" ends the data; any other character is damage and ends it as well
+    }
+    if (count > 1)
+        flush_group(count);
+    return out;
+}
+
+std::optional<std::string> lzw_inflate(const std::string& data, std::size_t limit)
+{
+    constexpr int clear_code = 256;
+    constexpr int end_code = 257;
+    constexpr int last_entry = 4094;
+
+    // Every table entry above 257 is a run of bytes that already stands in the
+    // output, so it is kept as the run's offset and length there.
+    struct entry {
+        std::size_t offset;
+        std::size_t length;
+    };
+    std::vector<entry> table;
+    table.reserve(last_entry + 1);
+
+    std::string out;
+    const std::size_t total_bits = data.size() * 8;
+    std::size_t bit = 0;
+    auto read_code = [&](int width, int& code) {
+        if (total_bits - bit < static_cast<std::size_t>(width))
+            return false;
+        int value = 0;
+        for (int k = 0; k < width; ++k, ++bit) {
+            const unsigned char byte = static_cast<unsigned char>(data[bit >> 3]);
+            value = (value << 1) | ((byte >> (7 - (bit & 7))) & 1);
+        }
+        code = value;
+        return true;
+    };
+
+    int width = 9;
+    bool adding = true;
+    bool have_previous = false; // false right after a clear code
+    entry previous{0, 0};
+    auto reset = [&] {
+        table.assign(258, entry{0, 0});
+        width = 9;
+        adding = true;
+        have_previous = false;
+    };
+    reset(); // data without a leading clear code is read as if it had one
+
+    int code = 0;
+    while (read_code(width, code)) {
+        if (code == clear_code) {
+            reset();
+            continue;
+        }
+        if (code == end_code)
+            break;
+        const std::size_t start = out.size();
+        if (code < 256) {
+            if (out.size() + 1 > limit)
+                return std::nullopt;
+            out += static_cast<char>(code);
+        } else if (!have_previous) {
+            break; // a table code right after a clear code: the data is damaged
+        } else {
+            // A known entry, or (any code beyond the table) the previous run plus its first byte.
+            const bool known = code < static_cast<int>(table.size());
+            const entry run = known ? table[static_cast<std::size_t>(code)] : entry{previous.offset, previous.length};
+            const std::size_t length = known ? run.length : run.length + 1;
+            if (length > limit - out.size())
+                return std::nullopt;
+            // Appending byte by byte keeps the source valid while the output grows.
+            for (std::size_t k = 0; k < run.length; ++k)
+                out += out[run.offset + k];
+            if (!known)
+                out += out[previous.offset];
+        }
+        if (have_previous && adding) {
+            // The previous run is followed in the output by the first byte of this one.
+            table.push_back(entry{previous.offset, previous.length + 1});
+            const int last = static_cast<int>(table.size()) - 1;
+            if (last >= last_entry)
+                adding = false;
+            else if (last >= 2046)
+                width = 12;
+            else if (last >= 1022)
+                width = 11;
+            else if (last >= 510)
+                width = 10;
+        }
+        previous = entry{start, out.size() - start};
+        have_previous = true;
+    }
+    return out;
+}
+
+std::string lzw_decode(const std::string& data) { return lzw_inflate(data).value_or(std::string{}); }
+
+std::string binary_digits(std::int32_t value, std::int32_t width)
+{
+    std::uint32_t v = static_cast<std::uint32_t>(value);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + (v & 1)));
+        v >>= 1;
+    } while (v);
+    if (width > 0 && digits.size() < static_cast<std::size_t>(width))
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return digits;
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 // Stream filters: decoding the data of PDF streams and compressing new content.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,15 +11,46 @@ namespace qv {
 // malicious or damaged file cannot exhaust memory.
 inline constexpr std::size_t max_decoded_size = std::size_t{1} << 30;
 
+// Decodes stream data by one filter, named ignoring case: "FlateDecode",
+// "ASCIIHexDecode", "ASCII85Decode" or "LZWDecode". Nothing for any other name,
+// and nothing when the data decodes to more than max_decoded_size bytes.
+// Chains of filters are the caller's: one call per filter, in the order named.
+// The first LZW stream since the last tool opened shows a notice.
+std::optional<std::string> decode_stream(const std::string& data, const std::string& filter_name);
+
 // Inflates one zlib stream without an expected size. Nothing when the data is
-// not valid zlib data or inflates beyond max_decoded_size. Data after the end
-// of the zlib stream is ignored; a stream cut short gives what inflated so far.
-std::optional<std::string> flate_inflate(const std::string& data);
+// not valid zlib data or inflates beyond `limit`. Data after the end of the
+// zlib stream is ignored; a stream cut short gives what inflated so far.
+std::optional<std::string> flate_inflate(const std::string& data, std::size_t limit = max_decoded_size);
 
 // The inflated data, or an empty buffer when it cannot be inflated.
 std::string flate_decode(const std::string& data);
 
 // Compresses the bytes with zlib at level 9 (zlib format).
 std::string flate_encode(const std::string& content);
+
+// ASCIIHexDecode: two hexadecimal digits give one byte; white space is
+// skipped, ">" (or any other character that is no digit) ends the data, and
+// an odd last digit counts as followed by 0.
+std::string ascii_hex_decode(const std::string& data);
+
+// ASCII85Decode. An optional leading "<~" is dropped; "~" ends the data;
+// white space is skipped; "z" between groups stands for four zero bytes; a
+// last group of n characters gives n - 1 bytes. Any other character outside
+// "!" to "u" ends the data.
+std::string ascii85_decode(const std::string& data);
+
+// LZWDecode with the early change of code width. Nothing when the output
+// would exceed `limit`. Decoding stops at the end code or when the bits run
+// out; damaged data gives what decoded before the damage.
+std::optional<std::string> lzw_inflate(const std::string& data, std::size_t limit = max_decoded_size);
+
+// The LZW-decoded data, or an empty buffer when it is refused as too large.
+std::string lzw_decode(const std::string& data);
+
+// The value in binary, most significant digit first, padded with "0" in front
+// to `width` digits; a longer text stays whole. Negative values are written as
+// their 32-bit two's complement.
+std::string binary_digits(std::int32_t value, std::int32_t width);
 
 } // namespace qv

@@ -1,6 +1,154 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "pdf/filters.h"
+#include "pdf/settings.h"
+#include "support/pdf_builder.h"
+#include "support/pdf_check.h"
+#include "support/recording_dialogs.h"
+
+namespace {
+
+std::string pseudo_random_bytes(std::size_t n, unsigned seed)
+{
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        out += static_cast<char>(seed >> 16);
+    }
+    return out;
+}
+
+// Packs codes of the given widths into bytes, most significant bit first.
+std::string pack_codes(const std::vector<std::pair<int, int>>& codes_and_widths)
+{
+    std::string out;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (const auto& [code, width] : codes_and_widths) {
+        acc = (acc << width) | static_cast<std::uint32_t>(code);
+        bits += width;
+        while (bits >= 8) {
+            out += static_cast<char>(acc >> (bits - 8));
+            bits -= 8;
+        }
+        acc &= (1u << bits) - 1;
+    }
+    if (bits > 0)
+        out += static_cast<char>(acc << (8 - bits));
+    return out;
+}
+
+std::vector<std::pair<int, int>> at9(const std::vector<int>& codes)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int c : codes)
+        out.emplace_back(c, 9);
+    return out;
+}
+
+// An LZW encoder with early change, written independently of the decoder: it
+// tracks the decoder's table to choose code widths, keeps sending 12-bit codes
+// without new entries once the table is full for `frozen_codes` codes, then
+// clears. Also records the widths it used.
+struct lzw_encoded {
+    std::string bytes;
+    std::map<int, int> codes_per_width;
+};
+
+lzw_encoded lzw_encode(const std::string& data, int frozen_codes)
+{
+    std::vector<std::pair<int, int>> codes;
+    std::map<std::string, int> dict;
+    int next = 258;
+    int width = 9;
+    int decoder_last = 257;
+    bool decoder_has_previous = false;
+    int frozen_sent = 0;
+    auto reset = [&] {
+        dict.clear();
+        for (int i = 0; i < 256; ++i)
+            dict[std::string(1, static_cast<char>(i))] = i;
+        next = 258;
+        width = 9;
+        decoder_last = 257;
+        decoder_has_previous = false;
+        frozen_sent = 0;
+    };
+    auto emit = [&](int code) {
+        codes.emplace_back(code, width);
+        if (decoder_has_previous && decoder_last < 4094)
+            ++decoder_last;
+        decoder_has_previous = true;
+        width = decoder_last >= 2046 ? 12 : decoder_last >= 1022 ? 11 : decoder_last >= 510 ? 10 : 9;
+    };
+    reset();
+    codes.emplace_back(256, 9);
+    std::string w;
+    for (const char c : data) {
+        std::string wc = w + c;
+        if (dict.count(wc)) {
+            w = wc;
+            continue;
+        }
+        emit(dict[w]);
+        if (next <= 4094) {
+            dict[wc] = next++;
+        } else if (++frozen_sent >= frozen_codes) {
+            codes.emplace_back(256, width);
+            reset();
+        }
+        w = std::string(1, c);
+    }
+    if (!w.empty())
+        emit(dict[w]);
+    codes.emplace_back(257, width);
+    lzw_encoded result;
+    result.bytes = pack_codes(codes);
+    for (const auto& [code, wd] : codes)
+        ++result.codes_per_width[wd];
+    return result;
+}
+
+// A standard ASCII85 encoder with the "z" shortcut and no frame.
+std::string ascii85_encode(const std::string& data)
+{
+    std::string out;
+    for (std::size_t i = 0; i < data.size(); i += 4) {
+        const std::size_t n = std::min<std::size_t>(4, data.size() - i);
+        std::uint32_t v = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            v = v << 8 | (k < n ? static_cast<unsigned char>(data[i + k]) : 0u);
+        if (n == 4 && v == 0) {
+            out += 'z';
+            continue;
+        }
+        char group[5];
+        for (int k = 4; k >= 0; --k) {
+            group[k] = static_cast<char>('!' + v % 85);
+            v /= 85;
+        }
+        out.append(group, n + 1);
+    }
+    return out;
+}
+
+// What qpdf makes of a stream with the given filter, as an independent reader.
+std::string qpdf_decoded(const std::string& filter, const std::string& data)
+{
+    qvtest::temp_dir dir;
+    qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
+    b.stream(9, "/Filter /" + filter, data);
+    b.write(dir.file("in.pdf"));
+    qvtest::run_command("qpdf --show-object=9 --filtered-stream-data " + qvtest::shell_quote(dir.file("in.pdf")) +
+                        " > " + qvtest::shell_quote(dir.file("out.bin")));
+    return qvtest::read_file(dir.file("out.bin"));
+}
+
+} // namespace
 
 TEST(Flate, RoundTripOfBinaryBytes)
 {
@@ -29,4 +177,197 @@ TEST(Flate, DamagedInputs)
     EXPECT_GT(partial->size(), 0u);
     EXPECT_EQ(*partial, text.substr(0, partial->size()));
     EXPECT_EQ(qv::flate_decode(""), "");
+}
+
+TEST(Flate, OutputBeyondTheLimitIsRefused)
+{
+    const std::string packed = qv::flate_encode(std::string(200000, 'x'));
+    EXPECT_FALSE(qv::flate_inflate(packed, 100000).has_value());
+    EXPECT_EQ(qv::flate_inflate(packed, 200000).value_or(""), std::string(200000, 'x'));
+}
+
+TEST(DecodeStream, DispatchesOnTheFilterNameIgnoringCase)
+{
+    qvtest::recording_dialogs rec;
+    qv::reset_settings();
+    const std::string hello = "Hello";
+    struct row {
+        const char* name;
+        std::string data;
+    };
+    const std::vector<row> rows = {
+        {"FlateDecode", qv::flate_encode(hello)},
+        {"flatedecode", qv::flate_encode(hello)},
+        {"FLATEDECODE", qv::flate_encode(hello)},
+        {"ASCIIHexDecode", "48656C6C6F>"},
+        {"asciihexdecode", "48656c6c6f>"},
+        {"ASCII85Decode", "<~87cURDZ~>"},
+        {"Ascii85Decode", "87cURDZ"},
+        {"LZWDecode", pack_codes(at9({256, 'H', 'e', 'l', 'l', 'o', 257}))},
+        {"lzwdecode", pack_codes(at9({256, 'H', 'e', 'l', 'l', 'o', 257}))},
+    };
+    for (const auto& r : rows) {
+        const auto out = qv::decode_stream(r.data, r.name);
+        ASSERT_TRUE(out.has_value()) << r.name;
+        EXPECT_EQ(*out, hello) << r.name;
+    }
+    for (const char* unknown : {"", "DCTDecode", "RunLengthDecode", "Flate", "FlateDecodeX", "/FlateDecode"})
+        EXPECT_FALSE(qv::decode_stream("abc", unknown).has_value()) << unknown;
+    // Damaged Flate data is no unknown filter: it decodes to what inflated, here nothing.
+    EXPECT_EQ(qv::decode_stream("not zlib", "FlateDecode"), std::optional<std::string>(""));
+    // Unknown names never speak; only the LZW rows gave the one notice.
+    EXPECT_EQ(rec.messages.size(), 1u);
+}
+
+TEST(DecodeStream, LzwNoticeOncePerToolOpening)
+{
+    qvtest::recording_dialogs rec;
+    qv::reset_settings();
+    const std::string data = pack_codes(at9({256, 'A', 257}));
+    qv::decode_stream(qv::flate_encode("x"), "FlateDecode");
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_FALSE(qv::settings().lzw_warned);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(qv::decode_stream(data, "LZWDecode").value_or(""), "A");
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "This PDF uses a filter that is supported but not fully tested.\rPlease check output.");
+    EXPECT_TRUE(qv::settings().lzw_warned);
+    // A tool button in the main menu clears the flag: the next LZW stream warns again.
+    qv::settings().lzw_warned = false;
+    qv::decode_stream(data, "LZWDecode");
+    EXPECT_EQ(rec.messages.size(), 2u);
+}
+
+TEST(AsciiHex, Cases)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"48656C6C6F>", "Hello"},
+        {"48 65\r\n6c\t6C 6f >", "Hello"}, // white space between digits, either case
+        {"414>", std::string("A@")},        // an odd last digit counts as followed by 0
+        {"41", "A"},                        // no closing ">"
+        {"4142>4344", "AB"},                // nothing after ">"
+        {"41G42", "A"},                     // a character that is no digit ends the data
+        {"FF80>", "\xFF\x80"},
+        {"", ""},
+        {">", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(qv::ascii_hex_decode(in), out) << in;
+}
+
+TEST(Ascii85, Cases)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"87cURD]i,\"Ebo80", "Hello World!"},
+        {"<~87cURD]i,\"Ebo80~>", "Hello World!"},
+        {"87cUR\rD]i,\"\nEbo\r\n80", "Hello World!"}, // CR, LF and CR LF breaks
+        {"<~87cURD]i,\"Ebo80~>\r\n", "Hello World!"},   // a line break after the end marker
+        {"87 cUR\tD]i,\"Ebo80", "Hello World!"},        // blanks and tabs are skipped
+        {"87cURD]i,\"Ebo80~>garbage", "Hello World!"},  // nothing after the end marker
+        {"s8W-!", std::string(4, '\xFF')},             // the largest group value
+        {"9jqo^", "Man "},
+        {"9jqo", "Man"},     // a last group of 4 gives 3 bytes
+        {"9jq", "Ma"},       // of 3 gives 2
+        {"9j", "M"},         // of 2 gives 1
+        {"9jqo^9", "Man "},  // of 1 gives none
+        {"", ""},
+        {"<~~>", ""},
+        {"z", std::string(4, '\0')},
+        {"9jqo^zz9jqo^", "Man " + std::string(8, '\0') + "Man "},
+        {"9jzqo^", "M"},     // "z" inside a group is damage: the group so far is the last one
+        {"9jqo^\x7F" "9jqo^", "Man "},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(qv::ascii85_decode(in), out) << in;
+}
+
+TEST(Ascii85, HighBytesAndAllLengthsAgreeWithQpdf)
+{
+    for (std::size_t n : {0u, 1u, 2u, 3u, 4u, 5u, 255u, 1000u}) {
+        std::string data = pseudo_random_bytes(n, static_cast<unsigned>(n) + 3);
+        if (n >= 8)
+            data.replace(4, 4, std::string(4, '\0')); // a "z" group
+        const std::string encoded = ascii85_encode(data) + "~>";
+        EXPECT_EQ(qv::ascii85_decode(encoded), data) << n;
+        if (n == 1000) {
+            EXPECT_EQ(qpdf_decoded("ASCII85Decode", encoded), data);
+        }
+    }
+    std::string all;
+    for (int i = 0; i < 256; ++i)
+        all += static_cast<char>(i);
+    EXPECT_EQ(qv::ascii85_decode(ascii85_encode(all)), all);
+}
+
+TEST(Lzw, PublishedExample)
+{
+    const std::string data = pack_codes(at9({256, 45, 258, 258, 65, 259, 66, 257}));
+    EXPECT_EQ(qv::lzw_decode(data), "-----A---B");
+    EXPECT_EQ(qv::lzw_decode(data + "trailing bytes after the end code"), "-----A---B");
+}
+
+TEST(Lzw, DamagedAndUnusualData)
+{
+    const std::vector<std::pair<std::vector<int>, std::string>> cases = {
+        {{256, 45, 258, 258, 65}, "-----A"},         // no end code: up to the last complete code
+        {{45, 258, 257}, "---"},                      // no leading clear code: read as if there were one
+        {{256, 256, 'A', 257}, "A"},                  // two clear codes
+        {{256, 300, 'A', 257}, ""},                   // a table code right after a clear code
+        {{256, 'A', 'B', 256, 'C', 258, 257}, "ABCCC"}, // a clear code mid-stream starts a fresh table
+        {{256, 'A', 400, 257}, "AAA"},                // a code far beyond the table: previous plus its first byte
+        {{256, 257}, ""},
+    };
+    for (const auto& [codes, out] : cases)
+        EXPECT_EQ(qv::lzw_decode(pack_codes(at9(codes))), out);
+    EXPECT_EQ(qv::lzw_decode(""), "");
+    EXPECT_EQ(qv::lzw_decode("\x80"), ""); // fewer bits than a code
+}
+
+TEST(Lzw, WidthChangesAndFullTableAgreeWithQpdf)
+{
+    // Enough varied data to fill the table twice, with 12-bit codes sent after it is full.
+    std::string text;
+    unsigned seed = 7;
+    for (int i = 0; i < 60000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += static_cast<char>("abcdefgh \xE9\xFF"[(seed >> 16) % 10]);
+    }
+    // Cleared as soon as the table is full, as encoders do: qpdf reads the same.
+    const lzw_encoded enc = lzw_encode(text, 0);
+    EXPECT_GT(enc.codes_per_width.at(10), 0);
+    EXPECT_GT(enc.codes_per_width.at(11), 0);
+    EXPECT_GT(enc.codes_per_width.at(12), 0);
+    EXPECT_TRUE(qv::lzw_decode(enc.bytes) == text);
+    EXPECT_TRUE(qpdf_decoded("LZWDecode", enc.bytes) == text);
+    // 12-bit codes go on after the table is full, adding nothing (qpdf refuses these).
+    const lzw_encoded frozen = lzw_encode(text, 500);
+    EXPECT_GT(frozen.codes_per_width.at(12), enc.codes_per_width.at(12) + 500);
+    EXPECT_TRUE(qv::lzw_decode(frozen.bytes) == text);
+}
+
+TEST(Lzw, OutputBeyondTheLimitIsRefused)
+{
+    const std::string data = lzw_encode(std::string(50000, 'a'), 0).bytes;
+    EXPECT_EQ(qv::lzw_inflate(data).value_or(""), std::string(50000, 'a'));
+    EXPECT_FALSE(qv::lzw_inflate(data, 49999).has_value());
+}
+
+TEST(Decoders, ArbitraryBytesNeverBreakThem)
+{
+    qvtest::recording_dialogs rec;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        const std::string junk = pseudo_random_bytes(seed * 7, seed);
+        for (const char* name : {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"})
+            EXPECT_TRUE(qv::decode_stream(junk, name).has_value());
+    }
+}
+
+TEST(BinaryDigits, Cases)
+{
+    EXPECT_EQ(qv::binary_digits(5, 8), "00000101");
+    EXPECT_EQ(qv::binary_digits(300, 8), "100101100");
+    EXPECT_EQ(qv::binary_digits(0, 0), "0");
+    EXPECT_EQ(qv::binary_digits(0, 3), "000");
+    EXPECT_EQ(qv::binary_digits(255, 8), "11111111");
+    EXPECT_EQ(qv::binary_digits(-1, 8), std::string(32, '1'));
 }
