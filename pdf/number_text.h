@@ -2,15 +2,10 @@
 // Number text that never follows the user's locale: PDF content and the
 // settings files must always read and write "2.83", never "2,83".
 #include <string>
-#include <string_view>
+
+// Reading numbers from text is number_value / integer_value in pdf/toolkit.h.
 
 namespace qv {
-
-// The decimal number a text begins with (after blanks, an optional sign), 0 when it holds none.
-double leading_number(std::string_view text);
-
-// The whole number a text begins with, 0 when it holds none; a fraction is cut off.
-long long leading_integer(std::string_view text);
 
 // Shortest plain decimal text: no exponent, no thousands separator, no trailing
 // zeros, no decimal point for whole values ("72", "2.83", "-1.42").

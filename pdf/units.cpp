@@ -5,6 +5,7 @@
 
 #include "pdf/number_text.h"
 #include "pdf/settings.h"
+#include "pdf/toolkit.h"
 
 namespace qv {
 namespace {
@@ -99,7 +100,7 @@ std::string mm_to_points_fixed(double mm) { return fixed_number_text(mm / 25.4 *
 std::string parse_length(const std::string& entry)
 {
     if (!entry.empty() && entry.back() >= '0' && entry.back() <= '9')
-        return fixed_number_text(leading_number(entry), 2);
+        return fixed_number_text(number_value(entry), 2);
     if (unit_named(trim_blanks(entry)))
         return {};
     const auto target = current_unit();
@@ -108,7 +109,7 @@ std::string parse_length(const std::string& entry)
     const auto typed = entry.size() >= 2 ? unit_named(entry.substr(entry.size() - 2)) : std::nullopt;
     if (!typed)
         return "0";
-    const double n = leading_number(trim_blanks(entry.substr(0, entry.size() - 2)));
+    const double n = number_value(trim_blanks(entry.substr(0, entry.size() - 2)));
     double value = n;
     switch (*target) {
     case unit::mm:

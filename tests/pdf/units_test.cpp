@@ -100,8 +100,4 @@ TEST(NumberText, PlainAndFixed)
     EXPECT_EQ(qv::plain_number_text(0.000001), "0.000001");
     EXPECT_EQ(qv::fixed_number_text(-0.001, 2), "0.00");
     EXPECT_EQ(qv::fixed_number_text(5, 2), "5.00");
-    EXPECT_DOUBLE_EQ(qv::leading_number("  -12.5abc"), -12.5);
-    EXPECT_DOUBLE_EQ(qv::leading_number("abc"), 0);
-    EXPECT_DOUBLE_EQ(qv::leading_number(".5"), 0.5);
-    EXPECT_EQ(qv::leading_integer("612.9 x"), 612);
 }
