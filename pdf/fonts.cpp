@@ -1,0 +1,62 @@
+#include "pdf/fonts.h"
+
+#include <cmath>
+
+#include "pdf/filters.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+namespace {
+
+// The text with its one placeholder replaced by the number.
+std::string with_object_number(std::string_view text, std::string_view placeholder, long number)
+{
+    std::string out(text);
+    const std::size_t at = out.find(placeholder);
+    if (at != std::string::npos)
+        out.replace(at, placeholder.size(), std::to_string(number));
+    return out;
+}
+
+} // namespace
+
+const embedded_font* find_embedded_font(int number)
+{
+    if (number < 1 || number > static_cast<int>(embedded_fonts().size()))
+        return nullptr;
+    return &embedded_fonts()[static_cast<std::size_t>(number - 1)];
+}
+
+std::array<std::string, 3> font_objects(const embedded_font& font, long n)
+{
+    return {
+        std::to_string(n) + " 0 obj\r" + with_object_number(font.dictionary, "*FX1*", n + 1) + "\rendobj",
+        std::to_string(n + 1) + " 0 obj\r" + with_object_number(font.descriptor, "*FX2*", n + 2) + "\rendobj",
+        std::to_string(n + 2) + " 0 obj\r" + ascii_hex_decode(std::string(font.file_hex)),
+    };
+}
+
+font_metrics read_font_metrics(std::string_view dictionary, std::string_view descriptor)
+{
+    const std::string dict(dictionary);
+    const std::string desc(descriptor);
+    font_metrics m;
+    m.first_char = integer_value(clean_spaces(dict_value(dict, "FirstChar")));
+    m.ascent = number_value(clean_spaces(dict_value(desc, "Ascent")));
+    m.descent = std::fabs(number_value(clean_spaces(dict_value(desc, "Descent"))));
+    std::string widths = dict_value(dict, "Widths");
+    std::erase(widths, '[');
+    std::erase(widths, ']');
+    widths = clean_spaces(widths);
+    std::size_t start = 0;
+    while (start < widths.size()) {
+        std::size_t end = widths.find(' ', start);
+        if (end == std::string::npos)
+            end = widths.size();
+        m.widths.push_back(number_value(std::string_view(widths).substr(start, end - start)));
+        start = end + 1;
+    }
+    return m;
+}
+
+} // namespace qv
