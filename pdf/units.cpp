@@ -97,13 +97,15 @@ std::string mm_to_points_text(double mm) { return plain_number_text(round_to(mm 
 
 std::string mm_to_points_fixed(double mm) { return fixed_number_text(mm / 25.4 * 72, 2); }
 
-std::string parse_length(const std::string& entry)
+std::string parse_length(const std::string& entry) { return parse_length(entry, settings().pref_unit); }
+
+std::string parse_length(const std::string& entry, const std::string& unit)
 {
     if (!entry.empty() && entry.back() >= '0' && entry.back() <= '9')
         return fixed_number_text(number_value(entry), 2);
     if (unit_named(trim_blanks(entry)))
         return {};
-    const auto target = current_unit();
+    const auto target = unit_named(unit);
     if (!target)
         return {};
     const auto typed = entry.size() >= 2 ? unit_named(entry.substr(entry.size() - 2)) : std::nullopt;

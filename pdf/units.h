@@ -22,5 +22,7 @@ std::string mm_to_points_fixed(double mm);
 // An entry as typed ("5", "0.1in", "5 mm") as a two-decimal text in the
 // current unit; "" for a bare unit name, "0" for an unknown unit ending.
 std::string parse_length(const std::string& entry);
+// The same in a given unit, for a window that keeps a unit of its own.
+std::string parse_length(const std::string& entry, const std::string& unit);
 
 } // namespace qv

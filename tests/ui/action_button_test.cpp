@@ -1,0 +1,182 @@
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "pdf/settings.h"
+#include "pdf/text_utils.h"
+#include "support/pdf_builder.h"
+#include "support/recording_dialogs.h"
+#include "ui/action_button.h"
+
+namespace {
+
+using files = std::vector<std::string>;
+
+class ActionButton : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qv::reset_settings();
+        button.set_do_action([this] {
+            ++runs;
+            seen = qv::settings().input_files;
+        });
+        button.accept_file_drops(qv::known_file_types().pdf);
+    }
+    void TearDown() override { qv::reset_settings(); }
+
+    QMimeData* file_drag(const files& paths)
+    {
+        auto* data = new QMimeData;
+        QList<QUrl> urls;
+        for (const auto& path : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        data->setUrls(urls);
+        drags.emplace_back(data);
+        return data;
+    }
+    bool enter(const QMimeData* data)
+    {
+        QDragEnterEvent event(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&button, &event);
+        return event.isAccepted();
+    }
+    void leave()
+    {
+        QDragLeaveEvent event;
+        QApplication::sendEvent(&button, &event);
+    }
+    // A drop always follows the drag's entry.
+    void drop(const QMimeData* data)
+    {
+        enter(data);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&button, &event);
+    }
+
+    qv::action_button button{QStringLiteral("Add Lines, Boxes or Circles")};
+    qvtest::recording_dialogs dialogs;
+    qvtest::temp_dir dir;
+    std::vector<std::unique_ptr<QMimeData>> drags;
+    int runs = 0;
+    files seen;
+};
+
+} // namespace
+
+TEST_F(ActionButton, DragHighlight)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("job.2024/inner"))));
+    const struct {
+        files dragged;
+        QColor caption;
+    } cases[] = {
+        {{"/work/report.final.pdf"}, qv::caption_green},
+        {{"/work/REPORT.PDF"}, qv::caption_green},
+        {{"/work/job.2024/card.pdf"}, qv::caption_green},
+        {{"/work/notes.txt"}, qv::caption_red},
+        {{dir.file("job.2024/inner")}, qv::caption_red},
+        {{"/work/pdf"}, qv::caption_red},
+        {{"/work/notes.txt", "/work/a.pdf", "/work/b.pdf"}, qv::caption_red},
+        {{"/work/a.pdf", "/work/notes.txt"}, qv::caption_green},
+    };
+    for (const auto& c : cases) {
+        // Red only warns: every drag that carries files is accepted.
+        EXPECT_TRUE(enter(file_drag(c.dragged))) << c.dragged.front();
+        EXPECT_EQ(button.caption_color(), c.caption) << c.dragged.front();
+        EXPECT_EQ(button.palette().color(QPalette::ButtonText), c.caption);
+        leave();
+        EXPECT_EQ(button.caption_color(), qv::caption_black);
+    }
+
+    // A drag without files is not taken and leaves the caption alone.
+    auto* text = new QMimeData;
+    text->setText("some text");
+    drags.emplace_back(text);
+    EXPECT_FALSE(enter(text));
+    EXPECT_EQ(button.caption_color(), qv::caption_black);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(ActionButton, DropReplacesInputFilesAndRunsOnce)
+{
+    qv::settings().input_files = {"1.pdf", "2.pdf", "3.pdf", "4.pdf", "5.pdf"};
+    const files dropped = {dir.file("c.pdf"), dir.file("a.pdf"), dir.file("B.PDF")};
+    EXPECT_TRUE(enter(file_drag(dropped)));
+    EXPECT_EQ(button.caption_color(), qv::caption_green);
+    drop(file_drag(dropped));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seen, dropped);
+    EXPECT_EQ(qv::settings().input_files, dropped);
+    EXPECT_EQ(button.caption_color(), qv::caption_black);
+}
+
+TEST_F(ActionButton, DropTakesOnlyFilesOfTheAcceptedType)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("folder.pdf"))));
+    qv::settings().input_files = {"earlier.pdf"};
+
+    // Nothing of the accepted type: no run, the list stays.
+    enter(file_drag({dir.file("notes.txt")}));
+    EXPECT_EQ(button.caption_color(), qv::caption_red);
+    drop(file_drag({dir.file("notes.txt"), dir.file("folder.pdf")}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(qv::settings().input_files, files{"earlier.pdf"});
+    EXPECT_EQ(button.caption_color(), qv::caption_black);
+
+    drop(file_drag({dir.file("notes.txt"), dir.file("x.pdf"), dir.file("folder.pdf"), dir.file("y.Pdf")}));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(qv::settings().input_files, (files{dir.file("x.pdf"), dir.file("y.Pdf")}));
+
+    // A window with its own drop handler gets the files instead of the shared run.
+    files handled;
+    button.set_drop_handler([&](const files& dropped) { handled = dropped; });
+    drop(file_drag({dir.file("z.pdf")}));
+    EXPECT_EQ(handled, files{dir.file("z.pdf")});
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ActionButton, FileDialog)
+{
+    qv::settings().input_files = {"earlier.pdf"};
+    // Cancelled: nothing changes and nothing runs.
+    button.choose_files();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(qv::settings().input_files, files{"earlier.pdf"});
+
+    dialogs.open_results.push_back({"/in/b.pdf", "/in/a.pdf"});
+    button.click();
+    EXPECT_EQ(runs, 0); // a click reaches the dialog only where the window connects it
+    QObject::connect(&button, &QPushButton::clicked, &button, &qv::action_button::choose_files);
+    button.click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seen, (files{"/in/b.pdf", "/in/a.pdf"}));
+    EXPECT_TRUE(dialogs.open_results.empty());
+}
+
+TEST_F(ActionButton, PhasesProgressAndAFailedRun)
+{
+    EXPECT_FALSE(button.progress()->isVisible());
+    EXPECT_TRUE(button.progress()->isHidden());
+    button.set_do_action([this] {
+        button.show_phase("Reading PDF");
+        button.progress()->show();
+        button.show_progress(50);
+        EXPECT_EQ(button.text(), "Reading PDF");
+        EXPECT_EQ(button.progress()->value(), 50);
+        throw std::runtime_error("Unable to read report.pdf");
+    });
+    dialogs.open_results.push_back({"/in/report.pdf"});
+    button.choose_files();
+    // The failure is reported and the button is ready for the next run.
+    EXPECT_EQ(dialogs.messages, files{"Unable to read report.pdf"});
+    EXPECT_EQ(button.text(), "Add Lines, Boxes or Circles");
+    EXPECT_EQ(button.progress()->value(), 0);
+    EXPECT_TRUE(button.progress()->isHidden());
+}
