@@ -13,7 +13,8 @@ public:
         std::fprintf(stderr, "%s (No)\n", question.c_str());
         return false;
     }
-    std::vector<std::string> open_files(const std::string&, const std::vector<std::string>&, bool) override
+    std::vector<std::string> open_files(const std::string&, const std::vector<std::string>&, bool,
+                                        const std::string&) override
     {
         return {};
     }

@@ -17,10 +17,11 @@ public:
     virtual void message(const std::string& text) = 0;
     // A modal question with "Yes" and "No"; true for Yes.
     virtual bool ask_yes_no(const std::string& question) = 0;
-    // Open dialog; filter is a list of extensions such as {".pdf"}; empty result when cancelled.
+    // Open dialog starting in start_folder (empty: the platform's choice); extensions such as
+    // {".pdf"} filter the files shown; empty result when cancelled.
     virtual std::vector<std::string> open_files(const std::string& title,
-                                                const std::vector<std::string>& extensions,
-                                                bool multiple) = 0;
+                                                const std::vector<std::string>& extensions, bool multiple,
+                                                const std::string& start_folder) = 0;
     // Save dialog; empty result when cancelled.
     virtual std::string save_file(const std::string& title, const std::string& suggested_path) = 0;
     // Folder dialog; empty result when cancelled.

@@ -45,15 +45,16 @@ bool qt_dialogs::ask_yes_no(const std::string& question)
 }
 
 std::vector<std::string> qt_dialogs::open_files(const std::string& title, const std::vector<std::string>& extensions,
-                                                bool multiple)
+                                                bool multiple, const std::string& start_folder)
 {
     std::vector<std::string> result;
+    const QString start = QString::fromStdString(start_folder);
     const QString filter = filter_text(extensions);
     if (multiple) {
-        for (const QString& path : QFileDialog::getOpenFileNames(parent_window(), QString::fromUtf8(title), {}, filter))
+        for (const QString& path : QFileDialog::getOpenFileNames(parent_window(), QString::fromUtf8(title), start, filter))
             result.push_back(path.toStdString());
     } else {
-        const QString path = QFileDialog::getOpenFileName(parent_window(), QString::fromUtf8(title), {}, filter);
+        const QString path = QFileDialog::getOpenFileName(parent_window(), QString::fromUtf8(title), start, filter);
         if (!path.isEmpty())
             result.push_back(path.toStdString());
     }

@@ -10,7 +10,7 @@ public:
     void message(const std::string& text) override;
     bool ask_yes_no(const std::string& question) override;
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
-                                        bool multiple) override;
+                                        bool multiple, const std::string& start_folder) override;
     std::string save_file(const std::string& title, const std::string& suggested_path) override;
     std::string select_folder(const std::string& title, const std::string& start) override;
     bool open_document(const std::string& path) override;

@@ -18,8 +18,10 @@ bool recording_dialogs::ask_yes_no(const std::string& question)
     return answer;
 }
 
-std::vector<std::string> recording_dialogs::open_files(const std::string&, const std::vector<std::string>&, bool)
+std::vector<std::string> recording_dialogs::open_files(const std::string&, const std::vector<std::string>&, bool,
+                                                       const std::string& start_folder)
 {
+    open_start_folders.push_back(start_folder);
     if (open_results.empty())
         return {};
     auto result = open_results.front();

@@ -17,7 +17,7 @@ public:
     void message(const std::string& text) override;
     bool ask_yes_no(const std::string& question) override;
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
-                                        bool multiple) override;
+                                        bool multiple, const std::string& start_folder) override;
     std::string save_file(const std::string& title, const std::string& suggested_path) override;
     std::string select_folder(const std::string& title, const std::string& start) override;
     bool open_document(const std::string& path) override;
@@ -25,6 +25,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> questions;
     std::vector<std::string> opened_documents;
+    std::vector<std::string> open_start_folders;       // where each open dialog started
     std::deque<bool> answers;                          // Yes/No answers; No when empty
     std::deque<std::vector<std::string>> open_results; // open dialog results; cancelled when empty
     std::deque<std::string> save_results;              // save dialog results; cancelled when empty
