@@ -147,6 +147,16 @@ TEST_F(MainMenu, PrefAndDefaultsFilesAreApplied)
     EXPECT_EQ(s.plate_preset_names, std::vector<std::string>{"P"});
 }
 
+TEST_F(MainMenu, SetDefaultsTakesTheFocusWhenItsToolIsBuilt)
+{
+    qv::register_tool_window("defaults", [] { return new fake_tool("defaults", nullptr); });
+    auto window = started();
+    window->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), window->menu(101));
+    qv::unregister_tool_window("defaults");
+}
+
 TEST_F(MainMenu, AUnitThePopupDoesNotKnowLeavesRowZero)
 {
     fs::create_directories(data_folder());
