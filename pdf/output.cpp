@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "pdf/dialogs.h"
+#include "pdf/number_text.h"
 #include "pdf/settings.h"
 
 namespace qv {
@@ -34,16 +35,9 @@ std::size_t find_ignoring_case(const std::string& text, const std::string& word)
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; }
 
-std::string decimal(long value)
-{
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, r.ptr);
-}
-
 std::string zero_padded(long value, std::size_t width)
 {
-    std::string digits = decimal(value);
+    std::string digits = integer_text(value);
     if (digits.size() < width)
         digits.insert(0, width - digits.size(), '0');
     return digits;
@@ -53,7 +47,7 @@ std::string file_name_of(const std::string& path) { return fs::path(path).filena
 
 std::string io_error(const std::string& what, const std::string& path, int code)
 {
-    return what + file_name_of(path) + cr + "I/O Error Code : " + decimal(code);
+    return what + file_name_of(path) + cr + "I/O Error Code : " + integer_text(code);
 }
 
 // The path with "." and ".." and symbolic links resolved as far as it exists,
@@ -201,7 +195,7 @@ bool pdf_output_state::open_output_at(const std::string& path, output_run& run, 
     const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_path_ = stem + decimal(static_cast<long>(getpid())) + "-" + decimal(attempt);
+        temp_path_ = stem + integer_text(static_cast<long>(getpid())) + "-" + integer_text(attempt);
         fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -256,7 +250,7 @@ bool pdf_output_state::write_xref_table(const std::string& root)
     table.reserve(static_cast<std::size_t>(size) * 20 + 100);
     table += "xref";
     table += cr;
-    table += "0 " + decimal(size) + '\n';
+    table += "0 " + integer_text(size) + '\n';
     std::size_t j = 0;
     for (long n = 0; n < size; ++n) {
         while (j < obj_no.size() && obj_no[j] < n)
@@ -273,10 +267,10 @@ bool pdf_output_state::write_xref_table(const std::string& root)
     }
     table += "trailer";
     table += cr;
-    table += "<</Size " + decimal(size) + " /Root " + root + ">>" + cr;
+    table += "<</Size " + integer_text(size) + " /Root " + root + ">>" + cr;
     table += "startxref";
     table += cr;
-    table += decimal(xref_offset) + cr;
+    table += integer_text(xref_offset) + cr;
     table += "%%EOF";
     write_bytes(table);
     return finish();
