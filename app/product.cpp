@@ -2,6 +2,10 @@
 
 namespace qv {
 
+std::string product_title() { return "Qiv Vorn"; }
+
+std::string copyright_notice() { return "\xC2\xA9 Qiv Vorn"; }
+
 std::string build_version_text()
 {
     return std::to_string(QV_VERSION_MAJOR) + "." + std::to_string(QV_VERSION_MINOR) + "." +

@@ -3,6 +3,12 @@
 
 namespace qv {
 
+// "Qiv Vorn": the first part of the window title and the name of the data folder.
+std::string product_title();
+
+// The one-line maker's notice shown in the footer of the windows.
+std::string copyright_notice();
+
 // "1.0.0" from the build's version numbers.
 std::string build_version_text();
 

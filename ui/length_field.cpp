@@ -1,4 +1,5 @@
 #include "ui/length_field.h"
+#include "ui/tool_window.h"
 
 #include <QFocusEvent>
 
@@ -71,7 +72,7 @@ measure::measure(QWidget* parent) : select_all_field(parent)
 
 void measure::set_unit(const std::string& unit) { unit_ = unit; }
 
-std::string measure::unit() const { return unit_.empty() ? settings().pref_unit : unit_; }
+std::string measure::unit() const { return unit_.empty() ? window_unit(this) : unit_; }
 
 void measure::text_changed()
 {

@@ -29,7 +29,7 @@ class measure : public select_all_field {
 public:
     explicit measure(QWidget* parent = nullptr);
 
-    // The unit of the field's window; empty (the default) follows settings().pref_unit.
+    // A unit of the field's own; empty (the default) follows the unit of its tool window.
     void set_unit(const std::string& unit);
     std::string unit() const;
 

@@ -1,0 +1,171 @@
+#include "ui/tool_window.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <vector>
+
+#include <QCloseEvent>
+#include <QLabel>
+
+#include "pdf/dialogs.h"
+#include "pdf/settings.h"
+#include "ui/help_window.h"
+#include "ui/logo.h"
+
+namespace qv {
+namespace {
+
+std::map<std::string, tool_window_maker>& makers()
+{
+    static std::map<std::string, tool_window_maker> instance;
+    return instance;
+}
+
+std::vector<tool_window*>& live_windows()
+{
+    static std::vector<tool_window*> instance;
+    return instance;
+}
+
+} // namespace
+
+bool is_tool_open(const std::string& tool_name)
+{
+    const auto& tools = settings().open_tools;
+    return std::find(tools.begin(), tools.end(), tool_name) != tools.end();
+}
+
+void add_open_tool(const std::string& tool_name)
+{
+    if (!is_tool_open(tool_name))
+        settings().open_tools.push_back(tool_name);
+}
+
+void remove_open_tool(const std::string& tool_name)
+{
+    auto& tools = settings().open_tools;
+    const auto it = std::find(tools.begin(), tools.end(), tool_name);
+    if (it != tools.end())
+        tools.erase(it);
+}
+
+void register_tool_window(const std::string& tool_name, tool_window_maker make)
+{
+    makers()[tool_name] = std::move(make);
+}
+
+void unregister_tool_window(const std::string& tool_name) { makers().erase(tool_name); }
+
+bool tool_window_available(const std::string& tool_name) { return makers().count(tool_name) != 0; }
+
+tool_window* make_tool_window(const std::string& tool_name)
+{
+    const auto it = makers().find(tool_name);
+    return it == makers().end() || !it->second ? nullptr : it->second();
+}
+
+tool_window_registration::tool_window_registration(const std::string& tool_name, tool_window_maker make)
+{
+    register_tool_window(tool_name, std::move(make));
+}
+
+tool_window* find_tool_window(const std::string& tool_name)
+{
+    for (tool_window* window : live_windows())
+        if (window->tool_name() == tool_name && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+unit_scope::unit_scope(const std::string& unit) : previous_(settings().pref_unit) { settings().pref_unit = unit; }
+
+unit_scope::~unit_scope() { settings().pref_unit = previous_; }
+
+std::string window_unit(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const auto* tool = qobject_cast<const tool_window*>(w))
+            return tool->unit();
+    return settings().pref_unit;
+}
+
+tool_window::tool_window(std::string tool_name, std::string help_name)
+    : QWidget(nullptr), tool_name_(std::move(tool_name)), help_name_(std::move(help_name))
+{
+    setObjectName(QString::fromStdString(tool_name_));
+    setAttribute(Qt::WA_DeleteOnClose);
+    canvas_ = make_logo_canvas(this, 0, 0);
+    live_windows().push_back(this);
+}
+
+tool_window::~tool_window()
+{
+    auto& windows = live_windows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    // A window destroyed without closing (at program end) still leaves the registry.
+    if (registered_)
+        remove_open_tool(tool_name_);
+}
+
+std::string tool_window::unit() const { return holds_unit() ? own_unit_ : settings().pref_unit; }
+
+void tool_window::hold_unit(const std::string& unit) { own_unit_ = unit; }
+
+void tool_window::help_button_Action()
+{
+    if (!help_name_.empty())
+        show_help(help_name_);
+}
+
+bool tool_window::run_guarded(const std::function<void()>& run)
+{
+    unit_scope scope(unit());
+    std::string failure;
+    try {
+        run();
+        return true;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+    }
+    show_message(failure.empty() ? std::string("The run stopped on an unexpected error.") : failure);
+    return_to_ready();
+    return false;
+}
+
+void tool_window::Event_Open() { do_variant(); }
+
+void tool_window::do_variant() { show_logo(canvas_); }
+
+void tool_window::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (opened_)
+        return;
+    opened_ = true;
+    // The main menu registers a tool before showing it; a window shown any
+    // other way registers itself, so the registry always lists what is open.
+    add_open_tool(tool_name_);
+    registered_ = true;
+    Event_Open();
+}
+
+void tool_window::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose()) {
+        event->ignore();
+        return;
+    }
+    Event_Close();
+    if (registered_) {
+        remove_open_tool(tool_name_);
+        registered_ = false;
+    }
+    if (!keep_help_open_ && !help_name_.empty())
+        close_help(help_name_);
+    opened_ = false;
+    event->accept();
+}
+
+} // namespace qv
