@@ -177,19 +177,30 @@ std::string object_body(const std::string& object)
     return object.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(e - b + 1));
 }
 
-std::string clean_spaces(const std::string& text)
+namespace {
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+} // namespace
+
+std::string trim_white(const std::string& text)
 {
-    auto white = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::size_t b = 0;
     std::size_t e = text.size();
-    while (b < e && white(text[b]))
+    while (b < e && is_white(text[b]))
         ++b;
-    while (e > b && white(text[e - 1]))
+    while (e > b && is_white(text[e - 1]))
         --e;
+    return text.substr(b, e - b);
+}
+
+std::string clean_spaces(const std::string& text)
+{
+    const std::string trimmed = trim_white(text);
     std::string out;
-    out.reserve(e - b);
-    for (std::size_t i = b; i < e; ++i) {
-        const char c = white(text[i]) ? ' ' : text[i];
+    out.reserve(trimmed.size());
+    for (const char t : trimmed) {
+        const char c = is_white(t) ? ' ' : t;
         if (c == ' ' && !out.empty() && out.back() == ' ')
             continue;
         out += c;
@@ -390,25 +401,51 @@ long integer_value(std::string_view text)
     return static_cast<long>(v);
 }
 
-std::string field(std::string_view text, long n)
+namespace {
+
+// Calls `take` with each blank-separated field in order until it returns false.
+template <typename Take>
+void each_field(std::string_view text, Take take)
 {
-    if (n < 1)
-        return {};
     std::size_t i = 0;
-    long k = 0;
     while (i < text.size()) {
         while (i < text.size() && is_blank(static_cast<unsigned char>(text[i])))
             ++i;
         if (i >= text.size())
-            break;
+            return;
         std::size_t e = i;
         while (e < text.size() && !is_blank(static_cast<unsigned char>(text[e])))
             ++e;
-        if (++k == n)
-            return std::string(text.substr(i, e - i));
+        if (!take(text.substr(i, e - i)))
+            return;
         i = e;
     }
-    return {};
+}
+
+} // namespace
+
+std::string field(std::string_view text, long n)
+{
+    std::string out;
+    long k = 0;
+    if (n >= 1)
+        each_field(text, [&](std::string_view f) {
+            if (++k < n)
+                return true;
+            out = std::string(f);
+            return false;
+        });
+    return out;
+}
+
+std::vector<std::string> fields(std::string_view text)
+{
+    std::vector<std::string> out;
+    each_field(text, [&](std::string_view f) {
+        out.emplace_back(f);
+        return true;
+    });
+    return out;
 }
 
 } // namespace qv

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv {
 
@@ -32,6 +33,9 @@ long find_bytes(const std::string& buffer, const std::string& text, long start);
 // around it. Without a generation-0 header the body starts after the first
 // delimited "obj" (or at the start); without "endobj" it runs to the end.
 std::string object_body(const std::string& object);
+
+// The text without spaces, TABs, LFs and CRs at either end.
+std::string trim_white(const std::string& text);
 
 // Trims spaces, TABs, LFs and CRs from both ends, turns TAB/LF/CR into spaces
 // and collapses runs of spaces into one.
@@ -73,5 +77,8 @@ long integer_value(std::string_view text);
 // Field n (counted from 1) of the text's blank-separated fields; "" when there
 // is no such field. Runs of blanks separate like one blank.
 std::string field(std::string_view text, long n);
+
+// All blank-separated fields of the text, in order.
+std::vector<std::string> fields(std::string_view text);
 
 } // namespace qv

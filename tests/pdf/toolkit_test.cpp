@@ -104,6 +104,8 @@ TEST(CleanSpaces, NormalisesWhiteSpace)
     EXPECT_EQ(qv::clean_spaces("\r\n\t "), "");
     EXPECT_EQ(qv::clean_spaces("a     b"), "a b");
     EXPECT_EQ(qv::clean_spaces("\xE9  \xA0"), "\xE9 \xA0");
+    EXPECT_EQ(qv::trim_white(" \t\r\na b\n "), "a b");
+    EXPECT_EQ(qv::trim_white("\f"), "\f");
 }
 
 struct value_case {
@@ -286,6 +288,8 @@ TEST(NumberText, FieldsCountedFromOne)
     EXPECT_EQ(qv::field("a b", 0), "");
     EXPECT_EQ(qv::field("a b", -1), "");
     EXPECT_EQ(qv::field("", 1), "");
+    EXPECT_EQ(qv::fields(" 1 0\r\n2\t3 "), (std::vector<std::string>{"1", "0", "2", "3"}));
+    EXPECT_TRUE(qv::fields(" \n ").empty());
 }
 
 } // namespace

@@ -1,0 +1,899 @@
+#include "pdf/reader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+#include "pdf/dialogs.h"
+#include "pdf/filters.h"
+#include "pdf/number_text.h"
+#include "pdf/settings.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* not_valid_pdf = "Not a valid PDF.";
+constexpr const char* not_standard_pdf = "Not a standard PDF file.";
+
+// A trailer dictionary longer than this is not searched for its balancing ">>".
+constexpr long max_trailer_length = 1L << 16;
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowered(std::string text)
+{
+    for (char& c : text)
+        c = lower(c);
+    return text;
+}
+
+bool contains_ignoring_case(const std::string& text, const std::string& word)
+{
+    return lowered(text).find(lowered(word)) != std::string::npos;
+}
+
+std::string without_chars(const std::string& text, const std::string& chars)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (chars.find(c) == std::string::npos)
+            out += c;
+    return out;
+}
+
+std::string replace_all(const std::string& text, const std::string& from, const std::string& to)
+{
+    std::string out;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t hit = text.find(from, pos);
+        if (hit == std::string::npos)
+            break;
+        out.append(text, pos, hit - pos);
+        out += to;
+        pos = hit + from.size();
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+// Removes every " 0 R" (the "R" in either case).
+std::string without_references(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (i + 4 <= text.size() && text[i] == ' ' && text[i + 1] == '0' && text[i + 2] == ' ' &&
+            lower(text[i + 3]) == 'r') {
+            i += 4;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+// The object numbers listed in an array of references such as "[3 0 R 4 0 R]".
+std::vector<std::string> reference_fields(const std::string& value)
+{
+    return fields(clean_spaces(without_references(trim_white(without_chars(value, "[]")))));
+}
+
+long first_number(const std::string& text) { return integer_value(field(text, 1)); }
+
+// The trailer dictionary that opens at `open`: through its balancing ">", or,
+// when it does not balance, through the first ">>" after it. "" when there is none.
+std::string trailer_dictionary(const std::string& mb, long open)
+{
+    const long size = static_cast<long>(mb.size());
+    const long limit = std::min(size, open + max_trailer_length);
+    long depth = 0;
+    for (long i = open; i < limit; ++i) {
+        if (mb[i] == '<') {
+            ++depth;
+        } else if (mb[i] == '>' && --depth == 0) {
+            return mb.substr(open, i + 1 - open);
+        }
+    }
+    const long e = find_token(mb, ">>", open);
+    if (e < 0)
+        return {};
+    const long last = (e + 2 < size && mb[e + 2] == '>') ? e + 2 : e + 1;
+    return mb.substr(open, last + 1 - open);
+}
+
+// The data of the stream in `object` as the cross-reference readers take it:
+// from the line end after "stream" up to the byte before "endstream".
+bool stream_data(const std::string& object, bool glued_endstream, std::string& data)
+{
+    long p = find_token(object, "stream", 0);
+    if (p < 0)
+        return false;
+    const long size = static_cast<long>(object.size());
+    while (p < size && object[p] != '\r' && object[p] != '\n')
+        ++p;
+    while (p < size && (object[p] == '\r' || object[p] == '\n'))
+        ++p;
+    const long e = glued_endstream ? find_bytes(object, "endstream", p) : find_token(object, "endstream", p);
+    if (e < 0 || e - 1 < p)
+        return false;
+    data = object.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(e - 1 - p));
+    return true;
+}
+
+// Big-endian value of `count` bytes.
+long big_endian(const unsigned char* bytes, long count)
+{
+    unsigned long long value = 0;
+    for (long i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return static_cast<long>(value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// object_index and the compressed-object lists
+
+void object_index::add_entry(long number, long location, long generation, const std::string& kind)
+{
+    first_position_.try_emplace(number, static_cast<long>(object_nos.size()));
+    object_nos.push_back(number);
+    object_loc.push_back(location);
+    object_ver.push_back(generation);
+    object_free.push_back(kind);
+}
+
+long object_index::position_of(long number) const
+{
+    const auto it = first_position_.find(number);
+    return it == first_position_.end() ? -1 : it->second;
+}
+
+void object_index::clear_entries()
+{
+    object_nos.clear();
+    object_loc.clear();
+    object_ver.clear();
+    object_free.clear();
+    first_position_.clear();
+}
+
+long pdf_reader_state::unpacked_position(long stream, long number) const
+{
+    const auto it = unpacked_position_.find({stream, number});
+    return it == unpacked_position_.end() ? -1 : it->second;
+}
+
+void pdf_reader_state::add_unpacked(long stream, long number, std::string text)
+{
+    unpacked_position_.try_emplace({stream, number}, static_cast<long>(cob_nos.size()));
+    cob_nos.push_back(number);
+    cob_obj.push_back(std::move(text));
+}
+
+void pdf_reader_state::clear_unpacked()
+{
+    cob_nos.clear();
+    cob_obj.clear();
+    unpacked_position_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Progress
+
+void reader_progress::file_name(const std::string&) {}
+void reader_progress::caption(const std::string&) {}
+void reader_progress::progress_maximum(long) {}
+void reader_progress::progress_value(long, bool) {}
+
+pdf_reader::pdf_reader(reader_progress* progress) : progress_(progress) {}
+
+pdf_reader::~pdf_reader() = default;
+
+void pdf_reader::set_progress(reader_progress* progress) { progress_ = progress; }
+
+reader_progress& pdf_reader::progress() { return progress_ ? *progress_ : silent_; }
+
+void pdf_reader::forget_document()
+{
+    endobj_positions_.clear();
+    endobj_scanned_ = false;
+    freed_numbers_.clear();
+    inflated_total_ = 0;
+    inherited_memo_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Reading the input and the analysis pass
+
+bool pdf_reader::read_input(const std::string& path)
+{
+    state.pdf_in = path;
+    progress().file_name("");
+    if (path.empty())
+        return false;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    progress().file_name(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        show_message("Cannot open " + name + ".");
+        return false;
+    }
+    progress().caption("Reading PDF");
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string bytes;
+    if (length > 0) {
+        bytes.resize(static_cast<std::size_t>(length));
+        in.read(bytes.data(), length);
+    }
+    if (length < 0 || !in) {
+        show_message("Cannot read " + name + ".");
+        return false;
+    }
+    state.mb = std::move(bytes);
+    forget_document();
+    return true;
+}
+
+bool pdf_reader::analyze() { return run_analysis(false); }
+
+bool pdf_reader::analyze_shapes() { return run_analysis(true); }
+
+bool pdf_reader::run_analysis(bool shapes_form)
+{
+    auto& s = state;
+    forget_document();
+    if (s.mb.size() < 4 || s.mb.compare(0, 4, "%PDF") != 0) {
+        show_message(not_valid_pdf);
+        return false;
+    }
+    const long size = static_cast<long>(s.mb.size());
+    const long p = find_token_back(s.mb, "startxref", 0);
+    if (p < 0) {
+        show_message(not_valid_pdf);
+        return false;
+    }
+    s.cpos = p + 9;
+    progress().caption("Analyzing PDF");
+    long digits = s.cpos;
+    while (digits < size && static_cast<unsigned char>(s.mb[digits]) <= 47)
+        ++digits;
+    if (digits >= size || s.mb[digits] < '0' || s.mb[digits] > '9') {
+        show_message(not_valid_pdf);
+        return false;
+    }
+    s.xref_start = integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits), 20));
+    if (s.xref_start < 0 || s.xref_start >= size) {
+        show_message(not_valid_pdf);
+        return false;
+    }
+
+    const bool ok = s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0 ? get_xrefs()
+                                                                                         : get_xref_stream();
+    if (!ok)
+        return false;
+    if (contains_ignoring_case(s.trailer_object, "Encrypt")) {
+        show_message("Cannot process this PDF file. It is encrypted.");
+        return false;
+    }
+    s.object_end.assign(s.object_loc.size(), 0);
+
+    s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
+    s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
+    s.page_count = integer_value(dict_value(s.pages_object, "Count"));
+
+    s.pages.clear();
+    progress().caption("Reading Page details");
+    get_pages(s.pages_object);
+
+    s.cxstream.clear();
+    s.cstream.clear();
+    s.cres.clear();
+    s.ccobj.clear();
+    progress().caption("Reading Page Resource details");
+    const long step = std::max(1, settings().progress_step);
+    progress().progress_value(0, false);
+    progress().progress_maximum(static_cast<long>(s.pages.size()) - 1);
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        if (static_cast<long>(i) % step == 0)
+            progress().progress_value(static_cast<long>(i), true);
+        const std::string page = get_object(first_number(s.pages[i]));
+        const std::string res = get_resource(page);
+        std::string c = get_contents(page);
+        if (!c.empty()) {
+            c = without_chars(c, "[]");
+            c = shapes_form ? trim_white(c) : clean_spaces(c);
+        }
+        if (!c.empty()) {
+            s.cxstream.push_back(replace_all(c, "R ", "R,"));
+            std::size_t from = 0;
+            while (from <= c.size()) {
+                std::size_t cut = c.find('R', from);
+                if (cut == std::string::npos)
+                    cut = c.size();
+                const std::string piece = trim_white(c.substr(from, cut - from));
+                if (!piece.empty()) {
+                    s.cstream.push_back(first_number(piece));
+                    s.cres.push_back(res);
+                }
+                from = cut + 1;
+            }
+        } else {
+            s.cxstream.emplace_back();
+        }
+        s.ccobj.push_back(++s.last_obj);
+    }
+    if (!shapes_form)
+        progress().progress_value(0, false);
+    return true;
+}
+
+void pdf_reader::blank()
+{
+    state.cpos = 0;
+    state.objects.clear();
+    state.clear_entries();
+    state.pages.clear();
+    forget_document();
+}
+
+// ---------------------------------------------------------------------------
+// Cross-reference data
+
+bool pdf_reader::get_xrefs() { return read_xref_chain(); }
+
+bool pdf_reader::get_xref_stream() { return read_xref_chain(); }
+
+// Reads every section along the /Prev chain, newest first, each once. A
+// section is a classic table when its first four bytes are "xref", else a
+// cross-reference stream; a table's /XRefStm stream is read right after the
+// table. The newest entry of a number wins, a free one included.
+bool pdf_reader::read_xref_chain()
+{
+    auto& s = state;
+    s.clear_entries();
+    s.objects.clear();
+    s.cobjects.clear();
+    s.clear_unpacked();
+    s.last_obj = 0;
+    forget_document();
+    const long size = static_cast<long>(s.mb.size());
+    std::unordered_set<long> visited;
+    long offset = s.xref_start;
+    bool newest = true;
+    while (visited.insert(offset).second) {
+        s.cpos = offset;
+        if (offset < 0 || offset >= size) {
+            show_message(not_standard_pdf);
+            return false;
+        }
+        std::string prev;
+        if (s.mb.compare(static_cast<std::size_t>(offset), 4, "xref") == 0) {
+            std::string hidden_stream;
+            std::vector<long> freed;
+            if (!read_table_section(offset, newest, prev, hidden_stream, freed))
+                return false;
+            if (!hidden_stream.empty()) {
+                const long stream_offset = integer_value(hidden_stream);
+                std::string ignored_prev;
+                if (visited.insert(stream_offset).second) {
+                    if (stream_offset < 0 || stream_offset >= size) {
+                        show_message(not_standard_pdf);
+                        return false;
+                    }
+                    if (!read_stream_section(stream_offset, false, ignored_prev))
+                        return false;
+                }
+            }
+            freed_numbers_.insert(freed.begin(), freed.end());
+        } else if (!read_stream_section(offset, newest, prev)) {
+            return false;
+        }
+        newest = false;
+        if (prev.empty())
+            break;
+        offset = integer_value(prev);
+    }
+    return unpack_object_streams();
+}
+
+bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev, std::string& hidden_stream,
+                                    std::vector<long>& freed)
+{
+    auto& s = state;
+    const long t = find_token(s.mb, "trailer", offset + 4);
+    const std::size_t open = t < 0 ? std::string::npos : s.mb.find('<', static_cast<std::size_t>(t) + 7);
+    const std::string trailer =
+        open == std::string::npos ? std::string{} : trailer_dictionary(s.mb, static_cast<long>(open));
+    if (trailer.empty()) {
+        show_message(not_standard_pdf);
+        return false;
+    }
+    prev = dict_value(trailer, "Prev");
+    hidden_stream = dict_value(trailer, "XRefStm");
+    if (newest)
+        s.trailer_object = trailer;
+
+    // One line per subsection header or entry, whatever the line ends.
+    s.objects.clear();
+    std::size_t i = static_cast<std::size_t>(offset) + 4;
+    const std::size_t end = static_cast<std::size_t>(t);
+    while (i < end) {
+        std::size_t e = i;
+        while (e < end && s.mb[e] != '\r' && s.mb[e] != '\n')
+            ++e;
+        std::string line = clean_spaces(s.mb.substr(i, e - i));
+        if (!line.empty())
+            s.objects.push_back(std::move(line));
+        i = e + 1;
+    }
+
+    const auto& lines = s.objects;
+    std::size_t k = 0;
+    while (k < lines.size()) {
+        long start = integer_value(field(lines[k], 1));
+        s.object_count = integer_value(field(lines[k], 2));
+        // The oldest section's first subsection may number its free entry of object 0 wrongly.
+        if (k == 0 && prev.empty() && lines.size() > 1 && field(lines[1], 2) == "65535" &&
+            lowered(field(lines[1], 3)) == "f")
+            start = 0;
+        long j = start;
+        for (long c = 0; c < s.object_count && k + 1 < lines.size(); ++c) {
+            const std::vector<std::string> entry = fields(lines[++k]);
+            const std::string kind = entry.size() >= 3 ? entry[2] : std::string{};
+            const std::string letter = lowered(kind);
+            if (j >= 0 && s.position_of(j) < 0 && freed_numbers_.count(j) == 0 && (letter == "n" || j == 0)) {
+                s.add_entry(j, j == 0 ? 0 : integer_value(entry.empty() ? "" : entry[0]),
+                            integer_value(entry.size() >= 2 ? entry[1] : ""), kind);
+            } else if (letter == "f" && j != 0) {
+                freed.push_back(j);
+            }
+            s.last_obj = std::max(s.last_obj, j);
+            ++j;
+        }
+        ++k;
+    }
+    return true;
+}
+
+bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev)
+{
+    auto& s = state;
+    s.cpos = offset;
+    const long end = endobj_at_or_after(offset);
+    const std::string section =
+        end < 0 ? std::string{} : s.mb.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(end - offset));
+    if (section.empty() || lowered(dict_value(section, "Type")) != "/xref") {
+        show_message(not_standard_pdf);
+        return false;
+    }
+    if (!dict_value(section, "Encrypt").empty()) {
+        show_message("This is an encrypted file.");
+        return false;
+    }
+    if (newest)
+        s.trailer_object = section;
+    prev = dict_value(section, "Prev");
+    const bool predictor = !dict_value(section, "DecodeParms").empty();
+    const std::vector<std::string> w = fields(clean_spaces(without_chars(dict_value(section, "W"), "[]")));
+    const std::vector<std::string> index = fields(clean_spaces(without_chars(dict_value(section, "Index"), "[]")));
+    auto width_of = [&](std::size_t i) { return i < w.size() ? std::clamp(integer_value(w[i]), 0L, 64L) : 0L; };
+    const long w1 = width_of(0);
+    const long w2 = width_of(1);
+    const long w3 = width_of(2);
+
+    std::string packed;
+    std::optional<std::string> rows;
+    if (stream_data(section, false, packed))
+        rows = flate_inflate(packed);
+    const long width = w1 + w2 + w3 + (predictor ? 1 : 0);
+    if (!rows || width <= 0 || !take_inflate_budget(rows->size())) {
+        show_message(not_standard_pdf);
+        return false;
+    }
+
+    // Row numbers: the (start, count) pairs of /Index, or 0, 1, 2, ... without it.
+    std::size_t pair = 0;
+    long next = 0;
+    long left = 0;
+    auto next_number = [&](long row, long& number) {
+        if (index.empty()) {
+            number = row;
+            return true;
+        }
+        while (left <= 0) {
+            if (2 * pair >= index.size())
+                return false;
+            next = integer_value(index[2 * pair]);
+            left = 2 * pair + 1 < index.size() ? integer_value(index[2 * pair + 1]) : 0;
+            ++pair;
+        }
+        number = next++;
+        --left;
+        return true;
+    };
+
+    const long columns = width - (predictor ? 1 : 0);
+    std::vector<unsigned char> previous(static_cast<std::size_t>(columns), 0);
+    std::vector<unsigned char> values(static_cast<std::size_t>(columns), 0);
+    const auto* data = reinterpret_cast<const unsigned char*>(rows->data());
+    const long row_count = static_cast<long>(rows->size()) / width;
+    std::unordered_set<long> named_streams(s.cobjects.begin(), s.cobjects.end());
+    for (long r = 0; r < row_count; ++r) {
+        const unsigned char* row = data + r * width;
+        if (predictor) {
+            if (row[0] != 2) {
+                show_message("Error in Row " + std::to_string(r + 1));
+                break;
+            }
+            ++row;
+        }
+        long number = 0;
+        if (!next_number(r, number))
+            break;
+        for (long c = 0; c < columns; ++c) {
+            values[c] = predictor ? static_cast<unsigned char>(row[c] + previous[c]) : row[c];
+            previous[c] = values[c];
+        }
+        const long kind = w1 == 0 ? 1 : big_endian(values.data(), w1);
+        const long location = big_endian(values.data() + w1, w2);
+        const long entered = (s.position_of(number) >= 0 || freed_numbers_.count(number)) ? 0 : number;
+        s.last_obj = std::max(s.last_obj, entered);
+        // Kinds above 2 stand for the null object: listed as free so that no older entry comes back.
+        s.add_entry(entered, location, 0, kind == 1 ? "n" : kind == 2 ? "c" : "f");
+        if (kind == 2 && named_streams.insert(location).second)
+            s.cobjects.push_back(location);
+    }
+    return true;
+}
+
+bool pdf_reader::unpack_object_streams()
+{
+    auto& s = state;
+    s.clear_unpacked();
+    const long size = static_cast<long>(s.mb.size());
+    for (const long stream : s.cobjects) {
+        const long k = s.position_of(stream);
+        if (k < 0 || lowered(s.object_free[k]) != "n")
+            continue;
+        const long location = s.object_loc[k];
+        if (location < 0 || location >= size)
+            continue;
+        s.cpos = location;
+        const long end = endobj_at_or_after(location);
+        const std::string text = s.mb.substr(static_cast<std::size_t>(location),
+                                             static_cast<std::size_t>((end < 0 ? size : end) - location));
+        const std::size_t stream_word = text.find("stream");
+        const std::string head = without_chars(text.substr(0, stream_word), "\n");
+        const long first = integer_value(dict_value(head, "First"));
+        const long count = integer_value(dict_value(head, "N"));
+        std::string packed;
+        if (!stream_data(text, true, packed))
+            continue;
+        const std::optional<std::string> data = flate_inflate(packed);
+        if (!data)
+            continue;
+        if (!take_inflate_budget(data->size())) {
+            show_message(not_standard_pdf);
+            return false;
+        }
+        const long length = static_cast<long>(data->size());
+        const long first_byte = std::clamp(first, 0L, length);
+        std::string header = data->substr(0, static_cast<std::size_t>(first_byte));
+        std::replace(header.begin(), header.end(), '\n', ' ');
+        std::replace(header.begin(), header.end(), '\r', ' ');
+        const std::vector<std::string> pairs = fields(clean_spaces(header));
+        const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
+        for (long j = 0; j < listed; ++j) {
+            const long number = integer_value(pairs[2 * j]);
+            const long from = std::clamp(first_byte + integer_value(pairs[2 * j + 1]), 0L, length);
+            long to = j + 1 < listed ? std::clamp(first_byte + integer_value(pairs[2 * j + 3]), 0L, length) : length;
+            to = std::max(to, from);
+            if (!take_inflate_budget(static_cast<std::size_t>(to - from))) {
+                show_message(not_standard_pdf);
+                return false;
+            }
+            s.add_unpacked(stream, number,
+                           std::to_string(number) + " 0 obj\r" +
+                               data->substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)) +
+                               "\rendobj");
+        }
+    }
+    return true;
+}
+
+// The first delimited "endobj" at or after offset, -1 when there is none. All
+// positions are found in one pass over the file, so that damaged offsets can
+// never make lookups scan the file again and again.
+long pdf_reader::endobj_at_or_after(long offset)
+{
+    if (!endobj_scanned_) {
+        endobj_positions_.clear();
+        for (long p = find_token(state.mb, "endobj", 0); p >= 0; p = find_token(state.mb, "endobj", p + 1))
+            endobj_positions_.push_back(p);
+        endobj_scanned_ = true;
+    }
+    const auto it = std::lower_bound(endobj_positions_.begin(), endobj_positions_.end(), offset);
+    return it == endobj_positions_.end() ? -1 : *it;
+}
+
+// Counts decompressed bytes against one budget per document, so that many
+// small streams cannot add up to more memory than one allowed stream.
+bool pdf_reader::take_inflate_budget(std::size_t bytes)
+{
+    if (bytes > max_decoded_size - inflated_total_)
+        return false;
+    inflated_total_ += bytes;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Object lookup
+
+std::string pdf_reader::get_object(long n)
+{
+    auto& s = state;
+    if (n == 0)
+        return {};
+    const long k = s.position_of(n);
+    auto not_found = [&] {
+        show_message(std::to_string(n) + " Object not found");
+        return std::string{};
+    };
+    if (k < 0)
+        return not_found();
+    const std::string& kind = s.object_free[k];
+    const char letter = kind.empty() ? ' ' : lower(kind.back());
+    if (letter == 'f') {
+        show_message("Object " + std::to_string(n) + ". This obect is free.");
+        return {};
+    }
+    if (letter == 'c') {
+        // From the object stream that the newest entry names.
+        const long u = s.unpacked_position(s.object_loc[k], n);
+        if (u < 0)
+            return not_found();
+        s.current_object = s.cob_obj[u];
+        return s.current_object;
+    }
+    const long size = static_cast<long>(s.mb.size());
+    long start = s.object_loc[k];
+    if (start < 0 || start >= size)
+        return not_found();
+    while (start < size && static_cast<unsigned char>(s.mb[start]) <= 32)
+        ++start;
+    if (s.object_end.size() != s.object_nos.size())
+        s.object_end.resize(s.object_nos.size(), 0);
+    long end = s.object_end[k];
+    if (end <= start || end > size) {
+        const long e = endobj_at_or_after(start);
+        end = e < 0 ? size : e + 6;
+        s.object_end[k] = end;
+    }
+    s.current_object = s.mb.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    return s.current_object;
+}
+
+// ---------------------------------------------------------------------------
+// Page list and page boxes
+
+void pdf_reader::get_pages(const std::string& root)
+{
+    auto& s = state;
+    struct node {
+        long number;
+        bool page;
+    };
+    std::vector<node> level;
+    for (const std::string& kid : reference_fields(dict_value(root, "Kids")))
+        level.push_back({integer_value(kid), false});
+    // Inner nodes are expanded once: a /Kids that leads back to an ancestor, or
+    // to the root, adds nothing.
+    std::unordered_set<long> expanded_nodes;
+    if (const long root_number = first_number(root); root_number > 0)
+        expanded_nodes.insert(root_number);
+    bool expanded = true;
+    while (expanded) {
+        expanded = false;
+        std::vector<node> next;
+        next.reserve(level.size());
+        for (const node& entry : level) {
+            if (entry.page) {
+                next.push_back(entry);
+                continue;
+            }
+            const std::string text = get_object(entry.number);
+            if (text.empty())
+                continue; // missing, free or not a reference: not a page
+            const std::string kids = dict_value(text, "Kids");
+            if (!kids.empty()) {
+                if (!expanded_nodes.insert(entry.number).second)
+                    continue;
+                for (const std::string& kid : reference_fields(kids))
+                    next.push_back({integer_value(kid), false});
+                expanded = true;
+            } else if (const long number = first_number(text); number > 0) {
+                next.push_back({number, true});
+            }
+        }
+        level = std::move(next);
+    }
+
+    s.diff_size = false;
+    s.pages.clear();
+    s.page_dim.clear();
+    const long step = std::max(1, settings().progress_step);
+    progress().progress_maximum(static_cast<long>(level.size()) - 1);
+    progress().progress_value(0, false);
+    std::string reference_width;
+    std::string reference_height;
+    for (std::size_t i = 0; i < level.size(); ++i) {
+        if (static_cast<long>(i) % step == 0)
+            progress().progress_value(static_cast<long>(i), true);
+        const long number = level[i].number;
+        const std::string box = get_dimension(number);
+        s.pages.push_back(std::to_string(number) + " 0 R");
+        if (!s.diff_size) {
+            const std::vector<std::string> f = fields(box);
+            auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
+            const std::string width = fixed_number_text((value(2) - value(0)) / 72 * 25.4, 2);
+            const std::string height = fixed_number_text((value(3) - value(1)) / 72 * 25.4, 2);
+            if (i == 0) {
+                reference_width = width;
+                reference_height = height;
+            } else if (width != reference_width || height != reference_height) {
+                s.diff_size = true;
+            }
+        }
+        s.page_dim.push_back(box);
+    }
+}
+
+std::string pdf_reader::get_dimension(long n)
+{
+    const std::string crop = get_page_dimension(n, "CropBox");
+    const std::string bleed = get_page_dimension(n, "BleedBox");
+    const std::string media = get_page_dimension(n, "MediaBox");
+    const std::string box = clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
+    const double rotation = number_value(get_page_dimension(n, "Rotate"));
+    if (rotation != 90 && rotation != -90 && rotation != 270)
+        return box;
+    const std::vector<std::string> f = fields(box);
+    auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
+    const double x1 = value(0), y1 = value(1), x2 = value(2), y2 = value(3);
+    return plain_number_text(y1) + " " + plain_number_text(x1) + " " + plain_number_text(y1 + (y2 - y1)) + " " +
+           plain_number_text(x1 + (x2 - x1));
+}
+
+// The value of `key` on node `start` or on its nearest ancestor through
+// /Parent; "" when none has it. What each node leads to is kept, so pages that
+// inherit from a large page-tree node do not read it again and again; a
+// /Parent chain that loops ends with "".
+std::string pdf_reader::inherited_value(long start, const std::string& key)
+{
+    std::vector<long> path;
+    std::unordered_set<long> visited;
+    std::string result;
+    long current = start;
+    while (true) {
+        if (const auto it = inherited_memo_.find(std::to_string(current) + "/" + key); it != inherited_memo_.end()) {
+            result = it->second;
+            break;
+        }
+        if (!visited.insert(current).second)
+            break;
+        path.push_back(current);
+        const std::string text = get_object(current);
+        result = dict_value(text, key);
+        if (!result.empty())
+            break;
+        const std::string parent = dict_value(text, "Parent");
+        if (parent.empty())
+            break;
+        current = first_number(parent);
+    }
+    for (const long node : path)
+        inherited_memo_[std::to_string(node) + "/" + key] = result;
+    return result;
+}
+
+std::string pdf_reader::get_page_dimension(long n, const std::string& key)
+{
+    const std::string value = inherited_value(n, key);
+    if (contains_ignoring_case(value, " 0 R"))
+        return dict_value(get_object(first_number(value)), "obj");
+    return value;
+}
+
+std::string pdf_reader::get_kids(const std::string& pages_node)
+{
+    const std::string kids = trim_white(without_chars(dict_value(pages_node, "Kids"), "[]"));
+    const bool pages_below = find_token(get_object(first_number(clean_spaces(kids))), "Page", 0) >= 0;
+    return (pages_below ? "0|" : "1|") + kids;
+}
+
+// ---------------------------------------------------------------------------
+// Page resources and content streams
+
+std::string pdf_reader::get_resource(const std::string& page)
+{
+    std::string value = dict_value(page, "Resources");
+    if (value.empty()) {
+        const std::string parent = dict_value(page, "Parent");
+        if (!parent.empty())
+            value = inherited_value(first_number(parent), "Resources");
+    }
+    if (value.empty())
+        return {};
+    if (value[0] != '<') {
+        value = dict_value(get_object(first_number(value)), "obj");
+        if (value.empty())
+            value = "<<>>"; // the lookup has reported the missing object; the page draws with no resources
+    }
+    return "/Resources" + value;
+}
+
+std::string pdf_reader::get_contents(const std::string& page)
+{
+    struct candidate {
+        std::string text;
+        bool stream;
+    };
+    std::vector<candidate> candidates;
+    for (std::string& item : fields(clean_spaces(without_references(trim_white(without_chars(dict_value(page, "Contents"), "[]"))))))
+        candidates.push_back({std::move(item), false});
+    // Arrays are expanded once each, so an array that holds itself ends the passes.
+    std::unordered_set<long> expanded_arrays;
+    bool expanded = true;
+    while (expanded) {
+        expanded = false;
+        std::vector<candidate> next;
+        for (candidate& c : candidates) {
+            if (c.stream) {
+                next.push_back(std::move(c));
+                continue;
+            }
+            const long number = integer_value(trim_white(c.text));
+            const std::string text = get_object(number);
+            if (!dict_value(text, "Length").empty()) {
+                next.push_back({trim_white(c.text), true});
+                continue;
+            }
+            const std::string body = dict_value(text, "obj");
+            // Only an array of references stands for more streams; anything else drops out.
+            if (body.empty() || body[0] != '[' || !expanded_arrays.insert(number).second)
+                continue;
+            for (std::string& item : reference_fields(body))
+                next.push_back({std::move(item), false});
+            expanded = true;
+        }
+        candidates = std::move(next);
+    }
+    std::string result;
+    for (const candidate& c : candidates) {
+        if (!result.empty())
+            result += ' ';
+        result += std::to_string(integer_value(c.text)) + " 0 R";
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Catalog rewrite
+
+std::string pdf_reader::new_root(long n)
+{
+    const std::string catalog = get_object(n);
+    const std::string pages_reference = " " + std::to_string(state.last_obj + 1) + " 0 R";
+    return dict_remove_key(dict_set_value(catalog, "Pages", pages_reference), "StructTreeRoot");
+}
+
+} // namespace qv

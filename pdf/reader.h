@@ -1,0 +1,170 @@
+#pragma once
+// The PDF document reader: one input document read whole into memory, its
+// objects found through classic cross-reference tables or cross-reference
+// streams with object streams, its page list with boxes, resources and
+// content streams. No widget here: what the reader shows goes through
+// reader_progress (captions, progress) and qv::show_message (messages).
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace qv {
+
+// The object index: five parallel lists, entry k of each describing one
+// object. The lists keep the order in which the cross-reference data lists the
+// objects; a hash map beside them finds a number's first entry in constant
+// time, so entries are added and the lists emptied only through the methods.
+struct object_index {
+    std::vector<long> object_nos;         // object number
+    std::vector<long> object_loc;         // byte offset; for kind "c" the number of its object stream
+    std::vector<long> object_ver;         // generation
+    std::vector<std::string> object_free; // kind: "n" in use, "f" free, "c" compressed
+    std::vector<long> object_end;         // cached offset just after "endobj"; 0 = not yet known
+
+    // Appends one entry (object_end is sized separately, before the first lookup).
+    void add_entry(long number, long location, long generation, const std::string& kind);
+    // Position of the first entry of `number`; -1 when the index does not hold it.
+    long position_of(long number) const;
+    // Empties object_nos, object_loc, object_ver and object_free (not object_end).
+    void clear_entries();
+
+private:
+    std::unordered_map<long, long> first_position_;
+};
+
+// Everything the reader learns about one input document.
+struct pdf_reader_state : object_index {
+    // Input and scanning
+    std::string pdf_in;   // path of the input file
+    std::string mb;       // the whole input file
+    long cpos = 0;        // scan cursor
+    long xref_start = 0;  // offset of the newest cross-reference section
+    std::string trailer_object;
+    std::vector<std::string> objects; // scratch: lines of the classic section read last
+    long object_count = 0;
+
+    // Objects
+    long last_obj = 0; // highest object number met, then one more per page of the full pass
+    std::vector<long> cobjects;        // numbers of the object streams that compressed entries name
+    std::vector<long> cob_nos;         // numbers of the objects unpacked from them
+    std::vector<std::string> cob_obj;  // their texts: "N 0 obj" CR body CR "endobj"
+    std::string current_object;        // the last result of get_object
+
+    // Document and pages
+    std::string root_object;
+    std::string pages_object;
+    long page_count = 0;
+    std::vector<std::string> pages;    // "N 0 R" per page, in document order
+    std::vector<std::string> page_dim; // "x1 y1 x2 y2" per page
+    bool diff_size = false;
+    std::vector<std::string> cxstream; // per page: its content references joined by ","
+    std::vector<long> cstream;         // per content stream: its object number
+    std::vector<std::string> cres;     // per content stream: its page's resources text
+    std::vector<long> ccobj;           // per page: one reserved object number
+
+    // Outlines and named destinations
+    std::vector<std::string> dest_names, dest_objects, bmo, bmd, bmp, new_pages;
+
+    // Position in cob_obj of object `number` unpacked from object stream `stream`; -1 when none.
+    long unpacked_position(long stream, long number) const;
+    void add_unpacked(long stream, long number, std::string text);
+    void clear_unpacked();
+
+private:
+    struct pair_hash {
+        std::size_t operator()(const std::pair<long, long>& p) const noexcept
+        {
+            return std::hash<long>()(p.first) * 1000003u ^ std::hash<long>()(p.second);
+        }
+    };
+    std::unordered_map<std::pair<long, long>, long, pair_hash> unpacked_position_;
+};
+
+// What the reader shows on its window while it works: the file-name field,
+// the phase caption of the action button and the progress bar. A window
+// implements it and redraws each control at once (the run holds the main
+// thread); the defaults do nothing.
+class reader_progress {
+public:
+    virtual ~reader_progress() = default;
+    virtual void file_name(const std::string& name);         // "" empties the field
+    virtual void caption(const std::string& text);           // redrawn at once
+    virtual void progress_maximum(long maximum);
+    virtual void progress_value(long value, bool redraw);
+};
+
+// The reader methods. A tool that carries its own variant of a method
+// overrides it; the methods call one another through virtual calls.
+class pdf_reader {
+public:
+    explicit pdf_reader(reader_progress* progress = nullptr);
+    virtual ~pdf_reader();
+    pdf_reader(const pdf_reader&) = delete;
+    pdf_reader& operator=(const pdf_reader&) = delete;
+
+    pdf_reader_state state;
+
+    // Where captions and progress go; nullptr shows nothing.
+    void set_progress(reader_progress* progress);
+    reader_progress& progress();
+
+    // Reads the file whole into state.mb. False (after a message) when it cannot be read.
+    bool read_input(const std::string& path);
+
+    // The analysis pass, full form (page resources and contents included, progress back to 0).
+    virtual bool analyze();
+    // The analysis pass of the shapes and variable-data tools.
+    virtual bool analyze_shapes();
+    // Resets the reader between inputs.
+    virtual void blank();
+
+    // Cross-reference data along the /Prev chain from xref_start, classic
+    // tables and streams alike. False (after a message) when it cannot be read.
+    virtual bool get_xrefs();
+    virtual bool get_xref_stream();
+
+    // The text of object n ("N G obj" through "endobj"); empty for 0, and
+    // after a message for a number that is missing or free.
+    virtual std::string get_object(long n);
+
+    // Page list: fills pages, page_dim and diff_size from the root page-tree node.
+    virtual void get_pages(const std::string& root);
+    virtual std::string get_dimension(long n);
+    virtual std::string get_page_dimension(long n, const std::string& key);
+    virtual std::string get_kids(const std::string& pages_node);
+
+    // "/Resources" followed by the page's (or its nearest ancestor's) resource dictionary, or "".
+    virtual std::string get_resource(const std::string& page);
+    // The page's content streams as "N 0 R" references joined by blanks, in drawing order.
+    virtual std::string get_contents(const std::string& page);
+
+    // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
+    virtual std::string new_root(long n);
+
+protected:
+    bool run_analysis(bool shapes_form);
+    // Drops the caches that belong to the document in hand.
+    void forget_document();
+
+private:
+    bool read_xref_chain();
+    bool read_table_section(long offset, bool newest, std::string& prev, std::string& xref_stream,
+                            std::vector<long>& freed);
+    bool read_stream_section(long offset, bool newest, std::string& prev);
+    bool unpack_object_streams();
+    long endobj_at_or_after(long offset);
+    std::string inherited_value(long start, const std::string& key);
+    bool take_inflate_budget(std::size_t bytes);
+
+    reader_progress* progress_;
+    reader_progress silent_;
+    std::vector<long> endobj_positions_;
+    bool endobj_scanned_ = false;
+    std::unordered_set<long> freed_numbers_;
+    std::size_t inflated_total_ = 0;
+    std::unordered_map<std::string, std::string> inherited_memo_;
+};
+
+} // namespace qv

@@ -1,0 +1,205 @@
+#include "reader_fixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "pdf/filters.h"
+#include "pdf/toolkit.h"
+#include "support/pdf_check.h"
+
+namespace qvtest {
+
+namespace {
+
+std::string padded(long value, int width)
+{
+    std::string digits = std::to_string(value);
+    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(digits.size()))), '0') + digits;
+}
+
+void put_big_endian(std::string& out, long value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>((static_cast<unsigned long>(value) >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+raw_pdf pdf_start(const std::string& header)
+{
+    raw_pdf f;
+    f.bytes = header + "\n%\xE2\xE3\xCF\xD3\n";
+    return f;
+}
+
+raw_pdf& raw_pdf::add(long number, const std::string& body)
+{
+    offset[number] = static_cast<long>(bytes.size());
+    bytes += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    return *this;
+}
+
+long raw_pdf::add_table(const std::string& table, const std::string& trailer)
+{
+    const long at = static_cast<long>(bytes.size());
+    bytes += "xref\n" + table + "trailer\n" + trailer + "\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+    return at;
+}
+
+long raw_pdf::add_xref_stream(long number, const std::string& object_text)
+{
+    const long at = static_cast<long>(bytes.size());
+    add(number, object_text);
+    bytes += "startxref\n" + std::to_string(at) + "\n%%EOF\n";
+    return at;
+}
+
+std::string entry(long offset, int generation, char kind, const std::string& line_end)
+{
+    return padded(offset, 10) + " " + padded(generation, 5) + " " + std::string(1, kind) + line_end;
+}
+
+std::string xref_stream_object(const std::vector<xref_row>& rows, const std::string& w, bool predictor,
+                               const std::string& extra, const std::vector<int>& tags)
+{
+    const std::vector<std::string> widths = qv::fields(w);
+    const int w1 = static_cast<int>(qv::integer_value(widths.at(0)));
+    const int w2 = static_cast<int>(qv::integer_value(widths.at(1)));
+    const int w3 = static_cast<int>(qv::integer_value(widths.at(2)));
+    const std::size_t columns = static_cast<std::size_t>(w1 + w2 + w3);
+    std::string data;
+    std::string previous(columns, '\0');
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::string raw;
+        put_big_endian(raw, rows[r].kind, w1);
+        put_big_endian(raw, rows[r].field2, w2);
+        put_big_endian(raw, rows[r].field3, w3);
+        if (predictor) {
+            data += static_cast<char>(r < tags.size() ? tags[r] : 2);
+            for (std::size_t c = 0; c < columns; ++c)
+                data += static_cast<char>(static_cast<unsigned char>(raw[c]) - static_cast<unsigned char>(previous[c]));
+            previous = raw;
+        } else {
+            data += raw;
+        }
+    }
+    const std::string packed = qv::flate_encode(data);
+    std::string dict = "<</Type /XRef /W [" + w + "] /Filter /FlateDecode /Length " + std::to_string(packed.size());
+    if (predictor)
+        dict += " /DecodeParms <</Columns " + std::to_string(columns) + " /Predictor 12>>";
+    return dict + " " + extra + ">>\nstream\n" + packed + "\nendstream";
+}
+
+std::string object_stream_object(const std::vector<std::pair<long, std::string>>& objects)
+{
+    std::string header;
+    std::string bodies;
+    for (const auto& [number, body] : objects) {
+        header += std::to_string(number) + " " + std::to_string(bodies.size()) + " ";
+        bodies += body + "\n";
+    }
+    const std::string data = header + bodies;
+    const std::string packed = qv::flate_encode(data);
+    return "<</Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(header.size()) +
+           " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + ">>\nstream\n" + packed + "\nendstream";
+}
+
+std::string append_update(const std::string& base, const std::map<long, std::string>& objects,
+                          const std::vector<long>& freed)
+{
+    const std::size_t sx = base.rfind("startxref");
+    const long prev = qv::integer_value(std::string_view(base).substr(sx + 9));
+    const std::string last_trailer = base.substr(base.rfind("trailer"));
+    long size = qv::integer_value(qv::dict_value(last_trailer, "Size"));
+    const std::string root = qv::dict_value(last_trailer, "Root");
+
+    std::string out = base;
+    std::map<long, std::string> table;
+    for (const auto& [number, body] : objects) {
+        table[number] = entry(static_cast<long>(out.size()), 0, 'n');
+        out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+        size = std::max(size, number + 1);
+    }
+    for (const long number : freed) {
+        table[number] = entry(0, 1, 'f');
+        size = std::max(size, number + 1);
+    }
+    const long at = static_cast<long>(out.size());
+    out += "xref\n";
+    for (const auto& [number, line] : table)
+        out += std::to_string(number) + " 1\n" + line;
+    out += "trailer\n<</Size " + std::to_string(size) + " /Root " + root + " /Prev " + std::to_string(prev) +
+           ">>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+    return out;
+}
+
+pdf_builder tree_document()
+{
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 10 0 R] /Count 5 /MediaBox [0 0 612 792] "
+                "/Resources <</ProcSet [/PDF]>> /Rotate 0>>");
+    b.object(3, "<</Type /Pages /Parent 2 0 R /Kids [4 0 R\r\n5 0 R] /Count 2 /CropBox [10 10 600 780] /Rotate 90>>");
+    b.object(4, "<</Type /Page /Parent 3 0 R /Contents 20 0 R>>");
+    b.object(5, "<</Type /Page /Parent 3 0 R /Contents [20 0 R 21 0 R] /Rotate 180 /MediaBox [0 0 500 700] "
+                "/Resources 30 0 R>>");
+    b.object(10, "<</Type /Pages /Parent 2 0 R /Kids [11 0 R 12 0 R 13 0 R] /Count 3 "
+                 "/Resources <</Font <</F1 31 0 R>>>>>>");
+    b.object(11, "<</Type /Page /Parent 10 0 R /Contents 22 0 R /BleedBox [5 5 590 770]>>");
+    b.object(12, "<</Type /Page /Parent 10 0 R /MediaBox 23 0 R>>");
+    b.object(13, "<</Type /Page /Parent 10 0 R /Contents 20 0 R /Rotate 270 /MediaBox [10 20 622 812]>>");
+    b.stream(20, "", "0 0 m 100 100 l S");
+    b.stream(21, "", "1 0 0 rg 0 0 50 50 re f");
+    b.object(22, "[20 0 R 21 0 R]");
+    b.object(23, "[0 0 842 595]");
+    b.object(30, "<</Font <</F1 31 0 R>>>>");
+    b.object(31, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+    return b;
+}
+
+std::vector<pdfinfo_page> pdfinfo_pages(const std::string& path, int pages)
+{
+    std::vector<pdfinfo_page> out(static_cast<std::size_t>(pages), pdfinfo_page{});
+    const auto r = run_command("pdfinfo -box -f 1 -l " + std::to_string(pages) + " " + shell_quote(path));
+    std::size_t start = 0;
+    while (start < r.output.size()) {
+        std::size_t end = r.output.find('\n', start);
+        if (end == std::string::npos)
+            end = r.output.size();
+        const std::vector<std::string> f = qv::fields(r.output.substr(start, end - start));
+        start = end + 1;
+        if (f.size() < 4 || f[0] != "Page")
+            continue;
+        const long page = qv::integer_value(f[1]);
+        if (page < 1 || page > pages)
+            continue;
+        pdfinfo_page& p = out[static_cast<std::size_t>(page - 1)];
+        double* box = f[2] == "MediaBox:" ? p.media : f[2] == "CropBox:" ? p.crop : f[2] == "BleedBox:" ? p.bleed : nullptr;
+        if (box && f.size() >= 7)
+            for (int i = 0; i < 4; ++i)
+                box[i] = qv::number_value(f[static_cast<std::size_t>(3 + i)]);
+        if (f[2] == "rot:")
+            p.rotation = static_cast<int>(qv::integer_value(f[3]));
+    }
+    return out;
+}
+
+std::vector<double> expected_box(const pdfinfo_page& p)
+{
+    const double x1 = std::max({p.crop[0], p.bleed[0], p.media[0]});
+    const double y1 = std::max({p.crop[1], p.bleed[1], p.media[1]});
+    const double x2 = std::min({p.crop[2], p.bleed[2], p.media[2]});
+    const double y2 = std::min({p.crop[3], p.bleed[3], p.media[3]});
+    if (p.rotation == 90 || p.rotation == 270)
+        return {y1, x1, y2, x2};
+    return {x1, y1, x2, y2};
+}
+
+void keep_for_fuzzing(const std::string& name, const std::string& bytes)
+{
+    if (const char* folder = std::getenv("QV_FUZZ_CORPUS"); folder && *folder)
+        write_file(std::string(folder) + "/" + name, bytes);
+}
+
+} // namespace qvtest

@@ -1,0 +1,82 @@
+#pragma once
+// Fixtures for the reader tests: hand-made cross-reference data (classic
+// tables with any line ends, incremental updates, cross-reference streams and
+// object streams), a nested page tree, and a progress recorder.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf/reader.h"
+#include "support/pdf_builder.h"
+
+namespace qvtest {
+
+// A file body: the header line and the objects, with the offset of each.
+struct raw_pdf {
+    std::string bytes;
+    std::map<long, long> offset;
+
+    // Appends "N 0 obj" body "endobj" and records its offset.
+    raw_pdf& add(long number, const std::string& body);
+    // Appends a classic section ("xref", the table text, "trailer", the
+    // dictionary) and the startxref lines; returns the section's offset.
+    long add_table(const std::string& table, const std::string& trailer);
+    // Appends a cross-reference stream object and the startxref lines; returns its offset.
+    long add_xref_stream(long number, const std::string& object_text);
+};
+
+raw_pdf pdf_start(const std::string& header = "%PDF-1.5");
+
+// One classic table entry line: 10-digit offset, 5-digit generation, kind, line end.
+std::string entry(long offset, int generation, char kind, const std::string& line_end = " \n");
+
+// A complete cross-reference stream object text. Rows are {kind, field 2, field 3};
+// W is given as text such as "1 2 1"; predictor writes PNG Up rows (tag 2)
+// with /DecodeParms; `extra` goes into the dictionary (e.g. "/Prev 123 /Root 1 0 R").
+struct xref_row {
+    int kind;
+    long field2;
+    long field3;
+};
+std::string xref_stream_object(const std::vector<xref_row>& rows, const std::string& w, bool predictor,
+                               const std::string& extra, const std::vector<int>& tags = {});
+
+// An object stream holding the given (number, body) pairs, the bodies one after another.
+std::string object_stream_object(const std::vector<std::pair<long, std::string>>& objects);
+
+// Appends an incremental update (classic section) to a file that ends with a
+// classic table: the objects given replace or add, the numbers in `freed` are freed.
+std::string append_update(const std::string& base, const std::map<long, std::string>& objects,
+                          const std::vector<long>& freed = {});
+
+// A nested page tree with inherited MediaBox, CropBox, Rotate and Resources and
+// /Contents as one stream, an array, an indirect array and absent.
+pdf_builder tree_document();
+
+// Records what the reader shows.
+struct recording_progress : qv::reader_progress {
+    std::vector<std::string> file_names;
+    std::vector<std::string> captions;
+    std::vector<long> maximums;
+    std::vector<std::pair<long, bool>> values;
+    void file_name(const std::string& name) override { file_names.push_back(name); }
+    void caption(const std::string& text) override { captions.push_back(text); }
+    void progress_maximum(long maximum) override { maximums.push_back(maximum); }
+    void progress_value(long value, bool redraw) override { values.emplace_back(value, redraw); }
+};
+
+// Page boxes as pdfinfo reports them, and what the page-box rules make of them.
+struct pdfinfo_page {
+    double media[4];
+    double crop[4];
+    double bleed[4];
+    int rotation;
+};
+std::vector<pdfinfo_page> pdfinfo_pages(const std::string& path, int pages);
+std::vector<double> expected_box(const pdfinfo_page& page);
+
+// With QV_FUZZ_CORPUS set, writes the fixture into that folder as a fuzzing seed.
+void keep_for_fuzzing(const std::string& name, const std::string& bytes);
+
+} // namespace qvtest
