@@ -13,6 +13,7 @@
 #include "pdf/dialogs.h"
 #include "pdf/number_text.h"
 #include "pdf/settings.h"
+#include "pdf/toolkit.h"
 
 namespace qv {
 namespace {
@@ -23,15 +24,6 @@ constexpr char cr = '\r';
 
 // Ten digits are all a table entry holds.
 constexpr long max_entry_offset = 9999999999L;
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::size_t find_ignoring_case(const std::string& text, const std::string& word)
-{
-    const auto hit = std::search(text.begin(), text.end(), word.begin(), word.end(),
-                                 [](char a, char b) { return lower(a) == lower(b); });
-    return hit == text.end() ? std::string::npos : static_cast<std::size_t>(hit - text.begin());
-}
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; }
 
@@ -106,15 +98,11 @@ std::string trailer_root_ref(const std::string& trailer)
     const std::size_t p = find_ignoring_case(trailer, "/Root");
     if (p == std::string::npos)
         return {};
-    std::size_t b = p + 5;
+    const std::size_t b = p + 5;
     std::size_t e = b;
     while (e < trailer.size() && trailer[e] != '/' && trailer[e] != '>')
         ++e;
-    while (b < e && is_white(trailer[b]))
-        ++b;
-    while (e > b && is_white(trailer[e - 1]))
-        --e;
-    return trailer.substr(b, e - b);
+    return trim_white(trailer.substr(b, e - b));
 }
 
 output_run::output_run(const std::vector<std::string>& inputs)

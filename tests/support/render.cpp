@@ -52,7 +52,7 @@ gray_image render_page(const std::string& path, int page, int dpi)
     temp_dir dir;
     const std::string prefix = dir.file("page");
     const std::string p = std::to_string(page);
-    const auto r = run_command("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " -f " + p + " -l " + p + " " +
+    const auto r = run_command("pdftoppm -cropbox -gray -singlefile -r " + std::to_string(dpi) + " -f " + p + " -l " + p + " " +
                                shell_quote(path) + " " + shell_quote(prefix));
     if (r.exit_code != 0 || !std::filesystem::exists(prefix + ".pgm"))
         return {};
