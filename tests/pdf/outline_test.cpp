@@ -10,6 +10,7 @@
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
+#include "support/stamp_writer.h"
 
 namespace {
 
@@ -179,27 +180,9 @@ TEST_F(outline_test, BookmarksKeepTheirPagesOnTheNewPages)
         EXPECT_EQ(before[1], "\"destpageposfrom1\": 3,");
 
         // Every page becomes a form under its own number, drawn on a new page.
-        qv::pdf_writer w;
+        qvtest::stamp_writer w;
         qv::output_run run({input});
-        ASSERT_TRUE(w.read_input(input));
-        ASSERT_TRUE(w.analyze());
-        ASSERT_TRUE(w.open_output(qv::shapes_suffix, run));
-        w.get_dests();
-        w.import_bm();
-        const long tree = w.state.last_obj + 1;
-        for (long i = 0; i < 3; ++i)
-            w.state.new_pages.push_back(std::to_string(tree + 1 + i) + " 0 R");
-        qv::page_form_copy rule;
-        ASSERT_TRUE(w.copy_objects(rule));
-        w.output.put_object(tree, std::to_string(tree) + " 0 obj\r<</Type /Pages /Kids [" + w.state.new_pages[0] + " " +
-                                      w.state.new_pages[1] + " " + w.state.new_pages[2] +
-                                      "] /Count 3 /MediaBox [0 0 200 300]>>\rendobj");
-        for (long i = 0; i < 3; ++i)
-            w.output.put_object(tree + 1 + i, std::to_string(tree + 1 + i) + " 0 obj\r<</Type /Page /Parent " +
-                                                  std::to_string(tree) + " 0 R /Resources <</XObject <</P" +
-                                                  std::to_string(3 + i) + " " + std::to_string(3 + i) +
-                                                  " 0 R>>>>>>\rendobj");
-        ASSERT_TRUE(w.write_xref_table(qv::trailer_root_ref(w.state.trailer_object)));
+        ASSERT_TRUE(w.write_pdf(input, run));
 
         const std::string output = dir.file("bookmarks_shapes.pdf");
         EXPECT_QPDF_OK(output);
