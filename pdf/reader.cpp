@@ -675,7 +675,9 @@ std::string pdf_reader::get_object(long n)
     long end = s.object_end[k];
     if (end <= start || end > size) {
         const long e = endobj_at_or_after(start);
-        end = e < 0 ? size : e + 6;
+        if (e < 0)
+            return not_found(); // cut off before its "endobj": there is no whole object to give
+        end = e + 6;
         s.object_end[k] = end;
     }
     s.current_object = s.mb.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
