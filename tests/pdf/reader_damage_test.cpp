@@ -139,6 +139,8 @@ TEST(DamagedInput, HostileCrossReferenceStreamsAndObjectStreams)
         {"no W at all", {{1, 10, 0}}, "0 0 0", "/Size 2", false},
         {"Index with a huge count", {{1, 10, 0}, {1, 20, 0}}, "1 2 1", "/Size 2 /Index [0 4000000000]", true},
         {"Index pair without a count", {{1, 10, 0}}, "1 2 1", "/Size 2 /Index [5]", true},
+        {"Index at the largest numbers", {{1, 10, 0}, {1, 20, 0}}, "1 2 1",
+         "/Size 2 /Index [9223372036854775807 2 -9223372036854775807 2]", true},
         {"offsets beyond 2^31", {{1, 0x7FFFFFFFFFFFFFFF, 0}, {2, 0x7FFFFFFF, 0}}, "1 8 1", "/Size 2", true},
         {"kind 7", {{7, 1, 0}}, "1 2 1", "/Size 2", true},
         {"a huge /Length", {{1, 10, 0}}, "1 2 1", "/Size 2 /Length 99999999999999", true},
@@ -188,7 +190,8 @@ TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
     qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.4");
     f.add(1, "(one)");
     // A count far beyond the lines, offsets beyond the file, an object cut off before "endobj".
-    const long at = f.add_table("0 2000000000\n" + entry(0, 65535, 'f') + entry(f.offset[1], 0, 'n') +
+    const long at = f.add_table("9223372036854775807 2\n" + entry(f.offset[1], 0, 'n') + entry(f.offset[1], 0, 'n') +
+                                    "0 2000000000\n" + entry(0, 65535, 'f') + entry(f.offset[1], 0, 'n') +
                                     entry(99999999, 0, 'n') + entry(static_cast<long>(f.bytes.size()) + 5, 0, 'n'),
                                 "<</Size 4>>");
     std::string bytes = f.bytes + "4 0 obj (never ends";
@@ -196,8 +199,8 @@ TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
     r.reader.state.mb = bytes;
     r.reader.state.xref_start = at;
     ASSERT_TRUE(r.reader.get_xrefs());
-    EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{0, 1, 2, 3}));
-    r.reader.state.object_end.assign(4, 0);
+    EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{2147483647, 2147483648, 0, 1, 2, 3}));
+    EXPECT_EQ(r.reader.state.last_obj, 2147483648);
     EXPECT_EQ(qv::object_body(r.reader.get_object(1)), "(one)");
     EXPECT_TRUE(r.reader.get_object(2).empty());
     EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"2 Object not found"});

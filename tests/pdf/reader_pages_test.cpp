@@ -224,6 +224,28 @@ TEST(PageList, LoopsInThePageTreeEnd)
     EXPECT_EQ(r.reader.get_resource(r.reader.get_object(4)), "");
 }
 
+TEST(PageList, DeepNestingKeepsDocumentOrder)
+{
+    // Each node holds a page and then the next node, 300 levels deep.
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 10 0 R>>");
+    std::vector<std::string> expected;
+    const int depth = 300;
+    for (int k = 0; k < depth; ++k) {
+        const int node = 10 + k;
+        const int page = 1000 + k;
+        const std::string parent = k ? " /Parent " + std::to_string(node - 1) + " 0 R" : " /MediaBox [0 0 20 30]";
+        const std::string next = k + 1 < depth ? " " + std::to_string(node + 1) + " 0 R" : "";
+        b.object(node, "<</Type /Pages" + parent + " /Kids [" + std::to_string(page) + " 0 R" + next + "]>>");
+        b.object(page, "<</Type /Page /Parent " + std::to_string(node) + " 0 R>>");
+        expected.push_back(std::to_string(page) + " 0 R");
+    }
+    reading r;
+    ASSERT_TRUE(r.analyze(b.build()));
+    EXPECT_EQ(r.reader.state.pages, expected);
+    EXPECT_EQ(r.reader.state.page_dim.back(), "0 0 20 30");
+}
+
 TEST(PageList, MissingKidsAreNotPages)
 {
     reading r;
