@@ -35,16 +35,6 @@ bool contains_ignoring_case(const std::string& text, const std::string& word)
     return lowered(text).find(lowered(word)) != std::string::npos;
 }
 
-std::string without_chars(const std::string& text, const std::string& chars)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (chars.find(c) == std::string::npos)
-            out += c;
-    return out;
-}
-
 std::string replace_all(const std::string& text, const std::string& from, const std::string& to)
 {
     std::string out;
