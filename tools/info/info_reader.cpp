@@ -106,7 +106,7 @@ bool info_reader::analyze()
 void info_reader::get_pages(const std::string& root)
 {
     auto& s = state;
-    pdf_reader::get_pages(root);
+    pdf_writer::get_pages(root);
     s.diff_size = false;
     diff_rot = false;
     page_rot.clear();

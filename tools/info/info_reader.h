@@ -1,18 +1,21 @@
 #pragma once
 // The information tool's reading pass: the page count, the page sizes in the
 // current unit and the page rotations of one document, and the report made
-// of them. No widget here: the window shows the report text and decides on
-// its "Create Standard PDF" button from what the pass leaves.
+// of them; and the standard conversion, which rewrites a document whose
+// cross-reference data is a stream with one classic table. No widget here:
+// the window shows the report text and decides on its "Create Standard PDF"
+// button from what the pass leaves.
 #include <string>
 #include <vector>
 
-#include "pdf/reader.h"
+#include "pdf/output.h"
+#include "pdf/writer.h"
 
 namespace qv {
 
-class info_reader : public pdf_reader {
+class info_reader : public pdf_writer {
 public:
-    using pdf_reader::pdf_reader;
+    using pdf_writer::pdf_writer;
 
     // The window's own analysis pass; true when the report has been made.
     bool analyze() override;
@@ -21,6 +24,14 @@ public:
 
     // The report of the last pass, as the window shows it.
     std::string display_pages();
+
+    // Writes the document of the last successful pass beside it as
+    // "<name>_std.pdf": its own header line, every object once as a plain
+    // object, one classic table. False (after a message) when the output
+    // could not be written whole; nothing is then left behind.
+    bool write_pdf(output_run& run);
+    // The name of the output named last, without its folder.
+    std::string output_name() const;
 
     // Report values, filled by get_pages.
     std::vector<std::string> page_rot; // the page object's own /Rotate text; "" without one

@@ -179,6 +179,10 @@ void pdf_info_window::std_pdf_Action()
     run_guarded([this] {
         if (!reader_.analyzed || !reader_.newest_is_stream)
             return;
+        output_run run({reader_.state.pdf_in});
+        if (!reader_.write_pdf(run))
+            return;
+        show_message("Standard version " + reader_.output_name() + " creaed.");
         std_pdf_->hide();
     });
 }

@@ -132,6 +132,17 @@ TEST_F(InfoAnalysis, PageTreeOrderAndCount)
     EXPECT_EQ(reader.state.pages, (strings{"3 0 R", "5 0 R", "7 0 R", "8 0 R", "9 0 R"}));
     EXPECT_EQ(reader.state.page_count, 10);
     EXPECT_EQ(reader.report, "Page Size : 1.00 x 1.00 in\r\rPage Count : 5");
+
+    // A kid that is missing is no page; a kid that leads back to the root adds nothing.
+    qvtest::pdf_builder broken;
+    broken.object(1, "<</Type /Catalog /Pages 2 0 R>>")
+        .object(2, "<</Type /Pages /Kids [3 0 R 8 0 R 2 0 R 4 0 R] /Count 3>>")
+        .object(3, page + "2 0 R>>")
+        .object(4, "<</Type /Pages /Parent 2 0 R /Kids [2 0 R 5 0 R] /Count 1>>")
+        .object(5, page + "4 0 R>>");
+    ASSERT_TRUE(analyze(broken.build()));
+    EXPECT_EQ(reader.state.pages, (strings{"3 0 R", "5 0 R"}));
+    EXPECT_EQ(dialogs.messages, (strings{"8 Object not found"}));
 }
 
 TEST_F(InfoAnalysis, StartxrefOffsetForms)

@@ -26,11 +26,13 @@ struct packed_object {
 
 // A document whose only cross-reference section is a stream (numbered
 // `xref_number`), every number up to the highest listed, absent ones free.
-// Packed objects lie in one object stream numbered `stream_number`.
+// Packed objects lie in one object stream numbered `stream_number`; the
+// `lost` numbers are listed as packed there but the stream lacks them.
 struct xref_stream_document {
     std::string header = "%PDF-1.5";
     std::vector<plain_object> plain;
     std::vector<packed_object> packed;
+    std::vector<long> lost;
     long stream_number = 0;
     long xref_number = 0;
     long root = 1;
@@ -38,5 +40,11 @@ struct xref_stream_document {
 
     std::string build() const;
 };
+
+// Appends an update to a file whose cross-reference section is a stream
+// (numbered `xref_number`, /Prev to the file's last section): `objects`
+// replace or add, the `freed` numbers are freed.
+std::string append_stream_update(const std::string& base, const std::vector<plain_object>& objects,
+                                 const std::vector<long>& freed, long xref_number, long root);
 
 } // namespace infotest

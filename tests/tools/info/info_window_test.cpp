@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -155,6 +157,43 @@ TEST_F(InfoWindow, ReportAlignment)
                               "Page Count : 2\n\nPage\tSize\n1\t1.00 x 1.00 in\n2\t2.00 x 1.00 in\n");
     drop({classic});
     EXPECT_EQ(window->content()->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+}
+
+TEST_F(InfoWindow, CreateStandardPdf)
+{
+    drop({packed});
+    ASSERT_TRUE(offered());
+    window->std_pdf()->click();
+    const std::string output = dir.file("packed_std.pdf");
+    EXPECT_EQ(dialogs.messages, (strings{"Standard version packed_std.pdf creaed."}));
+    EXPECT_FALSE(offered());
+    EXPECT_QPDF_OK(output);
+    EXPECT_TRUE(dialogs.opened_documents.empty());
+    const std::string first = qvtest::read_file(output);
+
+    // The same document again: offered again, and the second conversion replaces the first.
+    qv::settings().open_when_done = true;
+    drop({packed});
+    EXPECT_TRUE(offered());
+    window->std_pdf_Action();
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(qvtest::read_file(output), first);
+    EXPECT_TRUE(dialogs.opened_documents.empty());
+
+    // The converted file has a classic table: nothing to offer.
+    drop({output});
+    EXPECT_FALSE(offered());
+    EXPECT_EQ(shown_report(), "Page Size : 4.00 x 6.00 in\n\nPage Count : 2");
+}
+
+TEST_F(InfoWindow, FailedConversionKeepsTheOffer)
+{
+    std::filesystem::create_directory(dir.file("packed_std.pdf"));
+    drop({packed});
+    window->std_pdf_Action();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].rfind("Unable to delete existing packed_std.pdf\r", 0), 0u);
+    EXPECT_TRUE(offered());
 }
 
 } // namespace
