@@ -30,4 +30,11 @@ std::string fixed_number_text(double value, int decimals)
     return text;
 }
 
+std::string integer_text(long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 } // namespace qv

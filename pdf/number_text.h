@@ -11,6 +11,9 @@ namespace qv {
 // zeros, no decimal point for whole values ("72", "2.83", "-1.42").
 std::string plain_number_text(double value);
 
+// Decimal digits of a whole number, with "-" for a negative one.
+std::string integer_text(long long value);
+
 // Fixed number of decimals ("-0.00" mask for 2, "-0.000" for 3): "5.00", "-3.00".
 std::string fixed_number_text(double value, int decimals);
 

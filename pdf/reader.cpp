@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <optional>
 
 #include "pdf/dialogs.h"
@@ -32,16 +33,6 @@ std::string lowered(std::string text)
 bool contains_ignoring_case(const std::string& text, const std::string& word)
 {
     return lowered(text).find(lowered(word)) != std::string::npos;
-}
-
-std::string without_chars(const std::string& text, const std::string& chars)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (chars.find(c) == std::string::npos)
-            out += c;
-    return out;
 }
 
 std::string replace_all(const std::string& text, const std::string& from, const std::string& to)
@@ -84,6 +75,13 @@ std::vector<std::string> reference_fields(const std::string& value)
 }
 
 long first_number(const std::string& text) { return integer_value(field(text, 1)); }
+
+// Counts, object numbers and offsets of the cross-reference data are 32-bit
+// values; held to that range, sums and steps over them cannot overflow.
+long bounded(const std::string& text)
+{
+    return std::clamp(integer_value(text), -2147483648L, 2147483647L);
+}
 
 // The trailer dictionary that opens at `open`: through its balancing ">", or,
 // when it does not balance, through the first ">>" after it. "" when there is none.
@@ -230,9 +228,13 @@ bool pdf_reader::read_input(const std::string& path)
     const std::streamoff length = in.tellg();
     in.seekg(0, std::ios::beg);
     std::string bytes;
-    if (length > 0) {
-        bytes.resize(static_cast<std::size_t>(length));
-        in.read(bytes.data(), length);
+    try {
+        if (length > 0) {
+            bytes.resize(static_cast<std::size_t>(length));
+            in.read(bytes.data(), length);
+        }
+    } catch (const std::bad_alloc&) {
+        in.setstate(std::ios::failbit); // too large to hold in memory
     }
     if (length < 0 || !in) {
         show_message("Cannot read " + name + ".");
@@ -439,8 +441,8 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
     const auto& lines = s.objects;
     std::size_t k = 0;
     while (k < lines.size()) {
-        long start = integer_value(field(lines[k], 1));
-        s.object_count = integer_value(field(lines[k], 2));
+        long start = bounded(field(lines[k], 1));
+        s.object_count = bounded(field(lines[k], 2));
         // The oldest section's first subsection may number its free entry of object 0 wrongly.
         if (k == 0 && prev.empty() && lines.size() > 1 && field(lines[1], 2) == "65535" &&
             lowered(field(lines[1], 3)) == "f")
@@ -512,8 +514,8 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
         while (left <= 0) {
             if (2 * pair >= index.size())
                 return false;
-            next = integer_value(index[2 * pair]);
-            left = 2 * pair + 1 < index.size() ? integer_value(index[2 * pair + 1]) : 0;
+            next = bounded(index[2 * pair]);
+            left = 2 * pair + 1 < index.size() ? bounded(index[2 * pair + 1]) : 0;
             ++pair;
         }
         number = next++;
@@ -573,8 +575,8 @@ bool pdf_reader::unpack_object_streams()
                                              static_cast<std::size_t>((end < 0 ? size : end) - location));
         const std::size_t stream_word = text.find("stream");
         const std::string head = without_chars(text.substr(0, stream_word), "\n");
-        const long first = integer_value(dict_value(head, "First"));
-        const long count = integer_value(dict_value(head, "N"));
+        const long first = bounded(dict_value(head, "First"));
+        const long count = bounded(dict_value(head, "N"));
         std::string packed;
         if (!stream_data(text, true, packed))
             continue;
@@ -593,9 +595,9 @@ bool pdf_reader::unpack_object_streams()
         const std::vector<std::string> pairs = fields(clean_spaces(header));
         const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
         for (long j = 0; j < listed; ++j) {
-            const long number = integer_value(pairs[2 * j]);
-            const long from = std::clamp(first_byte + integer_value(pairs[2 * j + 1]), 0L, length);
-            long to = j + 1 < listed ? std::clamp(first_byte + integer_value(pairs[2 * j + 3]), 0L, length) : length;
+            const long number = bounded(pairs[2 * j]);
+            const long from = std::clamp(first_byte + bounded(pairs[2 * j + 1]), 0L, length);
+            long to = j + 1 < listed ? std::clamp(first_byte + bounded(pairs[2 * j + 3]), 0L, length) : length;
             to = std::max(to, from);
             if (!take_inflate_budget(static_cast<std::size_t>(to - from))) {
                 show_message(not_standard_pdf);
@@ -675,7 +677,9 @@ std::string pdf_reader::get_object(long n)
     long end = s.object_end[k];
     if (end <= start || end > size) {
         const long e = endobj_at_or_after(start);
-        end = e < 0 ? size : e + 6;
+        if (e < 0)
+            return not_found(); // cut off before its "endobj": there is no whole object to give
+        end = e + 6;
         s.object_end[k] = end;
     }
     s.current_object = s.mb.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
@@ -688,57 +692,46 @@ std::string pdf_reader::get_object(long n)
 void pdf_reader::get_pages(const std::string& root)
 {
     auto& s = state;
-    struct node {
-        long number;
-        bool page;
-    };
-    std::vector<node> level;
-    for (const std::string& kid : reference_fields(dict_value(root, "Kids")))
-        level.push_back({integer_value(kid), false});
-    // Inner nodes are expanded once: a /Kids that leads back to an ancestor, or
-    // to the root, adds nothing.
+    // Each inner node is replaced by its kids where it stands, so the pages
+    // come out in document order at any depth. Inner nodes are expanded once:
+    // a /Kids that leads back to an ancestor, or to the root, adds nothing.
+    std::vector<long> page_numbers;
+    std::vector<long> pending; // nodes still to visit, the next one last
+    const std::vector<std::string> root_kids = reference_fields(dict_value(root, "Kids"));
+    for (auto kid = root_kids.rbegin(); kid != root_kids.rend(); ++kid)
+        pending.push_back(integer_value(*kid));
     std::unordered_set<long> expanded_nodes;
     if (const long root_number = first_number(root); root_number > 0)
         expanded_nodes.insert(root_number);
-    bool expanded = true;
-    while (expanded) {
-        expanded = false;
-        std::vector<node> next;
-        next.reserve(level.size());
-        for (const node& entry : level) {
-            if (entry.page) {
-                next.push_back(entry);
-                continue;
-            }
-            const std::string text = get_object(entry.number);
-            if (text.empty())
-                continue; // missing, free or not a reference: not a page
-            const std::string kids = dict_value(text, "Kids");
-            if (!kids.empty()) {
-                if (!expanded_nodes.insert(entry.number).second)
-                    continue;
-                for (const std::string& kid : reference_fields(kids))
-                    next.push_back({integer_value(kid), false});
-                expanded = true;
-            } else if (const long number = first_number(text); number > 0) {
-                next.push_back({number, true});
-            }
+    while (!pending.empty()) {
+        const long number = pending.back();
+        pending.pop_back();
+        const std::string text = get_object(number);
+        if (text.empty())
+            continue; // missing, free or not a reference: not a page
+        const std::string kids = dict_value(text, "Kids");
+        if (kids.empty()) {
+            if (const long page = first_number(text); page > 0)
+                page_numbers.push_back(page);
+        } else if (expanded_nodes.insert(number).second) {
+            const std::vector<std::string> below = reference_fields(kids);
+            for (auto kid = below.rbegin(); kid != below.rend(); ++kid)
+                pending.push_back(integer_value(*kid));
         }
-        level = std::move(next);
     }
 
     s.diff_size = false;
     s.pages.clear();
     s.page_dim.clear();
     const long step = std::max(1, settings().progress_step);
-    progress().progress_maximum(static_cast<long>(level.size()) - 1);
+    progress().progress_maximum(static_cast<long>(page_numbers.size()) - 1);
     progress().progress_value(0, false);
     std::string reference_width;
     std::string reference_height;
-    for (std::size_t i = 0; i < level.size(); ++i) {
+    for (std::size_t i = 0; i < page_numbers.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
-        const long number = level[i].number;
+        const long number = page_numbers[i];
         const std::string box = get_dimension(number);
         s.pages.push_back(std::to_string(number) + " 0 R");
         if (!s.diff_size) {
@@ -843,45 +836,29 @@ std::string pdf_reader::get_resource(const std::string& page)
 
 std::string pdf_reader::get_contents(const std::string& page)
 {
-    struct candidate {
-        std::string text;
-        bool stream;
-    };
-    std::vector<candidate> candidates;
-    for (std::string& item : fields(clean_spaces(without_references(trim_white(without_chars(dict_value(page, "Contents"), "[]"))))))
-        candidates.push_back({std::move(item), false});
-    // Arrays are expanded once each, so an array that holds itself ends the passes.
+    // An array of references is replaced by its items where it stands, so the
+    // streams come out in drawing order at any depth of indirection. Arrays are
+    // expanded once each: an array that holds itself adds nothing more.
+    std::vector<std::string> pending; // candidates still to test, the next one last
+    const std::vector<std::string> listed =
+        fields(clean_spaces(without_references(trim_white(without_chars(dict_value(page, "Contents"), "[]")))));
+    pending.assign(listed.rbegin(), listed.rend());
     std::unordered_set<long> expanded_arrays;
-    bool expanded = true;
-    while (expanded) {
-        expanded = false;
-        std::vector<candidate> next;
-        for (candidate& c : candidates) {
-            if (c.stream) {
-                next.push_back(std::move(c));
-                continue;
-            }
-            const long number = integer_value(trim_white(c.text));
-            const std::string text = get_object(number);
-            if (!dict_value(text, "Length").empty()) {
-                next.push_back({trim_white(c.text), true});
-                continue;
-            }
-            const std::string body = dict_value(text, "obj");
-            // Only an array of references stands for more streams; anything else drops out.
-            if (body.empty() || body[0] != '[' || !expanded_arrays.insert(number).second)
-                continue;
-            for (std::string& item : reference_fields(body))
-                next.push_back({std::move(item), false});
-            expanded = true;
-        }
-        candidates = std::move(next);
-    }
     std::string result;
-    for (const candidate& c : candidates) {
-        if (!result.empty())
-            result += ' ';
-        result += std::to_string(integer_value(c.text)) + " 0 R";
+    while (!pending.empty()) {
+        const long number = integer_value(trim_white(pending.back()));
+        pending.pop_back();
+        const std::string text = get_object(number);
+        if (!dict_value(text, "Length").empty()) {
+            result += (result.empty() ? "" : " ") + std::to_string(number) + " 0 R";
+            continue;
+        }
+        // Only an array of references stands for more streams; anything else drops out.
+        const std::string body = dict_value(text, "obj");
+        if (body.empty() || body[0] != '[' || !expanded_arrays.insert(number).second)
+            continue;
+        const std::vector<std::string> items = reference_fields(body);
+        pending.insert(pending.end(), items.rbegin(), items.rend());
     }
     return result;
 }

@@ -126,7 +126,8 @@ public:
     virtual bool get_xref_stream();
 
     // The text of object n ("N G obj" through "endobj"); empty for 0, and
-    // after a message for a number that is missing or free.
+    // after a message for a number that is missing or free, or whose entry
+    // points outside the file or after the last "endobj".
     virtual std::string get_object(long n);
 
     // Page list: fills pages, page_dim and diff_size from the root page-tree node.

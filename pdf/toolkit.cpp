@@ -29,16 +29,6 @@ void set_delimiters() { settings().token_delimiters = std::string(pdf_token_deli
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
 // Offset of the first "stream" in any letter case; npos when there is none.
 std::size_t find_stream_ignoring_case(std::string_view text)
 {
@@ -182,6 +172,34 @@ namespace {
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 } // namespace
+
+bool equals_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+
+std::size_t find_ignoring_case(std::string_view text, std::string_view word)
+{
+    for (std::size_t p = 0; p + word.size() <= text.size(); ++p)
+        if (equals_ignoring_case(text.substr(p, word.size()), word))
+            return p;
+    return std::string_view::npos;
+}
+
+std::string without_chars(const std::string& text, std::string_view chars)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (chars.find(c) == std::string_view::npos)
+            out += c;
+    return out;
+}
 
 std::string trim_white(const std::string& text)
 {

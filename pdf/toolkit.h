@@ -37,6 +37,14 @@ std::string object_body(const std::string& object);
 // The text without spaces, TABs, LFs and CRs at either end.
 std::string trim_white(const std::string& text);
 
+// The text without any of the given characters.
+std::string without_chars(const std::string& text, std::string_view chars);
+
+// Equality and search that ignore the case of ASCII letters.
+bool equals_ignoring_case(std::string_view a, std::string_view b);
+// Offset of the first occurrence of `word`; npos when there is none.
+std::size_t find_ignoring_case(std::string_view text, std::string_view word);
+
 // Trims spaces, TABs, LFs and CRs from both ends, turns TAB/LF/CR into spaces
 // and collapses runs of spaces into one.
 std::string clean_spaces(const std::string& text);

@@ -207,7 +207,7 @@ TEST_F(MainMenu, ControlsWhereTheDesignPutsThem)
         // "&&" in a caption shows as one "&".
         EXPECT_EQ(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString(), b.shown);
         // Only the tools of this build open a window.
-        const bool built = b.index == 101 || b.index == 106 || b.index == 123;
+        const bool built = b.index == 101 || b.index == 106 || b.index == 115 || b.index == 123;
         EXPECT_EQ(button->isEnabled(), built);
         EXPECT_LE(button->sizeHint().width(), button->width());
     }

@@ -142,7 +142,7 @@ pdf_builder tree_document()
                 "/Resources <</ProcSet [/PDF]>> /Rotate 0>>");
     b.object(3, "<</Type /Pages /Parent 2 0 R /Kids [4 0 R\r\n5 0 R] /Count 2 /CropBox [10 10 600 780] /Rotate 90>>");
     b.object(4, "<</Type /Page /Parent 3 0 R /Contents 20 0 R>>");
-    b.object(5, "<</Type /Page /Parent 3 0 R /Contents [20 0 R 21 0 R] /Rotate 180 /MediaBox [0 0 500 700] "
+    b.object(5, "<</Type /Page /Parent 3 0 R /Contents [20 0 R 21 0 R] /Rotate 180 /MediaBox [0 0 650 800] "
                 "/Resources 30 0 R>>");
     b.object(10, "<</Type /Pages /Parent 2 0 R /Kids [11 0 R 12 0 R 13 0 R] /Count 3 "
                  "/Resources <</Font <</F1 31 0 R>>>>>>");
@@ -194,6 +194,30 @@ std::vector<double> expected_box(const pdfinfo_page& p)
     if (p.rotation == 90 || p.rotation == 270)
         return {y1, x1, y2, x2};
     return {x1, y1, x2, y2};
+}
+
+bool reading::analyze(const std::string& bytes)
+{
+    reader.state.mb = bytes;
+    return reader.analyze();
+}
+
+bool reading::index(const std::string& bytes, long offset)
+{
+    reader.state.mb = bytes;
+    reader.state.xref_start = offset;
+    const bool ok = reader.get_xrefs();
+    reader.state.object_end.assign(reader.state.object_nos.size(), 0);
+    return ok;
+}
+
+void reading::read_everything(const std::string& bytes)
+{
+    if (!analyze(bytes))
+        return;
+    const std::vector<long> numbers = reader.state.object_nos;
+    for (const long n : numbers)
+        reader.get_object(n);
 }
 
 void keep_for_fuzzing(const std::string& name, const std::string& bytes)

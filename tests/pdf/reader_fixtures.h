@@ -9,6 +9,7 @@
 
 #include "pdf/reader.h"
 #include "support/pdf_builder.h"
+#include "support/recording_dialogs.h"
 
 namespace qvtest {
 
@@ -64,6 +65,20 @@ struct recording_progress : qv::reader_progress {
     void caption(const std::string& text) override { captions.push_back(text); }
     void progress_maximum(long maximum) override { maximums.push_back(maximum); }
     void progress_value(long value, bool redraw) override { values.emplace_back(value, redraw); }
+};
+
+// A reader with recorded messages and progress.
+struct reading {
+    recording_dialogs dialogs;
+    recording_progress shown;
+    qv::pdf_reader reader{&shown};
+
+    // The analysis pass on these bytes.
+    bool analyze(const std::string& bytes);
+    // Only the cross-reference data, from the section at `offset`.
+    bool index(const std::string& bytes, long offset);
+    // The analysis pass, then every object of the index fetched, as a writer would.
+    void read_everything(const std::string& bytes);
 };
 
 // Page boxes as pdfinfo reports them, and what the page-box rules make of them.

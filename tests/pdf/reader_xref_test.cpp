@@ -14,26 +14,7 @@ using qvtest::xref_row;
 
 namespace {
 
-struct reading {
-    qvtest::recording_dialogs dialogs;
-    qvtest::recording_progress shown;
-    qv::pdf_reader reader{&shown};
-
-    bool analyze(const std::string& bytes)
-    {
-        reader.state.mb = bytes;
-        return reader.analyze();
-    }
-    // Only the cross-reference data, starting at `offset`.
-    bool index(const std::string& bytes, long offset)
-    {
-        reader.state.mb = bytes;
-        reader.state.xref_start = offset;
-        const bool ok = reader.get_xrefs();
-        reader.state.object_end.assign(reader.state.object_nos.size(), 0);
-        return ok;
-    }
-};
+using qvtest::reading;
 
 // A one-page document whose objects 1 to 4 are in place; the table is left to the test.
 qvtest::raw_pdf four_objects()

@@ -1,0 +1,322 @@
+#include "pdf/output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <numeric>
+
+#include "pdf/dialogs.h"
+#include "pdf/number_text.h"
+#include "pdf/settings.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char cr = '\r';
+
+// Ten digits are all a table entry holds.
+constexpr long max_entry_offset = 9999999999L;
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; }
+
+std::string zero_padded(long value, std::size_t width)
+{
+    std::string digits = integer_text(value);
+    if (digits.size() < width)
+        digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string io_error(const std::string& what, const std::string& path, int code)
+{
+    return what + file_name_of(path) + cr + "I/O Error Code : " + integer_text(code);
+}
+
+// The path with "." and ".." and symbolic links resolved as far as it exists,
+// so two spellings of one file compare equal.
+std::string path_key(const std::string& path)
+{
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        p = fs::absolute(path, ec).lexically_normal();
+    return p.string();
+}
+
+// The generation that the object's first line ("N G obj") gives; 0 without one.
+long header_generation(long number, const std::string& text)
+{
+    std::size_t i = 0;
+    auto skip_white = [&] {
+        while (i < text.size() && is_white(text[i]))
+            ++i;
+    };
+    auto read_number = [&](long& out) {
+        const char* begin = text.data() + i;
+        const auto r = std::from_chars(begin, text.data() + text.size(), out);
+        if (r.ec != std::errc{} || r.ptr == begin)
+            return false;
+        i += static_cast<std::size_t>(r.ptr - begin);
+        return true;
+    };
+    long n = 0;
+    long generation = 0;
+    skip_white();
+    if (!read_number(n) || n != number)
+        return 0;
+    skip_white();
+    if (!read_number(generation) || generation < 0 || generation > 65535)
+        return 0;
+    skip_white();
+    return text.compare(i, 3, "obj") == 0 ? generation : 0;
+}
+
+} // namespace
+
+std::string output_path(const std::string& input_path, const std::string& suffix)
+{
+    const fs::path input(input_path);
+    std::string name = input.filename().string();
+    const std::size_t cut = find_ignoring_case(name, ".pdf");
+    if (cut != std::string::npos)
+        name.erase(cut);
+    return (input.parent_path() / (name + suffix)).string();
+}
+
+std::string trailer_root_ref(const std::string& trailer)
+{
+    const std::size_t p = find_ignoring_case(trailer, "/Root");
+    if (p == std::string::npos)
+        return {};
+    const std::size_t b = p + 5;
+    std::size_t e = b;
+    while (e < trailer.size() && trailer[e] != '/' && trailer[e] != '>')
+        ++e;
+    return trim_white(trailer.substr(b, e - b));
+}
+
+output_run::output_run(const std::vector<std::string>& inputs)
+{
+    input_keys_.reserve(inputs.size());
+    for (const auto& input : inputs)
+        input_keys_.push_back(path_key(input));
+    std::sort(input_keys_.begin(), input_keys_.end());
+}
+
+bool output_run::may_write(const std::string& path) const
+{
+    const std::string key = path_key(path);
+    if (std::binary_search(input_keys_.begin(), input_keys_.end(), key)) {
+        show_message(file_name_of(path) + " is an input file of this run and is not overwritten.");
+        return false;
+    }
+    if (std::find(written_keys_.begin(), written_keys_.end(), key) != written_keys_.end()) {
+        show_message(file_name_of(path) + " was already written in this run and is not overwritten.");
+        return false;
+    }
+    return true;
+}
+
+void output_run::record_written(const std::string& path)
+{
+    written_keys_.push_back(path_key(path));
+    written_.push_back(path);
+}
+
+void output_index::reset_index()
+{
+    obj_no.assign(1, 0);
+    obj_loc.assign(1, 0);
+    obj_end.assign(1, 0);
+    obj_gen.assign(1, 0);
+}
+
+void output_index::sort_by_number()
+{
+    std::vector<std::size_t> order(obj_no.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return obj_no[a] < obj_no[b]; });
+    auto reorder = [&](std::vector<long>& list) {
+        std::vector<long> sorted;
+        sorted.reserve(order.size());
+        for (std::size_t k : order)
+            sorted.push_back(k < list.size() ? list[k] : 0);
+        list.swap(sorted);
+    };
+    reorder(obj_no);
+    reorder(obj_loc);
+    reorder(obj_end);
+    reorder(obj_gen);
+}
+
+pdf_output_state::~pdf_output_state() { abandon(); }
+
+bool pdf_output_state::open_output(const std::string& input_path, const std::string& suffix, output_run& run,
+                                   const std::string& header)
+{
+    return open_output_at(output_path(input_path, suffix), run, header);
+}
+
+bool pdf_output_state::open_output_at(const std::string& path, output_run& run, const std::string& header)
+{
+    abandon();
+    pdf_out = path;
+    if (!run.may_write(path))
+        return false;
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec))) {
+        show_message(io_error("Unable to delete existing ", path, EISDIR));
+        return false;
+    }
+    // A new file beside the target, never one that exists already.
+    const fs::path target(path);
+    const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp_path_ = stem + integer_text(static_cast<long>(getpid())) + "-" + integer_text(attempt);
+        fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd >= 0)
+        out_stream_ = fdopen(fd, "wb");
+    if (!out_stream_) {
+        const int code = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp_path_.c_str());
+        }
+        temp_path_.clear();
+        show_message(io_error("Unable to create ", path, code));
+        return false;
+    }
+    run_ = &run;
+    position_ = 0;
+    write_error_ = 0;
+    reset_index();
+    write_bytes(header + cr);
+    return true;
+}
+
+void pdf_output_state::write_bytes(const std::string& bytes)
+{
+    if (!out_stream_ || write_error_)
+        return;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out_stream_) != bytes.size())
+        write_error_ = errno ? errno : EIO;
+    position_ += static_cast<long>(bytes.size());
+}
+
+void pdf_output_state::put_object(long number, const std::string& text)
+{
+    obj_loc.push_back(position_);
+    obj_no.push_back(number);
+    obj_gen.push_back(header_generation(number, text));
+    write_bytes(text);
+    write_bytes(std::string(1, cr));
+    obj_end.push_back(position_);
+}
+
+bool pdf_output_state::write_xref_table(const std::string& root)
+{
+    if (!out_stream_)
+        return false;
+    sort_by_number();
+    const long xref_offset = position_;
+    const long size = obj_no.back() + 1;
+    std::string table;
+    table.reserve(static_cast<std::size_t>(size) * 20 + 100);
+    table += "xref";
+    table += cr;
+    table += "0 " + integer_text(size) + '\n';
+    std::size_t j = 0;
+    for (long n = 0; n < size; ++n) {
+        while (j < obj_no.size() && obj_no[j] < n)
+            ++j; // a number written twice keeps its first row
+        if (j < obj_no.size() && obj_no[j] == n) {
+            if (obj_loc[j] > max_entry_offset)
+                write_error_ = EFBIG;
+            table += zero_padded(obj_loc[j], 10);
+            table += n == 0 ? " 65535 f " : " " + zero_padded(obj_gen[j], 5) + " n ";
+        } else {
+            table += "0000000000 00000 f ";
+        }
+        table += cr;
+    }
+    table += "trailer";
+    table += cr;
+    table += "<</Size " + integer_text(size) + " /Root " + root + ">>" + cr;
+    table += "startxref";
+    table += cr;
+    table += integer_text(xref_offset) + cr;
+    table += "%%EOF";
+    write_bytes(table);
+    return finish();
+}
+
+bool pdf_output_state::finish()
+{
+    if (!out_stream_)
+        return false;
+    int code = write_error_;
+    if (std::fflush(out_stream_) != 0 && !code)
+        code = errno;
+    if (!code && ::fsync(fileno(out_stream_)) != 0)
+        code = errno;
+    if (std::fclose(out_stream_) != 0 && !code)
+        code = errno;
+    out_stream_ = nullptr;
+    if (code) {
+        ::unlink(temp_path_.c_str());
+        temp_path_.clear();
+        show_message(io_error("Unable to write ", pdf_out, code));
+        return false;
+    }
+    if (std::rename(temp_path_.c_str(), pdf_out.c_str()) != 0) {
+        code = errno;
+        ::unlink(temp_path_.c_str());
+        temp_path_.clear();
+        show_message(io_error("Unable to delete existing ", pdf_out, code));
+        return false;
+    }
+    temp_path_.clear();
+    if (run_)
+        run_->record_written(pdf_out);
+    run_ = nullptr;
+    return true;
+}
+
+void pdf_output_state::abandon()
+{
+    if (out_stream_) {
+        std::fclose(out_stream_);
+        out_stream_ = nullptr;
+    }
+    if (!temp_path_.empty()) {
+        ::unlink(temp_path_.c_str());
+        temp_path_.clear();
+    }
+    run_ = nullptr;
+}
+
+void launch_output(const output_run& run)
+{
+    if (!settings().open_when_done || run.written().empty())
+        return;
+    const std::string& last = run.written().back();
+    std::error_code ec;
+    if (fs::is_regular_file(last, ec))
+        dialogs().open_document(last);
+}
+
+} // namespace qv

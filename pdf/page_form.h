@@ -1,0 +1,38 @@
+#pragma once
+// The text of a page form: an input page turned into a Form XObject that
+// stands in the output under the page's own object number, with the page's
+// box, resources and (decoded, turned and recompressed) drawing.
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// A page box as the page list gives it ("x1 y1 x2 y2") and its numbers.
+struct page_box {
+    std::string text;
+    double left = 0;   // x1
+    double bottom = 0; // y1
+    double width = 0;  // x2 - x1
+    double height = 0; // y2 - y1
+};
+page_box read_page_box(const std::string& dim);
+
+// The form matrix offset for one corner number of the box text: its negation
+// with as many decimals as the text carries ("12.5" gives "-12.5", "-5" gives
+// "5"); a zero offset is written without a sign.
+std::string form_offset(const std::string& number_text);
+
+// The operators that turn a page's own drawing into its turned box, for its
+// /Rotate value; "" for a value that needs none (0, -270, 360, ...).
+std::string rotation_prefix(long rotation, const page_box& box);
+
+// The filter names of a /Filter value ("/FlateDecode", "[/A85 /Fl]"), in order.
+std::vector<std::string> filter_names(const std::string& filter_value);
+
+// The whole form object, from "n 0 obj" through "endobj" (no line end after
+// it). With `content` null the form has no stream data, no /Filter and no
+// resources; otherwise `content` is the compressed drawing and `resources`
+// the "/Resources ..." text (or "").
+std::string page_form_object(long n, const page_box& box, const std::string& resources, const std::string* content);
+
+} // namespace qv

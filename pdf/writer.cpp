@@ -1,0 +1,505 @@
+#include "pdf/writer.h"
+
+#include <algorithm>
+
+#include "pdf/dialogs.h"
+#include "pdf/filters.h"
+#include "pdf/number_text.h"
+#include "pdf/page_form.h"
+#include "pdf/settings.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+namespace {
+
+constexpr char cr = '\r';
+
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+bool starts_with_null(const std::string& text) { return equals_ignoring_case(text.substr(0, 4), "null"); }
+
+std::string reference_to(long n) { return integer_text(n) + " 0 R"; }
+
+// The numbers of the references ("N G R") in a text, in order.
+std::vector<long> referenced_numbers(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    std::string current;
+    for (char c : text + " ") {
+        if (is_white(c) || c == '[' || c == ']') {
+            if (!current.empty())
+                tokens.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    auto digits = [](const std::string& t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::vector<long> numbers;
+    for (std::size_t i = 0; i + 2 < tokens.size(); ++i)
+        if (digits(tokens[i]) && digits(tokens[i + 1]) && tokens[i + 2] == "R") {
+            numbers.push_back(integer_value(tokens[i]));
+            i += 2;
+        }
+    return numbers;
+}
+
+// A value written as a reference ("5 0 R") rather than in place.
+bool is_reference(const std::string& value)
+{
+    const std::vector<long> refs = referenced_numbers(value);
+    return refs.size() == 1 && value.find_first_of("/<[(") == std::string::npos;
+}
+
+// The /Dest of an object, or its /D when it has none.
+std::string destination_of(const std::string& object)
+{
+    std::string dest = dict_value(object, "Dest");
+    if (dest.empty())
+        dest = dict_value(object, "D");
+    return dest;
+}
+
+// The page reference a destination text begins with: the text before its
+// first " 0 R", followed by " 0 R".
+std::string page_reference_of(const std::string& destination)
+{
+    const std::string bare = trim_white(without_chars(destination, "[]"));
+    const std::size_t r = bare.find(" 0 R");
+    if (r == std::string::npos)
+        return {};
+    return bare.substr(0, r) + " 0 R";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Copy rules
+
+std::optional<std::string> plain_copy::catalog(pdf_writer& writer, long n) { return writer.new_root(n); }
+
+std::optional<std::string> plain_copy::page(pdf_writer& writer, long n) { return writer.get_object(n); }
+
+std::optional<std::string> plain_copy::object(pdf_writer& writer, long n) { return writer.get_object(n); }
+
+std::optional<std::string> page_form_copy::page(pdf_writer& writer, long n) { return writer.newc_xobj(n); }
+
+std::optional<std::string> page_form_copy::object(pdf_writer& writer, long n)
+{
+    if (writer.is_content_stream(n))
+        return std::string();
+    if (writer.destination_holder_position(n) >= 0)
+        return writer.new_bm(n);
+    return writer.get_object(n);
+}
+
+// ---------------------------------------------------------------------------
+// Writer steps
+
+pdf_writer::pdf_writer(reader_progress* progress) : pdf_reader(progress) {}
+
+void pdf_writer::blank()
+{
+    pdf_reader::blank();
+    output.abandon();
+    output.reset_index();
+    lookups_valid_ = false;
+}
+
+bool pdf_writer::analyze()
+{
+    lookups_valid_ = false;
+    return pdf_reader::analyze();
+}
+
+bool pdf_writer::analyze_shapes()
+{
+    lookups_valid_ = false;
+    return pdf_reader::analyze_shapes();
+}
+
+bool pdf_writer::open_output(const std::string& suffix, output_run& run, const std::string& header)
+{
+    return output.open_output(state.pdf_in, suffix, run, header);
+}
+
+bool pdf_writer::write_xref_table(const std::string& root)
+{
+    progress().caption("Writing Cross Reference Table");
+    return output.write_xref_table(root);
+}
+
+void pdf_writer::refresh_lookups()
+{
+    if (lookups_valid_)
+        return;
+    page_positions_.clear();
+    for (std::size_t i = 0; i < state.pages.size(); ++i)
+        page_positions_.emplace(integer_value(state.pages[i]), static_cast<long>(i));
+    content_streams_ = std::unordered_set<long>(state.cstream.begin(), state.cstream.end());
+    holder_positions_.clear();
+    for (std::size_t i = 0; i < state.bmd.size(); ++i)
+        holder_positions_.emplace(integer_value(state.bmd[i]), static_cast<long>(i));
+    lookups_valid_ = true;
+}
+
+long pdf_writer::page_position(long n)
+{
+    refresh_lookups();
+    const auto hit = page_positions_.find(n);
+    return hit == page_positions_.end() ? -1 : hit->second;
+}
+
+bool pdf_writer::is_content_stream(long n)
+{
+    refresh_lookups();
+    return content_streams_.count(n) > 0;
+}
+
+long pdf_writer::destination_holder_position(long n)
+{
+    refresh_lookups();
+    const auto hit = holder_positions_.find(n);
+    return hit == holder_positions_.end() ? -1 : hit->second;
+}
+
+bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
+{
+    lookups_valid_ = false;
+    auto& s = state;
+    progress().caption(caption);
+    const long last = static_cast<long>(s.object_nos.size()) - 1;
+    progress().progress_value(0, false);
+    progress().progress_maximum(last);
+    const long step = std::max(1, settings().progress_step);
+    const long catalog = integer_value(s.root_object);
+    for (long i = 0; i <= last; ++i) {
+        if (i % step == 0)
+            progress().progress_value(i, true);
+        const long n = s.object_nos[static_cast<std::size_t>(i)];
+        const std::string& kind = s.object_free[static_cast<std::size_t>(i)];
+        if (n == 0 || kind == "f" || kind == "F")
+            continue;
+        std::optional<std::string> text;
+        if (n == catalog)
+            text = rule.catalog(*this, n);
+        else if (page_position(n) >= 0)
+            text = rule.page(*this, n);
+        else
+            text = rule.object(*this, n);
+        if (!text)
+            return false;
+        // An object that cannot be read (the lookup has said so) is left out
+        // rather than written as an entry that points at nothing.
+        if (!text->empty())
+            output.put_object(n, *text);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Page forms
+
+bool pdf_writer::page_content(std::size_t i, std::string& content)
+{
+    const std::string& references = state.cxstream[i];
+    std::size_t from = 0;
+    while (from < references.size()) {
+        std::size_t cut = references.find(',', from);
+        if (cut == std::string::npos)
+            cut = references.size();
+        const long number = integer_value(field(references.substr(from, cut - from), 1));
+        from = cut + 1;
+        if (number <= 0)
+            continue;
+        const std::string object = get_object(number);
+
+        // A /Filter or /DecodeParms held in an object of its own is read from there.
+        std::string filter = dict_value(object, "Filter");
+        if (is_reference(filter)) {
+            const std::string held = get_object(referenced_numbers(filter).front());
+            if (held.empty()) {
+                show_message(filter + " is an unsupported Fitler");
+                return false;
+            }
+            filter = object_body(held);
+        }
+        const std::vector<std::string> names = filter_names(filter);
+        const auto& supported = settings().supported_filters;
+        for (const auto& name : names) {
+            if (std::none_of(supported.begin(), supported.end(),
+                             [&](const std::string& known) { return equals_ignoring_case(known, name); })) {
+                show_message(name + " is an unsupported Fitler");
+                return false;
+            }
+        }
+        if (!names.empty()) {
+            // Parameters that change what the data mean (a predictor, LZW
+            // without the early change) are beyond the decoders.
+            std::string parms = dict_value(object, "DecodeParms");
+            bool readable = true;
+            if (is_reference(parms)) {
+                const std::string held = get_object(referenced_numbers(parms).front());
+                readable = !held.empty();
+                parms = object_body(held);
+            }
+            const std::string early_change = dict_value(parms, "EarlyChange");
+            if (!readable || number_value(dict_value(parms, "Predictor")) > 1 ||
+                (!early_change.empty() && integer_value(early_change) == 0)) {
+                show_message(names.front() + " is an unsupported Fitler");
+                return false;
+            }
+        }
+
+        const auto parts = split_pdf_object(object);
+        const auto data = parts.find("stream");
+        if (data == parts.end())
+            continue;
+        std::string decoded = data->second;
+        for (const auto& name : names) {
+            auto next = decode_stream(decoded, name);
+            // Refused as too large, or Flate data that inflate to nothing at all.
+            const bool damaged = next && next->empty() && !decoded.empty() && equals_ignoring_case(name, "FlateDecode") &&
+                                 !flate_inflate(decoded);
+            if (!next || damaged) {
+                show_message("Object " + integer_text(number) + ": its " + name + " data cannot be decoded.");
+                return false;
+            }
+            decoded = std::move(*next);
+        }
+        if (!decoded.empty()) {
+            content += decoded;
+            content += cr;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> pdf_writer::newc_xobj(long n)
+{
+    const long position = page_position(n);
+    if (position < 0)
+        return std::nullopt;
+    const auto i = static_cast<std::size_t>(position);
+    // The box is already turned by an inherited /Rotate, so the rotation
+    // follows the page tree the same way.
+    const long rotation = integer_value(get_page_dimension(n, "Rotate"));
+    const page_box box = read_page_box(i < state.page_dim.size() ? state.page_dim[i] : std::string());
+    output.pg_dim = box.text;
+    output.pg_left = box.left;
+    output.pg_bottom = box.bottom;
+    output.pg_width = box.width;
+    output.pg_height = box.height;
+
+    if (i >= state.cxstream.size() || state.cxstream[i].empty())
+        return page_form_object(n, box, std::string(), nullptr);
+
+    std::string content;
+    if (!page_content(i, content))
+        return std::nullopt;
+    const std::string prefix = rotation_prefix(rotation, box);
+    if (!prefix.empty())
+        content = prefix + cr + content;
+    const std::string compressed = flate_encode(content);
+    const std::string resources = get_resource(get_object(n));
+    return page_form_object(n, box, resources, &compressed);
+}
+
+// ---------------------------------------------------------------------------
+// Outlines and named destinations
+
+void pdf_writer::get_dests()
+{
+    auto& s = state;
+    const std::string catalog = get_object(integer_value(s.root_object));
+    std::string dests = trim_white(clean_spaces(dict_value(catalog, "Dests")));
+    if (dests.empty())
+        dests = dict_value(get_object(integer_value(dict_value(catalog, "Names"))), "Dests");
+    const long root = integer_value(dests);
+
+    // The leaves, level by level, in the tree's left-to-right order; a node
+    // met twice is not walked again.
+    struct node {
+        long number;
+        bool leaf;
+    };
+    std::vector<node> leaves;
+    if (root > 0) {
+        std::unordered_set<long> seen{root};
+        std::vector<node> level{{root, false}};
+        while (true) {
+            std::vector<node> next;
+            bool any_kids = false;
+            for (const node& item : level) {
+                if (item.leaf) {
+                    next.push_back(item);
+                    continue;
+                }
+                const std::string text = get_object(item.number);
+                const std::string kids = dict_value(text, "Kids");
+                if (kids.empty()) {
+                    next.push_back({integer_value(trim_white(text)), true});
+                    continue;
+                }
+                any_kids = true;
+                for (long kid : referenced_numbers(kids))
+                    if (seen.insert(kid).second)
+                        next.push_back({kid, false});
+            }
+            level.swap(next);
+            if (!any_kids)
+                break;
+        }
+        leaves = level;
+    }
+
+    s.dest_objects.clear();
+    s.dest_names.clear();
+    progress().caption("Reading Destinations");
+    progress().progress_maximum(static_cast<long>(leaves.size()) - 1);
+    progress().progress_value(0, false);
+    const long step = std::max(1, settings().progress_step);
+    for (std::size_t k = 0; k < leaves.size(); ++k) {
+        if (static_cast<long>(k) % step == 0)
+            progress().progress_value(static_cast<long>(k), true);
+        const std::string leaf = without_chars(get_object(leaves[k].number), "\r\n");
+        const std::string names = trim_white(clean_spaces(without_chars(dict_value(leaf, "Names"), "[]\r\n")));
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t cut = names.find(" 0 R", from);
+            if (cut == std::string::npos)
+                break; // the text after the last reference is no pair
+            const std::string pair = trim_white(names.substr(from, cut - from));
+            from = cut + 4;
+            if (pair.empty() || (pair[0] != '<' && pair[0] != '('))
+                continue;
+            const char close = pair[0] == '<' ? '>' : ')';
+            const std::size_t end = pair.find(close);
+            if (end == std::string::npos)
+                continue;
+            const std::size_t after = pair.find(close, end + 1);
+            const std::string holder =
+                trim_white(pair.substr(end + 1, after == std::string::npos ? std::string::npos : after - end - 1));
+            s.dest_names.push_back(trim_white(pair.substr(0, end)) + close);
+            s.dest_objects.push_back(holder + " 0 R");
+        }
+    }
+}
+
+void pdf_writer::import_bm()
+{
+    auto& s = state;
+    s.bmo.clear();
+    s.bmd.clear();
+    s.bmp.clear();
+    outline_items_.clear();
+    dest_name_positions_.clear();
+    for (std::size_t k = 0; k < s.dest_names.size(); ++k)
+        dest_name_positions_.emplace(s.dest_names[k], k);
+    lookups_valid_ = false;
+    const std::string catalog = get_object(integer_value(s.root_object));
+    const std::string outlines = trim_white(dict_value(catalog, "Outlines"));
+    if (outlines.empty())
+        return;
+    const std::string first = trim_white(dict_value(get_object(integer_value(outlines)), "First"));
+    if (!first.empty())
+        get_level(first);
+    // bmo grows while it is walked: breadth-first order.
+    for (std::size_t k = 0; k < s.bmo.size(); ++k) {
+        const std::string child = trim_white(dict_value(get_object(integer_value(s.bmo[k])), "First"));
+        if (!child.empty())
+            get_level(child);
+    }
+}
+
+void pdf_writer::get_level(const std::string& first)
+{
+    auto& s = state;
+    // Items already listed end a chain, so a loop in /Next or /First ends the walk.
+    long number = integer_value(first);
+    while (number > 0 && outline_items_.insert(number).second) {
+        const std::string item_ref = reference_to(number);
+        const std::string item = get_object(number);
+        std::string holder = item_ref;
+        std::string dest = destination_of(item);
+        if (dest.empty()) {
+            const std::string action = dict_value(item, "A");
+            if (!action.empty()) {
+                const std::size_t r = action.find(" 0 R");
+                holder = action.substr(0, r == std::string::npos ? action.size() : r) + " 0 R";
+                dest = destination_of(get_object(integer_value(holder)));
+            } else {
+                dest = "null";
+            }
+        }
+        s.bmo.push_back(item_ref);
+        if (item.empty())
+            break;
+
+        // Drop the first "[" and the first "]".
+        for (char bracket : {'[', ']'}) {
+            const std::size_t b = dest.find(bracket);
+            if (b != std::string::npos)
+                dest.erase(b, 1);
+        }
+        dest = trim_white(dest);
+        if (!starts_with_null(dest)) {
+            bool resolved = true;
+            if (dest.find(" 0 R") == std::string::npos) {
+                // A named destination: its holder carries the page, as its
+                // /Dest or /D, or as the array the holder is.
+                const auto hit = dest_name_positions_.find(dest);
+                if (hit == dest_name_positions_.end() || hit->second >= s.dest_objects.size()) {
+                    resolved = false;
+                } else {
+                    holder = s.dest_objects[hit->second];
+                    const std::string held = get_object(integer_value(holder));
+                    dest = destination_of(held);
+                    if (dest.empty() && object_body(held).rfind('[', 0) == 0)
+                        dest = object_body(held);
+                    dest = trim_white(clean_spaces(without_chars(dest, "[]")));
+                }
+            }
+            // Only a destination on a page of the document is carried over;
+            // anything else (a web link, a launch, an unknown name) stays as it is.
+            const std::string page = page_reference_of(dest);
+            if (resolved && !page.empty() && page_position(integer_value(page)) >= 0 &&
+                page == reference_to(integer_value(page))) {
+                s.bmd.push_back(holder);
+                s.bmp.push_back(page);
+                lookups_valid_ = false;
+            }
+        }
+
+        const std::string next = trim_white(dict_value(item, "Next"));
+        if (next.empty())
+            break;
+        number = integer_value(next);
+    }
+}
+
+std::string pdf_writer::new_bm(long n)
+{
+    auto& s = state;
+    std::string text = get_object(n);
+    const long k = destination_holder_position(n);
+    if (k < 0 || static_cast<std::size_t>(k) >= s.bmp.size())
+        return text;
+    const std::string& old_page = s.bmp[static_cast<std::size_t>(k)];
+    if (starts_with_null(old_page))
+        return text;
+    const long position = page_position(integer_value(old_page));
+    if (position < 0 || static_cast<std::size_t>(position) >= s.new_pages.size())
+        return text;
+    const std::string& new_page = s.new_pages[static_cast<std::size_t>(position)];
+    std::size_t at = text.find(old_page);
+    while (at != std::string::npos && at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9')
+        at = text.find(old_page, at + 1);
+    if (at != std::string::npos)
+        text.replace(at, old_page.size(), new_page);
+    return text;
+}
+
+} // namespace qv

@@ -1,0 +1,104 @@
+#pragma once
+// The writing half of the document reader: input pages turned into page
+// forms, outlines and named destinations carried over to new pages, and the
+// copy of the input's objects into the output frame. These are reader
+// methods: a tool's writer derives from pdf_writer and overrides the ones it
+// carries its own variant of.
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "pdf/output.h"
+#include "pdf/reader.h"
+
+namespace qv {
+
+class pdf_writer;
+
+// What copy_objects writes for each input object it keeps. A tool supplies
+// its own rule, usually by deriving from one of the two below. Each method
+// returns the object text to write, "" to leave the object out, or nothing
+// when the output cannot be completed (the reason has been shown).
+class copy_rule {
+public:
+    virtual ~copy_rule() = default;
+    // The catalog (the object the trailer's /Root names).
+    virtual std::optional<std::string> catalog(pdf_writer& writer, long n) = 0;
+    // An object whose reference stands in the page list.
+    virtual std::optional<std::string> page(pdf_writer& writer, long n) = 0;
+    // Every other object in use.
+    virtual std::optional<std::string> object(pdf_writer& writer, long n) = 0;
+};
+
+// Pages stay pages: the catalog through new_root, everything else as it stands.
+class plain_copy : public copy_rule {
+public:
+    std::optional<std::string> catalog(pdf_writer& writer, long n) override;
+    std::optional<std::string> page(pdf_writer& writer, long n) override;
+    std::optional<std::string> object(pdf_writer& writer, long n) override;
+};
+
+// Pages become page forms: their content streams are left out (the forms hold
+// the drawing) and outline destination holders point at the new pages.
+class page_form_copy : public plain_copy {
+public:
+    std::optional<std::string> page(pdf_writer& writer, long n) override;
+    std::optional<std::string> object(pdf_writer& writer, long n) override;
+};
+
+class pdf_writer : public pdf_reader {
+public:
+    explicit pdf_writer(reader_progress* progress = nullptr);
+
+    pdf_output_state output;
+
+    // Resets the reader and the output index between inputs.
+    void blank() override;
+    bool analyze() override;
+    bool analyze_shapes() override;
+
+    // Opens the output beside the input in hand, with the tool's suffix.
+    bool open_output(const std::string& suffix, output_run& run, const std::string& header = default_header);
+
+    // Copies every input object in use that the rule keeps, in the order of
+    // the object index. False when the rule could not complete the output.
+    virtual bool copy_objects(copy_rule& rule, const std::string& caption = "Writing Objects");
+
+    // Writes the table and trailer and puts the output in place.
+    bool write_xref_table(const std::string& root);
+
+    // The page form of page object n (a number whose reference stands in
+    // pages): its box, resources and decoded drawing, turned by its rotation.
+    // Leaves the box in output.pg_dim and friends. Nothing, after a message,
+    // when the drawing cannot be decoded.
+    virtual std::optional<std::string> newc_xobj(long n);
+
+    // Named destinations: fills dest_names and dest_objects from the name tree.
+    virtual void get_dests();
+    // Outline items: fills bmo, bmd and bmp, breadth-first.
+    virtual void import_bm();
+    // One chain of sibling items, from the reference of its first (within import_bm).
+    virtual void get_level(const std::string& first);
+    // Object n with its destination's page reference replaced by the new page's.
+    virtual std::string new_bm(long n);
+
+    // Lookups over the lists of the document in hand, in constant time.
+    long page_position(long n);             // position in pages; -1 when not a page
+    bool is_content_stream(long n);         // listed in cstream
+    long destination_holder_position(long n); // first position in bmd; -1 when none
+
+private:
+    bool page_content(std::size_t i, std::string& content);
+    // The lookups follow the lists; every step that refills a list drops them.
+    void refresh_lookups();
+
+    std::unordered_map<long, long> page_positions_;
+    std::unordered_set<long> content_streams_;
+    std::unordered_map<long, long> holder_positions_;
+    bool lookups_valid_ = false;
+    std::unordered_set<long> outline_items_; // items import_bm has listed
+    std::unordered_map<std::string, std::size_t> dest_name_positions_; // first position of each name
+};
+
+} // namespace qv

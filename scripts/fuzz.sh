@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fuzzes the PDF reader: builds the libFuzzer target with clang, seeds the
+# corpus with the reader's test fixtures and runs for the given number of
+# seconds (default 600). Crashing inputs land in build/fuzz/crashes; each one
+# belongs in tests/pdf/fuzz_regressions/ once the fault is mended.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-600}"
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j3
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j3 --target pdf_tests
+
+corpus=build/fuzz/corpus
+crashes=build/fuzz/crashes
+mkdir -p "$corpus" "$crashes"
+QV_FUZZ_CORPUS="$PWD/$corpus" build/asan/tests/pdf_tests --gtest_filter='*' >/dev/null
+cp tests/pdf/fuzz_regressions/* "$corpus"/ 2>/dev/null || true
+
+build/fuzz/tests/reader_fuzz "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
+  -timeout=20 -artifact_prefix="$crashes/" -print_final_stats=1

@@ -1,0 +1,276 @@
+// The output frame: naming beside the input, the byte layout of header,
+// objects, table and trailer, the temporary file and rename, and a run that
+// never overwrites its own inputs or outputs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "pdf/output.h"
+#include "pdf/settings.h"
+#include "support/output_frame.h"
+#include "support/pdf_builder.h"
+#include "support/pdf_check.h"
+#include "support/recording_dialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file in the folder, so a test can see that no temporary file is left.
+std::vector<std::string> folder_names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Writes a small, complete document through the frame: catalog 1, page tree
+// 2, page 3 whose content is object 7 of generation 2.
+bool write_small_document(qv::pdf_output_state& out, const std::string& input, qv::output_run& run)
+{
+    if (!out.open_output(input, qv::blank_suffix, run))
+        return false;
+    out.put_object(3, "3 0 obj\r<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 7 2 R>>\rendobj");
+    out.put_object(1, "1 0 obj\r<</Type /Catalog /Pages 2 0 R>>\rendobj");
+    out.put_object(7, "7 2 obj\r<</Length 22>>stream\r\n0 0 1 rg 0 0 50 50 re\rendstream\rendobj");
+    out.put_object(2, "2 0 obj\r<</Type /Pages /Kids [3 0 R] /Count 1>>\rendobj");
+    return out.write_xref_table(qv::trailer_root_ref("<</Size 9/Root 1 0 R/Info 8 0 R>>"));
+}
+
+} // namespace
+
+TEST(OutputNames, BesideTheInputCutAtTheFirstPdf)
+{
+    const struct {
+        const char* input;
+        const char* suffix;
+        const char* output;
+    } cases[] = {
+        {"/data/Cards.pdf", qv::single_suffix, "/data/Cards_single.pdf"},
+        {"/data/scan", qv::single_suffix, "/data/scan_single.pdf"},
+        {"/data/a.pdf.old.pdf", qv::blank_suffix, "/data/a_blank.pdf"},
+        {"/data/a.pdf.pdf", qv::blank_suffix, "/data/a_blank.pdf"},
+        {"/data/Report.PDF", qv::blank_suffix, "/data/Report_blank.pdf"},
+        {"/data/x.pdf", qv::back_ups_suffix, "/data/x_back_ups.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::output_path(c.input, c.suffix), c.output) << c.input;
+    const std::vector<std::string> suffixes = {qv::blank_suffix, qv::combined_suffix, qv::single_suffix,
+                                               qv::std_suffix,   qv::shapes_suffix,   qv::ups_suffix,
+                                               qv::back_ups_suffix, qv::variable_suffix};
+    EXPECT_EQ(suffixes, (std::vector<std::string>{"_blank.pdf", "_combined.pdf", "_single.pdf", "_std.pdf",
+                                                  "_shapes.pdf", "_ups.pdf", "_back_ups.pdf", "_variable.pdf"}));
+}
+
+TEST(OutputNames, TrailerRootReference)
+{
+    const struct {
+        const char* trailer;
+        const char* root;
+    } cases[] = {
+        {"<</Size 9/Root 1 0 R/Info 8 0 R>>", "1 0 R"},
+        {"<< /Info 8 0 R /Root 12 0 R >>", "12 0 R"},
+        {"7 0 obj\r<</Type /XRef /Root 3 0 R /W [1 2 1] /Size 8>>stream", "3 0 R"},
+        {"<</Root 5 0 R>>", "5 0 R"},
+        {"<</ROOT 4 0 R\r\n/Size 5>>", "4 0 R"},
+        {"<</Size 5>>", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::trailer_root_ref(c.trailer), c.root) << c.trailer;
+}
+
+TEST(OutputFrame, ByteLayoutOfAWholeDocument)
+{
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    qv::output_run run({dir.file("Report.pdf")});
+    qv::pdf_output_state out;
+    ASSERT_TRUE(write_small_document(out, dir.file("Report.pdf"), run));
+    const std::string path = dir.file("Report_blank.pdf");
+    EXPECT_EQ(out.pdf_out, path);
+    const std::string bytes = qvtest::read_file(path);
+    EXPECT_TRUE(qvtest::output_frame_ok(bytes));
+    EXPECT_QPDF_OK(path);
+    EXPECT_TRUE(rec.messages.empty());
+
+    // The first object follows the 9-byte header; the copied "7 2 obj" keeps its generation.
+    EXPECT_EQ(bytes.compare(0, 10, "%PDF-1.4\r3"), 0);
+    const std::size_t xref = bytes.rfind("xref\r0 8\n");
+    ASSERT_NE(xref, std::string::npos);
+    const std::string table = bytes.substr(xref + 9, 8 * 20);
+    EXPECT_EQ(table.substr(0, 20), "0000000000 65535 f \r");
+    EXPECT_EQ(table.substr(3 * 20, 20), "0000000009 00000 n \r");
+    EXPECT_EQ(table.substr(4 * 20, 20), "0000000000 00000 f \r");
+    EXPECT_EQ(table.substr(7 * 20 + 11, 9), "00002 n \r");
+    EXPECT_EQ(bytes.substr(xref + 9 + 8 * 20),
+              "trailer\r<</Size 8 /Root 1 0 R>>\rstartxref\r" + std::to_string(xref) + "\r%%EOF");
+    EXPECT_EQ(run.written(), std::vector<std::string>{path});
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"Report_blank.pdf"});
+}
+
+TEST(OutputFrame, SmallTablesAndOtherHeaders)
+{
+    qvtest::temp_dir dir;
+    qv::output_run run;
+    qv::pdf_output_state out;
+
+    // Only object 0 recorded.
+    ASSERT_TRUE(out.open_output(dir.file("empty.pdf"), qv::shapes_suffix, run));
+    ASSERT_TRUE(out.write_xref_table("1 0 R"));
+    EXPECT_EQ(qvtest::read_file(dir.file("empty_shapes.pdf")),
+              "%PDF-1.4\rxref\r0 1\n0000000000 65535 f \rtrailer\r<</Size 1 /Root 1 0 R>>\rstartxref\r9\r%%EOF");
+
+    // Objects 1 and 3: the example table of the frame, under a header of the tool's own.
+    ASSERT_TRUE(out.open_output_at(dir.file("Untitled.pdf"), run, "%PDF-1.5"));
+    out.put_object(1, "1 0 obj\r<<>>\rendobj");
+    out.put_object(3, "3 0 obj\r<<>>\rendobj");
+    ASSERT_TRUE(out.write_xref_table("1 0 R"));
+    const std::string bytes = qvtest::read_file(dir.file("Untitled.pdf"));
+    EXPECT_TRUE(qvtest::output_frame_ok(bytes, "%PDF-1.5"));
+    EXPECT_NE(bytes.find("xref\r0 4\n0000000000 65535 f \r0000000009 00000 n \r0000000000 00000 f \r"
+                         "0000000029 00000 n \rtrailer\r<</Size 4 /Root 1 0 R>>\r"),
+              std::string::npos);
+    EXPECT_EQ(run.written_count(), 2);
+}
+
+TEST(OutputFrame, ReplacesAnOlderOutputOnlyWhenComplete)
+{
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    const std::string target = dir.file("a_blank.pdf");
+    qvtest::write_file(target, "older output");
+    {
+        qv::output_run run({dir.file("a.pdf")});
+        qv::pdf_output_state out;
+        ASSERT_TRUE(out.open_output(dir.file("a.pdf"), qv::blank_suffix, run));
+        out.put_object(1, "1 0 obj\r<<>>\rendobj");
+        // Until the table is written the older file stands as it was.
+        EXPECT_EQ(qvtest::read_file(target), "older output");
+        out.abandon();
+        EXPECT_EQ(qvtest::read_file(target), "older output");
+        EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"a_blank.pdf"});
+        EXPECT_EQ(run.written_count(), 0);
+
+        // A window closed mid-output leaves no temporary file either.
+        ASSERT_TRUE(out.open_output(dir.file("a.pdf"), qv::blank_suffix, run));
+    }
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"a_blank.pdf"});
+
+    qv::output_run run({dir.file("a.pdf")});
+    qv::pdf_output_state out;
+    ASSERT_TRUE(write_small_document(out, dir.file("a.pdf"), run));
+    EXPECT_QPDF_OK(target);
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST(OutputFrame, TargetThatCannotBeReplacedKeepsEverything)
+{
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    qv::output_run run;
+    qv::pdf_output_state out;
+
+    // A folder stands where the output goes.
+    fs::create_directory(dir.file("a_blank.pdf"));
+    qvtest::write_file(dir.file("a_blank.pdf/keep.txt"), "kept");
+    EXPECT_FALSE(out.open_output(dir.file("a.pdf"), qv::blank_suffix, run));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to delete existing a_blank.pdf\rI/O Error Code : 21"});
+    EXPECT_EQ(out.pdf_out, dir.file("a_blank.pdf"));
+
+    // A folder that appears while the output is written: the rename fails, the temporary file goes.
+    rec.messages.clear();
+    ASSERT_TRUE(out.open_output(dir.file("b.pdf"), qv::blank_suffix, run));
+    out.put_object(1, "1 0 obj\r<<>>\rendobj");
+    fs::create_directory(dir.file("b_blank.pdf"));
+    qvtest::write_file(dir.file("b_blank.pdf/keep.txt"), "kept");
+    EXPECT_FALSE(out.write_xref_table("1 0 R"));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].rfind("Unable to delete existing b_blank.pdf\rI/O Error Code : ", 0), 0u);
+
+    EXPECT_EQ(qvtest::read_file(dir.file("a_blank.pdf/keep.txt")), "kept");
+    EXPECT_EQ(qvtest::read_file(dir.file("b_blank.pdf/keep.txt")), "kept");
+    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"a_blank.pdf", "b_blank.pdf"}));
+    EXPECT_EQ(run.written_count(), 0);
+}
+
+TEST(OutputFrame, FolderWithoutWritePermission)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    fs::create_directory(dir.file("locked"));
+    fs::permissions(dir.file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    qv::output_run run;
+    qv::pdf_output_state out;
+    EXPECT_FALSE(out.open_output(dir.file("locked/a.pdf"), qv::blank_suffix, run));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to create a_blank.pdf\rI/O Error Code : 13"});
+    fs::permissions(dir.file("locked"), fs::perms::owner_all);
+}
+
+TEST(OutputRun, NeverOverwritesItsOwnInputsOrOutputs)
+{
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    const std::string a = dir.file("a.pdf");
+    const std::string later = dir.file("a_blank.pdf");
+    qvtest::write_file(a, "input a");
+    qvtest::write_file(later, "input a_blank");
+    fs::create_directory(dir.file("sub"));
+
+    // a.pdf listed twice, and a later input that is a.pdf's output, spelt another way.
+    qv::output_run run({a, dir.file("sub/../a.pdf"), dir.file("./sub/../a_blank.pdf")});
+    qv::pdf_output_state out;
+    EXPECT_FALSE(out.open_output(a, qv::blank_suffix, run));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"a_blank.pdf is an input file of this run and is not overwritten."});
+    EXPECT_EQ(qvtest::read_file(later), "input a_blank");
+
+    // The later input's own output is written once; a second time it is refused.
+    rec.messages.clear();
+    ASSERT_TRUE(write_small_document(out, later, run));
+    EXPECT_FALSE(out.open_output(dir.file("sub/../a_blank.pdf"), qv::blank_suffix, run));
+    EXPECT_EQ(rec.messages,
+              std::vector<std::string>{"a_blank_blank.pdf was already written in this run and is not overwritten."});
+    EXPECT_EQ(run.written(), std::vector<std::string>{dir.file("a_blank_blank.pdf")});
+    EXPECT_EQ(qvtest::read_file(a), "input a");
+    EXPECT_QPDF_OK(dir.file("a_blank_blank.pdf"));
+}
+
+TEST(OutputRun, LaunchOpensOnlyTheLastOutputOfThisRun)
+{
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    qv::reset_settings();
+    qv::output_run run;
+    qv::pdf_output_state out;
+
+    qv::settings().open_when_done = true;
+    qv::launch_output(run); // nothing written yet
+    EXPECT_TRUE(rec.opened_documents.empty());
+
+    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"})
+        ASSERT_TRUE(write_small_document(out, dir.file(name), run));
+    qv::launch_output(run);
+    EXPECT_EQ(rec.opened_documents, std::vector<std::string>{dir.file("three_blank.pdf")});
+
+    // A refused last input does not change what is opened; an output this run
+    // did not write (an older file) never is.
+    EXPECT_FALSE(out.open_output(dir.file("three.pdf"), qv::blank_suffix, run));
+    rec.opened_documents.clear();
+    qv::launch_output(run);
+    EXPECT_EQ(rec.opened_documents, std::vector<std::string>{dir.file("three_blank.pdf")});
+    rec.opened_documents.clear();
+    qv::launch_output(qv::output_run{});
+    EXPECT_TRUE(rec.opened_documents.empty());
+
+    fs::remove(dir.file("three_blank.pdf"));
+    qv::launch_output(run);
+    qv::settings().open_when_done = false;
+    qv::launch_output(run);
+    EXPECT_TRUE(rec.opened_documents.empty());
+    qv::reset_settings();
+}

@@ -1,0 +1,246 @@
+// Damaged and hostile inputs: the reader reports, refuses or goes on with
+// empty values, and never reads outside the file or loops.
+#include <gtest/gtest.h>
+
+#include "pdf/filters.h"
+#include "pdf/reader.h"
+#include "pdf/toolkit.h"
+#include "reader_fixtures.h"
+#include "support/pdf_check.h"
+#include "support/recording_dialogs.h"
+
+using qvtest::entry;
+using qvtest::xref_row;
+
+namespace {
+
+using qvtest::reading;
+
+std::vector<std::string> damage_bases()
+{
+    qvtest::temp_dir dir;
+    const std::string plain = dir.file("tree.pdf");
+    const std::string packed = dir.file("packed.pdf");
+    qvtest::tree_document().write(plain);
+    qvtest::qpdf_convert(plain, packed, "--object-streams=generate");
+    qvtest::pdf_builder update_base = qvtest::pdf_builder::simple(2);
+    update_base.object(9, "(nine)");
+    return {qvtest::read_file(plain), qvtest::read_file(packed),
+            qvtest::append_update(update_base.build(), {{10, "(ten)"}}, {9})};
+}
+
+TEST(DamagedInput, EveryTruncationIsSurvived)
+{
+    for (const std::string& base : damage_bases()) {
+        const std::size_t step = std::max<std::size_t>(1, base.size() / 150);
+        for (std::size_t cut = 0; cut < base.size(); cut += step) {
+            reading r;
+            r.read_everything(base.substr(0, cut));
+        }
+    }
+}
+
+TEST(DamagedInput, ChangedBytesAreSurvived)
+{
+    unsigned seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const char replacements[] = {'0', '9', ' ', '\n', '<', '>', '[', ']', '/', 'R', '\0', '\xFF'};
+    for (const std::string& base : damage_bases()) {
+        for (int round = 0; round < 150; ++round) {
+            std::string bytes = base;
+            for (int k = 0; k < 3; ++k)
+                bytes[next() % bytes.size()] = replacements[next() % sizeof replacements];
+            reading r;
+            r.read_everything(bytes);
+        }
+    }
+}
+
+TEST(DamagedInput, BadStartxref)
+{
+    const std::string body = qvtest::pdf_builder::simple(1).build();
+    const std::string head = body.substr(0, body.rfind("startxref"));
+    const struct {
+        std::string tail;
+        std::string message;
+    } cases[] = {
+        {"", "Not a valid PDF."},                           // no startxref at all
+        {"startxref", "Not a valid PDF."},                  // nothing after it
+        {"startxref\n999999999\n%%EOF", "Not a valid PDF."}, // past the end
+        {"startxref\n99999999999999999999999\n%%EOF", "Not a valid PDF."},
+        {"startxref\nabc\n%%EOF", "Not a valid PDF."},
+        {"startxref\n20\n%%EOF", "Not a standard PDF file."}, // into an object
+    };
+    for (const auto& c : cases) {
+        reading r;
+        EXPECT_FALSE(r.analyze(head + c.tail)) << c.tail;
+        EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{c.message}) << c.tail;
+    }
+}
+
+TEST(DamagedInput, PrevChainsThatLoopAreReadOnce)
+{
+    // A section that names itself, and two sections that name each other.
+    qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.4");
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>").add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 10 10]>>");
+    const long self = static_cast<long>(f.bytes.size());
+    std::string looped = f.bytes + "xref\n0 4\n" + entry(0, 65535, 'f') + entry(f.offset[1], 0, 'n') +
+                         entry(f.offset[2], 0, 'n') + entry(f.offset[3], 0, 'n') + "trailer\n<</Size 4 /Root 1 0 R /Prev " +
+                         std::to_string(self) + ">>\nstartxref\n" + std::to_string(self) + "\n%%EOF\n";
+    reading r;
+    EXPECT_TRUE(r.analyze(looped));
+    EXPECT_EQ(r.reader.state.pages, std::vector<std::string>{"3 0 R"});
+
+    const long first = self;
+    const std::string first_section = "xref\n0 3\n" + entry(0, 65535, 'f') + entry(f.offset[1], 0, 'n') +
+                                      entry(f.offset[2], 0, 'n') + "trailer\n<</Size 4 /Root 1 0 R /Prev 0000000000>>\n";
+    const long second = first + static_cast<long>(first_section.size());
+    std::string pair = f.bytes + first_section;
+    pair.replace(pair.rfind("0000000000>>"), 10, qvtest::entry(second, 0, 'n').substr(0, 10));
+    pair += "xref\n3 1\n" + entry(f.offset[3], 0, 'n') + "trailer\n<</Size 4 /Root 1 0 R /Prev " +
+            std::to_string(first) + ">>\nstartxref\n" + std::to_string(second) + "\n%%EOF\n";
+    qvtest::keep_for_fuzzing("prev_loop.pdf", pair);
+    reading p;
+    EXPECT_TRUE(p.analyze(pair));
+    EXPECT_EQ(p.reader.state.object_nos, (std::vector<long>{3, 0, 1, 2}));
+    EXPECT_EQ(p.reader.state.pages, std::vector<std::string>{"3 0 R"});
+    EXPECT_TRUE(p.dialogs.messages.empty());
+
+    // A cross-reference stream whose /Prev names itself.
+    qvtest::raw_pdf s = qvtest::pdf_start();
+    s.add(1, "(one)");
+    const long at = static_cast<long>(s.bytes.size());
+    s.add_xref_stream(2, qvtest::xref_stream_object({{0, 0, 65535}, {1, s.offset[1], 0}}, "1 2 1", true,
+                                                    "/Size 3 /Prev " + std::to_string(at)));
+    reading x;
+    x.reader.state.mb = s.bytes;
+    x.reader.state.xref_start = at;
+    EXPECT_TRUE(x.reader.get_xref_stream());
+    EXPECT_EQ(x.reader.state.object_nos, (std::vector<long>{0, 1}));
+}
+
+TEST(DamagedInput, HostileCrossReferenceStreamsAndObjectStreams)
+{
+    const std::string header_past_end = qv::flate_encode("12 0 13 99999 14 5 <</A 1>>");
+    const std::string packed_bad = "<</Type /ObjStm /N 1000000000 /First 999 /Length 99999999999>>\nstream\n" +
+                                   header_past_end + "\nendstream";
+    const struct {
+        std::string what;
+        std::vector<xref_row> rows;
+        std::string w;
+        std::string extra;
+        bool readable;
+    } cases[] = {
+        {"huge W", {{1, 10, 0}}, "1 2 1", "/Size 2", true},
+        {"no W at all", {{1, 10, 0}}, "0 0 0", "/Size 2", false},
+        {"Index with a huge count", {{1, 10, 0}, {1, 20, 0}}, "1 2 1", "/Size 2 /Index [0 4000000000]", true},
+        {"Index pair without a count", {{1, 10, 0}}, "1 2 1", "/Size 2 /Index [5]", true},
+        {"Index at the largest numbers", {{1, 10, 0}, {1, 20, 0}}, "1 2 1",
+         "/Size 2 /Index [9223372036854775807 2 -9223372036854775807 2]", true},
+        {"offsets beyond 2^31", {{1, 0x7FFFFFFFFFFFFFFF, 0}, {2, 0x7FFFFFFF, 0}}, "1 8 1", "/Size 2", true},
+        {"kind 7", {{7, 1, 0}}, "1 2 1", "/Size 2", true},
+        {"a huge /Length", {{1, 10, 0}}, "1 2 1", "/Size 2 /Length 99999999999999", true},
+    };
+    for (const auto& c : cases) {
+        qvtest::raw_pdf f = qvtest::pdf_start();
+        f.add(4, packed_bad);
+        std::vector<xref_row> rows = c.rows;
+        rows.push_back({2, 4, 0});
+        rows.push_back({1, f.offset[4], 0});
+        std::string object = qvtest::xref_stream_object(rows, c.w, false, c.extra);
+        if (c.what == "huge W")
+            object.replace(object.find("/W [1 2 1]"), 10, "/W [1 99999999999 1]");
+        const long at = f.add_xref_stream(5, object);
+        reading r;
+        r.reader.state.mb = f.bytes;
+        r.reader.state.xref_start = at;
+        EXPECT_EQ(r.reader.get_xref_stream(), c.readable) << c.what;
+        r.reader.state.object_end.assign(r.reader.state.object_nos.size(), 0);
+        for (long n = 0; n < 20; ++n)
+            r.reader.get_object(n);
+        r.reader.get_object(0x7FFFFFFF);
+    }
+}
+
+TEST(DamagedInput, ObjectStreamWithOffsetsPastItsEnd)
+{
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    const std::string data = qv::flate_encode("12 0 13 99999 14 5 <</A 1>>");
+    f.add(11, "<</Type /ObjStm /N 3 /First 19 /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
+                  "\nendstream");
+    const long at = f.add_xref_stream(
+        15, qvtest::xref_stream_object({{1, f.offset[11], 0}, {2, 11, 0}, {2, 11, 1}, {2, 11, 2}}, "1 2 1", false,
+                                       "/Size 16 /Index [11 4]"));
+    reading r;
+    r.reader.state.mb = f.bytes;
+    r.reader.state.xref_start = at;
+    ASSERT_TRUE(r.reader.get_xref_stream());
+    // Bodies are clamped to the data: 12 runs to the end, 13 (from past the end) is empty.
+    EXPECT_EQ(r.reader.get_object(12), "12 0 obj\r<</A 1>>\rendobj");
+    EXPECT_EQ(r.reader.get_object(13), "13 0 obj\r\rendobj");
+    EXPECT_EQ(r.reader.get_object(14), "14 0 obj\r1>>\rendobj");
+}
+
+TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
+{
+    qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.4");
+    f.add(1, "(one)");
+    // A count far beyond the lines, offsets beyond the file, an object cut off before "endobj".
+    const long at = f.add_table("9223372036854775807 2\n" + entry(f.offset[1], 0, 'n') + entry(f.offset[1], 0, 'n') +
+                                    "0 2000000000\n" + entry(0, 65535, 'f') + entry(f.offset[1], 0, 'n') +
+                                    entry(99999999, 0, 'n') + entry(static_cast<long>(f.bytes.size()) + 5, 0, 'n'),
+                                "<</Size 4>>");
+    std::string bytes = f.bytes + "4 0 obj (never ends";
+    reading r;
+    r.reader.state.mb = bytes;
+    r.reader.state.xref_start = at;
+    ASSERT_TRUE(r.reader.get_xrefs());
+    EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{2147483647, 2147483648, 0, 1, 2, 3}));
+    EXPECT_EQ(r.reader.state.last_obj, 2147483648);
+    EXPECT_EQ(qv::object_body(r.reader.get_object(1)), "(one)");
+    EXPECT_TRUE(r.reader.get_object(2).empty());
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"2 Object not found"});
+
+    // A table without "trailer", and one whose trailer never opens.
+    for (const std::string& tail : {"xref\n0 1\n" + entry(0, 65535, 'f'), "xref\n0 1\n" + entry(0, 65535, 'f') + "trailer\n"}) {
+        reading t;
+        t.reader.state.mb = f.bytes + tail;
+        t.reader.state.xref_start = static_cast<long>(f.bytes.size());
+        EXPECT_FALSE(t.reader.get_xrefs());
+        EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Not a standard PDF file."});
+    }
+}
+
+TEST(DamagedInput, PageTreeThatNamesItself)
+{
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [2 0 R] /Count 1>>");
+    reading r;
+    EXPECT_TRUE(r.analyze(b.build()));
+    EXPECT_TRUE(r.reader.state.pages.empty());
+}
+
+TEST(LargeDocument, ThousandsOfPagesWithAndWithoutObjectStreams)
+{
+    qvtest::temp_dir dir;
+    const std::string plain = dir.file("large.pdf");
+    const std::string packed = dir.file("large_packed.pdf");
+    qvtest::pdf_builder::simple(4000, 595, 842).write(plain);
+    ASSERT_TRUE(qvtest::qpdf_convert(plain, packed, "--object-streams=generate"));
+    for (const std::string& path : {plain, packed}) {
+        reading r;
+        ASSERT_TRUE(r.analyze(qvtest::read_file(path))) << path;
+        EXPECT_EQ(r.reader.state.pages.size(), 4000u);
+        EXPECT_EQ(r.reader.state.page_dim.back(), "0 0 595 842");
+        EXPECT_EQ(r.reader.state.cstream.size(), 4000u);
+        EXPECT_FALSE(r.reader.state.diff_size);
+        EXPECT_TRUE(r.dialogs.messages.empty());
+    }
+}
+
+} // namespace

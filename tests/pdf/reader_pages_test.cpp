@@ -1,0 +1,343 @@
+// The analysis pass, the page list with its boxes, page resources and content
+// streams, and the catalog rewrite.
+#include <gtest/gtest.h>
+
+#include "pdf/reader.h"
+#include "pdf/settings.h"
+#include "pdf/toolkit.h"
+#include "reader_fixtures.h"
+#include "support/pdf_check.h"
+#include "support/recording_dialogs.h"
+
+namespace {
+
+using qvtest::reading;
+
+// A document from page bodies: catalog 1, page tree 2 holding pages 3, 4, ...
+// (each given its /Parent); `extra` objects are added as they are.
+std::string pages_document(const std::vector<std::string>& page_entries,
+                           const std::map<int, std::string>& extra = {})
+{
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    std::string kids;
+    for (std::size_t i = 0; i < page_entries.size(); ++i) {
+        const int number = 3 + static_cast<int>(i);
+        kids += std::to_string(number) + " 0 R ";
+        b.object(number, "<</Type /Page /Parent 2 0 R " + page_entries[i] + ">>");
+    }
+    b.object(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(page_entries.size()) + ">>");
+    for (const auto& [number, body] : extra)
+        b.object(number, body);
+    return b.build();
+}
+
+TEST(Analysis, ClassicDocumentFromTheFile)
+{
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("three.pdf");
+    qvtest::pdf_builder::simple(3).write(path);
+    reading r;
+    ASSERT_TRUE(r.reader.read_input(path));
+    ASSERT_TRUE(r.reader.analyze());
+    const auto& s = r.reader.state;
+    EXPECT_EQ(s.pdf_in, path);
+    EXPECT_EQ(r.shown.file_names, (std::vector<std::string>{"", "three.pdf"}));
+    EXPECT_EQ(r.shown.captions, (std::vector<std::string>{"Reading PDF", "Analyzing PDF", "Reading Page details",
+                                                          "Reading Page Resource details"}));
+    EXPECT_EQ(s.page_count, 3);
+    EXPECT_EQ(s.root_object.substr(0, 7), "1 0 obj");
+    EXPECT_EQ(qv::dict_value(s.pages_object, "Count"), "3");
+    EXPECT_EQ(s.pages, (std::vector<std::string>{"3 0 R", "5 0 R", "7 0 R"}));
+    EXPECT_EQ(s.page_dim, std::vector<std::string>(3, "0 0 612 792"));
+    EXPECT_FALSE(s.diff_size);
+    EXPECT_EQ(s.cxstream, (std::vector<std::string>{"4 0 R", "6 0 R", "8 0 R"}));
+    EXPECT_EQ(s.cstream, (std::vector<long>{4, 6, 8}));
+    EXPECT_EQ(s.cres, std::vector<std::string>(3, "/Resources<<>>"));
+    EXPECT_EQ(s.ccobj, (std::vector<long>{9, 10, 11}));
+    EXPECT_EQ(s.last_obj, 11);
+    EXPECT_EQ(s.object_end.size(), s.object_nos.size());
+    EXPECT_TRUE(r.dialogs.messages.empty());
+
+    // Between inputs the reader forgets the index.
+    r.reader.blank();
+    EXPECT_TRUE(s.object_nos.empty());
+    EXPECT_TRUE(s.pages.empty());
+    EXPECT_EQ(s.cpos, 0);
+}
+
+TEST(Analysis, UnreadableInputIsReported)
+{
+    reading r;
+    EXPECT_FALSE(r.reader.read_input("/nonexistent/folder/gone.pdf"));
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Cannot open gone.pdf."});
+    EXPECT_FALSE(r.reader.read_input(""));
+}
+
+TEST(Analysis, RefusesWhatIsNotAPdfOrIsEncrypted)
+{
+    const std::string good = qvtest::pdf_builder::simple(1).build();
+    for (const std::string& bad : {"%pdf" + good.substr(4), "\xEF\xBB\xBF" + good, "\n" + good, std::string("%PD"),
+                                   std::string()}) {
+        reading r;
+        EXPECT_FALSE(r.analyze(bad));
+        EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Not a valid PDF."});
+    }
+    for (const std::string trailer : {"/Encrypt 9 0 R", "/Note (encrypted copy)", "/ENCRYPT true"}) {
+        qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
+        b.trailer_extra(trailer);
+        reading r;
+        EXPECT_FALSE(r.analyze(b.build())) << trailer;
+        EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Cannot process this PDF file. It is encrypted."});
+    }
+}
+
+TEST(Analysis, EncryptedFilesFromQpdfAreRefused)
+{
+    qvtest::temp_dir dir;
+    const std::string plain = dir.file("plain.pdf");
+    qvtest::pdf_builder::simple(2).write(plain);
+    const struct {
+        std::string options;
+        std::string message;
+    } cases[] = {{"--encrypt user owner 256 --", "Cannot process this PDF file. It is encrypted."},
+                 {"--encrypt user owner 256 -- --object-streams=generate", "This is an encrypted file."}};
+    for (const auto& c : cases) {
+        const std::string encrypted = dir.file("encrypted.pdf");
+        ASSERT_TRUE(qvtest::qpdf_convert(plain, encrypted, c.options));
+        const std::string bytes = qvtest::read_file(encrypted);
+        qvtest::keep_for_fuzzing(c.message[0] == 'T' ? "encrypted_stream.pdf" : "encrypted.pdf", bytes);
+        reading r;
+        EXPECT_FALSE(r.analyze(bytes)) << c.options;
+        EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{c.message});
+    }
+}
+
+TEST(Analysis, TrailerWithoutRootGoesOnEmpty)
+{
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    f.add(1, "(one)");
+    f.add_table("0 2\n" + qvtest::entry(0, 65535, 'f') + qvtest::entry(f.offset[1], 0, 'n'), "<</Size 2>>");
+    reading r;
+    EXPECT_TRUE(r.analyze(f.bytes));
+    EXPECT_TRUE(r.reader.state.root_object.empty());
+    EXPECT_TRUE(r.reader.state.pages_object.empty());
+    EXPECT_EQ(r.reader.state.page_count, 0);
+    EXPECT_TRUE(r.reader.state.pages.empty());
+    EXPECT_TRUE(r.dialogs.messages.empty());
+}
+
+TEST(Analysis, ProgressEveryFiftyPages)
+{
+    qv::reset_settings();
+    reading r;
+    ASSERT_TRUE(r.analyze(qvtest::pdf_builder::simple(120).build()));
+    std::vector<long> redrawn;
+    for (const auto& [value, redraw] : r.shown.values)
+        if (redraw)
+            redrawn.push_back(value);
+    // Once in the page list, once in the page details.
+    EXPECT_EQ(redrawn, (std::vector<long>{0, 50, 100, 0, 50, 100}));
+    EXPECT_EQ(r.shown.maximums, (std::vector<long>{119, 119}));
+    EXPECT_EQ(r.shown.values.back(), std::make_pair(0L, false));
+    EXPECT_EQ(r.reader.state.last_obj, 242 + 120);
+
+    // The shapes form leaves the progress at its last value.
+    reading shapes;
+    shapes.reader.state.mb = qvtest::pdf_builder::simple(120).build();
+    ASSERT_TRUE(shapes.reader.analyze_shapes());
+    EXPECT_EQ(shapes.shown.values.back(), std::make_pair(100L, true));
+}
+
+TEST(PageList, NestedTreeWithInheritedAttributes)
+{
+    reading r;
+    const std::string bytes = qvtest::tree_document().build();
+    qvtest::keep_for_fuzzing("tree.pdf", bytes);
+    ASSERT_TRUE(r.analyze(bytes));
+    const auto& s = r.reader.state;
+    EXPECT_EQ(s.pages, (std::vector<std::string>{"4 0 R", "5 0 R", "11 0 R", "12 0 R", "13 0 R"}));
+    EXPECT_EQ(s.page_dim, (std::vector<std::string>{"10 10 780 600", "10 10 600 780", "5 5 590 770", "0 0 842 595",
+                                                    "20 10 812 622"}));
+    EXPECT_TRUE(s.diff_size);
+    EXPECT_EQ(s.page_count, 5);
+    EXPECT_EQ(s.cxstream, (std::vector<std::string>{"20 0 R", "20 0 R,21 0 R", "20 0 R,21 0 R", "", "20 0 R"}));
+    EXPECT_EQ(s.cstream, (std::vector<long>{20, 20, 21, 20, 21, 20}));
+    const std::string fonts = "/Resources<</Font <</F1 31 0 R>>>>";
+    EXPECT_EQ(s.cres, (std::vector<std::string>{"/Resources<</ProcSet [/PDF]>>", fonts, fonts, fonts, fonts, fonts}));
+    EXPECT_EQ(s.ccobj, (std::vector<long>{32, 33, 34, 35, 36}));
+    EXPECT_TRUE(r.dialogs.messages.empty());
+
+    EXPECT_EQ(r.reader.get_kids(s.pages_object), "1|3 0 R 10 0 R");
+    EXPECT_EQ(r.reader.get_kids(r.reader.get_object(3)), "0|4 0 R 5 0 R");
+    EXPECT_EQ(r.reader.get_page_dimension(12, "MediaBox"), "[0 0 842 595]");
+    EXPECT_EQ(r.reader.get_page_dimension(4, "Rotate"), "90");
+    EXPECT_EQ(r.reader.get_page_dimension(4, "TrimBox"), "");
+}
+
+TEST(PageList, RotationSwapsOnlyQuarterTurns)
+{
+    const std::string media = "/MediaBox [10 20 622 812] ";
+    reading r;
+    ASSERT_TRUE(r.analyze(pages_document({media + "/Rotate 90", media + "/Rotate -90", media + "/Rotate 270",
+                                          media + "/Rotate 180", media + "/Rotate -270", media + "/Rotate 45",
+                                          "/MediaBox [0 0 612 792] /Rotate 90", "/MediaBox [0 0 612.5 792]"})));
+    EXPECT_EQ(r.reader.state.page_dim,
+              (std::vector<std::string>{"20 10 812 622", "20 10 812 622", "20 10 812 622", "10 20 622 812",
+                                        "10 20 622 812", "10 20 622 812", "0 0 792 612", "0 0 612.5 792"}));
+}
+
+TEST(PageList, SizesCompareInMillimetresWithTwoDecimals)
+{
+    const struct {
+        std::vector<std::string> pages;
+        bool differ;
+    } cases[] = {
+        {{"/MediaBox [0 0 842 595]", "/MediaBox [0 0 595 842] /Rotate 90"}, false},
+        {{"/MediaBox [0 0 595 842]", "/MediaBox [0 0 595 842] /Rotate 90"}, true},
+        {{"/MediaBox [0 0 595 842]", "/MediaBox [0 0 596 842]"}, true},
+        {{"/MediaBox [0 0 595 842]", "/MediaBox [0 0 595.001 842]"}, false},
+        {{"/MediaBox [0 0 595 842]", "/MediaBox [0 0 595 842]", "/MediaBox [0 0 100 100]"}, true},
+    };
+    for (const auto& c : cases) {
+        reading r;
+        ASSERT_TRUE(r.analyze(pages_document(c.pages)));
+        EXPECT_EQ(r.reader.state.diff_size, c.differ) << c.pages[1];
+    }
+}
+
+TEST(PageList, LoopsInThePageTreeEnd)
+{
+    // /Kids that point back at the root and at the node itself, and a /Parent loop above the page.
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 2 0 R] /Count 1>>");
+    b.object(3, "<</Type /Pages /Parent 5 0 R /Kids [4 0 R 3 0 R 2 0 R] /Count 1>>");
+    b.object(4, "<</Type /Page /Parent 3 0 R>>");
+    b.object(5, "<</Type /Pages /Parent 3 0 R /Kids [3 0 R]>>");
+    reading r;
+    const std::string bytes = b.build();
+    qvtest::keep_for_fuzzing("page_tree_loop.pdf", bytes);
+    ASSERT_TRUE(r.analyze(bytes));
+    EXPECT_EQ(r.reader.state.pages, std::vector<std::string>{"4 0 R"});
+    EXPECT_EQ(r.reader.state.page_dim, std::vector<std::string>{"0 0 9999999999 9999999999"});
+    EXPECT_EQ(r.reader.get_resource(r.reader.get_object(4)), "");
+}
+
+TEST(PageList, DeepNestingKeepsDocumentOrder)
+{
+    // Each node holds a page and then the next node, 300 levels deep.
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 10 0 R>>");
+    std::vector<std::string> expected;
+    const int depth = 300;
+    for (int k = 0; k < depth; ++k) {
+        const int node = 10 + k;
+        const int page = 1000 + k;
+        const std::string parent = k ? " /Parent " + std::to_string(node - 1) + " 0 R" : " /MediaBox [0 0 20 30]";
+        const std::string next = k + 1 < depth ? " " + std::to_string(node + 1) + " 0 R" : "";
+        b.object(node, "<</Type /Pages" + parent + " /Kids [" + std::to_string(page) + " 0 R" + next + "]>>");
+        b.object(page, "<</Type /Page /Parent " + std::to_string(node) + " 0 R>>");
+        expected.push_back(std::to_string(page) + " 0 R");
+    }
+    reading r;
+    ASSERT_TRUE(r.analyze(b.build()));
+    EXPECT_EQ(r.reader.state.pages, expected);
+    EXPECT_EQ(r.reader.state.page_dim.back(), "0 0 20 30");
+}
+
+TEST(PageList, MissingKidsAreNotPages)
+{
+    reading r;
+    ASSERT_TRUE(r.analyze(pages_document({"/MediaBox [0 0 10 10]"}, {{2, "<</Type /Pages /Kids [3 0 R 9 0 R] /Count 2>>"}})));
+    EXPECT_EQ(r.reader.state.pages, std::vector<std::string>{"3 0 R"});
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"9 Object not found"});
+}
+
+TEST(PageContents, StreamsArraysAndIndirectArrays)
+{
+    const std::map<int, std::string> objects = {
+        {50, "<</Length 3>>stream\nq Q\nendstream"},
+        {51, "<</Length 3>>stream\nq Q\nendstream"},
+        {52, "[50 0 R 51 0 R]"},
+        {53, "[52 0 R\r\n51 0 R]"},
+        {54, "[54 0 R 50 0 R]"},
+        {55, "<</Not /AStream 51>>"},
+        {56, "<</Font <</F1 5 0 R>>>>"},
+    };
+    reading r;
+    ASSERT_TRUE(r.analyze(pages_document({"/Contents 50 0 R", "/Contents [50 0 R 51 0 R]", "/Contents 52 0 R",
+                                          "/Contents 53 0 R", "", "/Contents 54 0 R", "/Contents [50 0 R 99 0 R 55 0 R]",
+                                          "/Contents 50 1 R", "/Contents 50 0 R /Resources 56 0 R"},
+                                         objects)));
+    const auto& s = r.reader.state;
+    EXPECT_EQ(s.cxstream, (std::vector<std::string>{"50 0 R", "50 0 R,51 0 R", "50 0 R,51 0 R", "50 0 R,51 0 R,51 0 R", "",
+                                                    "50 0 R", "50 0 R", "50 0 R", "50 0 R"}));
+    EXPECT_EQ(s.cstream, (std::vector<long>{50, 50, 51, 50, 51, 50, 51, 51, 50, 50, 50, 50}));
+    EXPECT_EQ(s.cres.back(), "/Resources<</Font <</F1 5 0 R>>>>");
+    EXPECT_EQ(s.ccobj.size(), 9u);
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"99 Object not found"});
+}
+
+TEST(PageResources, OwnReferencedAndInheritedFromAnyAncestor)
+{
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R] /Count 3 /Resources <</ProcSet [/PDF]>>>>");
+    b.object(3, "<</Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R 6 0 R] /Count 3>>");
+    b.object(4, "<</Type /Page /Parent 3 0 R>>");
+    b.object(5, "<</Type /Page /Parent 3 0 R /Resources 20 0 R>>");
+    b.object(6, "<</Type /Page /Parent 3 0 R /Resources 21 0 R>>");
+    b.object(20, "<</Font <</F1 5 0 R>>>>");
+    reading r;
+    ASSERT_TRUE(r.analyze(b.build()));
+    EXPECT_EQ(r.reader.get_resource(r.reader.get_object(4)), "/Resources<</ProcSet [/PDF]>>");
+    EXPECT_EQ(r.reader.get_resource(r.reader.get_object(5)), "/Resources<</Font <</F1 5 0 R>>>>");
+    // A reference to a missing object: reported, and the page gets an empty dictionary.
+    EXPECT_EQ(r.reader.get_resource(r.reader.get_object(6)), "/Resources<<>>");
+    EXPECT_EQ(r.dialogs.messages.back(), "21 Object not found");
+}
+
+TEST(PageDetails, ReservedNumbersFollowTheHighestObject)
+{
+    qvtest::pdf_builder b = qvtest::pdf_builder::simple(3);
+    b.object(40, "null");
+    reading r;
+    ASSERT_TRUE(r.analyze(b.build()));
+    EXPECT_EQ(r.reader.state.last_obj, 43);
+    EXPECT_EQ(r.reader.state.ccobj, (std::vector<long>{41, 42, 43}));
+}
+
+TEST(CatalogRewrite, PointsAtTheNewTreeAndDropsTheStructureTree)
+{
+    qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
+    b.object(1, "<</Type /Catalog /Pages 2 0 R/StructTreeRoot 9 0 R /Outlines 4 0 R>>");
+    reading r;
+    ASSERT_TRUE(r.analyze(b.build()));
+    r.reader.state.last_obj = 57;
+    EXPECT_EQ(r.reader.new_root(1), "1 0 obj\n<</Type /Catalog /Pages 58 0 R/Outlines 4 0 R>>\nendobj");
+
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    reading plain;
+    ASSERT_TRUE(plain.analyze(b.build()));
+    EXPECT_EQ(plain.reader.new_root(1), "1 0 obj\n<</Type /Catalog /Pages " + std::to_string(plain.reader.state.last_obj + 1) +
+                                            " 0 R>>\nendobj");
+}
+
+TEST(CatalogRewrite, CatalogFromAnObjectStream)
+{
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    f.add(5, qvtest::object_stream_object({{1, "<</Type /Catalog /Pages 2 0 R /StructTreeRoot 9 0 R>>"},
+                                           {3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 10 10]>>"}}));
+    const long at = static_cast<long>(f.bytes.size());
+    f.add_xref_stream(6, qvtest::xref_stream_object({{0, 0, 65535}, {2, 5, 0}, {1, f.offset[2], 0}, {2, 5, 1},
+                                                     {1, f.offset[5], 0}, {1, at, 0}},
+                                                    "1 2 1", true, "/Size 7 /Index [0 4 5 2] /Root 1 0 R"));
+    reading r;
+    ASSERT_TRUE(r.analyze(f.bytes));
+    r.reader.state.last_obj = 57;
+    EXPECT_EQ(r.reader.new_root(1), "1 0 obj\r<</Type /Catalog /Pages 58 0 R>>\n\rendobj");
+}
+
+} // namespace
