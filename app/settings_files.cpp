@@ -1,6 +1,5 @@
 #include "app/settings_files.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "app/product.h"
 #include "pdf/dialogs.h"
 #include "pdf/number_text.h"
+#include "pdf/output.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 
@@ -48,21 +48,6 @@ file_writing* current_file_writing = nullptr;
 
 file_writing& writing_steps() { return current_file_writing ? *current_file_writing : default_file_writing(); }
 
-// A new, empty file beside `path`, never one that exists already; -1 with errno set on failure.
-int create_temporary_beside(const std::string& path, std::string& temp_path)
-{
-    const fs::path target(path);
-    const std::string stem =
-        (target.parent_path() / ("." + target.filename().string() + ".part" + plain_number_text(getpid()) + "-")).string();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp_path = stem + plain_number_text(attempt);
-        const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 } // namespace
 
 int file_writing::write(std::FILE* file, const std::string& bytes)
@@ -93,16 +78,9 @@ int write_file_replacing(const std::string& path, const std::vector<std::string>
     if (fs::is_directory(fs::symlink_status(path, ec)))
         return EISDIR;
     std::string temp_path;
-    const int fd = create_temporary_beside(path, temp_path);
-    if (fd < 0)
+    std::FILE* file = create_temporary_beside(path, temp_path);
+    if (!file)
         return errno ? errno : EIO;
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        const int code = errno ? errno : EIO;
-        ::close(fd);
-        ::unlink(temp_path.c_str());
-        return code;
-    }
     file_writing& steps = writing_steps();
     int code = 0;
     for (const std::string& chunk : chunks) {
@@ -269,7 +247,7 @@ bool save_size_records(const std::string& path, const std::vector<std::string>& 
     const int code = write_file_replacing(path, chunks);
     if (code == 0)
         return true;
-    show_message("Unable to save " + path + "\nI/O Error Code : " + plain_number_text(code));
+    show_message("Unable to save " + path + "\nI/O Error Code : " + integer_text(code));
     return false;
 }
 

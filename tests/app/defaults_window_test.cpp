@@ -707,10 +707,7 @@ TEST_F(DefaultsWindow, ASaveThatFailsPartWayKeepsThePreviousFile)
     EXPECT_EQ(rows(w), (texts{"S2", "P1"}));
     EXPECT_EQ(qv::settings().plate_preset_names, texts{"P1"});
 
-    texts left;
-    for (const auto& entry : fs::directory_iterator(dir.path()))
-        left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, texts{"defaults.txt"}); // no temporary file left behind
+    EXPECT_EQ(qvtest::folder_names(dir.path()), texts{"defaults.txt"}); // no temporary file left behind
 
     // Saved again without the fault, the edits reach the file.
     w->save_button()->click();

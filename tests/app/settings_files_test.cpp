@@ -1,5 +1,4 @@
 // The data folder, pref.txt and defaults.txt, read by the start-up.
-#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -247,15 +246,6 @@ private:
     qv::file_writing* previous_;
 };
 
-std::vector<std::string> folder_entries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 TEST(SizeRecords, SavedSheetsFirstOneRecordALine)
@@ -278,7 +268,7 @@ TEST(SizeRecords, SavedSheetsFirstOneRecordALine)
     ASSERT_TRUE(qv::save_size_records(path, {}, {}));
     EXPECT_EQ(qvtest::read_file(path), "");
     EXPECT_TRUE(qv::read_defaults_file(path)->record_kinds.empty());
-    EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"defaults.txt"});
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"defaults.txt"});
     EXPECT_TRUE(rec.messages.empty());
 
     // A missing file has no records; one that cannot be read gives nothing.
@@ -311,7 +301,7 @@ TEST(SizeRecords, AFailedSaveLeavesThePreviousFile)
         EXPECT_FALSE(qv::save_size_records(path, sheets, {"P:type:plate"}));
         EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to save " + path + "\nI/O Error Code : " + r.code});
         EXPECT_EQ(qvtest::read_file(path), previous);
-        EXPECT_EQ(folder_entries(dir.path()), std::vector<std::string>{"defaults.txt"}); // no temporary file left
+        EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"defaults.txt"}); // no temporary file left
     }
 
     // A folder that does not exist, and a folder standing at the path.
