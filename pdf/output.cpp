@@ -35,8 +35,6 @@ std::string zero_padded(long value, std::size_t width)
     return digits;
 }
 
-std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
-
 std::string io_error(const std::string& what, const std::string& path, int code)
 {
     return what + file_name_of(path) + cr + "I/O Error Code : " + integer_text(code);
@@ -82,6 +80,8 @@ long header_generation(long number, const std::string& text)
 }
 
 } // namespace
+
+std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
 
 std::string output_path(const std::string& input_path, const std::string& suffix)
 {

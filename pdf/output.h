@@ -29,6 +29,9 @@ inline constexpr const char* default_header = "%PDF-1.4";
 // ".pdf" (in any letter case; a name without it is taken whole), then the suffix.
 std::string output_path(const std::string& input_path, const std::string& suffix);
 
+// The name of a file with its extension: the last part of its path.
+std::string file_name_of(const std::string& path);
+
 // The catalog reference of a trailer text (or of a cross-reference stream
 // object): what follows the first "/Root" (any letter case) up to the next "/"
 // or ">", without the white space around it; "" when the text has no "/Root".

@@ -249,7 +249,7 @@ bool pdf_reader::analyze() { return run_analysis(false); }
 
 bool pdf_reader::analyze_shapes() { return run_analysis(true); }
 
-bool pdf_reader::run_analysis(bool shapes_form)
+bool pdf_reader::read_document()
 {
     auto& s = state;
     forget_document();
@@ -291,6 +291,14 @@ bool pdf_reader::run_analysis(bool shapes_form)
     s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
     s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
     s.page_count = integer_value(dict_value(s.pages_object, "Count"));
+    return true;
+}
+
+bool pdf_reader::run_analysis(bool shapes_form)
+{
+    auto& s = state;
+    if (!read_document())
+        return false;
 
     s.pages.clear();
     progress().caption("Reading Page details");
@@ -750,12 +758,17 @@ void pdf_reader::get_pages(const std::string& root)
     }
 }
 
-std::string pdf_reader::get_dimension(long n)
+std::string pdf_reader::unrotated_box(long n)
 {
     const std::string crop = get_page_dimension(n, "CropBox");
     const std::string bleed = get_page_dimension(n, "BleedBox");
     const std::string media = get_page_dimension(n, "MediaBox");
-    const std::string box = clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
+    return clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
+}
+
+std::string pdf_reader::get_dimension(long n)
+{
+    const std::string box = unrotated_box(n);
     const double rotation = number_value(get_page_dimension(n, "Rotate"));
     if (rotation != 90 && rotation != -90 && rotation != 270)
         return box;

@@ -109,7 +109,7 @@ void action_button::drop(const std::vector<std::string>& files)
 void action_button::choose_files()
 {
     const auto chosen =
-        dialogs().open_files("Select PDF files to add text", known_file_types().pdf.extensions, true,
+        dialogs().open_files(open_title_, known_file_types().pdf.extensions, true,
                              QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
     if (chosen.empty())
         return;

@@ -30,6 +30,8 @@ public:
     void set_do_action(std::function<void()> do_action);
     // Files of this type may be dropped on the button; the windows set the PDF type when they open.
     void accept_file_drops(const file_type& type);
+    // The title of the open dialog of choose_files.
+    void set_open_title(const std::string& title) { open_title_ = title; }
     // A window with a drop handler of its own; it receives the dropped files of the accepted type.
     void set_drop_handler(std::function<void(const std::vector<std::string>&)> handler);
 
@@ -52,7 +54,7 @@ public:
     void drop(const std::vector<std::string>& files);
 
 public slots:
-    // The multi-selection open dialog of the shapes and variable-data windows.
+    // The multi-selection open dialog, starting on the desktop; the chosen files run as a drop does.
     void choose_files();
 
 protected:
@@ -68,6 +70,7 @@ private:
     std::function<void()> do_action_;
     std::function<void(const std::vector<std::string>&)> drop_handler_;
     file_type accepted_;
+    std::string open_title_ = "Select PDF files to add text";
     QProgressBar* progress_ = nullptr;
     QColor caption_color_ = caption_black;
 };

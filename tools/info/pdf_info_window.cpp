@@ -10,6 +10,7 @@
 #include <QTextOption>
 
 #include "pdf/dialogs.h"
+#include "pdf/output.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 #include "ui/action_button.h"
@@ -19,12 +20,6 @@ namespace qv {
 namespace {
 
 const tool_window_registration registration("pdf_info", [] { return new pdf_info_window; });
-
-std::string file_name_of(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The extensions of the five file types the Select dialog offers.
 std::vector<std::string> all_type_extensions()

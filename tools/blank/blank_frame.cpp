@@ -1,0 +1,43 @@
+#include "tools/blank/blank_frame.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "ui/logo.h"
+#include "ui/tool_window.h"
+
+namespace qv {
+
+blank_frame build_blank_frame(tool_window* window, const QString& title, const QString& tab)
+{
+    window->setWindowTitle(title);
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    window->setFixedSize(900, 600);
+
+    blank_frame frame{};
+    frame.TabPanel1 = new QTabWidget(window);
+    frame.TabPanel1->setObjectName(QStringLiteral("TabPanel1"));
+    frame.TabPanel1->setGeometry(50, 29, 800, 525);
+    frame.TabPanel1->addTab(new QWidget, tab);
+
+    frame.help_button = new QPushButton(QStringLiteral("HELP"), window);
+    frame.help_button->setObjectName(QStringLiteral("help_button"));
+    frame.help_button->setGeometry(785, 20, 50, 19);
+    window->Canvas1()->move(785, 60);
+    window->Canvas1()->raise();
+    frame.copyright_label = make_copyright_label(window, 705, 560);
+    return frame;
+}
+
+QLabel* make_label(QWidget* parent, const char* name, const QRect& place, const char* text, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace qv

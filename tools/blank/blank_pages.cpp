@@ -1,0 +1,147 @@
+#include "tools/blank/blank_pages.h"
+
+#include <limits>
+
+#include "pdf/dialogs.h"
+#include "pdf/number_text.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+namespace {
+
+constexpr char cr = '\r';
+constexpr long largest_offset = std::numeric_limits<int>::max();
+
+// The attributes a page may take from its page-tree nodes.
+constexpr const char* inheritable_keys[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
+
+// Pages through the writer's own page rewrite; the catalog and every other object as plain_copy has them.
+class blank_copy final : public plain_copy {
+public:
+    explicit blank_copy(blank_pages_writer& writer) : writer_(writer) {}
+    std::optional<std::string> page(pdf_writer&, long n) override { return writer_.new_object(n); }
+
+private:
+    blank_pages_writer& writer_;
+};
+
+} // namespace
+
+blank_pages_writer::blank_pages_writer(reader_progress* progress) : pdf_writer(progress) {}
+
+bool blank_pages_writer::analyze()
+{
+    if (!read_document())
+        return false;
+    state.pages.clear();
+    progress().caption("Reading Page details");
+    get_pages(state.pages_object);
+    return true;
+}
+
+std::string blank_pages_writer::get_dimension(long n) { return unrotated_box(n); }
+
+std::string blank_pages_writer::new_object(long n)
+{
+    std::string page = get_object(n);
+    const long old_parent = integer_value(field(dict_value(page, "Parent"), 1));
+    page = dict_set_value(page, "Parent", " " + integer_text(root_number()) + " 0 R");
+    // The new root holds nothing a page could inherit, so what the page took
+    // from its old nodes is written into the page itself.
+    if (old_parent > 0) {
+        for (const char* key : inheritable_keys) {
+            if (!dict_value(page, key).empty())
+                continue;
+            const std::string inherited = inherited_value(old_parent, key);
+            if (!inherited.empty())
+                page = dict_add_key(page, key, inherited);
+        }
+    }
+    return page;
+}
+
+bool blank_pages_writer::write_pdf(output_run& run)
+{
+    auto& s = state;
+    if (s.pages.empty()) {
+        show_message("Cannot add blank pages to a file without pages.");
+        return false;
+    }
+    const long first_page = integer_value(field(s.pages.front(), 1));
+    output.pg_dim = get_dimension(first_page);
+    rot = dict_value(get_object(first_page), "Rotate");
+
+    // Object numbers and offsets are 32-bit numbers: a count typed far beyond
+    // what a file can hold is refused before anything is written.
+    const long page_count = static_cast<long>(s.pages.size());
+    const long blanks = read_blank_plan(fields, page_count).blank_count(page_count);
+    const long per_blank = 140 + static_cast<long>(output.pg_dim.size() + rot.size());
+    if (blanks > (largest_offset - root_number()) ||
+        blanks > (largest_offset - static_cast<long>(s.mb.size())) / per_blank) {
+        show_message("Cannot add so many blank pages to " + file_name_of(s.pdf_in) + ".");
+        return false;
+    }
+
+    if (!open_output(blank_suffix, run))
+        return false;
+    blank_copy rule(*this);
+    if (!copy_objects(rule)) {
+        output.abandon();
+        return false;
+    }
+    progress().caption("Writing Blank pages");
+    write_blank_object();
+    return write_xref_table(trailer_root_ref(s.trailer_object));
+}
+
+void blank_pages_writer::write_blank_object()
+{
+    const auto& pages = state.pages;
+    const long root = root_number();
+    const blank_kids kids =
+        make_blank_kids(pages, read_blank_plan(fields, static_cast<long>(pages.size())), root + 1);
+
+    const std::string root_text = integer_text(root);
+    output.put_object(root, root_text + " 0 obj" + cr + "<</Type /Pages /Count " + integer_text(kids.count) +
+                                " /Kids [" + cr + kids.text + "]>>" + cr + "endobj");
+
+    std::string dictionary = "<</Type /Page /Parent " + root_text + " 0 R /MediaBox [" + output.pg_dim + "] /Contents []";
+    if (!rot.empty())
+        dictionary += " /Rotate " + rot;
+    dictionary += ">>";
+    const std::string after_header = std::string(" 0 obj") + cr + dictionary + cr + "endobj";
+    for (long b = root + 1; b <= root + kids.blanks; ++b)
+        output.put_object(b, integer_text(b) + after_header);
+}
+
+void run_blank_pages(blank_pages_writer& writer, const std::vector<std::string>& inputs,
+                     const std::function<void()>& input_done)
+{
+    output_run run(inputs);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        // An entry without a file ends the run where it stands.
+        if (inputs[i].empty())
+            return;
+        const bool last = i + 1 == inputs.size();
+        if (writer.read_input(inputs[i]) && writer.analyze()) {
+            if (writer.state.diff_size) {
+                show_message("Cannot add blank pages to a file with different page sizes.");
+            } else if (writer.write_pdf(run) && last) {
+                // The report counts the outputs actually written.
+                if (inputs.size() > 1)
+                    show_message(integer_text(run.written_count()) + " files created with blank pages.");
+                else
+                    show_message(file_name_of(writer.output.pdf_out) + " file created with blank pages.");
+            }
+        }
+        writer.progress().caption("Add Blank Pages");
+        writer.progress().progress_value(0, true);
+        if (input_done)
+            input_done();
+        writer.blank();
+    }
+    writer.progress().file_name("");
+    launch_output(run);
+}
+
+} // namespace qv
