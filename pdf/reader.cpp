@@ -249,7 +249,7 @@ bool pdf_reader::analyze() { return run_analysis(false); }
 
 bool pdf_reader::analyze_shapes() { return run_analysis(true); }
 
-bool pdf_reader::run_analysis(bool shapes_form)
+bool pdf_reader::read_document()
 {
     auto& s = state;
     forget_document();
@@ -291,6 +291,14 @@ bool pdf_reader::run_analysis(bool shapes_form)
     s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
     s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
     s.page_count = integer_value(dict_value(s.pages_object, "Count"));
+    return true;
+}
+
+bool pdf_reader::run_analysis(bool shapes_form)
+{
+    auto& s = state;
+    if (!read_document())
+        return false;
 
     s.pages.clear();
     progress().caption("Reading Page details");
@@ -689,9 +697,8 @@ std::string pdf_reader::get_object(long n)
 // ---------------------------------------------------------------------------
 // Page list and page boxes
 
-void pdf_reader::get_pages(const std::string& root)
+std::vector<long> pdf_reader::page_tree_leaves(const std::string& root)
 {
-    auto& s = state;
     // Each inner node is replaced by its kids where it stands, so the pages
     // come out in document order at any depth. Inner nodes are expanded once:
     // a /Kids that leads back to an ancestor, or to the root, adds nothing.
@@ -719,7 +726,13 @@ void pdf_reader::get_pages(const std::string& root)
                 pending.push_back(integer_value(*kid));
         }
     }
+    return page_numbers;
+}
 
+void pdf_reader::get_pages(const std::string& root)
+{
+    auto& s = state;
+    const std::vector<long> page_numbers = page_tree_leaves(root);
     s.diff_size = false;
     s.pages.clear();
     s.page_dim.clear();

@@ -146,6 +146,15 @@ public:
 
 protected:
     bool run_analysis(bool shapes_form);
+    // The steps every form of the analysis pass shares: header, newest
+    // cross-reference section, object index, encryption test, catalog, root
+    // page-tree node and page count. False after a message.
+    bool read_document();
+    // The page numbers under a page-tree node, in document order.
+    std::vector<long> page_tree_leaves(const std::string& root);
+    // The value of `key` on node `start` or on its nearest ancestor through
+    // /Parent, as written there; "" when none has it.
+    std::string inherited_value(long start, const std::string& key);
     // Drops the caches that belong to the document in hand.
     void forget_document();
 
@@ -156,7 +165,6 @@ private:
     bool read_stream_section(long offset, bool newest, std::string& prev);
     bool unpack_object_streams();
     long endobj_at_or_after(long offset);
-    std::string inherited_value(long start, const std::string& key);
     bool take_inflate_budget(std::size_t bytes);
 
     reader_progress* progress_;

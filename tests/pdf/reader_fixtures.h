@@ -29,9 +29,6 @@ struct raw_pdf {
 
 raw_pdf pdf_start(const std::string& header = "%PDF-1.5");
 
-// One classic table entry line: 10-digit offset, 5-digit generation, kind, line end.
-std::string entry(long offset, int generation, char kind, const std::string& line_end = " \n");
-
 // A complete cross-reference stream object text. Rows are {kind, field 2, field 3};
 // W is given as text such as "1 2 1"; predictor writes PNG Up rows (tag 2)
 // with /DecodeParms; `extra` goes into the dictionary (e.g. "/Prev 123 /Root 1 0 R").
@@ -45,11 +42,6 @@ std::string xref_stream_object(const std::vector<xref_row>& rows, const std::str
 
 // An object stream holding the given (number, body) pairs, the bodies one after another.
 std::string object_stream_object(const std::vector<std::pair<long, std::string>>& objects);
-
-// Appends an incremental update (classic section) to a file that ends with a
-// classic table: the objects given replace or add, the numbers in `freed` are freed.
-std::string append_update(const std::string& base, const std::map<long, std::string>& objects,
-                          const std::vector<long>& freed = {});
 
 // A nested page tree with inherited MediaBox, CropBox, Rotate and Resources and
 // /Contents as one stream, an array, an indirect array and absent.

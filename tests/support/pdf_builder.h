@@ -39,6 +39,14 @@ private:
     int root_ = 1;
 };
 
+// One classic table entry line: 10-digit offset, 5-digit generation, kind, line end.
+std::string entry(long offset, int generation, char kind, const std::string& line_end = " \n");
+
+// Appends an incremental update (classic section) to a file that ends with a
+// classic table: the objects given replace or add, the numbers in `freed` are freed.
+std::string append_update(const std::string& base, const std::map<long, std::string>& objects,
+                          const std::vector<long>& freed = {});
+
 // Reads / writes a whole file as bytes.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
