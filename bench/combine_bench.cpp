@@ -1,6 +1,6 @@
 // Times the combine engine on two generated documents of 5,000 pages each and
 // qpdf's page joining on the same files. Run by hand:
-//   combine_bench [pages per document] [folder]
+//   combine_bench [pages per document] [folder] [plain|odd_even|interleave]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +68,11 @@ int main(int argc, char** argv)
 
     qv::combine::combine_settings settings;
     settings.rows = {{"a.pdf", a}, {"b.pdf", b}};
+    const std::string mode = argc > 3 ? argv[3] : "plain";
+    if (mode == "odd_even")
+        settings.mode = qv::combine::combine_mode::odd_even;
+    else if (mode == "interleave")
+        settings.mode = qv::combine::combine_mode::interleave;
     qv::combine::combine_view view;
     auto start = std::chrono::steady_clock::now();
     qv::combine::do_action(settings, view);
@@ -80,7 +85,7 @@ int main(int argc, char** argv)
     const double theirs = seconds_since(start);
 
     std::cout << "pages per document: " << pages << "\n"
-              << "combine (plain):    " << ours << " s -> " << (folder / "a_combined.pdf").string() << "\n"
+              << "combine (" << mode << "): " << ours << " s -> " << (folder / "a_combined.pdf").string() << "\n"
               << "qpdf --empty --pages: " << theirs << " s (exit " << qpdf_status << ")\n";
     return 0;
 }
