@@ -1,5 +1,8 @@
 #include "app/settings_files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +13,8 @@
 
 #include "app/product.h"
 #include "pdf/dialogs.h"
+#include "pdf/number_text.h"
+#include "pdf/output.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 
@@ -33,7 +38,69 @@ std::optional<std::string> read_whole_file(const std::string& path)
     return bytes;
 }
 
-// The text between the n-th ":" and the next one (field 0 is before the first).
+file_writing& default_file_writing()
+{
+    static file_writing instance;
+    return instance;
+}
+
+file_writing* current_file_writing = nullptr;
+
+file_writing& writing_steps() { return current_file_writing ? *current_file_writing : default_file_writing(); }
+
+} // namespace
+
+int file_writing::write(std::FILE* file, const std::string& bytes)
+{
+    if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size())
+        return 0;
+    return errno ? errno : EIO;
+}
+
+int file_writing::rename(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+file_writing* set_file_writing(file_writing* steps)
+{
+    file_writing* previous = current_file_writing;
+    current_file_writing = steps;
+    return previous;
+}
+
+int write_file_replacing(const std::string& path, const std::vector<std::string>& chunks)
+{
+    if (path.empty())
+        return ENOENT;
+    std::error_code ec;
+    // A folder at the path would take the file inside it on some systems; never write there.
+    if (fs::is_directory(fs::symlink_status(path, ec)))
+        return EISDIR;
+    std::string temp_path;
+    std::FILE* file = create_temporary_beside(path, temp_path);
+    if (!file)
+        return errno ? errno : EIO;
+    file_writing& steps = writing_steps();
+    int code = 0;
+    for (const std::string& chunk : chunks) {
+        code = steps.write(file, chunk);
+        if (code)
+            break;
+    }
+    if (std::fflush(file) != 0 && !code)
+        code = errno ? errno : EIO;
+    if (!code && ::fsync(fileno(file)) != 0)
+        code = errno ? errno : EIO;
+    if (std::fclose(file) != 0 && !code)
+        code = errno ? errno : EIO;
+    if (!code)
+        code = steps.rename(temp_path, path);
+    if (code)
+        ::unlink(temp_path.c_str());
+    return code;
+}
+
 std::string colon_field(const std::string& line, int n)
 {
     std::size_t start = 0;
@@ -46,8 +113,6 @@ std::string colon_field(const std::string& line, int n)
     const std::size_t end = line.find(':', start);
     return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
-
-} // namespace
 
 bool same_text_ignoring_case(const std::string& a, const std::string& b)
 {
@@ -137,28 +202,53 @@ size_presets read_size_records(const std::string& text)
         current_is_sheet = same_text_ignoring_case(colon_field(line, 2), "sheet");
         current_name = name;
         (current_is_sheet ? presets.sheet_names : presets.plate_names).push_back(name);
+        presets.record_kinds.push_back(current_is_sheet ? preset_kind::sheet : preset_kind::plate);
         record = line;
     }
     store();
     return presets;
 }
 
+std::optional<size_presets> read_defaults_file(const std::string& path)
+{
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec))
+        return size_presets{};
+    const auto bytes = read_whole_file(path);
+    if (!bytes)
+        return std::nullopt;
+    return read_size_records(*bytes);
+}
+
 void load_size_records()
 {
     auto& s = settings();
-    std::error_code ec;
-    if (s.defaults_file.empty() || !fs::exists(s.defaults_file, ec))
-        return;
-    const auto bytes = read_whole_file(s.defaults_file);
-    if (!bytes) {
+    auto read = read_defaults_file(s.defaults_file);
+    if (!read) {
         show_message("Unable to open defaults folder");
         return;
     }
-    size_presets presets = read_size_records(*bytes);
+    size_presets presets = std::move(*read);
     s.sheet_preset_names = std::move(presets.sheet_names);
     s.sheet_preset_records = std::move(presets.sheet_records);
     s.plate_preset_names = std::move(presets.plate_names);
     s.plate_preset_records = std::move(presets.plate_records);
+}
+
+bool save_size_records(const std::string& path, const std::vector<std::string>& sheet_records,
+                       const std::vector<std::string>& plate_records)
+{
+    // One record a line; a record's own lines stay joined by CR.
+    std::vector<std::string> chunks;
+    chunks.reserve(sheet_records.size() + plate_records.size());
+    for (const auto* records : {&sheet_records, &plate_records})
+        for (const std::string& record : *records)
+            chunks.push_back(record + '\n');
+    const int code = write_file_replacing(path, chunks);
+    if (code == 0)
+        return true;
+    show_message("Unable to save " + path + "\nI/O Error Code : " + integer_text(code));
+    return false;
 }
 
 } // namespace qv

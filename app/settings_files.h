@@ -2,6 +2,7 @@
 // The data folder and the two settings files in it: pref.txt (the unit and the
 // two options, read once at start and never written) and defaults.txt (the
 // sheet and plate size presets).
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,12 +41,16 @@ start_preferences read_pref_file(const std::string& path);
 
 // ---- defaults.txt
 
+enum class preset_kind { sheet, plate };
+
 // The four preset lists: names parallel to records (a record's lines joined by CR).
 struct size_presets {
     std::vector<std::string> sheet_names;
     std::vector<std::string> sheet_records;
     std::vector<std::string> plate_names;
     std::vector<std::string> plate_records;
+    // The kind of every record in file order, sheets and plates alike.
+    std::vector<preset_kind> record_kinds;
 };
 
 // The reading rule of defaults.txt: consecutive lines whose name field (the
@@ -54,10 +59,45 @@ struct size_presets {
 // else a plate record. Lines with an empty name field are skipped.
 size_presets read_size_records(const std::string& text);
 
+// The records of a defaults file; a missing file has none, a file that exists
+// but cannot be read gives nothing.
+std::optional<size_presets> read_defaults_file(const std::string& path);
+
 // Fills the four preset lists of the shared settings from defaults_file; a
 // missing file leaves them empty, an unreadable one shows "Unable to open
 // defaults folder".
 void load_size_records();
+
+// Rewrites defaults.txt from the record lists: every sheet record, then every
+// plate record, each in list order and followed by a line end. No lists at
+// all leave an empty file. On failure the previous file stays as it was and a
+// message naming the file is shown; false then.
+bool save_size_records(const std::string& path, const std::vector<std::string>& sheet_records,
+                       const std::vector<std::string>& plate_records);
+
+// ---- Writing a settings file
+
+// Puts `chunks` in place as the file at `path`: they are written to a new
+// temporary file in the same folder, which is flushed to disk and renamed over
+// the target only when complete. On any failure the temporary file is removed
+// and a file that stood at the path is untouched. 0, or the error number.
+int write_file_replacing(const std::string& path, const std::vector<std::string>& chunks);
+
+// The steps of write_file_replacing that can fail part-way; tests install
+// their own to make one of them fail. Each answers 0 or an error number.
+class file_writing {
+public:
+    virtual ~file_writing() = default;
+    virtual int write(std::FILE* file, const std::string& bytes);
+    virtual int rename(const std::string& from, const std::string& to);
+};
+
+// Installs the steps in use and returns those it replaces; nullptr puts back the real ones.
+file_writing* set_file_writing(file_writing* steps);
+
+// Field n of a defaults line: the text between the n-th ":" and the next one
+// (field 0 is the name, before the first); "" when the line has fewer colons.
+std::string colon_field(const std::string& line, int n);
 
 // Equal texts ignoring case, letters outside ASCII included.
 bool same_text_ignoring_case(const std::string& a, const std::string& b);

@@ -167,6 +167,30 @@ bool pdf_output_state::open_output(const std::string& input_path, const std::str
     return open_output_at(output_path(input_path, suffix), run, header);
 }
 
+std::FILE* create_temporary_beside(const std::string& target_path, std::string& temp_path)
+{
+    const fs::path target(target_path);
+    const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp_path = stem + integer_text(static_cast<long>(getpid())) + "-" + integer_text(attempt);
+        fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        const int code = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp_path.c_str());
+        }
+        temp_path.clear();
+        errno = code;
+    }
+    return file;
+}
+
 bool pdf_output_state::open_output_at(const std::string& path, output_run& run, const std::string& header)
 {
     abandon();
@@ -178,26 +202,9 @@ bool pdf_output_state::open_output_at(const std::string& path, output_run& run, 
         show_message(io_error("Unable to delete existing ", path, EISDIR));
         return false;
     }
-    // A new file beside the target, never one that exists already.
-    const fs::path target(path);
-    const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_path_ = stem + integer_text(static_cast<long>(getpid())) + "-" + integer_text(attempt);
-        fd = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd >= 0)
-        out_stream_ = fdopen(fd, "wb");
+    out_stream_ = create_temporary_beside(path, temp_path_);
     if (!out_stream_) {
-        const int code = errno;
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(temp_path_.c_str());
-        }
-        temp_path_.clear();
-        show_message(io_error("Unable to create ", path, code));
+        show_message(io_error("Unable to create ", path, errno));
         return false;
     }
     run_ = &run;

@@ -34,6 +34,11 @@ std::string output_path(const std::string& input_path, const std::string& suffix
 // or ">", without the white space around it; "" when the text has no "/Root".
 std::string trailer_root_ref(const std::string& trailer);
 
+// A new, empty file beside `target_path`, open for writing, never one that
+// exists already; its path goes to temp_path. nullptr, with errno set, when
+// none can be made.
+std::FILE* create_temporary_beside(const std::string& target_path, std::string& temp_path);
+
 // What one run of a tool has read and written. An output is never written over
 // an input of the run or over an output the run has already written.
 class output_run {

@@ -395,6 +395,9 @@ void pdf_writer::import_bm()
     s.bmd.clear();
     s.bmp.clear();
     outline_items_.clear();
+    dest_name_positions_.clear();
+    for (std::size_t k = 0; k < s.dest_names.size(); ++k)
+        dest_name_positions_.emplace(s.dest_names[k], k);
     lookups_valid_ = false;
     const std::string catalog = get_object(integer_value(s.root_object));
     const std::string outlines = trim_white(dict_value(catalog, "Outlines"));
@@ -445,14 +448,18 @@ void pdf_writer::get_level(const std::string& first)
         if (!starts_with_null(dest)) {
             bool resolved = true;
             if (dest.find(" 0 R") == std::string::npos) {
-                // A named destination: its holder carries the page.
-                const auto hit = std::find(s.dest_names.begin(), s.dest_names.end(), dest);
-                const auto index = static_cast<std::size_t>(hit - s.dest_names.begin());
-                if (hit == s.dest_names.end() || index >= s.dest_objects.size()) {
+                // A named destination: its holder carries the page, as its
+                // /Dest or /D, or as the array the holder is.
+                const auto hit = dest_name_positions_.find(dest);
+                if (hit == dest_name_positions_.end() || hit->second >= s.dest_objects.size()) {
                     resolved = false;
                 } else {
-                    holder = s.dest_objects[index];
-                    dest = trim_white(clean_spaces(without_chars(destination_of(get_object(integer_value(holder))), "[]")));
+                    holder = s.dest_objects[hit->second];
+                    const std::string held = get_object(integer_value(holder));
+                    dest = destination_of(held);
+                    if (dest.empty() && object_body(held).rfind('[', 0) == 0)
+                        dest = object_body(held);
+                    dest = trim_white(clean_spaces(without_chars(dest, "[]")));
                 }
             }
             // Only a destination on a page of the document is carried over;

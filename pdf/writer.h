@@ -78,7 +78,7 @@ public:
     virtual void get_dests();
     // Outline items: fills bmo, bmd and bmp, breadth-first.
     virtual void import_bm();
-    // One chain of sibling items, from the reference of its first.
+    // One chain of sibling items, from the reference of its first (within import_bm).
     virtual void get_level(const std::string& first);
     // Object n with its destination's page reference replaced by the new page's.
     virtual std::string new_bm(long n);
@@ -98,6 +98,7 @@ private:
     std::unordered_map<long, long> holder_positions_;
     bool lookups_valid_ = false;
     std::unordered_set<long> outline_items_; // items import_bm has listed
+    std::unordered_map<std::string, std::size_t> dest_name_positions_; // first position of each name
 };
 
 } // namespace qv

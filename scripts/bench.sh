@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Times the reader's analysis pass on generated documents of 20,000 and 40,000
-# pages with object streams, beside qpdf --show-npages and pdfinfo.
+# pages with object streams, beside qpdf --show-npages and pdfinfo; then the
+# information tool's pass and standard conversion on 20,000 pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j3
 build/bench/tests/reader_bench
+build/bench/tests/info_bench

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/defaults_window.h"
 #include "app/main_menu.h"
 #include "pdf/settings.h"
 #include "support/pdf_builder.h"
@@ -147,14 +148,24 @@ TEST_F(MainMenu, PrefAndDefaultsFilesAreApplied)
     EXPECT_EQ(s.plate_preset_names, std::vector<std::string>{"P"});
 }
 
-TEST_F(MainMenu, SetDefaultsTakesTheFocusWhenItsToolIsBuilt)
+TEST_F(MainMenu, SetDefaultsTakesTheFocusAndOpensTheDefaultsWindow)
 {
-    qv::register_tool_window("defaults", [] { return new fake_tool("defaults", nullptr); });
     auto window = started();
     window->activateWindow();
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), window->menu(101));
-    qv::unregister_tool_window("defaults");
+
+    window->menu(101)->click();
+    window->menu(101)->click();
+    auto* defaults = qv::find_tool_window("defaults");
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_NE(dynamic_cast<qv::defaults_window*>(defaults), nullptr);
+    EXPECT_TRUE(defaults->isVisible());
+    EXPECT_EQ(qv::settings().open_tools, std::vector<std::string>{"defaults"});
+    defaults->close();
+    flush_deletes();
+    EXPECT_TRUE(qv::settings().open_tools.empty());
+    EXPECT_TRUE(rec.questions.empty());
 }
 
 TEST_F(MainMenu, AUnitThePopupDoesNotKnowLeavesRowZero)
@@ -196,7 +207,7 @@ TEST_F(MainMenu, ControlsWhereTheDesignPutsThem)
         // "&&" in a caption shows as one "&".
         EXPECT_EQ(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString(), b.shown);
         // Only the tools of this build open a window.
-        const bool built = b.index == 106 || b.index == 123;
+        const bool built = b.index == 101 || b.index == 106 || b.index == 115 || b.index == 123;
         EXPECT_EQ(button->isEnabled(), built);
         EXPECT_LE(button->sizeHint().width(), button->width());
     }
@@ -301,7 +312,7 @@ TEST_F(MainMenu, ATwicePressedToolButtonOpensOneWindow)
     EXPECT_TRUE(made[1]->isVisible());
 
     // A button of a tool that this build lacks opens nothing.
-    window->menu_Action(101);
+    window->menu_Action(102);
     window->menu_Action(999);
     EXPECT_EQ(qv::settings().open_tools, std::vector<std::string>{"combine"});
 }

@@ -212,3 +212,106 @@ TEST(SizeRecords, LoadedIntoTheSharedLists)
     EXPECT_TRUE(s.sheet_preset_names.empty());
     qv::reset_settings();
 }
+
+namespace {
+
+// Fails the write numbered `fail_at` (counted from 1), or the rename.
+class failing_writing final : public qv::file_writing {
+public:
+    explicit failing_writing(int fail_at, bool fail_rename = false)
+        : fail_at_(fail_at), fail_rename_(fail_rename), previous_(qv::set_file_writing(this))
+    {
+    }
+    ~failing_writing() override { qv::set_file_writing(previous_); }
+
+    int write(std::FILE* file, const std::string& bytes) override
+    {
+        if (++writes == fail_at_) {
+            // Half the chunk reaches the file before the disk gives out.
+            file_writing::write(file, bytes.substr(0, bytes.size() / 2));
+            return 28; // ENOSPC
+        }
+        return file_writing::write(file, bytes);
+    }
+    int rename(const std::string& from, const std::string& to) override
+    {
+        return fail_rename_ ? 18 : file_writing::rename(from, to); // EXDEV
+    }
+
+    int writes = 0;
+
+private:
+    int fail_at_;
+    bool fail_rename_;
+    qv::file_writing* previous_;
+};
+
+} // namespace
+
+TEST(SizeRecords, SavedSheetsFirstOneRecordALine)
+{
+    qvtest::recording_dialogs rec;
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("defaults.txt");
+    qvtest::write_file(path, "old content that is replaced\n");
+    ASSERT_TRUE(qv::save_size_records(path, {"S1:type:sheet\rS1:a:1", "S2:type:sheet"}, {"P1:type:plate\rP1:b:"}));
+    EXPECT_EQ(qvtest::read_file(path), "S1:type:sheet\rS1:a:1\nS2:type:sheet\nP1:type:plate\rP1:b:\n");
+    const auto back = qv::read_defaults_file(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sheet_names, (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(back->sheet_records, (std::vector<std::string>{"S1:type:sheet\rS1:a:1", "S2:type:sheet"}));
+    EXPECT_EQ(back->plate_records, std::vector<std::string>{"P1:type:plate\rP1:b:"});
+    EXPECT_EQ(back->record_kinds,
+              (std::vector<qv::preset_kind>{qv::preset_kind::sheet, qv::preset_kind::sheet, qv::preset_kind::plate}));
+
+    // No presets at all: an empty file, which reads as none.
+    ASSERT_TRUE(qv::save_size_records(path, {}, {}));
+    EXPECT_EQ(qvtest::read_file(path), "");
+    EXPECT_TRUE(qv::read_defaults_file(path)->record_kinds.empty());
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"defaults.txt"});
+    EXPECT_TRUE(rec.messages.empty());
+
+    // A missing file has no records; one that cannot be read gives nothing.
+    EXPECT_TRUE(qv::read_defaults_file(dir.file("none.txt"))->sheet_names.empty());
+    EXPECT_FALSE(qv::read_defaults_file(dir.path()));
+}
+
+TEST(SizeRecords, AFailedSaveLeavesThePreviousFile)
+{
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("defaults.txt");
+    const std::string previous = "Kept:type:sheet\rKept:pref_unit:mm\n";
+    const std::vector<std::string> sheets = {"S1:type:sheet", "S2:type:sheet", "S3:type:sheet"};
+    struct row {
+        const char* name;
+        int fail_at;
+        bool fail_rename;
+        const char* code;
+    };
+    const row rows[] = {
+        {"the first write fails", 1, false, "28"},
+        {"a write part-way fails", 2, false, "28"},
+        {"the rename fails", 0, true, "18"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        qvtest::recording_dialogs rec;
+        qvtest::write_file(path, previous);
+        failing_writing steps(r.fail_at, r.fail_rename);
+        EXPECT_FALSE(qv::save_size_records(path, sheets, {"P:type:plate"}));
+        EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to save " + path + "\nI/O Error Code : " + r.code});
+        EXPECT_EQ(qvtest::read_file(path), previous);
+        EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"defaults.txt"}); // no temporary file left
+    }
+
+    // A folder that does not exist, and a folder standing at the path.
+    qvtest::recording_dialogs rec;
+    EXPECT_FALSE(qv::save_size_records(dir.file("gone/defaults.txt"), sheets, {}));
+    fs::create_directory(dir.file("taken"));
+    EXPECT_FALSE(qv::save_size_records(dir.file("taken"), sheets, {}));
+    EXPECT_TRUE(fs::is_directory(dir.file("taken")));
+    EXPECT_TRUE(fs::is_empty(dir.file("taken")));
+    ASSERT_EQ(rec.messages.size(), 2u);
+    EXPECT_EQ(rec.messages[0].rfind("Unable to save " + dir.file("gone/defaults.txt"), 0), 0u);
+    EXPECT_FALSE(fs::exists(dir.file("gone")));
+}

@@ -1,36 +1,15 @@
 // Timing of the analysis pass on generated documents with object streams (not
 // a test): the time should grow linearly with the size of the document. qpdf
 // and pdfinfo are timed on the same files for comparison.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "bench/timing.h"
 #include "pdf/reader.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 
-namespace {
-
-double seconds_since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Best of three runs, in seconds.
-template <typename Run>
-double best_time(Run run)
-{
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
-}
-
-} // namespace
+using qvbench::best_time;
 
 int main()
 {

@@ -18,16 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file in the folder, so a test can see that no temporary file is left.
-std::vector<std::string> folder_names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Writes a small, complete document through the frame: catalog 1, page tree
 // 2, page 3 whose content is object 7 of generation 2.
 bool write_small_document(qv::pdf_output_state& out, const std::string& input, qv::output_run& run)
@@ -109,7 +99,7 @@ TEST(OutputFrame, ByteLayoutOfAWholeDocument)
     EXPECT_EQ(bytes.substr(xref + 9 + 8 * 20),
               "trailer\r<</Size 8 /Root 1 0 R>>\rstartxref\r" + std::to_string(xref) + "\r%%EOF");
     EXPECT_EQ(run.written(), std::vector<std::string>{path});
-    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"Report_blank.pdf"});
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"Report_blank.pdf"});
 }
 
 TEST(OutputFrame, SmallTablesAndOtherHeaders)
@@ -152,13 +142,13 @@ TEST(OutputFrame, ReplacesAnOlderOutputOnlyWhenComplete)
         EXPECT_EQ(qvtest::read_file(target), "older output");
         out.abandon();
         EXPECT_EQ(qvtest::read_file(target), "older output");
-        EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"a_blank.pdf"});
+        EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"a_blank.pdf"});
         EXPECT_EQ(run.written_count(), 0);
 
         // A window closed mid-output leaves no temporary file either.
         ASSERT_TRUE(out.open_output(dir.file("a.pdf"), qv::blank_suffix, run));
     }
-    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"a_blank.pdf"});
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"a_blank.pdf"});
 
     qv::output_run run({dir.file("a.pdf")});
     qv::pdf_output_state out;
@@ -193,7 +183,7 @@ TEST(OutputFrame, TargetThatCannotBeReplacedKeepsEverything)
 
     EXPECT_EQ(qvtest::read_file(dir.file("a_blank.pdf/keep.txt")), "kept");
     EXPECT_EQ(qvtest::read_file(dir.file("b_blank.pdf/keep.txt")), "kept");
-    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"a_blank.pdf", "b_blank.pdf"}));
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a_blank.pdf", "b_blank.pdf"}));
     EXPECT_EQ(run.written_count(), 0);
 }
 

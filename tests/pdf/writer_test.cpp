@@ -18,6 +18,7 @@
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "support/render.h"
+#include "support/stamp_writer.h"
 
 namespace {
 
@@ -37,64 +38,6 @@ struct writer_test : ::testing::Test {
     qvtest::recording_dialogs rec;
 };
 
-// A writer built only from the shared steps: the reader's catalog rewrite,
-// each input page as a form drawn on a new page, the output frame. It is what
-// the stamping tools do without their own marks.
-class stamp_writer : public qv::pdf_writer {
-public:
-    using qv::pdf_writer::pdf_writer;
-
-    bool carry_bookmarks = true;
-
-    // One input, as a tool's write_pdf; true when the output was written.
-    bool write_pdf(const std::string& input, qv::output_run& run, qv::copy_rule& rule)
-    {
-        blank();
-        if (!read_input(input) || !analyze() || !open_output(qv::shapes_suffix, run))
-            return false;
-        if (carry_bookmarks) {
-            get_dests();
-            import_bm();
-        }
-        const long tree = state.last_obj + 1;
-        const auto count = static_cast<long>(state.pages.size());
-        state.new_pages.clear();
-        for (long i = 0; i < count; ++i)
-            state.new_pages.push_back(qv::integer_text(tree + 1 + 2 * i) + " 0 R");
-        if (!copy_objects(rule)) {
-            output.abandon();
-            return false;
-        }
-        std::string kids;
-        for (const auto& page : state.new_pages)
-            kids += page + " ";
-        output.put_object(tree, qv::integer_text(tree) + " 0 obj\r<</Type /Pages /Kids [" + kids + "] /Count " +
-                                    qv::integer_text(count) + ">>\rendobj");
-        for (long i = 0; i < count; ++i) {
-            const auto box = qv::read_page_box(state.page_dim[static_cast<std::size_t>(i)]);
-            const long form = qv::integer_value(state.pages[static_cast<std::size_t>(i)]);
-            const long page = tree + 1 + 2 * i;
-            const std::string name = "/P" + qv::integer_text(form);
-            output.put_object(page, qv::integer_text(page) + " 0 obj\r<</Type /Page /Parent " + qv::integer_text(tree) +
-                                        " 0 R /MediaBox [0 0 " + qv::plain_number_text(box.width) + " " +
-                                        qv::plain_number_text(box.height) + "] /Resources <</XObject <<" + name + " " +
-                                        qv::integer_text(form) + " 0 R>>>> /Contents " + qv::integer_text(page + 1) +
-                                        " 0 R>>\rendobj");
-            const std::string draw = "q " + name + " Do Q";
-            output.put_object(page + 1, qv::integer_text(page + 1) + " 0 obj\r<</Length " +
-                                            qv::integer_text(static_cast<long>(draw.size())) + ">>stream\r\n" + draw +
-                                            "\rendstream\rendobj");
-        }
-        return write_xref_table(qv::trailer_root_ref(state.trailer_object));
-    }
-
-    bool write_pdf(const std::string& input, qv::output_run& run)
-    {
-        qv::page_form_copy rule;
-        return write_pdf(input, run, rule);
-    }
-};
-
 // The drawing a page form holds, decompressed.
 std::string form_content(const std::string& form)
 {
@@ -104,7 +47,7 @@ std::string form_content(const std::string& form)
 }
 
 // Reads a fixture into a writer (full analysis pass).
-void load(stamp_writer& w, const std::string& path)
+void load(qvtest::stamp_writer& w, const std::string& path)
 {
     ASSERT_TRUE(w.read_input(path));
     ASSERT_TRUE(w.analyze());
@@ -159,7 +102,7 @@ TEST_F(writer_test, CopyPassHandsEachObjectToItsRewrite)
     const std::string base = b.build();
     qvtest::write_file(dir.file("in.pdf"), qvtest::append_update(base, {{5, "(info)"}}, {6}));
 
-    stamp_writer w;
+    qvtest::stamp_writer w;
     qvtest::recording_progress progress;
     w.set_progress(&progress);
     qv::output_run run;
@@ -194,7 +137,7 @@ TEST_F(writer_test, CopyPassHandsEachObjectToItsRewrite)
 TEST_F(writer_test, ProgressOfTheCopyPass)
 {
     qvtest::write_file(dir.file("many.pdf"), qvtest::pdf_builder::simple(60).build());
-    stamp_writer w;
+    qvtest::stamp_writer w;
     qvtest::recording_progress progress;
     w.set_progress(&progress);
     qv::output_run run;
@@ -212,13 +155,72 @@ TEST_F(writer_test, ProgressOfTheCopyPass)
     EXPECT_TRUE(qvtest::output_frame_ok(qvtest::read_file(dir.file("many_ups.pdf"))));
 }
 
+namespace {
+
+// The shape of the tools' rewrites: the blank-pages tool gives each page a new
+// parent; the imposition tools drop the outline from the catalog.
+struct new_parent_copy : qv::plain_copy {
+    std::optional<std::string> page(qv::pdf_writer& w, long n) override
+    {
+        return qv::dict_set_value(w.get_object(n), "Parent", " " + qv::integer_text(w.state.last_obj + 1) + " 0 R");
+    }
+};
+
+struct no_outline_copy : qv::page_form_copy {
+    std::optional<std::string> catalog(qv::pdf_writer& w, long n) override
+    {
+        return qv::dict_remove_key(w.new_root(n), "Outlines");
+    }
+};
+
+} // namespace
+
+TEST_F(writer_test, ToolRewritesPlugIntoTheCopy)
+{
+    // Pages kept as pages under a new page tree.
+    const std::string input = dir.file("three.pdf");
+    qvtest::pdf_builder b = qvtest::pdf_builder::simple(3);
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Outlines 20 0 R>>");
+    b.object(20, "<</Type /Outlines /First 21 0 R /Last 21 0 R /Count 1>>");
+    b.object(21, "<</Title (One) /Parent 20 0 R /Dest [3 0 R /Fit]>>");
+    b.write(input);
+    qv::output_run run({input});
+    qvtest::stamp_writer w;
+    load(w, input);
+    ASSERT_TRUE(w.open_output(qv::blank_suffix, run));
+    new_parent_copy parent_rule;
+    ASSERT_TRUE(w.copy_objects(parent_rule));
+    const long tree = w.state.last_obj + 1;
+    std::string kids;
+    for (const auto& page : w.state.pages)
+        kids += page + " ";
+    w.output.put_object(tree, qv::integer_text(tree) + " 0 obj\r<</Type /Pages /Kids [" + kids + "] /Count 3>>\rendobj");
+    ASSERT_TRUE(w.write_xref_table(qv::trailer_root_ref(w.state.trailer_object)));
+    const std::string blank_out = dir.file("three_blank.pdf");
+    EXPECT_QPDF_OK(blank_out);
+    EXPECT_NE(qvtest::read_file(blank_out).find("/Parent " + qv::integer_text(tree) + " 0 R"), std::string::npos);
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(qvtest::pages_render_alike(input, p, blank_out, p));
+    EXPECT_EQ(qvtest::outline_targets(blank_out), qvtest::outline_targets(input));
+
+    // Pages as forms, without the outline.
+    no_outline_copy form_rule;
+    w.carry_bookmarks = false;
+    ASSERT_TRUE(w.write_pdf(input, run, form_rule));
+    const std::string form_out = dir.file("three_shapes.pdf");
+    EXPECT_QPDF_OK(form_out);
+    EXPECT_TRUE(qvtest::outline_targets(form_out).empty());
+    EXPECT_TRUE(qvtest::pages_render_alike(input, 2, form_out, 2));
+    EXPECT_EQ(run.written_count(), 2);
+}
+
 // ---------------------------------------------------------------------------
 // Page forms
 
 TEST_F(writer_test, PageFormsOfEveryKindOfPage)
 {
     qvtest::write_file(dir.file("kinds.pdf"), qvtest::page_kinds_document().build());
-    stamp_writer w;
+    qvtest::stamp_writer w;
     load(w, dir.file("kinds.pdf"));
     const std::string marks = qvtest::page_marks(0, 0, 300, 400);
 
@@ -275,7 +277,7 @@ TEST_F(writer_test, PageFormResourcesAndDamagedStreams)
     b.object(6, "<</Type /Metadata>>");                  // no stream at all: adds nothing
     b.object(9, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
     qvtest::write_file(dir.file("res.pdf"), b.build());
-    stamp_writer w;
+    qvtest::stamp_writer w;
     load(w, dir.file("res.pdf"));
     const auto form = w.newc_xobj(3);
     ASSERT_TRUE(form);
@@ -311,7 +313,7 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
         const std::string input = dir.file(std::string(c.name) + ".pdf");
         qvtest::write_file(input, b.build());
         rec.messages.clear();
-        stamp_writer w;
+        qvtest::stamp_writer w;
         qv::output_run run({input});
         EXPECT_FALSE(w.write_pdf(input, run)) << c.name;
         EXPECT_EQ(rec.messages, c.messages) << c.name;
@@ -326,7 +328,7 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
     b.stream(4, "/Filter /FlateDecode /DecodeParms <</Predictor 1>>", qv::flate_encode("0 g 0 0 100 100 re f"));
     qvtest::write_file(dir.file("plain.pdf"), b.build());
     rec.messages.clear();
-    stamp_writer w;
+    qvtest::stamp_writer w;
     qv::output_run run;
     EXPECT_TRUE(w.write_pdf(dir.file("plain.pdf"), run));
     EXPECT_TRUE(rec.messages.empty());
@@ -356,7 +358,7 @@ TEST_F(writer_test, EveryKindOfInputRendersLikeItsInput)
 
     qv::output_run run({classic, incremental, compressed});
     for (const auto& input : {classic, incremental, compressed}) {
-        stamp_writer w;
+        qvtest::stamp_writer w;
         ASSERT_TRUE(w.write_pdf(input, run)) << input;
         expect_stamped_like_input(input, qv::output_path(input, qv::shapes_suffix), qvtest::page_kinds_count,
                                   qvtest::page_kinds_blank_page);
@@ -385,7 +387,7 @@ TEST_F(writer_test, RunOverInputsThatCollide)
     qv::output_run run(inputs);
     long done = 0;
     for (const auto& input : inputs) {
-        stamp_writer w;
+        qvtest::stamp_writer w;
         done += w.write_pdf(input, run) ? 1 : 0;
     }
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"a_shapes.pdf is an input file of this run and is not overwritten.",
@@ -401,7 +403,7 @@ TEST_F(writer_test, RunOverInputsThatCollide)
     rec.messages.clear();
     qv::output_run twice({b, b});
     fs::remove(dir.file("b_shapes.pdf"));
-    stamp_writer w;
+    qvtest::stamp_writer w;
     EXPECT_TRUE(w.write_pdf(b, twice));
     EXPECT_FALSE(w.write_pdf(b, twice));
     EXPECT_EQ(rec.messages, std::vector<std::string>{"b_shapes.pdf was already written in this run and is not overwritten."});

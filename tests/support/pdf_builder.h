@@ -50,6 +50,8 @@ std::string append_update(const std::string& base, const std::map<long, std::str
 // Reads / writes a whole file as bytes.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+// The names of the entries of a folder, sorted: a test sees that no temporary file is left.
+std::vector<std::string> folder_names(const std::string& folder);
 
 // A fresh, empty folder under the system's temporary folder, removed by the destructor.
 class temp_dir {

@@ -1,6 +1,7 @@
 #include "support/pdf_check.h"
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -57,6 +58,50 @@ std::map<std::string, std::string> pdfinfo(const std::string& path)
         start = end + 1;
     }
     return fields;
+}
+
+std::vector<std::string> outline_targets(const std::string& path)
+{
+    std::vector<std::string> lines;
+    const auto r = run_command("qpdf --json --json-key=outlines " + shell_quote(path));
+    if (r.exit_code != 0)
+        return lines;
+    std::size_t start = 0;
+    while (start < r.output.size()) {
+        std::size_t end = r.output.find('\n', start);
+        if (end == std::string::npos)
+            end = r.output.size();
+        std::string line = r.output.substr(start, end - start);
+        start = end + 1;
+        const std::size_t b = line.find_first_not_of(' ');
+        if (b == std::string::npos)
+            continue;
+        line.erase(0, b);
+        if (line.rfind("\"destpageposfrom1\"", 0) == 0 || line.rfind("\"title\"", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::map<std::string, int> named_destinations(const std::string& path)
+{
+    std::map<std::string, int> dests;
+    const auto r = run_command("pdfinfo -dests " + shell_quote(path));
+    std::size_t start = 0;
+    while (start < r.output.size()) {
+        std::size_t end = r.output.find('\n', start);
+        if (end == std::string::npos)
+            end = r.output.size();
+        const std::string line = r.output.substr(start, end - start);
+        start = end + 1;
+        // Lines read: page number, the destination in brackets, the name in quotes.
+        const std::size_t open = line.find('"');
+        const std::size_t close = line.rfind('"');
+        if (open == std::string::npos || close <= open || line.find(']') == std::string::npos)
+            continue;
+        dests[line.substr(open + 1, close - open - 1)] = std::atoi(line.c_str());
+    }
+    return dests;
 }
 
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options)

@@ -2,6 +2,7 @@
 // Runs the PDF checkers of the test machine on a written file.
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qvtest {
 
@@ -19,6 +20,15 @@ command_result qpdf_check(const std::string& path);
 
 // `pdfinfo`: the "Key: value" lines as a map; empty when pdfinfo fails.
 std::map<std::string, std::string> pdfinfo(const std::string& path);
+
+// The outline as qpdf reads it (`qpdf --json --json-key=outlines`): for every
+// item, in the order of the JSON text, its "destpageposfrom1" line (the page
+// its destination names, from 1, or null) and its "title" line.
+std::vector<std::string> outline_targets(const std::string& path);
+
+// The named destinations as pdfinfo reads them (`pdfinfo -dests`): each
+// name with the number of the page it names.
+std::map<std::string, int> named_destinations(const std::string& path);
 
 // Converts a file with qpdf, for fixtures: e.g. {"--object-streams=generate"}.
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options);

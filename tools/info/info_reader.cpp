@@ -1,0 +1,174 @@
+#include "tools/info/info_reader.h"
+
+#include <algorithm>
+
+#include "pdf/dialogs.h"
+#include "pdf/number_text.h"
+#include "pdf/settings.h"
+#include "pdf/toolkit.h"
+#include "pdf/units.h"
+
+namespace qv {
+namespace {
+
+constexpr char cr = '\r';
+constexpr const char* not_standard = "Not a stadard PDF.";
+// More digits than this cannot be an offset in a file that fits in memory.
+constexpr long max_offset_digits = 18;
+
+double box_value(const std::vector<std::string>& f, std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; }
+
+std::string size_text(const std::string& width, const std::string& height)
+{
+    return width + " x " + height + " " + settings().pref_unit;
+}
+
+std::string two_decimals(double value) { return fixed_number_text(value, 2); }
+
+} // namespace
+
+std::string info_reader::width_text(const std::string& box)
+{
+    const std::vector<std::string> f = fields(box);
+    return two_decimals(points_to_unit(box_value(f, 2) - box_value(f, 0)));
+}
+
+std::string info_reader::height_text(const std::string& box)
+{
+    const std::vector<std::string> f = fields(box);
+    return two_decimals(points_to_unit(box_value(f, 3) - box_value(f, 1)));
+}
+
+bool info_reader::analyze()
+{
+    auto& s = state;
+    analyzed = false;
+    forget_document();
+    if (s.mb.size() < 4 || s.mb.compare(0, 4, "%PDF") != 0) {
+        show_message(not_standard);
+        return false;
+    }
+
+    // The offset after the last "startxref": its leading digits.
+    const long size = static_cast<long>(s.mb.size());
+    const long p = find_token_back(s.mb, "startxref", 0);
+    if (p < 0) {
+        show_message(not_standard);
+        return false;
+    }
+    s.cpos = p + 9;
+    while (s.cpos < size && static_cast<unsigned char>(s.mb[s.cpos]) <= 47)
+        ++s.cpos;
+    const long digits = s.cpos;
+    while (s.cpos < size && static_cast<unsigned char>(s.mb[s.cpos]) >= 48)
+        ++s.cpos;
+    long leading = digits;
+    while (leading < s.cpos && leading - digits < max_offset_digits && s.mb[leading] >= '0' && s.mb[leading] <= '9')
+        ++leading;
+    s.xref_start = integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits),
+                                                                static_cast<std::size_t>(leading - digits)));
+
+    newest_is_stream = !(s.xref_start < size && s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0);
+    if (newest_is_stream) {
+        if (!get_xref_stream())
+            return false;
+    } else {
+        if (!get_xrefs())
+            return false;
+        // This window takes the trailer up to its first ">>", nested dictionaries or not.
+        const long t = find_token(s.mb, "trailer", s.xref_start + 4);
+        const std::size_t open = t < 0 ? std::string::npos : s.mb.find('<', static_cast<std::size_t>(t) + 7);
+        const long close = open == std::string::npos ? -1 : find_token(s.mb, ">>", static_cast<long>(open));
+        if (close >= 0) {
+            const std::size_t last = s.mb.rfind('>', static_cast<std::size_t>(close) + 2);
+            s.trailer_object = s.mb.substr(open, last + 1 - open);
+        }
+    }
+    s.object_end.assign(s.object_loc.size(), 0);
+
+    const std::string root = get_object(integer_value(field(dict_value(s.trailer_object, "Root"), 1)));
+    if (root.empty()) {
+        show_message("Root Object not found. Aborting.");
+        return false;
+    }
+    s.root_object = root;
+    s.pages_object = get_object(integer_value(field(dict_value(s.root_object, "Pages"), 1)));
+    s.page_count = integer_value(dict_value(s.pages_object, "Count"));
+
+    s.pages.clear();
+    s.page_dim.clear();
+    get_pages(s.pages_object);
+    report = display_pages();
+    analyzed = true;
+    return true;
+}
+
+void info_reader::get_pages(const std::string& root)
+{
+    auto& s = state;
+    pdf_writer::get_pages(root);
+    s.diff_size = false;
+    diff_rot = false;
+    page_rot.clear();
+    page_rot.reserve(s.pages.size());
+    min_wd = max_wd = min_ht = max_ht = 0;
+    std::string first_width, first_height, first_rotation;
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        const std::string rotation = dict_value(get_object(integer_value(s.pages[i])), "Rotate");
+        const std::string width = width_text(s.page_dim[i]);
+        const std::string height = height_text(s.page_dim[i]);
+        const double w = number_value(width);
+        const double h = number_value(height);
+        if (i == 0) {
+            first_width = width;
+            first_height = height;
+            first_rotation = rotation;
+            min_wd = max_wd = w;
+            min_ht = max_ht = h;
+        } else {
+            if (width != first_width || height != first_height)
+                s.diff_size = true;
+            if (rotation != first_rotation)
+                diff_rot = true;
+            min_wd = std::min(min_wd, w);
+            max_wd = std::max(max_wd, w);
+            min_ht = std::min(min_ht, h);
+            max_ht = std::max(max_ht, h);
+        }
+        page_rot.push_back(rotation);
+    }
+}
+
+std::string info_reader::display_pages()
+{
+    const auto& s = state;
+    const std::size_t count = s.pages.size();
+    report_left = false;
+    std::string text;
+    if (!s.diff_size && !diff_rot) {
+        // A document without pages has no size to show.
+        if (count > 0)
+            text = "Page Size : " + size_text(width_text(s.page_dim[0]), height_text(s.page_dim[0])) + cr + cr;
+        return text + "Page Count : " + std::to_string(count);
+    }
+    text = "Paper Size - Min. : " + size_text(two_decimals(min_wd), two_decimals(min_ht)) +
+           "     Max. : " + size_text(two_decimals(max_wd), two_decimals(max_ht));
+    text += cr;
+    text += "Page Count : " + std::to_string(count);
+    if (diff_rot)
+        text += "     Different Page Orientation";
+    report_left = true;
+    text += cr;
+    text += cr;
+    text += "Page\tSize";
+    text += cr;
+    for (std::size_t k = 0; k < count; ++k) {
+        text += std::to_string(k + 1) + '\t' + size_text(width_text(s.page_dim[k]), height_text(s.page_dim[k]));
+        if (diff_rot)
+            text += "     Rotate " + page_rot[k];
+        text += cr;
+    }
+    return text;
+}
+
+} // namespace qv

@@ -1,0 +1,55 @@
+#pragma once
+// The information tool's reading pass: the page count, the page sizes in the
+// current unit and the page rotations of one document, and the report made
+// of them; and the standard conversion, which rewrites a document whose
+// cross-reference data is a stream with one classic table. No widget here:
+// the window shows the report text and decides on its "Create Standard PDF"
+// button from what the pass leaves.
+#include <string>
+#include <vector>
+
+#include "pdf/output.h"
+#include "pdf/writer.h"
+
+namespace qv {
+
+class info_reader : public pdf_writer {
+public:
+    using pdf_writer::pdf_writer;
+
+    // The window's own analysis pass; true when the report has been made.
+    bool analyze() override;
+    // The reader's page list, measured in the current unit, with each page's own rotation.
+    void get_pages(const std::string& root) override;
+
+    // The report of the last pass, as the window shows it.
+    std::string display_pages();
+
+    // Writes the document of the last successful pass beside it as
+    // "<name>_std.pdf": its own header line, every object once as a plain
+    // object, one classic table. False (after a message) when the output
+    // could not be written whole; nothing is then left behind.
+    bool write_pdf(output_run& run);
+    // The name of the output named last, without its folder.
+    std::string output_name() const;
+
+    // Report values, filled by get_pages.
+    std::vector<std::string> page_rot; // the page object's own /Rotate text; "" without one
+    bool diff_rot = false;
+    double min_wd = 0;
+    double max_wd = 0;
+    double min_ht = 0;
+    double max_ht = 0;
+
+    // What the last pass left for the window.
+    std::string report;          // the report text
+    bool report_left = false;    // the report lists the pages: left-aligned, else centred
+    bool analyzed = false;       // the last pass succeeded
+    bool newest_is_stream = false; // its newest cross-reference section is a stream
+
+    // The width and height texts of a page box "x1 y1 x2 y2" in the current unit ("4.00").
+    static std::string width_text(const std::string& box);
+    static std::string height_text(const std::string& box);
+};
+
+} // namespace qv

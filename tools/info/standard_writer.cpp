@@ -1,0 +1,110 @@
+// The standard conversion: the document of the last pass rewritten with one
+// classic cross-reference table in place of its cross-reference streams.
+#include <string>
+#include <unordered_set>
+
+#include "pdf/dialogs.h"
+#include "pdf/number_text.h"
+#include "pdf/toolkit.h"
+#include "tools/info/info_reader.h"
+
+namespace qv {
+namespace {
+
+constexpr char cr = '\r';
+
+std::string zero_padded(long value, std::size_t width)
+{
+    const std::string digits = integer_text(value);
+    return std::string(digits.size() < width ? width - digits.size() : 0, '0') + digits;
+}
+
+// Every object as it stands, compressed ones as the plain objects the reader
+// builds for them. The object streams and the cross-reference streams are
+// left out: once every object is plain, nothing needs them, and a reader of
+// the result would otherwise find compressed objects the table does not list.
+class standard_copy final : public copy_rule {
+public:
+    explicit standard_copy(const std::vector<long>& object_streams)
+        : object_streams_(object_streams.begin(), object_streams.end())
+    {
+    }
+    std::optional<std::string> catalog(pdf_writer& writer, long n) override { return object(writer, n); }
+    std::optional<std::string> page(pdf_writer& writer, long n) override { return object(writer, n); }
+    std::optional<std::string> object(pdf_writer& writer, long n) override
+    {
+        if (object_streams_.count(n))
+            return std::string();
+        std::string text = writer.get_object(n);
+        // An object the index lists but the file does not hold: the lookup has
+        // said which; the output is not written without it.
+        if (text.empty())
+            return std::nullopt;
+        if (find_token(text, "stream", 0) >= 0) {
+            const std::string type = dict_value(text, "Type");
+            if (equals_ignoring_case(type, "/XRef") || equals_ignoring_case(type, "/ObjStm"))
+                return std::string();
+        }
+        return text;
+    }
+
+private:
+    std::unordered_set<long> object_streams_;
+};
+
+} // namespace
+
+bool info_reader::write_pdf(output_run& run)
+{
+    const auto& s = state;
+    // The input's header line: its first 8 bytes, never past a line end.
+    std::string header = s.mb.substr(0, 8);
+    header = header.substr(0, header.find_first_of("\r\n"));
+    if (!open_output(std_suffix, run, header))
+        return false;
+
+    standard_copy rule(s.cobjects);
+    if (!copy_objects(rule, {})) {
+        output.abandon();
+        show_message("Standard version " + output_name() + " not created.");
+        return false;
+    }
+
+    // One subsection per run of consecutive numbers; entries only for the
+    // objects written, each with its own generation.
+    output.sort_by_number();
+    const long xref_offset = output.position();
+    std::string table = "xref";
+    table += cr;
+    const std::size_t rows = output.obj_no.size();
+    for (std::size_t first = 0; first < rows;) {
+        std::size_t last = first;
+        while (last + 1 < rows && output.obj_no[last + 1] == output.obj_no[last] + 1)
+            ++last;
+        table += integer_text(output.obj_no[first]) + " " + integer_text(static_cast<long>(last - first + 1)) + cr;
+        for (std::size_t k = first; k <= last; ++k) {
+            table += zero_padded(output.obj_loc[k], 10);
+            table += output.obj_no[k] == 0 ? " 65535 f " : " " + zero_padded(output.obj_gen[k], 5) + " n ";
+            table += cr;
+        }
+        first = last + 1;
+    }
+    table += "trailer";
+    table += cr;
+    table += "<</Size " + integer_text(output.obj_no.back() + 1) + " /Root " + trailer_root_ref(s.trailer_object) +
+             ">>" + cr;
+    table += "startxref";
+    table += cr;
+    table += integer_text(xref_offset) + cr;
+    table += "%%EOF";
+    output.write_bytes(table);
+    return output.finish();
+}
+
+std::string info_reader::output_name() const
+{
+    const std::size_t slash = output.pdf_out.find_last_of('/');
+    return slash == std::string::npos ? output.pdf_out : output.pdf_out.substr(slash + 1);
+}
+
+} // namespace qv
