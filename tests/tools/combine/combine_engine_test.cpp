@@ -236,7 +236,7 @@ TEST_F(Combine, EachWithTheLastOnOneRowWritesAndOpensNothing)
     qv::settings().open_when_done = true;
     const std::string a = sized("A.pdf", {A1});
     run(listed({a}, combine_mode::each_with_last));
-    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"A.pdf"});
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"A.pdf"});
     EXPECT_EQ(rec.messages, std::vector<std::string>{"0 PDF files combined with A.pdf"});
     EXPECT_TRUE(rec.opened_documents.empty());
     EXPECT_EQ(view.removals, 1);
@@ -267,7 +267,7 @@ TEST_F(Combine, AnExistingOutputIsReplaced)
     qvtest::write_file(output("a_combined.pdf"), "old bytes");
     run(listed({a}));
     EXPECT_QPDF_OK(output("a_combined.pdf"));
-    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"a.pdf", "a_combined.pdf"}));
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.pdf", "a_combined.pdf"}));
 }
 
 // An input that cannot be used stops the run: the message says why, no
@@ -290,10 +290,10 @@ TEST_P(CombineFailures, NothingWrittenRowsKept)
     for (const auto mode : {combine_mode::plain, combine_mode::odd_even, combine_mode::each_with_last}) {
         rec.messages.clear();
         view = recording_view{};
-        const auto before = folder_names(dir.path());
+        const auto before = qvtest::folder_names(dir.path());
         run(listed({a, b}, mode));
         EXPECT_EQ(rec.messages, std::vector<std::string>{message});
-        EXPECT_EQ(folder_names(dir.path()), before);
+        EXPECT_EQ(qvtest::folder_names(dir.path()), before);
         EXPECT_EQ(view.removals, 0);
         EXPECT_EQ(view.captions.back(), "Combine PDF");
         if (mode != combine_mode::each_with_last) {
@@ -321,7 +321,7 @@ TEST_F(Combine, NeverOverwritesAListedFile)
     run(listed({a, listed_output}));
     EXPECT_EQ(rec.messages, std::vector<std::string>{"a_combined.pdf is an input file of this run and is not overwritten."});
     EXPECT_EQ(qvtest::read_file(listed_output), before);
-    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"a.pdf", "a_combined.pdf"}));
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.pdf", "a_combined.pdf"}));
 
     // Each with the last, where the last file would be written before it is read:
     // that pair is skipped, the others are written.

@@ -1,6 +1,5 @@
 #include "combine_fixtures.h"
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -91,15 +90,6 @@ std::vector<page_info> pages_of(const std::string& path)
         }
     }
     return pages;
-}
-
-std::vector<std::string> folder_names(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 qv::combine::combine_settings listed(const std::vector<std::string>& paths, qv::combine::combine_mode mode)

@@ -32,9 +32,6 @@ std::vector<page_info> pages_of(const std::string& path);
 // What pages_of gives for each fixture.
 std::vector<page_info> fixture_pages(const std::string& kind);
 
-// Files in a folder, names only, sorted.
-std::vector<std::string> folder_names(const std::string& folder);
-
 // Records what the run does to its window.
 struct recording_view : qv::combine::combine_view {
     std::vector<std::string> captions;
