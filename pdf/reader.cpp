@@ -697,9 +697,8 @@ std::string pdf_reader::get_object(long n)
 // ---------------------------------------------------------------------------
 // Page list and page boxes
 
-void pdf_reader::get_pages(const std::string& root)
+std::vector<long> pdf_reader::page_tree_leaves(const std::string& root)
 {
-    auto& s = state;
     // Each inner node is replaced by its kids where it stands, so the pages
     // come out in document order at any depth. Inner nodes are expanded once:
     // a /Kids that leads back to an ancestor, or to the root, adds nothing.
@@ -727,7 +726,13 @@ void pdf_reader::get_pages(const std::string& root)
                 pending.push_back(integer_value(*kid));
         }
     }
+    return page_numbers;
+}
 
+void pdf_reader::get_pages(const std::string& root)
+{
+    auto& s = state;
+    const std::vector<long> page_numbers = page_tree_leaves(root);
     s.diff_size = false;
     s.pages.clear();
     s.page_dim.clear();

@@ -153,7 +153,10 @@ protected:
     // The common part of page n's crop, bleed and media boxes, whatever its
     // /Rotate: "x1 y1 x2 y2".
     std::string unrotated_box(long n);
-    // The value of `key` on node `start` or on its nearest ancestor through /Parent; "" when none has it.
+    // The page numbers under a page-tree node, in document order.
+    std::vector<long> page_tree_leaves(const std::string& root);
+    // The value of `key` on node `start` or on its nearest ancestor through
+    // /Parent, as written there; "" when none has it.
     std::string inherited_value(long start, const std::string& key);
     // Drops the caches that belong to the document in hand.
     void forget_document();

@@ -39,6 +39,16 @@ std::string file_name(const std::string& path)
 
 } // namespace
 
+std::vector<std::string> dropped_files(const QMimeData* data, const file_type& type)
+{
+    // Only files of the accepted type are dropped; folders never are.
+    std::vector<std::string> files;
+    for (const auto& path : dragged_files(data))
+        if (type.matches(path) && !QFileInfo(QString::fromStdString(path)).isDir())
+            files.push_back(path);
+    return files;
+}
+
 action_button::action_button(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     progress_ = new QProgressBar(this);
@@ -160,11 +170,7 @@ void action_button::dragLeaveEvent(QDragLeaveEvent* event)
 
 void action_button::dropEvent(QDropEvent* event)
 {
-    // Only files of the accepted type are dropped; folders never are.
-    std::vector<std::string> files;
-    for (const auto& path : dragged_files(event->mimeData()))
-        if (accepted_.matches(path) && !QFileInfo(QString::fromStdString(path)).isDir())
-            files.push_back(path);
+    const auto files = dropped_files(event->mimeData(), accepted_);
     event->acceptProposedAction();
     drop(files);
 }

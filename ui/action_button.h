@@ -12,9 +12,13 @@
 
 #include "pdf/text_utils.h"
 
+class QMimeData;
 class QProgressBar;
 
 namespace qv {
+
+// The local files of a drag that are of the given type, in drag order; folders never.
+std::vector<std::string> dropped_files(const QMimeData* data, const file_type& type);
 
 // The caption colours: at rest, over a PDF document, over any other file.
 inline const QColor caption_black{0x00, 0x00, 0x00};

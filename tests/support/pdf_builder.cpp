@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "pdf/toolkit.h"
+
 namespace qvtest {
 
 pdf_builder& pdf_builder::object(int number, const std::string& body, int generation)
@@ -71,6 +73,7 @@ std::string pdf_builder::build() const
 }
 
 void pdf_builder::write(const std::string& path) const { write_file(path, build()); }
+
 
 pdf_builder pdf_builder::simple(int pages, double width, double height)
 {

@@ -4,6 +4,7 @@
 #include "info_fixtures.h"
 #include "pdf/settings.h"
 #include "support/pdf_builder.h"
+#include "support/pdf_update.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "support/render.h"

@@ -1,0 +1,337 @@
+// The combine run on real files: every reader kind, every mode, the bytes of
+// the finished output and the failures that must leave nothing behind.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "combine_fixtures.h"
+#include "pdf/settings.h"
+#include "pdf/toolkit.h"
+#include "support/output_frame.h"
+#include "support/pdf_check.h"
+#include "support/recording_dialogs.h"
+#include "support/render.h"
+
+namespace {
+
+using namespace combinetest;
+using qv::combine::combine_mode;
+
+class Combine : public testing::Test {
+protected:
+    Combine() { qv::reset_settings(); }
+    ~Combine() override { qv::reset_settings(); }
+
+    void run(const qv::combine::combine_settings& settings) { qv::combine::do_action(settings, view); }
+
+    std::string fixture(const std::string& kind) { return write_fixture(dir.path(), kind); }
+    std::string sized(const std::string& name, const std::vector<page_size>& sizes)
+    {
+        const std::string path = dir.file(name);
+        sized_document(sizes).write(path);
+        return path;
+    }
+    std::string output(const std::string& name) { return dir.file(name); }
+
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    recording_view view;
+};
+
+std::vector<page_info> unrotated(const std::vector<page_size>& sizes)
+{
+    std::vector<page_info> pages;
+    for (const auto& [w, h] : sizes)
+        pages.push_back({w, h, 0});
+    return pages;
+}
+
+// The root page-tree node of a written output: the trailer's /Root, its /Pages.
+std::string page_root(const std::string& bytes)
+{
+    const std::string trailer = bytes.substr(bytes.rfind("trailer"));
+    const long catalog = qv::integer_value(qv::dict_value(trailer, "Root"));
+    auto object = [&](long n) {
+        const std::string header = "\r" + std::to_string(n) + " 0 obj";
+        const std::size_t at = bytes.find(header);
+        return at == std::string::npos ? std::string() : bytes.substr(at + 1, bytes.find("endobj", at) - at - 1);
+    };
+    return object(qv::integer_value(qv::dict_value(object(catalog), "Pages")));
+}
+
+TEST_F(Combine, PlainJoinsEveryReaderKindInListOrder)
+{
+    const std::vector<std::string> kinds = {"classic", "incremental", "objstm", "inherited"};
+    std::vector<std::string> inputs;
+    std::vector<page_info> expected;
+    for (const auto& kind : kinds) {
+        inputs.push_back(fixture(kind));
+        const auto pages = fixture_pages(kind);
+        expected.insert(expected.end(), pages.begin(), pages.end());
+    }
+    run(listed(inputs));
+
+    const std::string out = output("classic_combined.pdf");
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"4 PDF files combined as classic_combined.pdf"});
+    EXPECT_QPDF_OK(out);
+    EXPECT_EQ(qvtest::pdfinfo(out)["Pages"], "9");
+    EXPECT_EQ(pages_of(out), expected);
+    int page = 1;
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        for (int k = 1; k <= static_cast<int>(fixture_pages(kinds[i]).size()); ++k, ++page)
+            EXPECT_TRUE(qvtest::pages_render_alike(inputs[i], k, out, page)) << kinds[i] << " page " << k;
+
+    // The run's marks on the window: the caption, every row taken and
+    // selected, the list emptied, the caption back at rest.
+    EXPECT_EQ(view.captions.back(), "Combine PDF");
+    EXPECT_EQ(std::count(view.captions.begin(), view.captions.end(), "Reading PDF"), 4);
+    EXPECT_EQ(view.taken, (std::vector<std::pair<long, bool>>{{0, true}, {1, true}, {2, true}, {3, true}}));
+    EXPECT_EQ(view.removals, 1);
+}
+
+TEST_F(Combine, PlainOutputBytes)
+{
+    // Two inputs of the same file: the second copy is numbered above the first.
+    const std::string a = sized("a.pdf", {{200, 300}, {210, 310}});
+    run(listed({a, a}));
+    const std::string out = output("a_combined.pdf");
+    const std::string bytes = qvtest::read_file(out);
+    EXPECT_TRUE(qvtest::output_frame_ok(bytes));
+    EXPECT_QPDF_OK(out);
+    EXPECT_EQ(pages_of(out), unrotated({{200, 300}, {210, 310}, {200, 300}, {210, 310}}));
+
+    // Input object n of the first copy is n + 1 (position 0 holds object 0),
+    // so the number 1 stays free; the second copy (objects 0-6) starts above
+    // the first, at 7 + 1 + n. Copied objects keep their own text.
+    EXPECT_NE(bytes.find("\r2 0 obj\n<</Type /Catalog /Pages 3 0 R>>"), std::string::npos);
+    EXPECT_NE(bytes.find("\r9 0 obj\n<</Type /Catalog /Pages 10 0 R>>"), std::string::npos);
+    const std::size_t entries = bytes.rfind("xref\r0 17\n") + 10;
+    EXPECT_EQ(bytes.substr(entries + 20, 20), "0000000000 00000 f \r");
+    // Each input root hangs under the new root, which lists them with the page count.
+    EXPECT_NE(bytes.find("\r3 0 obj\n<</Parent 16 0 R/Type /Pages /Kids [4 0 R 6 0 R ] /Count 2>>"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("\r10 0 obj\n<</Parent 16 0 R/Type /Pages /Kids [11 0 R 13 0 R ] /Count 2>>"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("\r15 0 obj\r<</Type /Catalog /Pages 16 0 R>>\rendobj\r"), std::string::npos);
+    EXPECT_NE(bytes.find("\r16 0 obj\r<</Count 4/Type /Pages /Kids [3 0 R 10 0 R ]>>\rendobj\r"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("trailer\r<</Size 17 /Root 15 0 R>>\r"), std::string::npos);
+}
+
+TEST_F(Combine, ThreeCopiesOfOneFile)
+{
+    const std::string a = fixture("objstm");
+    run(listed({a, a, a}));
+    const std::string out = output("objstm_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    EXPECT_EQ(pages_of(out), unrotated({{250, 350}, {260, 360}, {250, 350}, {260, 360}, {250, 350}, {260, 360}}));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"3 PDF files combined as objstm_combined.pdf"});
+}
+
+struct mode_case {
+    const char* name;
+    combine_mode mode;
+    std::vector<std::vector<page_size>> inputs;
+    std::vector<page_size> expected;
+};
+
+class CombineModes : public Combine, public testing::WithParamInterface<mode_case> {};
+
+TEST_P(CombineModes, PageOrderAndValidTree)
+{
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < GetParam().inputs.size(); ++i)
+        inputs.push_back(sized(std::string(1, static_cast<char>('a' + i)) + ".pdf", GetParam().inputs[i]));
+    run(listed(inputs, GetParam().mode));
+    const std::string out = output("a_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    EXPECT_EQ(pages_of(out), unrotated(GetParam().expected));
+    // /Count equals the number of kids, and every kid is a page under object 1.
+    const std::string root = page_root(qvtest::read_file(out));
+    EXPECT_EQ(root.rfind("1 0 obj", 0), 0u);
+    const long kids = static_cast<long>(qv::fields(qv::dict_value(root, "Kids")).size() - 1) / 3;
+    EXPECT_EQ(qv::integer_value(qv::dict_value(root, "Count")), kids);
+    EXPECT_EQ(kids, static_cast<long>(GetParam().expected.size()));
+}
+
+const page_size A1{200, 300}, A2{210, 310}, A3{220, 320}, A4{230, 330};
+const page_size B1{400, 500}, B2{410, 510}, B3{420, 520};
+
+const mode_case mode_cases[] = {
+    {"OddEvenTwoAndTwo", combine_mode::odd_even, {{A1, A2}, {B1, B2}}, {A1, B1, A2, B2}},
+    {"OddEvenOneFileFirstHalfWithSecondHalf", combine_mode::odd_even, {{A1, A2, A3, A4}}, {A1, A3, A2, A4}},
+    {"OddEvenOddCountLastPageAfterTheOthers", combine_mode::odd_even, {{A1, A2, A3}, {B1, B2}},
+     {A1, A3, A2, B1, B2}},
+    {"OddEvenSinglePage", combine_mode::odd_even, {{A1}}, {A1}},
+    {"InterleaveOnePageAfterEveryPage", combine_mode::interleave, {{A1, A2, A3}, {B1}}, {A1, B1, A2, B1, A3, B1}},
+    {"InterleaveLongerSecondFileLeftOversLast", combine_mode::interleave, {{A1, A2}, {B1, B2, B3}},
+     {A1, B3, A2, B3, B1, B2}},
+    {"InterleaveOneFile", combine_mode::interleave, {{A1, A2}}, {A1, A2}},
+    {"InterleaveThreeFiles", combine_mode::interleave, {{A1, A2}, {B1}, {A3}}, {A1, A3, A2, A3, B1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CombineModes, testing::ValuesIn(mode_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Combine, InterleaveOutputBytes)
+{
+    const std::string a = sized("a.pdf", {A1, A2, A3});
+    const std::string b = sized("b.pdf", {B1});
+    run(listed({a, b}, combine_mode::interleave));
+    const std::string bytes = qvtest::read_file(output("a_combined.pdf"));
+    EXPECT_TRUE(qvtest::output_frame_ok(bytes));
+    // a: objects 0-8 become 2-10; b: objects 0-4 become 11-15; copies 16-18; catalog 19.
+    // Object 1 is the new root, which lists each page of a followed by a copy.
+    EXPECT_NE(bytes.find("\r1 0 obj\r<</Count 6/Type /Pages /Kids [5 0 R 16 0 R 7 0 R 17 0 R 9 0 R 18 0 R ]>>\rendobj"),
+              std::string::npos);
+    EXPECT_NE(bytes.find("\r19 0 obj\r<</Type /Catalog /Pages 1 0 R>>"), std::string::npos);
+    EXPECT_NE(bytes.find("/Root 19 0 R"), std::string::npos);
+    EXPECT_NE(bytes.find("\r16 0 obj\n<</Type /Page /Parent 1 0 R /MediaBox [0 0 400 500] /Contents 15 0 R"),
+              std::string::npos);
+}
+
+TEST_F(Combine, ReparentedPagesKeepWhatTheyInherited)
+{
+    // The inherited fixture draws through a form named in the root's
+    // resources, on boxes and rotations held by the tree's nodes.
+    const std::string a = fixture("inherited");
+    const std::string b = sized("b.pdf", {B1, B2, B3});
+    run(listed({a, b}, combine_mode::odd_even));
+    const std::string out = output("inherited_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    const auto pages = pages_of(out);
+    ASSERT_EQ(pages.size(), 6u);
+    EXPECT_EQ(pages[0], (page_info{270, 370, 0}));
+    EXPECT_EQ(pages[2], (page_info{280, 380, 90}));
+    EXPECT_EQ(pages[4], (page_info{290, 390, 90}));
+    EXPECT_TRUE(qvtest::pages_render_alike(a, 1, out, 1));
+    EXPECT_TRUE(qvtest::pages_render_alike(a, 2, out, 3));
+    EXPECT_TRUE(qvtest::pages_render_alike(a, 3, out, 5));
+    EXPECT_TRUE(qvtest::pages_render_alike(b, 1, out, 2));
+}
+
+TEST_F(Combine, EachWithTheLast)
+{
+    const std::string a = sized("A.pdf", {A1, A2});
+    const std::string b = sized("B.pdf", {B1});
+    const std::string c = fixture("inherited");
+    run(listed({a, b, c}, combine_mode::each_with_last));
+    const auto c_pages = fixture_pages("inherited");
+    auto expected = unrotated({A1, A2});
+    expected.insert(expected.end(), c_pages.begin(), c_pages.end());
+    EXPECT_QPDF_OK(output("A_combined.pdf"));
+    EXPECT_EQ(pages_of(output("A_combined.pdf")), expected);
+    expected = unrotated({B1});
+    expected.insert(expected.end(), c_pages.begin(), c_pages.end());
+    EXPECT_QPDF_OK(output("B_combined.pdf"));
+    EXPECT_EQ(pages_of(output("B_combined.pdf")), expected);
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"2 PDF files combined with inherited.pdf"});
+    EXPECT_EQ(view.taken, (std::vector<std::pair<long, bool>>{{0, false}, {1, false}}));
+    EXPECT_TRUE(view.captions.empty() || view.captions == std::vector<std::string>{"Combine PDF"});
+    EXPECT_EQ(view.removals, 1);
+}
+
+TEST_F(Combine, EachWithTheLastOnOneRowWritesAndOpensNothing)
+{
+    qv::settings().open_when_done = true;
+    const std::string a = sized("A.pdf", {A1});
+    run(listed({a}, combine_mode::each_with_last));
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"A.pdf"});
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"0 PDF files combined with A.pdf"});
+    EXPECT_TRUE(rec.opened_documents.empty());
+    EXPECT_EQ(view.removals, 1);
+}
+
+TEST_F(Combine, EmptyListDoesNothing)
+{
+    qv::settings().open_when_done = true;
+    for (const auto mode : {combine_mode::plain, combine_mode::odd_even, combine_mode::each_with_last}) {
+        run(listed({}, mode));
+        EXPECT_TRUE(rec.messages.empty());
+        EXPECT_TRUE(view.captions.empty());
+        EXPECT_TRUE(rec.opened_documents.empty());
+    }
+}
+
+TEST_F(Combine, OpensTheOutputWhenAsked)
+{
+    qv::settings().open_when_done = true;
+    const std::string a = sized("a.pdf", {A1});
+    run(listed({a}));
+    EXPECT_EQ(rec.opened_documents, std::vector<std::string>{output("a_combined.pdf")});
+}
+
+TEST_F(Combine, AnExistingOutputIsReplaced)
+{
+    const std::string a = sized("a.pdf", {A1});
+    qvtest::write_file(output("a_combined.pdf"), "old bytes");
+    run(listed({a}));
+    EXPECT_QPDF_OK(output("a_combined.pdf"));
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.pdf", "a_combined.pdf"}));
+}
+
+// An input that cannot be used stops the run: the message says why, no
+// output is left (not even part of one), the rows stay for the user.
+struct failure_case {
+    std::string name;
+    std::string second_input; // bytes of the second input; empty: the file is missing
+    std::string message;      // empty: the missing file's path followed by " not found."
+};
+
+class CombineFailures : public Combine, public testing::WithParamInterface<failure_case> {};
+
+TEST_P(CombineFailures, NothingWrittenRowsKept)
+{
+    const std::string a = sized("a.pdf", {A1});
+    const std::string b = dir.file("b.pdf");
+    if (!GetParam().second_input.empty())
+        qvtest::write_file(b, GetParam().second_input);
+    const std::string message = GetParam().message.empty() ? b + " not found." : GetParam().message;
+    for (const auto mode : {combine_mode::plain, combine_mode::odd_even, combine_mode::each_with_last}) {
+        rec.messages.clear();
+        view = recording_view{};
+        const auto before = qvtest::folder_names(dir.path());
+        run(listed({a, b}, mode));
+        EXPECT_EQ(rec.messages, std::vector<std::string>{message});
+        EXPECT_EQ(qvtest::folder_names(dir.path()), before);
+        EXPECT_EQ(view.removals, 0);
+        EXPECT_EQ(view.captions.back(), "Combine PDF");
+        if (mode != combine_mode::each_with_last) {
+            EXPECT_EQ(view.taken, (std::vector<std::pair<long, bool>>{{0, true}}));
+        }
+    }
+}
+
+const failure_case failure_cases[] = {
+    {"NotAPdf", "Hello, this is text.\n", "Not a valid PDF."},
+    {"Encrypted", sized_document({{200, 300}}).trailer_extra("/Encrypt 9 0 R").build(),
+     "Cannot process this PDF file. It is encrypted."},
+    {"Missing", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CombineFailures, testing::ValuesIn(failure_cases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(Combine, NeverOverwritesAListedFile)
+{
+    // The output's name is that of the second row: nothing is written, the file stays.
+    const std::string a = sized("a.pdf", {A1});
+    const std::string listed_output = sized("a_combined.pdf", {B1});
+    const std::string before = qvtest::read_file(listed_output);
+    run(listed({a, listed_output}));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"a_combined.pdf is an input file of this run and is not overwritten."});
+    EXPECT_EQ(qvtest::read_file(listed_output), before);
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.pdf", "a_combined.pdf"}));
+
+    // Each with the last, where the last file would be written before it is read:
+    // that pair is skipped, the others are written.
+    rec.messages.clear();
+    const std::string b = sized("b.pdf", {B2});
+    run(listed({a, b, listed_output}, combine_mode::each_with_last));
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"a_combined.pdf is an input file of this run and is not overwritten.",
+                                                      "1 PDF files combined with a_combined.pdf"}));
+    EXPECT_EQ(qvtest::read_file(listed_output), before);
+    EXPECT_EQ(pages_of(output("b_combined.pdf")), unrotated({B2, B1}));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+// Renumbering one object's text: every reference in the dictionary part, and
+// nothing in strings, comments or stream data.
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "tools/combine/combine_engine.h"
+#include "tools/combine/renumber.h"
+
+namespace {
+
+using qv::combine::renumber_object;
+
+// Objects 2, 4 and 5 of an input whose index lists 0 to 5 in order, copied
+// with a renumbering offset of 10: n becomes 10 + 1 + n; 99 is not in the input.
+struct offset_map : qv::combine::number_map {
+    long new_number(long n) override { return n >= 0 && n <= 5 ? 11 + n : -1; }
+};
+
+struct renumber_case {
+    const char* what;
+    const char* object;
+    const char* expected;
+};
+
+class Renumber : public testing::TestWithParam<renumber_case> {};
+
+TEST_P(Renumber, RewritesReferencesOnlyWherePdfSyntaxHasThem)
+{
+    offset_map map;
+    const auto result = renumber_object(GetParam().object, 14, map);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, GetParam().expected);
+}
+
+const renumber_case renumber_cases[] = {
+    {"inner page-tree node, the first kid right after [",
+     "3 0 obj\r<</Type /Pages /Kids [4 0 R 5 0 R] /Parent 2 0 R /Count 2>>\rendobj",
+     "14 0 obj\r<</Type /Pages /Kids [15 0 R 16 0 R] /Parent 13 0 R /Count 2>>\rendobj"},
+    {"compact name-tree array, references right after ) and >",
+     "3 0 obj <</Names [(a)4 0 R(b)5 0 R<00>2 0 R]>> endobj",
+     "14 0 obj <</Names [(a)15 0 R(b)16 0 R<00>13 0 R]>> endobj"},
+    {"references glued to names and dictionary ends",
+     "3 0 obj<</P 4 0 R/Q 5 0 R>>endobj", "14 0 obj<</P 15 0 R/Q 16 0 R>>endobj"},
+    {"a reference inside a string, also after an escaped parenthesis, stays",
+     "3 0 obj <</T (see 4 0 R) /U (a\\) 5 0 R (b) c) /V 4 0 R>> endobj",
+     "14 0 obj <</T (see 4 0 R) /U (a\\) 5 0 R (b) c) /V 15 0 R>> endobj"},
+    {"a reference in a comment stays", "3 0 obj <</A 4 0 R % 5 0 R\r/B 2 0 R>> endobj",
+     "14 0 obj <</A 15 0 R % 5 0 R\r/B 13 0 R>> endobj"},
+    {"an indirect /Length is renumbered, the stream data are not",
+     "3 0 obj\r<</Length 5 0 R>>\rstream\r\n4 0 R 2 0 R\rendstream\rendobj",
+     "14 0 obj\r<</Length 16 0 R>>\rstream\r\n4 0 R 2 0 R\rendstream\rendobj"},
+    {"\"stream\" in a name or a string is not the stream keyword",
+     "3 0 obj\r<</S /stream /T (stream) /Length 4 0 R>>\rstream\r\n5 0 R\rendstream\rendobj",
+     "14 0 obj\r<</S /stream /T (stream) /Length 15 0 R>>\rstream\r\n5 0 R\rendstream\rendobj"},
+    {"a generation-2 reference, and the object's own generation",
+     "3 2 obj <</P 4 2 R>> endobj", "14 0 obj <</P 15 0 R>> endobj"},
+    {"a reference to an object the input does not hold becomes null",
+     "3 0 obj <</P 99 0 R /Q [99 0 R 4 0 R]>> endobj", "14 0 obj <</P null /Q [null 15 0 R]>> endobj"},
+    {"numbers that are no references stay",
+     "3 0 obj <</MediaBox [0 0 612 792] /W [1 0 2] /X 4 0 RG /Y 1.5 0 R>> endobj",
+     "14 0 obj <</MediaBox [0 0 612 792] /W [1 0 2] /X 4 0 RG /Y 1.5 0 R>> endobj"},
+    {"an object that is a bare reference", "3 0 obj\r4 0 R\rendobj", "14 0 obj\r15 0 R\rendobj"},
+    {"an unpacked object stream member", "3 0 obj\r[4 0 R]\rendobj", "14 0 obj\r[15 0 R]\rendobj"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Renumber, testing::ValuesIn(renumber_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(RenumberHeader, TextWithoutObjectHeaderIsNotCopied)
+{
+    offset_map map;
+    EXPECT_FALSE(renumber_object("<</A 4 0 R>>", 14, map).has_value());
+    EXPECT_FALSE(renumber_object("3 0 <</A 4 0 R>> endobj", 14, map).has_value());
+    EXPECT_FALSE(renumber_object("", 14, map).has_value());
+}
+
+TEST(RenumberHeader, StreamKeywordOffset)
+{
+    EXPECT_EQ(qv::combine::stream_keyword_offset("1 0 obj <</S /stream (stream)>> stream\r\ndata"), 32u);
+    const std::string plain = "1 0 obj <</A 1>> endobj";
+    EXPECT_EQ(qv::combine::stream_keyword_offset(plain), plain.size());
+}
+
+// The renumbering rule on a real object index: a number's position decides,
+// free positions keep their numbers free, numbers the input lacks become null.
+TEST(RenumberRule, PositionInTheObjectIndexDecides)
+{
+    qv::combine::combine_reader reader;
+    auto& s = reader.state;
+    s.add_entry(0, 0, 65535, "f");
+    s.add_entry(1, 10, 0, "n");
+    s.add_entry(2, 20, 0, "n");
+    s.add_entry(7, 30, 0, "f");
+    s.add_entry(3, 40, 0, "n");
+    reader.obj_start_no = 0;
+    EXPECT_EQ(reader.new_number(1), 2); // the number 1 stays free in a plain output
+    EXPECT_EQ(reader.new_number(3), 5);
+    EXPECT_EQ(reader.new_number(9), -1);
+    EXPECT_EQ(reader.last_new_no, 5);
+    EXPECT_EQ(reader.new_number(7), 4); // a free entry's number, which the output lists as free
+    reader.obj_start_no = 10;
+    EXPECT_EQ(reader.new_number(1), 12);
+    EXPECT_EQ(reader.last_new_no, 12);
+}
+
+} // namespace

@@ -1,0 +1,391 @@
+#include "tools/combine/combine_engine.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "pdf/dialogs.h"
+#include "pdf/toolkit.h"
+
+namespace qv::combine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char cr = '\r';
+
+// The attributes a page takes from its page tree when it has none of its own.
+const char* const inheritable_keys[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
+
+bool is_free(const std::string& kind) { return !kind.empty() && (kind.back() == 'f' || kind.back() == 'F'); }
+
+std::string reference(long n) { return std::to_string(n) + " 0 R"; }
+
+std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+
+bool listed_file_exists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::exists(path, ec);
+}
+
+} // namespace
+
+void combine_view::caption(const std::string&) {}
+void combine_view::row_taken(long, bool) {}
+void combine_view::remove_all_rows() {}
+
+combine_reader::combine_reader() : pdf_reader(nullptr) {}
+
+// ---------------------------------------------------------------------------
+// Reading one input
+
+bool combine_reader::analyze()
+{
+    auto& s = state;
+    page_numbers_.clear();
+    if (!read_document())
+        return false;
+    pono = integer_value(field(dict_value(s.root_object, "Pages"), 1));
+    s.pages.clear();
+    get_pages(s.pages_object);
+    total_pages += static_cast<long>(s.pages.size());
+    return true;
+}
+
+void combine_reader::blank()
+{
+    pdf_reader::blank();
+    page_numbers_.clear();
+}
+
+void combine_reader::get_pages(const std::string& root)
+{
+    auto& s = state;
+    s.pages.clear();
+    page_numbers_.clear();
+    for (const long number : page_tree_leaves(root)) {
+        s.pages.push_back(reference(number));
+        page_numbers_.insert(number);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Renumbering and copying
+
+void combine_reader::reset_engine()
+{
+    page_objects.clear();
+    cpages.clear();
+    total_pages = 0;
+    last_new_no = 0;
+    first_count = 0;
+    first_root.clear();
+    iobject.clear();
+    iobject_no_ = 0;
+}
+
+long combine_reader::new_number(long n)
+{
+    const long position = n < 0 ? -1 : state.position_of(n);
+    if (position < 0)
+        return -1;
+    const long m = obj_start_no + 1 + position;
+    // Every number handed out counts, also one that names a free entry, so the
+    // next input starts above it and such a reference never meets its objects.
+    last_new_no = std::max(last_new_no, m);
+    return m;
+}
+
+std::optional<std::string> combine_reader::new_object(long n)
+{
+    const long m = new_number(n);
+    if (m < 0)
+        return std::nullopt;
+    const std::string text = get_object(n);
+    if (text.empty())
+        return std::nullopt;
+    return renumber_object(text, m, *this);
+}
+
+std::string combine_reader::with_inherited_attributes(const std::string& text)
+{
+    const long parent = integer_value(field(dict_value(text, "Parent"), 1));
+    std::string out = text;
+    for (const char* key : inheritable_keys) {
+        if (!dict_value(out, key).empty())
+            continue;
+        const std::string value = inherited_value(parent, key);
+        if (!value.empty())
+            out = dict_add_key(out, key, value);
+    }
+    return out;
+}
+
+void combine_reader::write_pdf()
+{
+    auto& s = state;
+    const long catalog = integer_value(field(s.root_object, 1));
+    const bool reparent = tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
+    for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
+        const long n = s.object_nos[i];
+        if (n == 0 || is_free(s.object_free[i]))
+            continue;
+        if (n == pono) {
+            if (const auto root = new_object(n))
+                page_objects.push_back(*root);
+            continue;
+        }
+        const long m = new_number(n);
+        const bool page = page_numbers_.count(n) != 0;
+        std::string text = get_object(n);
+        if (text.empty())
+            continue; // the lookup has said why; a reference to it reads as null
+        // Under the new page root a page no longer reaches its old tree's attributes.
+        if (reparent && page)
+            text = with_inherited_attributes(text);
+        std::optional<std::string> t = renumber_object(text, m, *this);
+        if (!t)
+            continue; // no object header at the listed offset: nothing to copy
+        if (first_pdf && n == catalog)
+            first_root = *t;
+        if (reparent && page)
+            t = dict_set_value(*t, "Parent", " 1 0 R ");
+        output.put_object(m, *t);
+        if (tree_mode == combine_mode::interleave && !first_pdf && page) {
+            iobject = *t;
+            iobject_no_ = m;
+        }
+    }
+    obj_start_no = last_new_no;
+}
+
+// ---------------------------------------------------------------------------
+// Finishing the output
+
+// The kids of the new page root and their number.
+std::string combine_reader::page_tree_kids(long& count) const
+{
+    std::string kids;
+    count = 0;
+    auto add = [&](const std::string& ref) {
+        kids += ref;
+        kids += ' ';
+        ++count;
+    };
+    const long pages = static_cast<long>(cpages.size());
+    switch (tree_mode) {
+    case combine_mode::odd_even: {
+        // The first half of all pages alternates with the second half; a page
+        // left over by an odd count comes last.
+        const long half = pages / 2;
+        for (long i = 0; i < half; ++i) {
+            add(cpages[i]);
+            add(cpages[half + i]);
+        }
+        for (long i = 2 * half; i < pages; ++i)
+            add(cpages[i]);
+        break;
+    }
+    case combine_mode::interleave: {
+        // Each page of the first input is followed by a copy of the second
+        // input's page; the other pages of later inputs follow at the end.
+        const long first = std::min(first_count, pages);
+        const long copy = obj_start_no - first_count + 1; // the first interleave copy
+        for (long i = 0; i < first; ++i) {
+            add(cpages[i]);
+            if (!iobject.empty())
+                add(reference(copy + i));
+        }
+        const std::string interleaved = iobject.empty() ? std::string() : reference(iobject_no_);
+        for (long i = first; i < pages; ++i)
+            if (cpages[i] != interleaved)
+                add(cpages[i]);
+        break;
+    }
+    default:
+        for (const std::string& root : page_objects) {
+            kids += field(root, 1);
+            kids += " 0 R ";
+        }
+        count = total_pages;
+        break;
+    }
+    return kids;
+}
+
+bool combine_reader::write_xref()
+{
+    const bool plain = tree_mode != combine_mode::odd_even && tree_mode != combine_mode::interleave;
+
+    // Interleave copies: one per page of the first input, numbered after every input object.
+    if (tree_mode == combine_mode::interleave && !iobject.empty()) {
+        const std::string rest = iobject.substr(header_end(iobject).value_or(0));
+        for (long k = 1; k <= first_count; ++k) {
+            ++obj_start_no;
+            output.put_object(obj_start_no, std::to_string(obj_start_no) + " 0 obj" + rest);
+        }
+    }
+
+    const long catalog = obj_start_no + 1;
+    const long root = plain ? obj_start_no + 2 : 1;
+    std::string body = object_body(first_root);
+    if (body.compare(0, 2, "<<") != 0)
+        body = "<</Type /Catalog>>"; // the first input named no readable catalog
+    body = dict_set_value(body, "Pages", " " + reference(root));
+    output.put_object(catalog, std::to_string(catalog) + " 0 obj" + cr + body + cr + "endobj");
+
+    long count = 0;
+    const std::string kids = page_tree_kids(count);
+    output.put_object(root, std::to_string(root) + " 0 obj" + cr + "<</Count " + std::to_string(count) +
+                                "/Type /Pages /Kids [" + kids + "]>>" + cr + "endobj");
+
+    // Plain outputs hang each input's own page tree under the new root.
+    if (plain) {
+        for (const std::string& input_root : page_objects) {
+            const std::string parent = dict_value(input_root, "Parent");
+            const std::string text = parent.empty() ? dict_add_key(input_root, "Parent", reference(root))
+                                                    : dict_set_value(input_root, "Parent", " " + reference(root));
+            output.put_object(integer_value(field(input_root, 1)), text);
+        }
+    }
+    return output.write_xref_table(reference(catalog));
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+namespace {
+
+class combine_run {
+public:
+    combine_run(const combine_settings& settings, combine_view& view)
+        : rows_(settings.rows), mode_(settings.mode), view_(view), run_(listed_paths(settings.rows))
+    {
+    }
+
+    void one_output()
+    {
+        auto& r = reader_;
+        r.tree_mode = mode_;
+        r.first_pdf = true;
+        const bool own_root = mode_ == combine_mode::odd_even || mode_ == combine_mode::interleave;
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const std::string& path = rows_[i].path;
+            if (!listed_file_exists(path))
+                return input_unusable(path + " not found.");
+            if (i == 0) {
+                if (!r.output.open_output(path, combined_suffix, run_))
+                    return output_refused();
+                r.reset_engine();
+                r.obj_start_no = own_root ? 1 : 0; // object 1 is the new page root there
+            }
+            view_.caption("Reading PDF");
+            if (!r.read_input(path) || !r.analyze())
+                return input_unusable({});
+            if (own_root) {
+                if (r.first_pdf)
+                    r.first_count = static_cast<long>(r.state.pages.size());
+                for (const std::string& page : r.state.pages)
+                    r.cpages.push_back(std::to_string(r.new_number(integer_value(page))) + " 0 R");
+            }
+            r.write_pdf();
+            view_.row_taken(static_cast<long>(i), true);
+            r.first_pdf = false;
+        }
+        if (!r.write_xref())
+            return output_refused();
+        show_message(std::to_string(rows_.size()) + " PDF files combined as " + file_name_of(r.output.pdf_out));
+        finished();
+    }
+
+    void each_with_last()
+    {
+        auto& r = reader_;
+        r.tree_mode = combine_mode::plain;
+        const std::size_t last = rows_.size() - 1;
+        for (std::size_t i = 0; i < last; ++i) {
+            const std::string& path = rows_[i].path;
+            if (!listed_file_exists(path))
+                return input_unusable(path + " not found.");
+            // An output that may not or cannot be written is skipped; the message has been shown.
+            if (!r.output.open_output(path, combined_suffix, run_))
+                continue;
+            r.reset_engine();
+            r.obj_start_no = 0;
+            r.first_pdf = true;
+            if (!r.read_input(path) || !r.analyze())
+                return input_unusable({});
+            r.write_pdf();
+            r.first_pdf = false;
+            const std::string& last_path = rows_[last].path;
+            if (!listed_file_exists(last_path))
+                return input_unusable(last_path + " not found.");
+            if (!r.read_input(last_path) || !r.analyze())
+                return input_unusable({});
+            r.write_pdf();
+            r.blank();
+            view_.row_taken(static_cast<long>(i), false);
+            r.write_xref();
+        }
+        show_message(std::to_string(run_.written_count()) + " PDF files combined with " + rows_[last].name);
+        finished();
+    }
+
+private:
+    static std::vector<std::string> listed_paths(const std::vector<combine_row>& rows)
+    {
+        std::vector<std::string> paths;
+        for (const combine_row& row : rows)
+            paths.push_back(row.path);
+        return paths;
+    }
+
+    // An input cannot be used: the run stops, the rows stay, nothing is written.
+    void input_unusable(const std::string& message)
+    {
+        if (!message.empty())
+            show_message(message);
+        reader_.output.abandon();
+        reader_.blank();
+        view_.caption(idle_caption);
+    }
+
+    // The output cannot be written at its name (the frame has said why).
+    void output_refused()
+    {
+        reader_.output.abandon();
+        reader_.blank();
+        view_.remove_all_rows();
+        view_.caption(idle_caption);
+    }
+
+    void finished()
+    {
+        view_.remove_all_rows();
+        reader_.blank();
+        view_.caption(idle_caption);
+        launch_output(run_);
+    }
+
+    const std::vector<combine_row>& rows_;
+    combine_mode mode_;
+    combine_view& view_;
+    output_run run_;
+    combine_reader reader_;
+};
+
+} // namespace
+
+void do_action(const combine_settings& settings, combine_view& view)
+{
+    // An empty list does nothing.
+    if (settings.rows.empty())
+        return;
+    combine_run run(settings, view);
+    if (settings.mode == combine_mode::each_with_last)
+        run.each_with_last();
+    else
+        run.one_output();
+}
+
+} // namespace qv::combine

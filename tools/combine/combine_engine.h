@@ -1,0 +1,92 @@
+#pragma once
+// The combine engine: reads each listed document with the shared reader,
+// copies all its objects under new numbers into one output, and finishes the
+// output with a new catalog, page tree and cross-reference table. No widget
+// here: what the run does to its window goes through combine_view, messages
+// through qv::show_message.
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "pdf/output.h"
+#include "pdf/reader.h"
+#include "tools/combine/combine_settings.h"
+#include "tools/combine/renumber.h"
+
+namespace qv::combine {
+
+inline constexpr const char* idle_caption = "Combine PDF";
+
+// What a run shows on its window. The defaults show nothing.
+class combine_view {
+public:
+    virtual ~combine_view() = default;
+    // The action button's caption, drawn at once (the run holds the main thread).
+    virtual void caption(const std::string& text);
+    // Row `row` has been taken: its name is shown in bold, it becomes the
+    // selected row when `select` is set, and the list is drawn at once.
+    virtual void row_taken(long row, bool select);
+    // Every row of the list is removed.
+    virtual void remove_all_rows();
+};
+
+// The reader and writer of one combined output. Input object n is written
+// as obj_start_no + 1 + (its position in the object index), so the objects of
+// different inputs never share a number.
+class combine_reader : public pdf_reader, private number_map {
+public:
+    combine_reader();
+
+    pdf_output_state output;
+
+    // How the page tree is built: plain, odd_even or interleave (each output
+    // of the each-with-the-last mode is a plain one).
+    combine_mode tree_mode = combine_mode::plain;
+
+    long obj_start_no = 0; // renumbering offset of the input being copied
+    long last_new_no = 0;  // highest number given so far in this output
+    long total_pages = 0;  // pages of all inputs of this output so far
+    long pono = 0;         // the current input's own number of its root page-tree node
+    long first_count = 0;  // page count of the output's first input
+    bool first_pdf = false;
+    std::string first_root;                // the first input's catalog, renumbered
+    std::vector<std::string> page_objects; // each input's root page-tree node, renumbered
+    std::vector<std::string> cpages;       // "N 0 R" of every page, new numbers, input order
+    std::string iobject;                   // interleave: the page copied after each page of the first input
+
+    // The combine form of the analysis pass: no captions, no page boxes,
+    // resources or contents; adds the input's pages to total_pages.
+    bool analyze() override;
+    // Resets the reader lists between inputs; the output and the engine state stay.
+    void blank() override;
+    // Fills pages from the page tree, without boxes.
+    void get_pages(const std::string& root) override;
+
+    // Empties the engine state for a new output.
+    void reset_engine();
+    // The new number of input object n; -1 when the input does not hold n.
+    long new_number(long n) override;
+    // The text of input object n under its new number; nothing when it cannot be read.
+    std::optional<std::string> new_object(long n);
+    // Copies every object of the current input into the output.
+    void write_pdf();
+    // Writes the new catalog and page tree, the table and the trailer and
+    // puts the output in place. False (after a message) when it could not be written.
+    bool write_xref();
+
+private:
+    // The page's text with the attributes it inherits from its page tree
+    // (boxes, resources, rotation) written into it where it lacks them.
+    std::string with_inherited_attributes(const std::string& text);
+    std::string page_tree_kids(long& count) const;
+
+    std::unordered_set<long> page_numbers_;
+    long iobject_no_ = 0; // new number of the page iobject was taken from
+};
+
+// The run of the combine window over its list (ending as the window expects:
+// rows emptied when finished, kept when an input is unusable).
+void do_action(const combine_settings& settings, combine_view& view);
+
+} // namespace qv::combine

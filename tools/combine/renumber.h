@@ -1,0 +1,34 @@
+#pragma once
+// Renumbering one object's text for the combined document: its own number and
+// every indirect reference in its dictionary part are replaced, strings,
+// comments and stream data are left byte for byte.
+#include <optional>
+#include <string>
+
+namespace qv::combine {
+
+// Gives the new number of input object n; a negative result means the input
+// does not hold n, and the reference becomes null.
+class number_map {
+public:
+    virtual ~number_map() = default;
+    virtual long new_number(long n) = 0;
+};
+
+// The object text ("N G obj ... endobj") under `number`: the header becomes
+// "number 0 obj", each reference "n g R" before the stream keyword becomes
+// "m 0 R" with m = map.new_number(n), or "null". Every object of the combined
+// document gets a fresh number, so all generations become 0 and stay
+// consistent with the references. Nothing when the text has no object header.
+std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map);
+
+// The offset at which the object's stream keyword begins (the end of its
+// dictionary part), found outside strings, names and comments; the text's
+// size when it has none.
+std::size_t stream_keyword_offset(const std::string& object);
+
+// The offset just after the "obj" of the object's header "N G obj"; nothing
+// when the text does not begin with such a header.
+std::optional<std::size_t> header_end(const std::string& object);
+
+} // namespace qv::combine
