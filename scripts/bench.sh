@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Times the reader's analysis pass on generated documents of 20,000 and 40,000
 # pages with object streams, beside qpdf --show-npages and pdfinfo; then the
-# information tool's pass and standard conversion on 20,000 pages.
+# information tool's pass and standard conversion on 20,000 pages; then the
+# combine tool on two 5,000-page documents beside qpdf --empty --pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j3
 build/bench/tests/reader_bench
 build/bench/tests/info_bench
+build/bench/tests/combine_bench
