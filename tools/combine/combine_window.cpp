@@ -1,5 +1,6 @@
 #include "tools/combine/combine_window.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QCheckBox>
@@ -54,6 +55,9 @@ file_list_box::file_list_box(QWidget* parent) : QTreeWidget(parent)
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The path column is meant to stay out of sight beyond the names: no
+    // horizontal bar that would scroll to it and take rows from the list.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);
     header()->setSectionsMovable(false);
@@ -109,6 +113,9 @@ combine_window::combine_window() : tool_window("combine", "help_combine")
     QFont bold = name_sort->font();
     bold.setBold(true);
     name_sort->setFont(bold);
+    // The bold caption is wider in this system's font than in the design's: the
+    // box grows to the right so that the caption is not cut.
+    name_sort->resize(std::max(name_sort->width(), name_sort->sizeHint().width()), name_sort->height());
     PushButton4 = make_button(this, "PushButton4", QStringLiteral("Select files to combine"), QRect(317, 156, 267, 20));
     PushButton5 = make_button(this, "PushButton5", QStringLiteral("C"), QRect(592, 156, 30, 20));
     file_list = new file_list_box(this);

@@ -12,6 +12,7 @@
 #include "combine_fixtures.h"
 #include "pdf/settings.h"
 #include "support/pdf_check.h"
+#include "support/qt/clipped_captions.h"
 #include "support/recording_dialogs.h"
 #include "tools/combine/combine_window.h"
 #include "ui/help_window.h"
@@ -93,6 +94,9 @@ TEST_F(CombineWindow, OpensEmptyWithItsDesign)
     EXPECT_EQ(window->crow, 0);
     EXPECT_FALSE(window->Canvas1()->pixmap().isNull());
     EXPECT_EQ(qv::find_tool_window("combine"), window);
+    EXPECT_EQ(qvtest::clipped_captions(window), std::vector<std::string>{});
+    // The path column lies beyond the list's right edge on purpose: no bar scrolls to it.
+    EXPECT_EQ(window->file_list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(CombineWindow, DropsAddRowsInDropOrder)
