@@ -204,6 +204,19 @@ void pdf_reader::forget_document()
     freed_numbers_.clear();
     inflated_total_ = 0;
     inherited_memo_.clear();
+    named_memo_.clear();
+}
+
+const pdf_reader::named_object& pdf_reader::named(long n)
+{
+    const auto known = named_memo_.find(n);
+    if (known != named_memo_.end())
+        return known->second;
+    const std::string text = get_object(n);
+    named_object facts;
+    facts.stream = !dict_value(text, "Length").empty();
+    facts.body = dict_value(text, "obj");
+    return named_memo_.emplace(n, std::move(facts)).first->second;
 }
 
 // ---------------------------------------------------------------------------
@@ -312,16 +325,25 @@ bool pdf_reader::run_analysis(bool shapes_form)
     const long step = std::max(1, settings().progress_step);
     progress().progress_value(0, false);
     progress().progress_maximum(static_cast<long>(s.pages.size()) - 1);
+    // A page that the tree lists more than once is read once.
+    std::unordered_map<long, std::pair<std::string, std::string>> details;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
-        const std::string page = get_object(first_number(s.pages[i]));
-        const std::string res = get_resource(page);
-        std::string c = get_contents(page);
-        if (!c.empty()) {
-            c = without_chars(c, "[]");
-            c = shapes_form ? trim_white(c) : clean_spaces(c);
+        const long number = first_number(s.pages[i]);
+        auto known = details.find(number);
+        if (known == details.end()) {
+            const std::string page = get_object(number);
+            std::string res = get_resource(page);
+            std::string contents = get_contents(page);
+            if (!contents.empty()) {
+                contents = without_chars(contents, "[]");
+                contents = shapes_form ? trim_white(contents) : clean_spaces(contents);
+            }
+            known = details.emplace(number, std::make_pair(std::move(res), std::move(contents))).first;
         }
+        const std::string& res = known->second.first;
+        const std::string& c = known->second.second;
         if (!c.empty()) {
             s.cxstream.push_back(replace_all(c, "R ", "R,"));
             std::size_t from = 0;
@@ -708,18 +730,27 @@ std::vector<long> pdf_reader::page_tree_leaves(const std::string& root)
     for (auto kid = root_kids.rbegin(); kid != root_kids.rend(); ++kid)
         pending.push_back(integer_value(*kid));
     std::unordered_set<long> expanded_nodes;
+    std::unordered_map<long, long> leaves; // node number -> its page number
     if (const long root_number = first_number(root); root_number > 0)
         expanded_nodes.insert(root_number);
     while (!pending.empty()) {
         const long number = pending.back();
         pending.pop_back();
+        if (expanded_nodes.count(number))
+            continue;
+        if (const auto leaf = leaves.find(number); leaf != leaves.end()) {
+            page_numbers.push_back(leaf->second); // a page listed again is not read again
+            continue;
+        }
         const std::string text = get_object(number);
         if (text.empty())
             continue; // missing, free or not a reference: not a page
         const std::string kids = dict_value(text, "Kids");
         if (kids.empty()) {
-            if (const long page = first_number(text); page > 0)
+            if (const long page = first_number(text); page > 0) {
                 page_numbers.push_back(page);
+                leaves.emplace(number, page);
+            }
         } else if (expanded_nodes.insert(number).second) {
             const std::vector<std::string> below = reference_fields(kids);
             for (auto kid = below.rbegin(); kid != below.rend(); ++kid)
@@ -741,11 +772,15 @@ void pdf_reader::get_pages(const std::string& root)
     progress().progress_value(0, false);
     std::string reference_width;
     std::string reference_height;
+    std::unordered_map<long, std::string> boxes; // a page listed again is measured once
     for (std::size_t i = 0; i < page_numbers.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
         const long number = page_numbers[i];
-        const std::string box = get_dimension(number);
+        auto known = boxes.find(number);
+        if (known == boxes.end())
+            known = boxes.emplace(number, get_dimension(number)).first;
+        const std::string& box = known->second;
         s.pages.push_back(std::to_string(number) + " 0 R");
         if (!s.diff_size) {
             const std::vector<std::string> f = fields(box);
@@ -820,7 +855,7 @@ std::string pdf_reader::get_page_dimension(long n, const std::string& key)
 {
     const std::string value = inherited_value(n, key);
     if (contains_ignoring_case(value, " 0 R"))
-        return dict_value(get_object(first_number(value)), "obj");
+        return named(first_number(value)).body;
     return value;
 }
 
@@ -845,7 +880,7 @@ std::string pdf_reader::get_resource(const std::string& page)
     if (value.empty())
         return {};
     if (value[0] != '<') {
-        value = dict_value(get_object(first_number(value)), "obj");
+        value = named(first_number(value)).body;
         if (value.empty())
             value = "<<>>"; // the lookup has reported the missing object; the page draws with no resources
     }
@@ -866,13 +901,15 @@ std::string pdf_reader::get_contents(const std::string& page)
     while (!pending.empty()) {
         const long number = integer_value(trim_white(pending.back()));
         pending.pop_back();
-        const std::string text = get_object(number);
-        if (!dict_value(text, "Length").empty()) {
+        if (number == 0)
+            continue;
+        const named_object& object = named(number);
+        if (object.stream) {
             result += (result.empty() ? "" : " ") + std::to_string(number) + " 0 R";
             continue;
         }
         // Only an array of references stands for more streams; anything else drops out.
-        const std::string body = dict_value(text, "obj");
+        const std::string& body = object.body;
         if (body.empty() || body[0] != '[' || !expanded_arrays.insert(number).second)
             continue;
         const std::vector<std::string> items = reference_fields(body);

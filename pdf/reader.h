@@ -169,6 +169,14 @@ private:
     bool unpack_object_streams();
     long endobj_at_or_after(long offset);
     bool take_inflate_budget(std::size_t bytes);
+    // What object n stands for where a page names it: a stream, or the body
+    // of any other object. Kept per document, so that an object that many
+    // pages name (a shared content stream, a resource dictionary) is read once.
+    struct named_object {
+        bool stream = false;
+        std::string body;
+    };
+    const named_object& named(long n);
 
     reader_progress* progress_;
     reader_progress silent_;
@@ -177,6 +185,7 @@ private:
     std::unordered_set<long> freed_numbers_;
     std::size_t inflated_total_ = 0;
     std::unordered_map<std::string, std::string> inherited_memo_;
+    std::unordered_map<long, named_object> named_memo_;
 };
 
 } // namespace qv

@@ -2,6 +2,8 @@
 // empty values, and never reads outside the file or loops.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "pdf/filters.h"
 #include "pdf/reader.h"
 #include "pdf/toolkit.h"
@@ -223,6 +225,54 @@ TEST(DamagedInput, PageTreeThatNamesItself)
     reading r;
     EXPECT_TRUE(r.analyze(b.build()));
     EXPECT_TRUE(r.reader.state.pages.empty());
+}
+
+// Counts how often each object is fetched.
+class counting_reader : public qv::pdf_reader {
+public:
+    std::map<long, long> fetched;
+    std::string get_object(long n) override
+    {
+        ++fetched[n];
+        return qv::pdf_reader::get_object(n);
+    }
+};
+
+// An object that many pages name, or a page that the tree lists many times,
+// is read a fixed number of times, not once per mention: with a large object
+// that would be time quadratic in the size of the file.
+TEST(DamagedInput, ObjectsNamedManyTimesAreReadOnce)
+{
+    const int mentions = 500;
+    std::string repeated_page;
+    std::string repeated_stream;
+    for (int i = 0; i < mentions; ++i) {
+        repeated_page += "3 0 R ";
+        repeated_stream += "5 0 R ";
+    }
+    const std::string big(4096, ' ');
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [" + repeated_page + "4 0 R 6 0 R] /Count 502>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox 7 0 R /Resources 8 0 R /Contents 5 0 R>>" + big);
+    b.object(4, "<</Type /Page /Parent 2 0 R /MediaBox 7 0 R /Resources 8 0 R /Contents [" + repeated_stream + "]>>");
+    b.object(6, "<</Type /Page /Parent 2 0 R /MediaBox 7 0 R /Resources 8 0 R /Contents 5 0 R>>");
+    b.object(5, "<</Length 4>>stream\nq Q\n\nendstream");
+    b.object(7, "[0 0 612 792]");
+    b.object(8, "<</ProcSet [/PDF]>>" + big);
+    {
+        qvtest::recording_dialogs dialogs;
+        counting_reader reader;
+        reader.state.mb = b.build();
+        ASSERT_TRUE(reader.analyze());
+        EXPECT_EQ(reader.state.pages.size(), 502u);
+        EXPECT_EQ(reader.state.page_dim.front(), "0 0 612 792");
+        EXPECT_EQ(reader.state.cstream.size(), 501u + mentions);
+        EXPECT_EQ(reader.state.cres.back(), "/Resources<</ProcSet [/PDF]>>");
+        for (const auto& [number, times] : reader.fetched)
+            EXPECT_LE(times, 8) << "object " << number; // a few reads per page, not one per mention
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
 }
 
 TEST(LargeDocument, ThousandsOfPagesWithAndWithoutObjectStreams)
