@@ -16,7 +16,7 @@ corpus=build/fuzz/corpus
 crashes=build/fuzz/crashes
 mkdir -p "$corpus" "$crashes"
 QV_FUZZ_CORPUS="$PWD/$corpus" build/asan/tests/pdf_tests --gtest_filter='*' >/dev/null
-cp tests/pdf/fuzz_regressions/* "$corpus"/ 2>/dev/null || true
+find tests/pdf/fuzz_regressions -type f ! -name "*.md" -exec cp {} "$corpus"/ \;
 
 build/fuzz/tests/reader_fuzz "$corpus" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=4096 \
   -timeout=20 -artifact_prefix="$crashes/" -print_final_stats=1
