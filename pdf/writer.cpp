@@ -469,7 +469,10 @@ void pdf_writer::get_level(const std::string& first)
                 page == reference_to(integer_value(page))) {
                 s.bmd.push_back(holder);
                 s.bmp.push_back(page);
-                lookups_valid_ = false;
+                // Kept up to date in place: rebuilding every lookup per item
+                // made long outlines quadratic in the page count.
+                if (lookups_valid_)
+                    holder_positions_.emplace(integer_value(holder), static_cast<long>(s.bmd.size() - 1));
             }
         }
 
