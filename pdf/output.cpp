@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <filesystem>
 #include <numeric>
@@ -170,10 +171,14 @@ bool pdf_output_state::open_output(const std::string& input_path, const std::str
 std::FILE* create_temporary_beside(const std::string& target_path, std::string& temp_path)
 {
     const fs::path target(target_path);
-    const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
+    const std::string name = target.filename().string();
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_path = stem + integer_text(static_cast<long>(getpid())) + "-" + integer_text(attempt);
+        // The target's name is shortened where needed, so that a target whose
+        // own name is near the longest a folder allows still gets its file.
+        const std::string tail = ".part" + integer_text(static_cast<long>(getpid())) + "-" + integer_text(attempt);
+        const std::size_t room = NAME_MAX - 1 - tail.size();
+        temp_path = (target.parent_path() / ("." + name.substr(0, room) + tail)).string();
         fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
