@@ -52,8 +52,11 @@ std::string path_key(const std::string& path)
     return p.string();
 }
 
-// The generation that the object's first line ("N G obj") gives; 0 without one.
-long header_generation(long number, const std::string& text)
+} // namespace
+
+std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::optional<long> object_header_generation(long number, const std::string& text)
 {
     std::size_t i = 0;
     auto skip_white = [&] {
@@ -72,17 +75,15 @@ long header_generation(long number, const std::string& text)
     long generation = 0;
     skip_white();
     if (!read_number(n) || n != number)
-        return 0;
+        return std::nullopt;
     skip_white();
     if (!read_number(generation) || generation < 0 || generation > 65535)
-        return 0;
+        return std::nullopt;
     skip_white();
-    return text.compare(i, 3, "obj") == 0 ? generation : 0;
+    if (text.compare(i, 3, "obj") != 0)
+        return std::nullopt;
+    return generation;
 }
-
-} // namespace
-
-std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
 
 std::string output_path(const std::string& input_path, const std::string& suffix)
 {
@@ -233,7 +234,7 @@ void pdf_output_state::put_object(long number, const std::string& text)
 {
     obj_loc.push_back(position_);
     obj_no.push_back(number);
-    obj_gen.push_back(header_generation(number, text));
+    obj_gen.push_back(object_header_generation(number, text).value_or(0));
     write_bytes(text);
     write_bytes(std::string(1, cr));
     obj_end.push_back(position_);
