@@ -342,14 +342,8 @@ TEST_F(writer_test, TableOffsetThatMissesItsObjectSkipsTheInput)
     for (const long shift : {2L, -3L}) {
         qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
         b.object(5, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
-        std::string bytes = b.build();
-        const std::size_t table = bytes.rfind("\nxref\n") + 1;
-        const std::size_t entry = bytes.find('\n', bytes.find('\n', table) + 1) + 1 + 5 * 20;
-        const long offset = std::stol(bytes.substr(entry, 10)) + shift;
-        const std::string digits = std::to_string(offset);
-        bytes.replace(entry, 10, std::string(10 - digits.size(), '0') + digits);
         const std::string input = dir.file("shifted.pdf");
-        qvtest::write_file(input, bytes);
+        qvtest::write_file(input, qvtest::with_shifted_entry(b.build(), 5, shift));
 
         rec.messages.clear();
         qvtest::stamp_writer w;
