@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <charconv>
 #include <filesystem>
 #include <numeric>
@@ -51,8 +52,11 @@ std::string path_key(const std::string& path)
     return p.string();
 }
 
-// The generation that the object's first line ("N G obj") gives; 0 without one.
-long header_generation(long number, const std::string& text)
+} // namespace
+
+std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::optional<long> object_header_generation(long number, const std::string& text)
 {
     std::size_t i = 0;
     auto skip_white = [&] {
@@ -71,17 +75,15 @@ long header_generation(long number, const std::string& text)
     long generation = 0;
     skip_white();
     if (!read_number(n) || n != number)
-        return 0;
+        return std::nullopt;
     skip_white();
     if (!read_number(generation) || generation < 0 || generation > 65535)
-        return 0;
+        return std::nullopt;
     skip_white();
-    return text.compare(i, 3, "obj") == 0 ? generation : 0;
+    if (text.compare(i, 3, "obj") != 0)
+        return std::nullopt;
+    return generation;
 }
-
-} // namespace
-
-std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
 
 std::string output_path(const std::string& input_path, const std::string& suffix)
 {
@@ -170,10 +172,14 @@ bool pdf_output_state::open_output(const std::string& input_path, const std::str
 std::FILE* create_temporary_beside(const std::string& target_path, std::string& temp_path)
 {
     const fs::path target(target_path);
-    const std::string stem = (target.parent_path() / ("." + target.filename().string() + ".part")).string();
+    const std::string name = target.filename().string();
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp_path = stem + integer_text(static_cast<long>(getpid())) + "-" + integer_text(attempt);
+        // The target's name is shortened where needed, so that a target whose
+        // own name is near the longest a folder allows still gets its file.
+        const std::string tail = ".part" + integer_text(static_cast<long>(getpid())) + "-" + integer_text(attempt);
+        const std::size_t room = NAME_MAX - 1 - tail.size();
+        temp_path = (target.parent_path() / ("." + name.substr(0, room) + tail)).string();
         fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -228,7 +234,7 @@ void pdf_output_state::put_object(long number, const std::string& text)
 {
     obj_loc.push_back(position_);
     obj_no.push_back(number);
-    obj_gen.push_back(header_generation(number, text));
+    obj_gen.push_back(object_header_generation(number, text).value_or(0));
     write_bytes(text);
     write_bytes(std::string(1, cr));
     obj_end.push_back(position_);

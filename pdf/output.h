@@ -8,6 +8,7 @@
 // leaves half a file and never destroys the file that stood there. A run
 // record keeps every run from overwriting one of its own inputs or outputs.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ std::string output_path(const std::string& input_path, const std::string& suffix
 
 // The name of a file with its extension: the last part of its path.
 std::string file_name_of(const std::string& path);
+
+// The generation that an object's first line ("N G obj") gives, when that
+// line names object `number`; nothing when the text does not begin so.
+std::optional<long> object_header_generation(long number, const std::string& text);
 
 // The catalog reference of a trailer text (or of a cross-reference stream
 // object): what follows the first "/Root" (any letter case) up to the next "/"

@@ -193,8 +193,15 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
             return false;
         // An object that cannot be read (the lookup has said so) is left out
         // rather than written as an entry that points at nothing.
-        if (!text->empty())
-            output.put_object(n, *text);
+        if (text->empty())
+            continue;
+        // A table offset that misses its object would give bytes from
+        // elsewhere in the file: the output is not written with them.
+        if (!object_header_generation(n, *text)) {
+            show_message(integer_text(n) + " Object not found");
+            return false;
+        }
+        output.put_object(n, *text);
     }
     return true;
 }
@@ -469,7 +476,10 @@ void pdf_writer::get_level(const std::string& first)
                 page == reference_to(integer_value(page))) {
                 s.bmd.push_back(holder);
                 s.bmp.push_back(page);
-                lookups_valid_ = false;
+                // Kept up to date in place: rebuilding every lookup per item
+                // made long outlines quadratic in the page count.
+                if (lookups_valid_)
+                    holder_positions_.emplace(integer_value(holder), static_cast<long>(s.bmd.size() - 1));
             }
         }
 

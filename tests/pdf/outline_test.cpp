@@ -2,6 +2,7 @@
 // that every item keeps its target page when the pages are given new objects.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 #include "pdf/settings.h"
@@ -130,6 +131,38 @@ TEST_F(outline_test, OutlineItemsBreadthFirstWithTheirDestinations)
     EXPECT_EQ(w.state.bmd, (texts{"41 0 R", "46 0 R", "60 0 R", "51 0 R", "52 0 R"}));
     EXPECT_EQ(w.state.bmp, (texts{"3 0 R", "4 0 R", "5 0 R", "4 0 R", "5 0 R"}));
     EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(outline_test, LongOutlinesReadInLinearTime)
+{
+    // One item per page, each with its own page destination: 10,000 of them
+    // took minutes when every item rebuilt the page lookups.
+    constexpr int pages = 10000;
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Outlines 3 0 R>>");
+    std::string kids;
+    for (int p = 0; p < pages; ++p) {
+        const int page = 4 + 2 * pages + p;
+        const int item = 4 + p;
+        kids += std::to_string(page) + " 0 R ";
+        b.object(page, "<</Type /Page /Parent 2 0 R>>");
+        b.object(item, "<</Title (P) /Parent 3 0 R" +
+                           (p + 1 < pages ? " /Next " + std::to_string(item + 1) + " 0 R" : std::string()) + " /Dest [" +
+                           std::to_string(page) + " 0 R /Fit]>>");
+    }
+    b.object(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " /MediaBox [0 0 100 100]>>");
+    b.object(3, "<</Type /Outlines /First 4 0 R /Count " + std::to_string(pages) + ">>");
+    qv::pdf_writer w;
+    load(w, b);
+
+    const auto start = std::chrono::steady_clock::now();
+    w.get_dests();
+    w.import_bm();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(w.state.bmd.size(), static_cast<std::size_t>(pages));
+    EXPECT_EQ(w.destination_holder_position(4 + pages - 1), pages - 1);
+    EXPECT_EQ(w.state.bmp.back(), std::to_string(4 + 3 * pages - 1) + " 0 R");
+    EXPECT_LT(seconds, 20.0);
 }
 
 TEST_F(outline_test, LoopsInTheOutlineAndTheNameTreeEnd)

@@ -157,6 +157,20 @@ TEST(OutputFrame, ReplacesAnOlderOutputOnlyWhenComplete)
     EXPECT_TRUE(rec.messages.empty());
 }
 
+TEST(OutputFrame, TargetWithTheLongestNameAFolderAllows)
+{
+    // The temporary file beside it must not need a longer name than the target.
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    const std::string stem(255 - std::string(qv::blank_suffix).size(), 'x');
+    qv::output_run run({dir.file(stem + ".pdf")});
+    qv::pdf_output_state out;
+    ASSERT_TRUE(write_small_document(out, dir.file(stem + ".pdf"), run));
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{stem + qv::blank_suffix});
+    EXPECT_QPDF_OK(dir.file(stem + qv::blank_suffix));
+}
+
 TEST(OutputFrame, TargetThatCannotBeReplacedKeepsEverything)
 {
     qvtest::temp_dir dir;

@@ -334,6 +334,27 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
     EXPECT_TRUE(rec.messages.empty());
 }
 
+TEST_F(writer_test, TableOffsetThatMissesItsObjectSkipsTheInput)
+{
+    // Object 5's table entry moved a few bytes into its own header, and back
+    // into the end of the object before it: the bytes there are no object 5,
+    // and copying them would point the output's table at them.
+    for (const long shift : {2L, -3L}) {
+        qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
+        b.object(5, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+        const std::string input = dir.file("shifted.pdf");
+        qvtest::write_file(input, qvtest::with_shifted_entry(b.build(), 5, shift));
+
+        rec.messages.clear();
+        qvtest::stamp_writer w;
+        qv::output_run run({input});
+        EXPECT_FALSE(w.write_pdf(input, run)) << shift;
+        EXPECT_EQ(rec.messages, std::vector<std::string>{"5 Object not found"}) << shift;
+        EXPECT_EQ(run.written_count(), 0) << shift;
+        EXPECT_FALSE(fs::exists(qv::output_path(input, qv::shapes_suffix))) << shift;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The whole writer over every kind of input
 

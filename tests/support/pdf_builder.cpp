@@ -95,6 +95,15 @@ pdf_builder pdf_builder::simple(int pages, double width, double height)
     return b;
 }
 
+std::string with_shifted_entry(std::string bytes, int number, long shift)
+{
+    const std::size_t table = bytes.rfind("\nxref\n") + 1;
+    const std::size_t entry = bytes.find('\n', bytes.find('\n', table) + 1) + 1 + static_cast<std::size_t>(number) * 20;
+    const std::string digits = std::to_string(std::stol(bytes.substr(entry, 10)) + shift);
+    bytes.replace(entry, 10, std::string(10 - digits.size(), '0') + digits);
+    return bytes;
+}
+
 std::string read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -39,6 +39,10 @@ private:
     int root_ = 1;
 };
 
+// The bytes of a file built by pdf_builder with the table entry of object
+// `number` moved by `shift` bytes: an offset that misses its object.
+std::string with_shifted_entry(std::string bytes, int number, long shift);
+
 // Reads / writes a whole file as bytes.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);

@@ -121,7 +121,7 @@ std::string combine_reader::with_inherited_attributes(const std::string& text)
     return out;
 }
 
-void combine_reader::write_pdf()
+bool combine_reader::write_pdf()
 {
     auto& s = state;
     const long catalog = integer_value(field(s.root_object, 1));
@@ -130,16 +130,22 @@ void combine_reader::write_pdf()
         const long n = s.object_nos[i];
         if (n == 0 || is_free(s.object_free[i]))
             continue;
-        if (n == pono) {
-            if (const auto root = new_object(n))
-                page_objects.push_back(*root);
-            continue;
-        }
         const long m = new_number(n);
         const bool page = page_numbers_.count(n) != 0;
         std::string text = get_object(n);
         if (text.empty())
             continue; // the lookup has said why; a reference to it reads as null
+        // A table offset that misses its object would give bytes from
+        // elsewhere in the file under this object's number.
+        if (!object_header_generation(n, text)) {
+            show_message(std::to_string(n) + " Object not found");
+            return false;
+        }
+        if (n == pono) {
+            if (const auto root = renumber_object(text, m, *this))
+                page_objects.push_back(*root);
+            continue;
+        }
         // Under the new page root a page no longer reaches its old tree's attributes.
         if (reparent && page)
             text = with_inherited_attributes(text);
@@ -157,6 +163,7 @@ void combine_reader::write_pdf()
         }
     }
     obj_start_no = last_new_no;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +295,8 @@ public:
                 for (const std::string& page : r.state.pages)
                     r.cpages.push_back(std::to_string(r.new_number(integer_value(page))) + " 0 R");
             }
-            r.write_pdf();
+            if (!r.write_pdf())
+                return input_unusable({});
             view_.row_taken(static_cast<long>(i), true);
             r.first_pdf = false;
         }
@@ -315,14 +323,16 @@ public:
             r.first_pdf = true;
             if (!r.read_input(path) || !r.analyze())
                 return input_unusable({});
-            r.write_pdf();
+            if (!r.write_pdf())
+                return input_unusable({});
             r.first_pdf = false;
             const std::string& last_path = rows_[last].path;
             if (!listed_file_exists(last_path))
                 return input_unusable(last_path + " not found.");
             if (!r.read_input(last_path) || !r.analyze())
                 return input_unusable({});
-            r.write_pdf();
+            if (!r.write_pdf())
+                return input_unusable({});
             r.blank();
             view_.row_taken(static_cast<long>(i), false);
             r.write_xref();

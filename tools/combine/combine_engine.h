@@ -69,8 +69,9 @@ public:
     long new_number(long n) override;
     // The text of input object n under its new number; nothing when it cannot be read.
     std::optional<std::string> new_object(long n);
-    // Copies every object of the current input into the output.
-    void write_pdf();
+    // Copies every object of the current input into the output. False (after
+    // a message) when an object is not where the input's table says.
+    bool write_pdf();
     // Writes the new catalog and page tree, the table and the trailer and
     // puts the output in place. False (after a message) when it could not be written.
     bool write_xref();

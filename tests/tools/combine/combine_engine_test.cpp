@@ -307,6 +307,8 @@ const failure_case failure_cases[] = {
     {"Encrypted", sized_document({{200, 300}}).trailer_extra("/Encrypt 9 0 R").build(),
      "Cannot process this PDF file. It is encrypted."},
     {"Missing", "", ""},
+    // The table entry of the page's content moved into its header: no bytes of another object are copied.
+    {"OffsetMissesItsObject", qvtest::with_shifted_entry(sized_document({{200, 300}}).build(), 4, 2), "4 Object not found"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CombineFailures, testing::ValuesIn(failure_cases),
