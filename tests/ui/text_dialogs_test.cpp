@@ -73,8 +73,9 @@ TEST_F(TextDialogs, InputBracketCheck)
         dialog.text_area()->setPlainText(QString::fromUtf8(c.text));
         dialog.brackets()->setChecked(c.validate);
         dialog.ok_button()->click();
-        if (c.validate)
+        if (c.validate) {
             EXPECT_EQ(qv::brackets_balanced(c.text), c.stored) << c.text;
+        }
         if (c.stored) {
             EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.text;
             EXPECT_EQ(qv::settings().input_text, c.text);
