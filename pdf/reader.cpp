@@ -823,6 +823,23 @@ std::string pdf_reader::get_dimension(long n)
 // /Parent; "" when none has it. What each node leads to is kept, so pages that
 // inherit from a large page-tree node do not read it again and again; a
 // /Parent chain that loops ends with "".
+std::string pdf_reader::with_inherited_attributes(const std::string& page)
+{
+    static const char* const inheritable_keys[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
+    const long parent = integer_value(field(dict_value(page, "Parent"), 1));
+    if (parent <= 0)
+        return page;
+    std::string out = page;
+    for (const char* key : inheritable_keys) {
+        if (!dict_value(out, key).empty())
+            continue;
+        const std::string value = inherited_value(parent, key);
+        if (!value.empty())
+            out = dict_add_key(out, key, value);
+    }
+    return out;
+}
+
 std::string pdf_reader::inherited_value(long start, const std::string& key)
 {
     std::vector<long> path;

@@ -158,6 +158,10 @@ protected:
     // The value of `key` on node `start` or on its nearest ancestor through
     // /Parent, as written there; "" when none has it.
     std::string inherited_value(long start, const std::string& key);
+    // A page's text with what it inherits from its page tree (MediaBox,
+    // CropBox, Resources, Rotate) written into it where it has none of its
+    // own: a page moved under a new page tree keeps its look.
+    std::string with_inherited_attributes(const std::string& page);
     // Drops the caches that belong to the document in hand.
     void forget_document();
 

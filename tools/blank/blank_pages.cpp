@@ -12,9 +12,6 @@ namespace {
 constexpr char cr = '\r';
 constexpr long largest_offset = std::numeric_limits<int>::max();
 
-// The attributes a page may take from its page-tree nodes.
-constexpr const char* inheritable_keys[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
-
 // Pages through the writer's own page rewrite; the catalog and every other object as plain_copy has them.
 class blank_copy final : public plain_copy {
 public:
@@ -43,21 +40,10 @@ std::string blank_pages_writer::get_dimension(long n) { return unrotated_box(n);
 
 std::string blank_pages_writer::new_object(long n)
 {
-    std::string page = get_object(n);
-    const long old_parent = integer_value(field(dict_value(page, "Parent"), 1));
-    page = dict_set_value(page, "Parent", " " + integer_text(root_number()) + " 0 R");
     // The new root holds nothing a page could inherit, so what the page took
     // from its old nodes is written into the page itself.
-    if (old_parent > 0) {
-        for (const char* key : inheritable_keys) {
-            if (!dict_value(page, key).empty())
-                continue;
-            const std::string inherited = inherited_value(old_parent, key);
-            if (!inherited.empty())
-                page = dict_add_key(page, key, inherited);
-        }
-    }
-    return page;
+    const std::string page = with_inherited_attributes(get_object(n));
+    return dict_set_value(page, "Parent", " " + integer_text(root_number()) + " 0 R");
 }
 
 bool blank_pages_writer::write_pdf(output_run& run)

@@ -13,9 +13,6 @@ namespace fs = std::filesystem;
 
 constexpr char cr = '\r';
 
-// The attributes a page takes from its page tree when it has none of its own.
-const char* const inheritable_keys[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
-
 bool is_free(const std::string& kind) { return !kind.empty() && (kind.back() == 'f' || kind.back() == 'F'); }
 
 std::string reference(long n) { return std::to_string(n) + " 0 R"; }
@@ -105,20 +102,6 @@ std::optional<std::string> combine_reader::new_object(long n)
     if (text.empty())
         return std::nullopt;
     return renumber_object(text, m, *this);
-}
-
-std::string combine_reader::with_inherited_attributes(const std::string& text)
-{
-    const long parent = integer_value(field(dict_value(text, "Parent"), 1));
-    std::string out = text;
-    for (const char* key : inheritable_keys) {
-        if (!dict_value(out, key).empty())
-            continue;
-        const std::string value = inherited_value(parent, key);
-        if (!value.empty())
-            out = dict_add_key(out, key, value);
-    }
-    return out;
 }
 
 bool combine_reader::write_pdf()

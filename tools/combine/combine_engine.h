@@ -77,9 +77,6 @@ public:
     bool write_xref();
 
 private:
-    // The page's text with the attributes it inherits from its page tree
-    // (boxes, resources, rotation) written into it where it lacks them.
-    std::string with_inherited_attributes(const std::string& text);
     std::string page_tree_kids(long& count) const;
 
     std::unordered_set<long> page_numbers_;
