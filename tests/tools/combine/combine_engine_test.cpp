@@ -134,6 +134,8 @@ struct mode_case {
     std::vector<std::vector<page_size>> inputs;
     std::vector<page_size> expected;
 };
+// Test listings show the case's name, not its bytes.
+void PrintTo(const mode_case& c, std::ostream* out) { *out << c.name; }
 
 class CombineModes : public Combine, public testing::WithParamInterface<mode_case> {};
 
@@ -277,6 +279,7 @@ struct failure_case {
     std::string second_input; // bytes of the second input; empty: the file is missing
     std::string message;      // empty: the missing file's path followed by " not found."
 };
+void PrintTo(const failure_case& c, std::ostream* out) { *out << c.name; }
 
 class CombineFailures : public Combine, public testing::WithParamInterface<failure_case> {};
 

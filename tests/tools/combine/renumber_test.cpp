@@ -22,6 +22,8 @@ struct renumber_case {
     const char* object;
     const char* expected;
 };
+// Test listings show what the case is about, not its bytes.
+void PrintTo(const renumber_case& c, std::ostream* out) { *out << c.what; }
 
 class Renumber : public testing::TestWithParam<renumber_case> {};
 
