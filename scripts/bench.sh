@@ -5,6 +5,7 @@
 # combine tool on two 5,000-page documents beside qpdf --empty --pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j3
 build/bench/tests/reader_bench

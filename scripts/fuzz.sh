@@ -7,6 +7,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
 
+scripts/setup.sh
+# libFuzzer comes with clang.
+if ! command -v clang++ >/dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq clang
+fi
+
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j3
 cmake --preset asan >/dev/null
