@@ -17,6 +17,19 @@ std::string plain_number_text(double value)
     return text;
 }
 
+std::string rounded_number_text(double value)
+{
+    if (!std::isfinite(value))
+        return "0";
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    double rounded = 0;
+    std::from_chars(buffer, written.ptr, rounded, std::chars_format::scientific);
+    // Fifteen significant digits always come back as the same double, so the
+    // shortest text of the rounded value has at most fifteen of them.
+    return plain_number_text(rounded);
+}
+
 std::string fixed_number_text(double value, int decimals)
 {
     if (!std::isfinite(value))

@@ -11,6 +11,11 @@ namespace qv {
 // zeros, no decimal point for whole values ("72", "2.83", "-1.42").
 std::string plain_number_text(double value);
 
+// A computed number as content text: rounded to 15 significant digits, fixed
+// notation, no trailing zeros or point, never "-0" (595.276 - 28.35 gives
+// "566.926", not "566.9259999999999"); "0" for a value that is not finite.
+std::string rounded_number_text(double value);
+
 // Decimal digits of a whole number, with "-" for a negative one.
 std::string integer_text(long long value);
 

@@ -6,11 +6,9 @@
 #include <optional>
 #include <string>
 
-namespace qv {
+#include "pdf/page_list.h"
 
-// The list of pages that a field text selects in a document of page_count
-// pages: "" for an empty text, otherwise "," followed by each entry and a ",".
-std::string expand_page_list(const std::string& text, long long page_count);
+namespace qv {
 
 // The text that releasing `key` puts into the field ("o" gives "Odd"), if any.
 std::optional<std::string> page_list_key_text(const std::string& key);
