@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "pdf/cmyk.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 #include "pdf/units.h"
@@ -37,9 +38,7 @@ std::string close_own_save(const shape_paint& paint, const gradient_place& place
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Colours and typed numbers
-
-bool is_no_colour(const std::string& colour) { return equals_ignoring_case(colour, "None"); }
+// Typed numbers
 
 bool is_plain_number(const std::string& text)
 {
@@ -57,33 +56,6 @@ bool is_plain_number(const std::string& text)
         }
     }
     return digit;
-}
-
-bool is_cmyk_text(const std::string& colour)
-{
-    if (colour.find_first_not_of("0123456789.+- ") != std::string::npos)
-        return false;
-    const std::vector<std::string> parts = fields(colour);
-    if (parts.size() != 4)
-        return false;
-    for (const auto& part : parts) {
-        if (!is_plain_number(part))
-            return false;
-        const double value = number_value(part);
-        if (value < 0 || value > 1)
-            return false;
-    }
-    return true;
-}
-
-std::string cmyk_operands(const std::string& colour)
-{
-    if (!is_cmyk_text(colour))
-        return colour;
-    std::string text;
-    for (const auto& part : fields(colour))
-        text += (text.empty() ? "" : " ") + part;
-    return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -338,10 +310,11 @@ std::string free_path_text(const free_path& shape, const shape_paint& paint)
 gradient_error check_gradient_stops(const std::vector<gradient_stop>& stops)
 {
     for (const auto& stop : stops) {
-        if (is_no_colour(stop.colour))
-            return gradient_error::none_colour;
-        if (!is_cmyk_text(stop.colour))
+        const auto colour = parse_cmyk(stop.colour);
+        if (!colour)
             return gradient_error::bad_colour;
+        if (colour->none)
+            return gradient_error::none_colour;
     }
     double previous = 0;
     for (std::size_t i = 1; i + 1 < stops.size(); ++i) {
@@ -387,8 +360,8 @@ gradient_result gradient_objects(const std::vector<gradient_stop>& stops, bool l
     object(first + 1, stitching + " ]>>");
 
     for (std::size_t i = 1; i <= pairs; ++i)
-        object(first + 1 + static_cast<long>(i), "<</C0[" + cmyk_operands(stops[i - 1].colour) + "]/C1[" +
-                                                      cmyk_operands(stops[i].colour) +
+        object(first + 1 + static_cast<long>(i), "<</C0[" + cmyk_numbers_text(*parse_cmyk(stops[i - 1].colour)) +
+                                                      "]/C1[" + cmyk_numbers_text(*parse_cmyk(stops[i].colour)) +
                                                       "]/FunctionType 2/N 1.0/Domain[0.0 1.0]>>");
     return result;
 }

@@ -9,15 +9,7 @@
 
 namespace qv {
 
-// ---- Colours and typed numbers
-
-// "None" in any letter case: a colour that draws nothing.
-bool is_no_colour(const std::string& colour);
-// Four plain numbers from 0 to 1 separated by blanks ("0 0 0 1").
-bool is_cmyk_text(const std::string& colour);
-// The colour's four numbers joined by single blanks, as they stand in a
-// content stream or a function array; the text itself when it is no CMYK text.
-std::string cmyk_operands(const std::string& colour);
+// ---- Typed numbers
 
 // A decimal number as a PDF content stream accepts it and nothing else: an
 // optional sign, digits with at most one decimal point, at least one digit.

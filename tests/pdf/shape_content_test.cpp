@@ -87,19 +87,13 @@ TEST(ShapesOutput, LineIsStrokedOpenWithFifteenDigits)
     EXPECT_EQ(qv::line_text(0, 0, 595.276 - 28.35, -0.0), "0 0 m 566.926 0 l S\r");
 }
 
-TEST(ShapesOutput, TypedNumbersAndColours)
+TEST(ShapesOutput, PlainNumbersOnly)
 {
     for (const char* plain : {"0", "0.25", ".5", "5.", "-2", "+1", "007"})
         EXPECT_TRUE(qv::is_plain_number(plain)) << plain;
     for (const char* other : {"", "-", ".", "1e3", "1.2.3", " 1", "1 ", "0.25 w 1 0 0 RG", "nan", "1,5"})
         EXPECT_FALSE(qv::is_plain_number(other)) << other;
 
-    for (const char* cmyk : {"0 0 0 1", ".5 0 0 1", "1  0 0 0.25"})
-        EXPECT_TRUE(qv::is_cmyk_text(cmyk)) << cmyk;
-    for (const char* other : {"None", "", "1 0 0", "0 0 0 2", "0 0 0 -0.1", "0 0 0 1 k", "0 0 0 1\r0 g", "Black"})
-        EXPECT_FALSE(qv::is_cmyk_text(other)) << other;
-    EXPECT_EQ(qv::cmyk_operands("1  0 0 0.25"), "1 0 0 0.25");
-    EXPECT_TRUE(qv::is_no_colour("nONe"));
 }
 
 // ---------------------------------------------------------------------------

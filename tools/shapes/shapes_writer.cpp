@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pdf/cmyk.h"
 #include "pdf/dialogs.h"
 #include "pdf/number_text.h"
 #include "pdf/page_form.h"
@@ -45,15 +46,14 @@ std::string line_width_text(const std::string& typed)
 
 // "" for None, else the colour's operator; nothing, after a message, for a
 // text that is neither.
-std::optional<std::string> colour_operator(const std::string& colour, const char* op, const char* which)
+std::optional<std::string> colour_operator(const std::string& text, const char* op, const char* which)
 {
-    if (is_no_colour(colour))
-        return std::string();
-    if (!is_cmyk_text(colour)) {
+    const auto colour = parse_cmyk(text);
+    if (!colour) {
         show_message(std::string("The ") + which + " colour must be None or four numbers from 0 to 1.");
         return std::nullopt;
     }
-    return cmyk_operands(colour) + " " + op;
+    return colour->none ? std::string() : cmyk_numbers_text(*colour) + " " + op;
 }
 
 bool gradient_refused(gradient_error error)
@@ -113,7 +113,7 @@ std::optional<shape_plan> plan_shapes(const shape_settings& fields)
     plan.paint.stops = static_cast<long>(stops.size());
     // A lone stop is no gradient: the shape is filled with its colour.
     if (stops.size() == 1)
-        plan.paint.fill_op = cmyk_operands(stops.front().colour) + " k";
+        plan.paint.fill_op = cmyk_numbers_text(*parse_cmyk(stops.front().colour)) + " k";
     plan.paint.linear = fields.linear;
     plan.paint.angle = number_value(fields.ang_rad);
     plan.paint.radius = unit_to_points_abs_text(number_value(fields.ang_rad), fields.unit);
