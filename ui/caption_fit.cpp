@@ -19,7 +19,11 @@
 namespace qv {
 namespace {
 
+// Each control remembers its design (the place its window gave it) and the place
+// the last fitting gave it: a control found elsewhere was moved by its window,
+// whose new place becomes its design.
 const char* const design_geometry = "qv_design_geometry";
+const char* const fitted_geometry = "qv_fitted_geometry";
 
 // What a neighbour can be: a control a user reads or operates. Panels, group
 // boxes and frames lie under controls by design.
@@ -84,6 +88,9 @@ void fit_one(QWidget* control, const std::vector<QWidget*>& controls)
     const QRect design = control->geometry();
     const room r = room_of(control, controls);
     const int needed = caption_width(control);
+    // A control that a neighbour covers more than at its edge is the design's fault; it stays.
+    if (r.left > design.left() + design.width() / 2 || r.right <= design.left() + design.width() / 2)
+        return;
     const bool inside = design.left() >= r.left && design.right() < r.right;
     if (needed <= design.width() && inside)
         return;
@@ -145,8 +152,8 @@ void fit_captions(QWidget* area)
         auto* w = qobject_cast<QWidget*>(child);
         if (!w || w->isWindow() || !is_control(w))
             continue;
-        // The design's geometry is kept from the first fitting, so a smaller font gives it back.
-        if (!w->property(design_geometry).isValid())
+        // The design is kept from fitting to fitting, so a smaller font or a shorter caption gives it back.
+        if (w->property(fitted_geometry).toRect() != w->geometry())
             w->setProperty(design_geometry, w->geometry());
         else
             w->setGeometry(w->property(design_geometry).toRect());
@@ -165,8 +172,10 @@ void fit_captions(QWidget* area)
         if (caption_width(control) > 0)
             fit_one(control, shown);
     int right_edge = 0;
-    for (const QWidget* control : controls)
+    for (QWidget* control : controls) {
+        control->setProperty(fitted_geometry, control->geometry());
         right_edge = std::max(right_edge, control->geometry().right() + 1);
+    }
     // A control that reaches past the edge gets the window widened, with a small margin beside it.
     const int margin = 10;
     if (right_edge > area->width()) {
@@ -176,8 +185,8 @@ void fit_captions(QWidget* area)
             window->setFixedWidth(window->width() + extra);
         else
             window->resize(window->width() + extra, window->height());
-        if (area != window)
-            area->resize(area->width() + extra, area->height());
+        if (area->width() < right_edge + margin) // a window that does not size its area itself
+            area->resize(right_edge + margin, area->height());
     }
 }
 

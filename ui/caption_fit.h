@@ -17,9 +17,10 @@ namespace qv {
 // without a one-line caption.
 int caption_width(const QWidget* control);
 
-// Fits the captions of the controls lying directly on `area`, from the design
-// geometry each had when the window first fitted them, and widens the window
-// of `area` when a control reaches past the area's right edge.
+// Fits the captions of the controls lying directly on `area`, each from its
+// design geometry (the place its window last gave it), and widens the window
+// of `area` when a control reaches past the area's right edge. Fitting again
+// after a caption or the font changed gives a control that fits its design back.
 void fit_captions(QWidget* area);
 
 } // namespace qv

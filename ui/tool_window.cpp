@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QTimer>
 
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
@@ -115,6 +114,7 @@ tool_window::tool_window(std::string tool_name, std::string help_name)
     add_edit_menu(menu_bar_);
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
+    client_->installEventFilter(this);
     canvas_ = make_logo_canvas(this, 0, 0);
     live_windows().push_back(this);
 }
@@ -198,10 +198,16 @@ bool tool_window::event(QEvent* event)
 {
     if (event->type() == QEvent::Polish)
         adopt_controls();
-    // A new desktop font reaches the controls one by one: fit them once all have it.
-    if (event->type() == QEvent::FontChange && opened_)
-        QTimer::singleShot(0, this, [this] { fit_captions(client_); });
     return QWidget::event(event);
+}
+
+bool tool_window::eventFilter(QObject* watched, QEvent* event)
+{
+    // A caption changed, or a control was shown or hidden: captions are fitted again once the
+    // handler that did it has returned (the run's phase captions wait for the run's end).
+    if (watched == client_ && event->type() == QEvent::LayoutRequest && opened_)
+        fit_captions(client_);
+    return QWidget::eventFilter(watched, event);
 }
 
 void tool_window::resizeEvent(QResizeEvent* event)
@@ -217,12 +223,13 @@ void tool_window::showEvent(QShowEvent* event)
     if (opened_)
         return;
     opened_ = true;
-    fit_captions(client_);
     // The main menu registers a tool before showing it; a window shown any
     // other way registers itself, so the registry always lists what is open.
     add_open_tool(tool_name_);
     registered_ = true;
     Event_Open();
+    // After the window's own opening steps, which show and hide controls for its first state.
+    fit_captions(client_);
 }
 
 void tool_window::closeEvent(QCloseEvent* event)

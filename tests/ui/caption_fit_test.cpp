@@ -2,6 +2,7 @@
 // that does not grows on its caption's side, around its neighbours, and the
 // window grows where a control reaches past its edge.
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 
 #include "support/qt/caption_faults.h"
 #include "ui/caption_fit.h"
+#include "ui/tool_window.h"
 
 namespace {
 
@@ -107,4 +109,32 @@ TEST_F(CaptionFit, ASmallerFontGivesTheDesignBack)
     box->setText(QStringLiteral("Odd")); // as if the font had shrunk
     qv::fit_captions(&window);
     EXPECT_EQ(box->geometry(), QRect(10, 10, 60, 20));
+
+    // A control its window moved keeps the new place as its design.
+    box->move(30, 40);
+    qv::fit_captions(&window);
+    EXPECT_EQ(box->geometry(), QRect(30, 40, 60, 20));
+}
+
+TEST(CaptionFitInToolWindows, ACaptionChangedLaterIsFittedToo)
+{
+    class window_with_caption final : public qv::tool_window {
+    public:
+        window_with_caption() : tool_window("caption_sample")
+        {
+            setFixedSize(400, 100);
+            origin = new QLabel(QStringLiteral("X"), this);
+            origin->setGeometry(60, 10, 20, 22); // beside the logo
+        }
+        QLabel* origin;
+    } window;
+    window.show();
+    EXPECT_EQ(window.origin->geometry(), QRect(60, 10, 20, 22));
+    window.origin->setText(QStringLiteral("Center of the circle X")); // the shape changed
+    QCoreApplication::processEvents();
+    EXPECT_GE(window.origin->width(), qv::caption_width(window.origin));
+    window.origin->setText(QStringLiteral("X"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.origin->geometry(), QRect(60, 10, 20, 22));
+    window.close();
 }
