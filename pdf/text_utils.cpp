@@ -110,7 +110,7 @@ std::string expand_script_variables(const std::string& text)
     }
 }
 
-bool ask_yes_no(const std::string& question) { return dialogs().ask_yes_no(question); }
+bool ask_yes_no(const std::string& question) { return dialogs().ask_yes_no(question, current_dialog_context()); }
 
 bool file_type::matches(const std::string& file_name) const
 {

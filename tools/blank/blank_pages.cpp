@@ -108,6 +108,7 @@ void run_blank_pages(blank_pages_writer& writer, const std::vector<std::string>&
         // An entry without a file ends the run where it stands.
         if (inputs[i].empty())
             return;
+        const dialog_file_scope in_hand(inputs[i]);
         const bool last = i + 1 == inputs.size();
         if (writer.read_input(inputs[i]) && writer.analyze()) {
             if (writer.state.diff_size) {

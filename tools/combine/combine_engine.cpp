@@ -261,6 +261,7 @@ public:
         const bool own_root = mode_ == combine_mode::odd_even || mode_ == combine_mode::interleave;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             const std::string& path = rows_[i].path;
+            const dialog_file_scope in_hand(path);
             if (!listed_file_exists(path))
                 return input_unusable(path + " not found.");
             if (i == 0) {
@@ -296,6 +297,7 @@ public:
         const std::size_t last = rows_.size() - 1;
         for (std::size_t i = 0; i < last; ++i) {
             const std::string& path = rows_[i].path;
+            const dialog_file_scope in_hand(path);
             if (!listed_file_exists(path))
                 return input_unusable(path + " not found.");
             // An output that may not or cannot be written is skipped; the message has been shown.
@@ -310,12 +312,15 @@ public:
                 return input_unusable({});
             r.first_pdf = false;
             const std::string& last_path = rows_[last].path;
-            if (!listed_file_exists(last_path))
-                return input_unusable(last_path + " not found.");
-            if (!r.read_input(last_path) || !r.analyze())
-                return input_unusable({});
-            if (!r.write_pdf())
-                return input_unusable({});
+            {
+                const dialog_file_scope last_in_hand(last_path);
+                if (!listed_file_exists(last_path))
+                    return input_unusable(last_path + " not found.");
+                if (!r.read_input(last_path) || !r.analyze())
+                    return input_unusable({});
+                if (!r.write_pdf())
+                    return input_unusable({});
+            }
             r.blank();
             view_.row_taken(static_cast<long>(i), false);
             r.write_xref();
