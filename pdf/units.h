@@ -25,4 +25,14 @@ std::string parse_length(const std::string& entry);
 // The same in a given unit, for a window that keeps a unit of its own.
 std::string parse_length(const std::string& entry, const std::string& unit);
 
+// The conversions above in a given unit ("mm", "in" or "cm", any case), for
+// engines that carry their window's unit instead of reading the shared one.
+std::string unit_to_points_text(double length, const std::string& unit);
+std::string unit_to_points_abs_text(double length, const std::string& unit);
+double points_to_unit(double points, const std::string& unit);
+// A length in millimetres in the given unit, and back, unrounded; 0 for an
+// unknown unit.
+double mm_to_unit(double mm, const std::string& unit);
+double unit_to_mm(double length, const std::string& unit);
+
 } // namespace qv
