@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "pdf/cmyk_color.h"
 #include "pdf/content.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
@@ -91,7 +90,7 @@ std::string disc(double x, double y, double diameter)
 
 std::string job_color_block(const sheet_mark_settings& s)
 {
-    if (is_none_color(s.job_color))
+    if (!draws_color(s.job_color))
         return {};
     const points pt{s.unit};
     const double five = mm_to_unit(5, s.unit);
@@ -189,7 +188,7 @@ std::string top_color_strip(const sheet_mark_settings& s, std::optional<double> 
 std::string grid_slot_marks(const sheet_mark_settings& s, long row, long column)
 {
     std::string out;
-    if (s.cut_marks && !is_none_color(s.cut_mark_color)) {
+    if (s.cut_marks && draws_color(s.cut_mark_color)) {
         const points pt{s.unit};
         const long across = panels(s.fold_h);
         const long up = panels(s.fold_v);
@@ -233,7 +232,7 @@ std::string print_cut_marks(const sheet_mark_settings& s, double w, double h)
 
 std::string sheet_centre_marks(const sheet_mark_settings& s)
 {
-    if (!s.sheet_centre || is_none_color(s.cut_mark_color))
+    if (!s.sheet_centre || !draws_color(s.cut_mark_color))
         return {};
     std::string out = "q " + s.cut_mark_color + " K\r";
     for (long i = 1; i < s.orow; ++i) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pdf/cmyk_color.h"
+#include "pdf/cmyk.h"
 #include "pdf/content.h"
 #include "pdf/number_text.h"
 #include "pdf/text_utils.h"
@@ -23,7 +23,7 @@ void replace_first(std::string& text, const std::string& placeholder, const std:
 
 std::optional<std::string> color_problem(const std::string& color, const char* field)
 {
-    if (is_none_color(color) || is_cmyk_color(color))
+    if (parse_cmyk(color))
         return std::nullopt;
     return std::string(field) + " \"" + color + "\" is not a colour: use None or four numbers from 0 to 1.";
 }
@@ -35,6 +35,12 @@ std::optional<std::string> check_mark_colors(const sheet_mark_settings& s)
     if (auto problem = color_problem(s.cut_mark_color, "Cut Mark Color"))
         return problem;
     return color_problem(s.job_color, "Job ID Color");
+}
+
+bool draws_color(const std::string& color)
+{
+    const auto parsed = parse_cmyk(color);
+    return parsed && !parsed->none;
 }
 
 std::string expand_placeholders(const std::string& text, const sheet_mark_settings& s, long side, long sides,
@@ -52,11 +58,8 @@ std::string expand_placeholders(const std::string& text, const sheet_mark_settin
 double mark_text_width(const std::string& winansi, double size, const font_metrics& metrics)
 {
     double sum = 0;
-    for (const unsigned char c : winansi) {
-        const long index = static_cast<long>(c) - metrics.first_char;
-        if (index >= 0 && index < static_cast<long>(metrics.widths.size()))
-            sum += metrics.widths[static_cast<std::size_t>(index)];
-    }
+    for (const unsigned char c : winansi)
+        sum += metrics.width(c);
     const double mm = (size / 72) * ((sum / 1000) * 25.4);
     return number_value(mm_to_points_text(mm));
 }

@@ -82,6 +82,10 @@ struct sheet_mark_settings {
 // message that refuses the run, naming the colour's field.
 std::optional<std::string> check_mark_colors(const sheet_mark_settings& s);
 
+// True when a mark in this colour is drawn: four ink values. "None" draws
+// nothing, and so does any text that is no colour.
+bool draws_color(const std::string& color);
+
 // The description with "[filename]", "[pageof]" (only when `with_pageof`),
 // "[page]" and "[date]" replaced, in that order, each at its first
 // occurrence in any letter case: side 3 of 8 gives "3 of 8" and "3".
@@ -89,7 +93,7 @@ std::string expand_placeholders(const std::string& text, const sheet_mark_settin
                                 bool with_pageof = true);
 
 // Width in points, rounded to two decimals, of WinAnsi bytes set in the mark
-// font at `size` points. A code outside the width table counts 0.
+// font at `size` points. A code outside the width table counts as "?".
 double mark_text_width(const std::string& winansi, double size, const font_metrics& metrics);
 
 // Room beside the grid for the job description: the ascent's share of the

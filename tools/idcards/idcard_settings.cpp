@@ -1,6 +1,5 @@
 #include "tools/idcards/idcard_settings.h"
 
-#include "pdf/cmyk_color.h"
 #include "pdf/toolkit.h"
 
 namespace qv::idcards {
@@ -16,7 +15,7 @@ sheet_mark_settings mark_settings_of(const idcard_settings& s)
 {
     sheet_mark_settings m;
     m.unit = s.unit;
-    m.plate = !is_none_color(s.plate_names); // "None" in any letter case
+    m.plate = !equals_ignoring_case(s.plate_names, "None");
     m.pl_x = s.pl_x;
     m.pl_y = s.pl_y;
     m.pl_o = s.pl_o;
@@ -32,7 +31,7 @@ sheet_mark_settings mark_settings_of(const idcard_settings& s)
     m.sheet_centre = s.sheet_centre;
     m.opa = s.opa;
     m.cut_mark_color = s.cut_mark_color;
-    m.job_color = is_none_color(s.job_color_picker) ? "None" : s.job_color;
+    m.job_color = equals_ignoring_case(s.job_color_picker, "None") ? "None" : s.job_color;
     m.s_margin = number_value(s.s_margin);
     m.t_margin = number_value(s.t_margin);
     m.w_margin = number_value(s.w_margin);

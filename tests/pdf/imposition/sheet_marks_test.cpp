@@ -2,7 +2,6 @@
 // placement, cut-mark segments, and the page, content and font objects.
 #include <gtest/gtest.h>
 
-#include "pdf/cmyk_color.h"
 #include "pdf/fonts.h"
 #include "pdf/imposition/sheet_marks.h"
 #include "pdf/imposition/sheet_objects.h"
@@ -47,8 +46,8 @@ TEST(SheetMarks, WidthNeverReadsPastTheTable)
     qv::font_metrics short_table;
     short_table.first_char = 65;
     short_table.widths = {1000, 500}; // A and B only
-    // "@" lies below the table, "C" and 0xE9 beyond it: they count 0, and
-    // A and B make 1.5 ems, 108 points at 72 points.
+    // A and B make 1.5 ems, 108 points at 72 points; "@" below the table and
+    // "C" and 0xE9 beyond it measure as "?", which this table lacks too.
     EXPECT_DOUBLE_EQ(qv::mark_text_width("@ABC\xE9", 72, short_table), 108);
 }
 
@@ -169,16 +168,11 @@ TEST(SheetMarks, CutMarkPairsRunOutwardFromEachSide)
     EXPECT_EQ(inside.x2, 12);
 }
 
-TEST(SheetMarks, ColoursAreNoneOrFourInkValues)
+TEST(SheetMarks, MarkColoursAreNoneOrFourInkValues)
 {
-    for (const char* ok : {"0 0 0 1", ".5 0.25 1 0", "1 1 1 1", " 0  0 0 1 "})
-        EXPECT_TRUE(qv::is_cmyk_color(ok)) << ok;
-    for (const char* bad : {"", "0 0 1", "0 0 0 0 1", "0 0 0 1.5", "-0 0 0 1", "0 0 0 1 K", "0 0 0 1e0", "0,5 0 0 1",
-                            "0 0 0 .", "None", "0 0 0 1\rBT"})
-        EXPECT_FALSE(qv::is_cmyk_color(bad)) << bad;
-    EXPECT_TRUE(qv::is_none_color("none"));
-    EXPECT_TRUE(qv::is_none_color(" NONE "));
-    EXPECT_FALSE(qv::is_none_color("Non"));
+    EXPECT_TRUE(qv::draws_color("0 0 0 1"));
+    for (const char* nothing : {"None", " NONE ", "0 0 0 1 K", "", "0 0 0 1\rBT"})
+        EXPECT_FALSE(qv::draws_color(nothing)) << nothing;
 
     sheet_mark_settings s;
     EXPECT_FALSE(qv::check_mark_colors(s));
