@@ -14,6 +14,10 @@ std::string unit_to_points_text(double length);
 std::string unit_to_points_abs_text(double length);
 // A length in points as the current unit, two decimals; 0 for an unknown unit.
 double points_to_unit(double points);
+// The same for a length in a given unit ("mm", "in", "cm"), for a window that
+// keeps a unit of its own.
+std::string unit_to_points_text(double length, const std::string& unit);
+std::string unit_to_points_abs_text(double length, const std::string& unit);
 // Point text of a length in millimetres, whatever the current unit.
 std::string mm_to_points_text(double mm);
 // Two-decimal point text of a length in millimetres, whatever the current unit.
@@ -25,10 +29,7 @@ std::string parse_length(const std::string& entry);
 // The same in a given unit, for a window that keeps a unit of its own.
 std::string parse_length(const std::string& entry, const std::string& unit);
 
-// The conversions above in a given unit ("mm", "in" or "cm", any case), for
-// engines that carry their window's unit instead of reading the shared one.
-std::string unit_to_points_text(double length, const std::string& unit);
-std::string unit_to_points_abs_text(double length, const std::string& unit);
+// The same in a given unit, for engines that carry their window's unit.
 double points_to_unit(double points, const std::string& unit);
 // A length in millimetres in the given unit, and back, unrounded; 0 for an
 // unknown unit.
