@@ -40,16 +40,14 @@ TEST_F(MultiUpBack, OnePageGivesOneSheetOfTwoObjectsAfterTheFont)
     EXPECT_EQ(rec.messages, std::vector<std::string>{"in_back_ups.pdf file created with 29 cards."});
     // The input's last entry is 6 and one number per page is reserved: the font is 7 to 9.
     const long root = 10;
-    EXPECT_EQ(object_text(bytes, root), "10 0 obj\r<</Type /Pages /Count 1 /Kids [\r11 0 R]>>\rendobj");
-    EXPECT_NE(object_text(bytes, 11).find("/Parent 10 0 R"), std::string::npos);
-    EXPECT_NE(object_text(bytes, 12).find("stream"), std::string::npos);
-    EXPECT_EQ(object_text(bytes, 13), "");
+    EXPECT_EQ(qvtest::written_object(bytes, root), "10 0 obj\r<</Type /Pages /Count 1 /Kids [\r11 0 R]>>\rendobj");
+    EXPECT_NE(qvtest::written_object(bytes, 11).find("/Parent 10 0 R"), std::string::npos);
+    EXPECT_NE(qvtest::written_object(bytes, 12).find("stream"), std::string::npos);
+    EXPECT_EQ(qvtest::written_object(bytes, 13), "");
     EXPECT_EQ(stream_data(bytes, 12).rfind("q 1 0 0 1 644.89 49.61 cm /P5 Do\r", 0), 0u);
     const std::string out = dir.file("in_back_ups.pdf");
     EXPECT_QPDF_OK(out);
-    const auto errors = qvtest::run_command("pdftoppm -r 10 -gray " + qvtest::shell_quote(out) + " " +
-                                            qvtest::shell_quote(dir.file("render")) + " 2>&1 >/dev/null");
-    EXPECT_EQ(errors.output, "");
+    EXPECT_EQ(qvtest::render_errors(out), "");
 }
 
 TEST_F(MultiUpBack, MarksStandInsideEachCopysGroup)
@@ -76,6 +74,7 @@ TEST_F(MultiUpBack, MarksStandInsideEachCopysGroup)
     settings.inner = true;
     content = back_sheet(80, 55);
     EXPECT_EQ(count_of(content, " l s \r"), 8 * 29);
+    EXPECT_TRUE(qvtest::content_grammar_ok(content));
 }
 
 // Which pairs a back copy gets without inner marks, in its own frame.

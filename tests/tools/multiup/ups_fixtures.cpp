@@ -8,6 +8,7 @@
 #include "pdf/output.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
+#include "support/content_check.h"
 
 namespace upstest {
 
@@ -76,48 +77,23 @@ std::string ups_run_test::impose(const std::string& path, const char* suffix)
     return std::filesystem::exists(out) ? qvtest::read_file(out) : std::string();
 }
 
-int shade_at(const qvtest::gray_image& image, double x, double y, int dpi)
-{
-    const int px = static_cast<int>(x / 72 * dpi);
-    const int py = image.height - 1 - static_cast<int>(y / 72 * dpi);
-    if (px < 0 || py < 0 || px >= image.width || py >= image.height)
-        return 255;
-    return image.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(image.width) +
-                        static_cast<std::size_t>(px)];
-}
-
 ::testing::AssertionResult head_at(const qvtest::gray_image& image, int dpi, double x, double y, double w, double h,
                                    const std::string& corner)
 {
     const double s = std::min(w, h) / 4;
     const bool top = corner[0] == 't';
     const bool left = corner[1] == 'l';
-    const int dark = shade_at(image, left ? x + s / 2 : x + w - s / 2, top ? y + h - s / 2 : y + s / 2, dpi);
-    const int light = shade_at(image, left ? x + w - s / 2 : x + s / 2, top ? y + s / 2 : y + h - s / 2, dpi);
+    const int dark = qvtest::gray_at(image, left ? x + s / 2 : x + w - s / 2, top ? y + h - s / 2 : y + s / 2, dpi);
+    const int light = qvtest::gray_at(image, left ? x + w - s / 2 : x + s / 2, top ? y + s / 2 : y + h - s / 2, dpi);
     if (dark < 60 && light > 180)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "head corner " << corner << " of the copy at " << x << ", " << y
                                          << ": grey " << dark << " there and " << light << " opposite";
 }
 
-std::string object_text(const std::string& bytes, long n)
-{
-    const std::string header = std::to_string(n) + " 0 obj";
-    std::size_t at = 0;
-    while ((at = bytes.find(header, at)) != std::string::npos) {
-        if (at == 0 || bytes[at - 1] == '\r' || bytes[at - 1] == '\n')
-            break;
-        at += header.size();
-    }
-    if (at == std::string::npos)
-        return {};
-    const std::size_t end = bytes.find("endobj", at);
-    return end == std::string::npos ? std::string() : bytes.substr(at, end + 6 - at);
-}
-
 std::string stream_data(const std::string& bytes, long n)
 {
-    const std::string text = object_text(bytes, n);
+    const std::string text = qvtest::written_object(bytes, n);
     const std::size_t start = text.find("stream\r\n");
     if (start == std::string::npos)
         return {};
@@ -129,13 +105,13 @@ std::vector<std::string> sheet_contents(const std::string& bytes)
 {
     const std::string trailer = bytes.substr(bytes.rfind("trailer"));
     const long catalog = qv::integer_value(qv::dict_value(trailer, "Root"));
-    const long root = qv::integer_value(qv::dict_value(object_text(bytes, catalog), "Pages"));
+    const long root = qv::integer_value(qv::dict_value(qvtest::written_object(bytes, catalog), "Pages"));
     std::vector<std::string> contents;
-    const std::string kids = qv::dict_value(object_text(bytes, root), "Kids");
+    const std::string kids = qv::dict_value(qvtest::written_object(bytes, root), "Kids");
     const auto parts = qv::fields(kids.substr(kids.find('[') + 1));
     for (std::size_t i = 0; i < parts.size(); i += 3) {
         const long page = qv::integer_value(parts[i]);
-        const std::string refs = qv::dict_value(object_text(bytes, page), "Contents");
+        const std::string refs = qv::dict_value(qvtest::written_object(bytes, page), "Contents");
         contents.push_back(stream_data(bytes, qv::integer_value(refs.substr(refs.find('[') + 1))));
     }
     return contents;

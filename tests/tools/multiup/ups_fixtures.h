@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/content_check.h"
 #include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
 #include "support/render.h"
@@ -63,18 +64,13 @@ protected:
     qv::multiup::ups_settings settings = start_settings();
 };
 
-// The grey of a page rendered at `dpi` under a point given in points from its
-// lower-left corner; white outside the picture.
-int shade_at(const qvtest::gray_image& image, double x, double y, int dpi);
 // The head corner ("tl", "tr", "bl" or "br") of a head-square copy whose
 // footprint on the sheet is the box (x, y, w, h) in points is dark, and the
 // opposite corner light.
 ::testing::AssertionResult head_at(const qvtest::gray_image& image, int dpi, double x, double y, double w, double h,
                                    const std::string& corner);
 
-// The text of object n in a written file ("n 0 obj" through "endobj"), and
-// the data of its stream when it has one.
-std::string object_text(const std::string& bytes, long n);
+// The data of object n's stream in a written file.
 std::string stream_data(const std::string& bytes, long n);
 // The content streams of the sheets, in page order: the /Contents of every
 // kid of the catalog's page tree.

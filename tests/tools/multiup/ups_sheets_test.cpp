@@ -39,11 +39,11 @@ TEST_F(MultiUpSheets, PageTreeAndSheetsAreNumberedAfterTheMarkFont)
     const std::string bytes = impose(dir.file("a.pdf"));
     ASSERT_FALSE(bytes.empty()) << ::testing::PrintToString(rec.messages);
 
-    EXPECT_EQ(object_text(bytes, 40), "40 0 obj\r<</Type /Pages /Count 3 /Kids [\r41 0 R 43 0 R 45 0 R]>>\rendobj");
-    EXPECT_EQ(object_text(bytes, 41), "41 0 obj\r<</Type /Page /Parent 40 0 R /MediaBox [0 0 720 864] /Resources "
+    EXPECT_EQ(qvtest::written_object(bytes, 40), "40 0 obj\r<</Type /Pages /Count 3 /Kids [\r41 0 R 43 0 R 45 0 R]>>\rendobj");
+    EXPECT_EQ(qvtest::written_object(bytes, 41), "41 0 obj\r<</Type /Page /Parent 40 0 R /MediaBox [0 0 720 864] /Resources "
                                       "<</Font <</Tpage 37 0 R>> /XObject <</P5 5 0 R >>>> /Contents [42 0 R ]>>\r"
                                       "endobj");
-    EXPECT_NE(object_text(bytes, 1).find("/Pages 40 0 R"), std::string::npos);
+    EXPECT_NE(qvtest::written_object(bytes, 1).find("/Pages 40 0 R"), std::string::npos);
     std::size_t last = 0;
     for (long n = 40; n <= 46; ++n) {
         const std::size_t at = bytes.find("\r" + std::to_string(n) + " 0 obj");
@@ -143,6 +143,7 @@ TEST_P(MultiUpSheetsMarks, EveryCopyHasItsGroupAndTheOuterEdgesTheirPairs)
     EXPECT_EQ(count_of(content, " K\r"), c.colours);
     EXPECT_EQ(count_of(content, " l s \r"), c.lines);
     EXPECT_NE(content.find(c.part), std::string::npos);
+    EXPECT_TRUE(qvtest::content_grammar_ok(content));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,6 +257,8 @@ TEST_P(MultiUpSheetsInputs, EveryKindGivesASoundOutputOfOneSheetPerPage)
     const std::string out = qv::output_path(in, qv::ups_suffix);
     ASSERT_FALSE(bytes.empty()) << ::testing::PrintToString(rec.messages);
     EXPECT_QPDF_OK(out);
+    for (const std::string& content : sheet_contents(bytes))
+        EXPECT_TRUE(qvtest::content_grammar_ok(content));
     const auto info = qvtest::pdfinfo(out);
     EXPECT_EQ(info.at("Pages"), "2");
     EXPECT_EQ(info.at("Page size").substr(0, 20), "907.09 x 1346.46 pts");
@@ -264,14 +267,12 @@ TEST_P(MultiUpSheetsInputs, EveryKindGivesASoundOutputOfOneSheetPerPage)
     EXPECT_NE(fonts.output.find(" yes "), std::string::npos) << fonts.output;
 
     const std::string trailer = bytes.substr(bytes.rfind("trailer"));
-    const std::string catalog = object_text(bytes, qv::integer_value(qv::dict_value(trailer, "Root")));
+    const std::string catalog = qvtest::written_object(bytes, qv::integer_value(qv::dict_value(trailer, "Root")));
     const long root = qv::integer_value(qv::dict_value(catalog, "Pages"));
     EXPECT_EQ(catalog.find("/Outlines"), std::string::npos);
-    EXPECT_NE(object_text(bytes, root).find("/Type /Pages /Count 2"), std::string::npos);
+    EXPECT_NE(qvtest::written_object(bytes, root).find("/Type /Pages /Count 2"), std::string::npos);
 
-    const auto errors = qvtest::run_command("pdftoppm -r 10 -gray " + qvtest::shell_quote(out) + " " +
-                                            qvtest::shell_quote(dir.file("render")) + " 2>&1 >/dev/null");
-    EXPECT_EQ(errors.output, "");
+    EXPECT_EQ(qvtest::render_errors(out), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MultiUpSheetsInputs,

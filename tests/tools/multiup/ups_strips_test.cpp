@@ -105,6 +105,7 @@ TEST_F(MultiUpStrips, StripsAreFramedOnTheirOuterEdgesOnly)
     settings.inner = true;
     content = first_sheet(50, 80);
     EXPECT_EQ(count_of(content, " l s \r"), 8 * 11);
+    EXPECT_TRUE(qvtest::content_grammar_ok(content));
 }
 
 class MultiUpStripsRender : public MultiUpStrips {
@@ -155,7 +156,7 @@ TEST_F(MultiUpStripsRender, BothStripsFittingKeepTheLargerWithoutOverlap)
         EXPECT_TRUE(head_at(image, dpi, mm(305), mm(30 + 50 * r), s, s, "bl")) << "strip A row " << r;
     }
     // Nothing stands above the grid where strip B would have met strip A.
-    EXPECT_GT(shade_at(image, mm(30), mm(445), dpi), 240);
+    EXPECT_GT(qvtest::gray_at(image, mm(30), mm(445), dpi), 240);
 }
 
 // The job line: where it stands for each unit and size.
@@ -184,6 +185,7 @@ TEST_P(MultiUpStripsJob, StandsJustRightOfTheImposedAreaReadingUpwards)
     }
     const std::string content = first_sheet(80, 55);
     EXPECT_EQ(content.substr(0, std::string(c.opening).size()), c.opening);
+    EXPECT_TRUE(qvtest::content_grammar_ok(content));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,9 +230,7 @@ TEST_F(MultiUpStrips, JobDescriptionTextCannotBreakTheContent)
     impose(in);
     const std::string out = dir.file("proof)_ups.pdf");
     EXPECT_QPDF_OK(out);
-    const auto errors = qvtest::run_command("pdftoppm -r 10 -gray " + qvtest::shell_quote(out) + " " +
-                                            qvtest::shell_quote(dir.file("render")) + " 2>&1 >/dev/null");
-    EXPECT_EQ(errors.output, "");
+    EXPECT_EQ(qvtest::render_errors(out), "");
     const auto text = qvtest::run_command("pdftotext " + qvtest::shell_quote(out) + " -");
     EXPECT_NE(text.output.find("Job (1) \\ x proof).pdf"), std::string::npos) << text.output;
     const auto fonts = qvtest::run_command("pdffonts " + qvtest::shell_quote(out));

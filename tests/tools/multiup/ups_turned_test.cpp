@@ -60,7 +60,7 @@ TEST_F(MultiUpTumble, SheetCountFollowsThePairsASheetHolds)
         const std::string bytes = impose(input("a.pdf", c.pages, mm(40), mm(40)));
         // Table entries 0 to 2 + 2 pages, one reserved number a page, three font objects.
         const long root = 2 + 2 * c.pages + c.pages + 3;
-        EXPECT_NE(object_text(bytes, root).find(c.kids), std::string::npos) << object_text(bytes, root);
+        EXPECT_NE(qvtest::written_object(bytes, root).find(c.kids), std::string::npos) << qvtest::written_object(bytes, root);
         EXPECT_QPDF_OK(dir.file("a_ups.pdf"));
     }
 }
@@ -82,13 +82,13 @@ TEST_F(MultiUpTumble, PageObjectListsEveryFormOnceInSlotOrder)
     settings.sh_ht = "320";
     settings.columns = settings.rows = "2";
     std::string bytes = impose(dir.file("a.pdf"));
-    EXPECT_EQ(object_text(bytes, 41), "41 0 obj\r<</Type /Page /Parent 40 0 R /MediaBox [0 0 1275.59 907.09] "
+    EXPECT_EQ(qvtest::written_object(bytes, 41), "41 0 obj\r<</Type /Page /Parent 40 0 R /MediaBox [0 0 1275.59 907.09] "
                                       "/Resources <</Font <</Tpage 37 0 R>> /XObject <</P12 12 0 R /P24 24 0 R "
                                       "/P18 18 0 R /P30 30 0 R >>>> /Contents [42 0 R ]>>\rendobj");
     // Four pairs' places for two pairs: they repeat, each form listed once.
     settings.rows = "4";
     bytes = impose(dir.file("a.pdf"));
-    EXPECT_EQ(count_of(object_text(bytes, 41), "/P12 12 0 R"), 1);
+    EXPECT_EQ(count_of(qvtest::written_object(bytes, 41), "/P12 12 0 R"), 1);
     EXPECT_EQ(count_of(stream_data(bytes, 42), "/P12 Do"), 2);
     EXPECT_QPDF_OK(dir.file("a_ups.pdf"));
     const auto check = qvtest::qpdf_check(dir.file("a_ups.pdf"));
@@ -225,6 +225,7 @@ TEST_F(MultiUpTumble, MarksAndCentreLineInInches)
                               "621 9 m 639 9 l s \r621 783 m 639 783 l s \r9 -9 m 9 -27 l s \r603 -9 m 603 -27 l s \r"
                               "9 801 m 9 819 l s \r603 801 m 603 819 l s \rQ\r";
     EXPECT_NE(content.find(group), std::string::npos) << content;
+    EXPECT_TRUE(qvtest::content_grammar_ok(content));
 
     // The centre line over a 12 x 13.5 in sheet, tumble across, turn up.
     settings = start_settings();
@@ -240,6 +241,7 @@ TEST_F(MultiUpTumble, MarksAndCentreLineInInches)
     method(false);
     sheet = sheet_contents(impose(small))[0];
     EXPECT_TRUE(ends_with(sheet, "Q\rq 0 0 0 1 K\r432 0 m 432 972 l s  Q\r"));
+    EXPECT_TRUE(qvtest::content_grammar_ok(sheet));
     settings.cut_mark_color = "None";
     sheet = sheet_contents(impose(small))[0];
     EXPECT_EQ(sheet.find(" l s "), std::string::npos);
@@ -260,6 +262,7 @@ TEST_F(MultiUpTumble, JobLineStandsBesideTheGrid)
     settings.top_margin = "444.6";
     const std::string content = sheet_contents(impose(input("a.pdf", 2, 72, 72)))[0];
     EXPECT_EQ(content.rfind("q 1 0 0 1 1938.25 90.71 cm  0 1 -1 0 0 0 cm \r", 0), 0u) << content.substr(0, 60);
+    EXPECT_TRUE(qvtest::content_grammar_ok(content));
 }
 
 TEST_F(MultiUpTumble, SheetThatHoldsNoPairOrPagesThatCannotBeLaidOutAreRefused)
@@ -302,12 +305,12 @@ protected:
     ::testing::AssertionResult page_at(const qvtest::gray_image& image, int k, double x, double y, double w,
                                        double h, const std::string& band)
     {
-        const int grey = shade_at(image, mm(x + w / 2), mm(y + h / 2), dpi);
+        const int grey = qvtest::gray_at(image, mm(x + w / 2), mm(y + h / 2), dpi);
         const int want = static_cast<int>(std::lround(255 * shade(k)));
         const double inset = (band == "top" || band == "bottom" ? h : w) / 16;
         const double bx = band == "left" ? x + inset : band == "right" ? x + w - inset : x + w / 2;
         const double by = band == "bottom" ? y + inset : band == "top" ? y + h - inset : y + h / 2;
-        const int dark = shade_at(image, mm(bx), mm(by), dpi);
+        const int dark = qvtest::gray_at(image, mm(bx), mm(by), dpi);
         if (std::abs(grey - want) <= 6 && dark < 50)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "page " << k + 1 << " at " << x << ", " << y << ": grey " << grey
@@ -330,9 +333,7 @@ TEST_F(MultiUpTumbleRender, EveryPageStandsInItsCellTheWayItsHalfTurnsIt)
     auto info = qvtest::pdfinfo(out);
     EXPECT_EQ(info.at("Pages"), "2");
     EXPECT_EQ(info.at("Page size").substr(0, 20), "907.09 x 1346.46 pts");
-    const auto errors = qvtest::run_command("pdftoppm -r 10 -gray " + qvtest::shell_quote(out) + " " +
-                                            qvtest::shell_quote(dir.file("render")) + " 2>&1 >/dev/null");
-    EXPECT_EQ(errors.output, "");
+    EXPECT_EQ(qvtest::render_errors(out), "");
     // Rows 48.75 and 118.75 mm up hold the fronts, 286.25 and 356.25 the backs, head down.
     auto image = qvtest::render_page(out, 1, dpi);
     const double rows_y[] = {48.75, 118.75, 286.25, 356.25};
