@@ -64,15 +64,10 @@ void ups_writer::write_ups_back()
 
 std::string ups_writer::draw_back_grid(const step_repeat_layout& l, long form) const
 {
-    cell_walk w;
-    w.x0 = P(numbers_.osx) - P(l.x_offset) - output.pg_width;
-    w.y0 = P(l.y_offset);
-    w.cell_width = -A(l.up_width);
-    w.cell_height = A(l.up_height);
-    w.gutter_x = -A(numbers_.ogx);
-    w.gutter_y = A(numbers_.ogy);
-    w.columns = l.columns;
-    w.rows = l.rows;
+    cell_walk w{.x0 = P(numbers_.osx) - P(l.x_offset) - output.pg_width, .y0 = P(l.y_offset),
+                .cell_width = -A(l.up_width), .cell_height = A(l.up_height),
+                .gutter_x = -A(numbers_.ogx), .gutter_y = A(numbers_.ogy),
+                .columns = l.columns, .rows = l.rows};
     std::string text;
     for (const grid_cell& c : walk_cells(w)) {
         text += "q " + translate_matrix(c.x, c.y) + "/P" + integer_text(form) + " Do" + cr;
@@ -98,15 +93,10 @@ std::string ups_writer::draw_back_strips(const step_repeat_layout& l, long form)
     // the copies' top-left corners.
     if (st.a_count > 0) {
         const double bottom = (numbers_.osy - st.a_rows * l.up_width - (st.a_rows - 1) * numbers_.ogy) / 2;
-        cell_walk w;
-        w.x0 = P(numbers_.osx) - P(l.x_offset) - l.columns * pg_w - (l.columns - 1) * gx - pg_h - gx;
-        w.y0 = P(bottom) + pg_w;
-        w.cell_width = -pg_h;
-        w.cell_height = pg_w;
-        w.gutter_x = -gx;
-        w.gutter_y = gy;
-        w.columns = st.a_columns;
-        w.rows = st.a_rows;
+        cell_walk w{.x0 = P(numbers_.osx) - P(l.x_offset) - l.columns * pg_w - (l.columns - 1) * gx - pg_h - gx, .y0 = P(bottom) + pg_w,
+                    .cell_width = -pg_h, .cell_height = pg_w,
+                    .gutter_x = -gx, .gutter_y = gy,
+                    .columns = st.a_columns, .rows = st.a_rows};
         const std::string turn = rotation_matrix(90);
         for (const grid_cell& c : walk_cells(w)) {
             text += "q " + translate_matrix(c.x, c.y) + turn + name + cr;
@@ -122,15 +112,10 @@ std::string ups_writer::draw_back_strips(const step_repeat_layout& l, long form)
     // lower-right corners.
     if (st.b_count > 0) {
         const double margin = (numbers_.osx - st.b_columns * l.up_height - (st.b_columns - 1) * numbers_.ogx) / 2;
-        cell_walk w;
-        w.x0 = P(numbers_.osx) - P(margin);
-        w.y0 = P(l.y_offset) + l.rows * pg_h + (l.rows - 1) * gy + gy;
-        w.cell_width = -pg_h;
-        w.cell_height = pg_w;
-        w.gutter_x = -gx;
-        w.gutter_y = gy;
-        w.columns = st.b_columns;
-        w.rows = st.b_rows;
+        cell_walk w{.x0 = P(numbers_.osx) - P(margin), .y0 = P(l.y_offset) + l.rows * pg_h + (l.rows - 1) * gy + gy,
+                    .cell_width = -pg_h, .cell_height = pg_w,
+                    .gutter_x = -gx, .gutter_y = gy,
+                    .columns = st.b_columns, .rows = st.b_rows};
         const std::string turn = rotation_matrix(-90);
         for (const grid_cell& c : walk_cells(w)) {
             text += "q " + translate_matrix(c.x, c.y) + turn + name + cr;

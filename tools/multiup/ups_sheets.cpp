@@ -55,15 +55,10 @@ std::string ups_writer::draw_grid(const step_repeat_layout& l, long form, std::s
 {
     const double pg_w = output.pg_width;
     const double pg_h = output.pg_height;
-    cell_walk w;
-    w.x0 = P(l.x_offset);
-    w.y0 = P(l.y_offset);
-    w.cell_width = A(l.up_width);
-    w.cell_height = A(l.up_height);
-    w.gutter_x = A(numbers_.ogx);
-    w.gutter_y = A(numbers_.ogy);
-    w.columns = l.columns;
-    w.rows = l.rows;
+    cell_walk w{.x0 = P(l.x_offset), .y0 = P(l.y_offset),
+                .cell_width = A(l.up_width), .cell_height = A(l.up_height),
+                .gutter_x = A(numbers_.ogx), .gutter_y = A(numbers_.ogy),
+                .columns = l.columns, .rows = l.rows};
     const std::vector<grid_cell> cells = walk_cells(w);
 
     std::string text;
@@ -108,15 +103,10 @@ std::string ups_writer::draw_strips(const step_repeat_layout& l, long form) cons
     // Strip A, right of the grid, turned anticlockwise (heads pointing left),
     // centred on the sheet's height. Positions are the copies' right edges.
     if (st.a_count > 0) {
-        cell_walk w;
-        w.x0 = P(l.x_offset) + l.columns * pg_w + (l.columns - 1) * gx + pg_h + gx;
-        w.y0 = P((numbers_.osy - st.a_rows * l.up_width - (st.a_rows - 1) * numbers_.ogy) / 2);
-        w.cell_width = pg_h;
-        w.cell_height = pg_w;
-        w.gutter_x = gx;
-        w.gutter_y = gy;
-        w.columns = st.a_columns;
-        w.rows = st.a_rows;
+        cell_walk w{.x0 = P(l.x_offset) + l.columns * pg_w + (l.columns - 1) * gx + pg_h + gx, .y0 = P((numbers_.osy - st.a_rows * l.up_width - (st.a_rows - 1) * numbers_.ogy) / 2),
+                    .cell_width = pg_h, .cell_height = pg_w,
+                    .gutter_x = gx, .gutter_y = gy,
+                    .columns = st.a_columns, .rows = st.a_rows};
         const std::vector<grid_cell> cells = walk_cells(w);
         const std::string turn = rotation_matrix(-90);
         for (const grid_cell& c : cells)
@@ -132,15 +122,10 @@ std::string ups_writer::draw_strips(const step_repeat_layout& l, long form) cons
     // Strip B, above the grid, turned clockwise (heads pointing right),
     // centred on the sheet's width.
     if (st.b_count > 0) {
-        cell_walk w;
-        w.x0 = P((numbers_.osx - st.b_columns * l.up_height - (st.b_columns - 1) * numbers_.ogx) / 2);
-        w.y0 = P(l.y_offset) + l.rows * pg_h + (l.rows - 1) * gy + gy;
-        w.cell_width = pg_h;
-        w.cell_height = pg_w;
-        w.gutter_x = gx;
-        w.gutter_y = gy;
-        w.columns = st.b_columns;
-        w.rows = st.b_rows;
+        cell_walk w{.x0 = P((numbers_.osx - st.b_columns * l.up_height - (st.b_columns - 1) * numbers_.ogx) / 2), .y0 = P(l.y_offset) + l.rows * pg_h + (l.rows - 1) * gy + gy,
+                    .cell_width = pg_h, .cell_height = pg_w,
+                    .gutter_x = gx, .gutter_y = gy,
+                    .columns = st.b_columns, .rows = st.b_rows};
         const std::vector<grid_cell> cells = walk_cells(w);
         const std::string turn = rotation_matrix(90);
         for (const grid_cell& c : cells)

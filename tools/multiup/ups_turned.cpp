@@ -41,15 +41,10 @@ void ups_writer::write_turned(turned_method method)
     const double pg_w = output.pg_width;
     const double pg_h = output.pg_height;
 
-    cell_walk w;
-    w.x0 = P(l.grid_left);
-    w.y0 = P(l.grid_bottom);
-    w.cell_width = A(l.up_w);
-    w.cell_height = A(l.up_h);
-    w.gutter_x = A(l.gutter_x);
-    w.gutter_y = A(l.gutter_y);
-    w.columns = l.columns;
-    w.rows = l.rows;
+    cell_walk w{.x0 = P(l.grid_left), .y0 = P(l.grid_bottom),
+                .cell_width = A(l.up_w), .cell_height = A(l.up_h),
+                .gutter_x = A(l.gutter_x), .gutter_y = A(l.gutter_y),
+                .columns = l.columns, .rows = l.rows};
     // The centre margin stands in place of one gutter: between the halves'
     // rows with its sign, or between their columns by its size.
     if (tumble) {
