@@ -1,7 +1,6 @@
 // Work-and-tumble and work-and-turn sheets: page pairs on two halves of one
 // sheet round a centre margin, every sheet laid out for the document's first
 // page, with the cut marks of every cell and the sheet's centre line.
-#include "pdf/cmyk_color.h"
 #include "pdf/content.h"
 #include "pdf/imposition/sheet_marks.h"
 #include "pdf/number_text.h"
@@ -101,7 +100,7 @@ void ups_writer::write_turned(turned_method method)
             content += "q " + translate_matrix(c.x, c.y) + cr + cut_marks_text(l.up_w, l.up_h, outer) + "Q" + cr;
         }
 
-        if (settings.sheet_centre && !is_none_color(settings.cut_mark_color)) {
+        if (settings.sheet_centre && draws_color(settings.cut_mark_color)) {
             const double osx = numbers_.osx;
             const double osy = numbers_.osy;
             content += "q " + settings.cut_mark_color + " K" + cr +

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pdf/cmyk_color.h"
 #include "pdf/content.h"
 #include "pdf/dialogs.h"
 #include "pdf/imposition/sheet_marks.h"
@@ -150,7 +149,7 @@ std::string ups_writer::job_line(double x_offset, double y_offset, long sheet) c
 
 std::string ups_writer::cut_marks_text(double w, double h, const std::array<bool, 4>& outer) const
 {
-    if (!settings.cut_marks || is_none_color(settings.cut_mark_color))
+    if (!settings.cut_marks || !draws_color(settings.cut_mark_color))
         return {};
     std::string text = settings.cut_mark_color + " K" + cr;
     const cell_side sides[] = {cell_side::left, cell_side::right, cell_side::bottom, cell_side::top};
