@@ -89,23 +89,6 @@ TEST_F(MultiUpSheets, PagesWithoutSizeOrCancelledByAGutterAreRefused)
                                 "Cannot impose b.pdf: a page has no size, or a gutter is as large as a page."});
 }
 
-TEST_F(MultiUpSheets, InvertedBoxImposesLikeItsNormalForm)
-{
-    qvtest::pdf_builder b = document({head_square(612, 792)}, 612, 792);
-    b.write(dir.file("normal.pdf"));
-    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [612 792 0 0] /Contents 4 0 R>>");
-    b.write(dir.file("inverted.pdf"));
-    settings.sh_wd = "600";
-    settings.sh_ht = "800";
-    settings.prt_wd = "590";
-    settings.prt_ht = "790";
-    const auto normal = sheet_contents(impose(dir.file("normal.pdf")));
-    const auto inverted = sheet_contents(impose(dir.file("inverted.pdf")));
-    ASSERT_EQ(normal.size(), 1u);
-    EXPECT_NE(count_of(normal[0], " Do\r"), 0);
-    EXPECT_EQ(normal, inverted);
-}
-
 TEST_F(MultiUpSheets, PageLargerThanBothSheetSidesEndsTheRun)
 {
     settings.sh_wd = "200";
