@@ -101,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         fit_case{"mixed 50 x 80: strip B above the grid", 50, 80,
                  with(start_sheet(), [](grid_settings& g) { g.mixed = true; }), 6, 5, false, 0, 0, 3, 1, 33, 10,
                  12.5},
+        fit_case{"a top margin does not move with strip B", 50, 80,
+                 with(start_sheet(),
+                      [](grid_settings& g) {
+                          g.mixed = true;
+                          g.top_margin = 10;
+                      }),
+                 6, 5, false, 0, 0, 3, 1, 33, 10, 65},
         fit_case{"mixed, a page too wide for strip A", 100, 55,
                  with(start_sheet(), [](grid_settings& g) { g.mixed = true; }), 3, 8, false, 0, 0, 0, 0, 24, 10,
                  17.5},
