@@ -14,6 +14,8 @@ std::string repeat_text(const std::string& text, int count);
 std::string to_lf_endings(const std::string& text);
 // The lines of a text with any line ends; a final line end gives a last, empty line.
 std::vector<std::string> split_lines(const std::string& text);
+// The pieces between every two separators: "a,,b" gives "a", "", "b"; "" gives one empty piece.
+std::vector<std::string> split_text(const std::string& text, char separator);
 // Settings values: true only for the number 1 or the text "1".
 bool digit_to_bool(long long value);
 bool digit_to_bool(const std::string& value);
