@@ -1,10 +1,10 @@
 #include "tools/variable_data/row_state.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "pdf/number_text.h"
+#include "pdf/shape_content.h"
 #include "pdf/toolkit.h"
 #include "pdf/units.h"
 #include "pdf/winansi.h"
@@ -34,35 +34,13 @@ std::string colour_operator(const cmyk_colour& colour, const char* op)
     return colour.none ? std::string() : cmyk_numbers_text(colour) + " " + op;
 }
 
-// The locations between the first and the last stop must be plain numbers
-// rising strictly from 0 to 1, and every stop a colour.
-bool gradient_stops_usable(const colour_spec& spec)
-{
-    double previous = 0;
-    for (std::size_t i = 0; i < spec.gbc.size(); ++i) {
-        const auto colour = parse_cmyk(spec.gbc[i]);
-        if (!colour || colour->none)
-            return false;
-        if (i == 0 || i + 1 == spec.gbc.size())
-            continue;
-        const std::string& text = spec.gbl[i];
-        double location = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), location,
-                                               std::chars_format::fixed);
-        if (ec != std::errc() || end != text.data() + text.size() || !(location > previous) || !(location < 1))
-            return false;
-        previous = location;
-    }
-    return true;
-}
-
 bool read_colours(row_settings& s, const variable_row& row)
 {
     s.colours = parse_colour_spec(row[col_color]);
     const colour_spec& spec = s.colours;
     if (spec.gradient) {
         // Only text is painted through a shading.
-        if (s.kind != row_kind::text || !gradient_stops_usable(spec))
+        if (s.kind != row_kind::text || check_gradient_stops(gradient_stops(spec)) != gradient_error::none)
             return false;
         const auto stroke = parse_cmyk(spec.scol);
         if (!stroke)

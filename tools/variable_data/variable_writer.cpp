@@ -6,6 +6,7 @@
 #include "pdf/fonts.h"
 #include "pdf/number_text.h"
 #include "pdf/page_form.h"
+#include "pdf/shape_content.h"
 #include "pdf/toolkit.h"
 #include "tools/variable_data/text_rows.h"
 
@@ -90,10 +91,7 @@ bool variable_writer::write_pdf(output_run& run)
     annots_.clear();
     ++s.last_obj;
     write_opacity_states();
-    if (!write_gradient_objects()) {
-        output.abandon();
-        return false;
-    }
+    write_gradient_objects();
     progress().caption("Writing Barcode Objects");
     write_barcode_objects();
     progress().caption("Adding Barcode Objects");
@@ -296,10 +294,22 @@ std::string variable_writer::new_object(long n)
     return object;
 }
 
-bool variable_writer::write_gradient_objects()
+void variable_writer::write_gradient_objects()
 {
     gobj.assign(rows_.size(), 0);
-    return true;
+    for (row_settings& row : rows_) {
+        row.shading = 0;
+        if (!row.gradient)
+            continue;
+        const long first = state.last_obj;
+        const gradient_result shading = gradient_objects(gradient_stops(row.colours), row.colours.lin_val, first);
+        // The stops were checked before the run began.
+        if (shading.objects.empty())
+            continue;
+        for (const std::string& object : shading.objects)
+            output.put_object(state.last_obj++, object);
+        row.shading = gobj[static_cast<std::size_t>(row.index)] = first;
+    }
 }
 
 void run_variable_data(variable_writer& writer, const variable_job& job, const std::vector<std::string>& inputs,

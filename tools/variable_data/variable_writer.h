@@ -51,7 +51,7 @@ public:
 
 private:
     void write_opacity_states();
-    bool write_gradient_objects();
+    void write_gradient_objects();
     void write_barcode_objects();
     void multi_barcode_objects();
     std::string page_object(long number, long content, const std::string& form, const std::string& annots) const;

@@ -178,6 +178,22 @@ TEST_F(VariableWriter, AnInputIsNeverOverwritten)
     EXPECT_QPDF_OK(dir.file("a_variable_variable.pdf"));
 }
 
+TEST_F(VariableWriter, ARecordPerPageAndOneWarning)
+{
+    const std::string in = input("in.pdf", vdtest::three_pages());
+    variable_job job = job_of({text_row("[City]-[$auto]", "20", "20"), text_row("[Name]", "20", "40")});
+    job.pg_qty = "2";
+    job.head = {"Name", "City"};
+    job.filedata = {"Ann\tOslo", "Bob\tRiga"};
+    EXPECT_EQ(run(job, {in}),
+              (std::vector<std::string>{"Warning : Not enough data available", "in_variable.pdf file created."}));
+    const auto words = qvtest::word_boxes(output_of(in));
+    std::vector<std::string> seen(3);
+    for (const auto& w : words)
+        seen[static_cast<std::size_t>(w.page - 1)] += w.word + " ";
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ann Oslo-1 ", "Bob Riga-2 ", "-3 "}));
+}
+
 TEST_F(VariableWriter, QuantityOfAPageTheInputLacks)
 {
     const std::string in = input("in.pdf", vdtest::three_pages());
@@ -288,6 +304,87 @@ TEST_F(VariableWriter, OpacityStatesFontsAndStreamsByNumber)
                            "2 Tr 0.25 w  0 0 Td (b)Tj ET\rQ\r"),
               std::string::npos);
     EXPECT_EQ(vdtest::output_object(bytes, 52), "52 0 obj\r<</Type /Pages /Count 1 /Kids [\r53 0 R]>>\rendobj");
+}
+
+TEST_F(VariableWriter, GradientShadingsByNumber)
+{
+    // One page whose highest object is 35: the rows' opacity states are 37-39, the first shading 40.
+    const std::string in = input("in.pdf", vdtest::one_page(35));
+    const std::string three =
+        "linear@1%radial@0%ang_menu@0%ang_rad@0%gradient_box@0 0 0 1*$1 0 0 0*0.50$0 1 0 0*%text_col@None%"
+        "stroke_col@None%stroke_width@.25%fill_opacity@50%stroke_opacity@50";
+    const std::string two = "linear@0%radial@1%ang_rad@%gradient_box@0 0 0 1*$0 0 0 0*%stroke_col@1 0 0 0";
+    variable_job job = job_of({text_row("Ramp", "10", "10", "Left", "40", "3", three),
+                               text_row("Plain", "10", "40", "Left", "12", "1"),
+                               text_row("Round", "10", "70", "Left", "40", "3", two)});
+    ASSERT_EQ(run(job, {in}).size(), 1u);
+    const std::string out = output_of(in);
+    EXPECT_QPDF_OK(out);
+    const std::string bytes = qvtest::read_file(out);
+    EXPECT_NE(vdtest::output_object(bytes, 37).find("/CA 1.00000/OP false/SMask/None/ca 1.00000/"), std::string::npos)
+        << "a gradient row is opaque";
+    EXPECT_EQ(vdtest::output_object(bytes, 40),
+              "40 0 obj\r<</ColorSpace /DeviceCMYK/AntiAlias false/Coords[0.0 0.0 1.0 0.0]/Function 41 0 R/Extend[true "
+              "true]/Domain[0.0 1.0]/ShadingType 2>>\rendobj");
+    EXPECT_EQ(vdtest::output_object(bytes, 41),
+              "41 0 obj\r<</FunctionType 3/Encode[ 0.0 1.0 0.0 1.0 ] /Domain[0.0 1.0]/Functions[ 42 0 R 43 0 R "
+              "]/Bounds[ 0.50 ]>>\rendobj");
+    EXPECT_EQ(vdtest::output_object(bytes, 42),
+              "42 0 obj\r<</C0[0 0 0 1]/C1[1 0 0 0]/FunctionType 2/N 1.0/Domain[0.0 1.0]>>\rendobj");
+    EXPECT_EQ(vdtest::output_object(bytes, 43),
+              "43 0 obj\r<</C0[1 0 0 0]/C1[0 1 0 0]/FunctionType 2/N 1.0/Domain[0.0 1.0]>>\rendobj");
+    EXPECT_NE(vdtest::output_object(bytes, 44).find("/ShadingType 3>>"), std::string::npos);
+    EXPECT_NE(vdtest::output_object(bytes, 45).find("/Functions[ 46 0 R ]/Bounds[ ]>>"), std::string::npos);
+    EXPECT_EQ(vdtest::output_object(bytes, 47), "") << "the number before the fonts stays free";
+
+    const std::string page = vdtest::output_object(bytes, 57);
+    EXPECT_NE(page.find(">> /Shading<</Grad0 40 0 R /Grad2 44 0 R >> /Font <<"), std::string::npos) << page;
+    const std::string content = vdtest::output_object(bytes, 58);
+    EXPECT_NE(content.find("BT /Fpage3 40 Tf 0 Tc 0 Tw 7 Tr  0 0 Td (Ramp)Tj ET\r\r1 0 0 1 0 "), std::string::npos);
+    EXPECT_NE(content.find(" 0 20 cm BX /Grad0 sh EX\rQ\r"), std::string::npos) << content;
+    EXPECT_NE(content.find("1 0 0 0 K\rq "), std::string::npos);
+    EXPECT_NE(content.find("5 Tr 0.25 w  0 0 Td (Round)Tj ET\r\r1 0 0 1 "), std::string::npos);
+    EXPECT_NE(content.find(" -0 cm "), std::string::npos);
+}
+
+TEST_F(VariableWriter, PaintsAsTheColourSpecSays)
+{
+    const std::string in = input("in.pdf", vdtest::three_pages());
+    const double z = 150;
+    const double stem = width_of("I", 3, z);
+    const double base = mm(20);
+    // The grey level (0 black, 255 white) at a point of the page, in points from its lower left corner.
+    const auto grey_at = [&](const qvtest::gray_image& image, double x, double y) {
+        const double scale = image.width / 595.0;
+        const int px = static_cast<int>(x * scale);
+        const int py = static_cast<int>((842 - y) * scale);
+        return static_cast<int>(image.pixels[static_cast<std::size_t>(py * image.width + px)]);
+    };
+    const auto paint = [&](const std::string& spec) {
+        const std::string out = output_of(in);
+        EXPECT_EQ(run(job_of({text_row("IIIII", "", "20", "Centre", "150", "3", spec)}), {in}).size(), 1u);
+        EXPECT_QPDF_OK(out);
+        return qvtest::render_page(out, 1, 36);
+    };
+    const double left = 595.0 / 2 - 2.5 * stem; // where the line starts
+    const auto stem_x = [&](int k) { return left + (k + 0.5) * stem; };
+    const double y = base + 0.3 * z;
+
+    const auto half = paint("0 0 0 1,None,.25,50,100");
+    ASSERT_FALSE(half.pixels.empty());
+    EXPECT_NEAR(grey_at(half, stem_x(2), y), 128, 30) << "half black";
+    EXPECT_GT(grey_at(half, stem_x(2), base + 1.2 * z), 240) << "white above the line";
+
+    const auto ramp = paint("linear@1%radial@0%ang_rad@0%gradient_box@0 0 0 1*$0 0 0 0*%stroke_col@None");
+    EXPECT_LT(grey_at(ramp, stem_x(0), y) + 100, grey_at(ramp, stem_x(4), y)) << "darker on the left";
+    EXPECT_LT(grey_at(ramp, stem_x(1), y), grey_at(ramp, stem_x(3), y));
+
+    const auto round = paint("linear@0%radial@1%ang_rad@%gradient_box@0 0 0 1*$0 0 0 0*%stroke_col@None");
+    EXPECT_LT(grey_at(round, stem_x(2), y) + 60, grey_at(round, stem_x(0), y)) << "darker in the middle";
+    EXPECT_LT(grey_at(round, stem_x(2), y) + 60, grey_at(round, stem_x(4), y));
+
+    run(job_of({text_row("IIIII", "", "20", "Centre", "150", "3", "None,None,.25,100,100")}), {in});
+    EXPECT_TRUE(qvtest::pages_render_alike(in, 1, output_of(in), 1));
 }
 
 TEST_F(VariableWriter, TextStandsWhereItsWidthsPutIt)
