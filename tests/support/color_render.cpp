@@ -11,21 +11,21 @@
 
 namespace qvtest {
 
-rgb rgb_image::at(double x, double y) const
+rgb page_render::at(double x, double y) const
 {
     const int column = static_cast<int>(std::floor(x * dpi / 72));
-    const int row = height - 1 - static_cast<int>(std::floor(y * dpi / 72));
-    if (column < 0 || row < 0 || column >= width || row >= height)
+    const int row = image.height - 1 - static_cast<int>(std::floor(y * dpi / 72));
+    if (column < 0 || row < 0 || column >= image.width || row >= image.height)
         return {};
-    const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+    const std::size_t i = (static_cast<std::size_t>(row) * static_cast<std::size_t>(image.width) +
                            static_cast<std::size_t>(column)) * 3;
-    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
 }
 
-int rgb_image::darkest_near(double x, double y, double radius) const
+int page_render::darkest_near(double x, double y, double radius) const
 {
     int darkest = 255;
-    const double step = 72 / dpi;
+    const double step = 72.0 / dpi;
     for (double dx = -radius; dx <= radius; dx += step)
         for (double dy = -radius; dy <= radius; dy += step) {
             const rgb c = at(x + dx, y + dy);
@@ -34,19 +34,21 @@ int rgb_image::darkest_near(double x, double y, double radius) const
     return darkest;
 }
 
-rgb_image render_page_rgb(const std::string& path, int page, int dpi)
+page_render render_for_probes(const std::string& path, int page, int dpi)
 {
     temp_dir dir;
     const std::string prefix = dir.file("page");
     const std::string p = std::to_string(page);
-    const auto r = run_command("pdftoppm -singlefile -r " + std::to_string(dpi) + " -f " + p + " -l " + p + " " +
+    const auto r = run_command("pdftoppm -cropbox -singlefile -r " + std::to_string(dpi) + " -f " + p + " -l " + p + " " +
                                shell_quote(path) + " " + shell_quote(prefix));
-    rgb_image image;
-    image.dpi = dpi;
-    image.errors = r.output;
-    if (r.exit_code != 0 || !std::filesystem::exists(prefix + ".ppm") || !read_netpbm(read_file(prefix + ".ppm"), "P6", 3, image.width, image.height, image.pixels))
-        return rgb_image{};
-    return image;
+    page_render render;
+    render.dpi = dpi;
+    render.errors = r.output;
+    auto& image = render.image;
+    if (r.exit_code != 0 || !std::filesystem::exists(prefix + ".ppm") ||
+        !read_netpbm(read_file(prefix + ".ppm"), "P6", 3, image.width, image.height, image.pixels))
+        return {};
+    return render;
 }
 
 bool looks_cyan(const rgb& c) { return c.r < 100 && c.g > 120 && c.b > 170; }

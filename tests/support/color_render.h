@@ -1,8 +1,9 @@
 #pragma once
-// Colour renders for checks at predicted places: what colour a page shows at
-// a point given in PDF points from its lower-left corner.
+// Colour probes at predicted places: what colour a rendered page shows at a
+// point given in PDF points from its lower-left corner.
 #include <string>
-#include <vector>
+
+#include "support/barcode_scan.h"
 
 namespace qvtest {
 
@@ -10,13 +11,12 @@ struct rgb {
     int r = 255, g = 255, b = 255;
 };
 
-struct rgb_image {
-    int width = 0;
-    int height = 0;
-    double dpi = 72;
-    std::vector<unsigned char> pixels; // r, g, b per pixel, row by row from the top
-    std::string errors;                // what pdftoppm wrote besides the picture
+struct page_render {
+    rgb_image image;
+    int dpi = 72;
+    std::string errors; // what pdftoppm wrote besides the picture
 
+    bool empty() const { return image.pixels.empty(); }
     // The pixel under the point (x, y) in points from the lower-left corner;
     // white outside the picture.
     rgb at(double x, double y) const;
@@ -25,7 +25,7 @@ struct rgb_image {
 };
 
 // Page `page` (from 1) rendered with pdftoppm in colour; empty when it fails.
-rgb_image render_page_rgb(const std::string& path, int page, int dpi = 72);
+page_render render_for_probes(const std::string& path, int page, int dpi = 72);
 
 // Ink of a rendered colour, for checks that must not depend on the exact
 // CMYK-to-RGB conversion of the renderer.

@@ -230,8 +230,8 @@ TEST(SheetMarks, DocumentWithEveryMarkShowsEachWhereItBelongs)
     EXPECT_NE(text.output.find("job (1).pdf Café \\ 2 of 2"), std::string::npos) << text.output;
     EXPECT_NE(text.output.find("Plate 2 of 05-03-2024"), std::string::npos) << text.output;
 
-    const auto page = qvtest::render_page_rgb(path, 1, 108);
-    ASSERT_GT(page.width, 0);
+    const auto page = qvtest::render_for_probes(path, 1, 108);
+    ASSERT_FALSE(page.empty());
     EXPECT_EQ(page.errors, "");
     // The sheet stands 141.73, 113.39 points into the plate; `on_sheet` takes millimetres.
     const double ox = 141.73, oy = 113.39, mm = 72 / 25.4;
