@@ -282,7 +282,9 @@ write_result ups_writer::write_pdf(output_run& run)
     font_object = write_font(output, s.last_obj);
     progress().caption("Creating Ups");
     write_ups_object();
-    if (!write_xref_table(trailer_root_ref(s.trailer_object)))
+    // The trailer names the catalog written above, by its own header: a
+    // trailer's /Root text may carry bytes that are no part of a reference.
+    if (!write_xref_table(field(s.root_object, 1) + " " + field(s.root_object, 2) + " R"))
         return write_result::stopped;
     return write_result::written;
 }

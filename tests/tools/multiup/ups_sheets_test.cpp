@@ -308,3 +308,33 @@ TEST_F(MultiUpSheets, DocumentWithoutPagesIsRefusedAndTheRunGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+// Damaged inputs the reader's fuzzing found: each is refused with a message
+// or imposed to a sound file, by every sheet writer.
+TEST_F(MultiUpSheets, DamagedInputsAreRefusedOrImposedSoundly)
+{
+    const fs::path folder = fs::path(QV_SOURCE_DIR) / "tests/pdf/fuzz_regressions";
+    const std::string in = dir.file("in.pdf");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".md")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        fs::copy_file(entry.path(), in, fs::copy_options::overwrite_existing);
+        for (int method = 0; method < 3; ++method) {
+            settings = start_settings();
+            settings.mixed = settings.back_side = method == 1;
+            settings.auto_rotate = method != 1;
+            settings.turn = method == 2;
+            fs::remove(dir.file("in_ups.pdf"));
+            fs::remove(dir.file("in_back_ups.pdf"));
+            run({in});
+            for (const char* out : {"in_ups.pdf", "in_back_ups.pdf"})
+                if (fs::exists(dir.file(out)))
+                    EXPECT_QPDF_OK(dir.file(out));
+        }
+    }
+}
+
+} // namespace
