@@ -103,7 +103,7 @@ std::string stream_data(const std::string& bytes, long n)
 
 std::vector<std::string> sheet_contents(const std::string& bytes)
 {
-    const std::string trailer = bytes.substr(bytes.rfind("trailer"));
+    const std::string trailer = bytes.substr(bytes.find("<<", bytes.rfind("trailer")));
     const long catalog = qv::integer_value(qv::dict_value(trailer, "Root"));
     const long root = qv::integer_value(qv::dict_value(qvtest::written_object(bytes, catalog), "Pages"));
     std::vector<std::string> contents;

@@ -249,7 +249,7 @@ TEST_P(MultiUpSheetsInputs, EveryKindGivesASoundOutputOfOneSheetPerPage)
     EXPECT_NE(fonts.output.find("TrueType"), std::string::npos) << fonts.output;
     EXPECT_NE(fonts.output.find(" yes "), std::string::npos) << fonts.output;
 
-    const std::string trailer = bytes.substr(bytes.rfind("trailer"));
+    const std::string trailer = bytes.substr(bytes.find("<<", bytes.rfind("trailer")));
     const std::string catalog = qvtest::written_object(bytes, qv::integer_value(qv::dict_value(trailer, "Root")));
     const long root = qv::integer_value(qv::dict_value(catalog, "Pages"));
     EXPECT_EQ(catalog.find("/Outlines"), std::string::npos);

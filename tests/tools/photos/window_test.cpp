@@ -112,7 +112,7 @@ protected:
 TEST_F(PhotoWindow, OpensWithItsDesign)
 {
     EXPECT_EQ(window->windowTitle().toStdString(), "RESIZE PHOTOS");
-    EXPECT_EQ(window->size(), QSize(900, 600));
+    EXPECT_EQ(window->client()->size(), QSize(900, 600));
     EXPECT_EQ(window->TabPanel1->geometry(), QRect(46, 20, 800, 525));
     EXPECT_EQ(window->TabPanel1->tabText(0).toStdString(), "RESIZE PHOTOS");
     const struct {
@@ -129,9 +129,9 @@ TEST_F(PhotoWindow, OpensWithItsDesign)
         {window->br, {482, 329, 20, 20}},       {window->ccolor, {191, 414, 25, 25}},
         {window->PushButton6, {597, 513, 80, 20}}, {window->Canvas1(), {776, 58, 50, 50}},
     };
-    // Places are in window coordinates, also for controls inside a frame or box.
+    // Places are in the design coordinates of the client area below the menu bar, also for controls inside a frame or box.
     for (const auto& p : places)
-        EXPECT_EQ(QRect(p.control->mapTo(window, QPoint(0, 0)), p.control->size()), p.place)
+        EXPECT_EQ(QRect(p.control->mapTo(window->client(), QPoint(0, 0)), p.control->size()), p.place)
             << p.control->objectName().toStdString();
     const struct {
         QSlider* slider;
