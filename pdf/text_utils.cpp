@@ -6,6 +6,15 @@
 #include "pdf/settings.h"
 
 namespace qv {
+
+std::string ascii_lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 namespace {
 
 file_types& types()
