@@ -139,14 +139,16 @@ int caption_width(const QWidget* control)
         return label->sizeHint().width();
     }
     if (const auto* popup = qobject_cast<const QComboBox*>(control)) {
-        // A popup shows its chosen row: that text, its frame and its arrow.
+        // A popup shows its chosen row: that text, its frame and its arrow, measured as
+        // the popup measures its rows for its own size hint.
         if (popup->isEditable() || popup->currentText().trimmed().isEmpty())
             return 0;
         QStyleOptionComboBox option;
         option.initFrom(popup);
         option.currentText = popup->currentText();
-        const QSize text(popup->fontMetrics().horizontalAdvance(popup->currentText()), popup->height());
-        return popup->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, popup).width() + 4;
+        option.frame = popup->hasFrame();
+        const QSize text(popup->fontMetrics().boundingRect(popup->currentText()).width(), popup->height());
+        return popup->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, popup).width();
     }
     const auto* button = qobject_cast<const QAbstractButton*>(control);
     if (!button || button->text().trimmed().isEmpty())
