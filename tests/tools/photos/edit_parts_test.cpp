@@ -173,13 +173,17 @@ TEST(PhotoEditParts, TurnedPicture)
     ASSERT_EQ(cw.size(), QSize(20, 30));
     EXPECT_EQ(cw.pixelColor(17, 2), QColor(255, 0, 0)); // top left is now top right
     EXPECT_EQ(cw.pixelColor(2, 2), QColor(0, 0, 255));
-    EXPECT_EQ(turned_picture(photo, -90), turned_picture(photo, 270));
+    // A negative angle turns the other way: top left becomes bottom left.
+    const QImage ccw = turned_picture(photo, -90);
+    EXPECT_EQ(ccw.pixelColor(2, 27), QColor(255, 0, 0));
+    EXPECT_EQ(ccw.pixelColor(17, 27), QColor(0, 0, 255));
     // Half a turn keeps the sides exchanged: white bands where the photo is not.
     const QImage half = turned_picture(photo, 180);
     ASSERT_EQ(half.size(), QSize(20, 30));
     EXPECT_EQ(half.pixelColor(10, 2), QColor(Qt::white));
     EXPECT_EQ(half.pixelColor(10, 27), QColor(Qt::white));
-    EXPECT_EQ(half.pixelColor(10, 15), QColor(0, 0, 255));
+    EXPECT_EQ(half.pixelColor(5, 10), QColor(0, 0, 255));
+    EXPECT_EQ(half.pixelColor(15, 20), QColor(255, 0, 0)); // upside down: top left is now bottom right
     // An odd difference of sides puts the centre half a pixel off.
     QImage odd(3001, 2000, QImage::Format_RGB32);
     odd.fill(Qt::black);

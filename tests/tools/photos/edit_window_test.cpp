@@ -223,7 +223,7 @@ TEST_F(PhotoEdit, PrintSizeFieldsAndChange)
     window->PushButton1->click();
     EXPECT_EQ(window->card->size(), QSize(200, 133));
     EXPECT_EQ(window->rect->size(), QSize(204, 137));
-    EXPECT_EQ(window->card->mapTo(window, QPoint(0, 0)), QPoint(170, 149));
+    EXPECT_EQ(window->card->mapTo(window->client(), QPoint(0, 0)), QPoint(170, 149));
     EXPECT_EQ(window->ow, 30);
     EXPECT_EQ(window->oh, 20);
     window->dow->setText("0");
