@@ -126,20 +126,47 @@ long big_endian(const unsigned char* bytes, long count)
 // ---------------------------------------------------------------------------
 // object_index and the compressed-object lists
 
+long number_positions::find(long number) const
+{
+    if (number >= 0 && static_cast<std::size_t>(number) < dense_.size() && dense_[number] >= 0)
+        return dense_[number];
+    if (sparse_.empty())
+        return -1;
+    const auto it = sparse_.find(number);
+    return it == sparse_.end() ? -1 : it->second;
+}
+
+void number_positions::insert(long number, long position, std::size_t entries)
+{
+    if (find(number) >= 0)
+        return;
+    const std::size_t limit = 4 * entries + 65536;
+    if (number >= 0 && static_cast<std::size_t>(number) < limit) {
+        const auto n = static_cast<std::size_t>(number);
+        if (n >= dense_.size())
+            dense_.resize(std::min(limit, std::max(n + 1, 2 * dense_.size())), -1);
+        dense_[n] = position;
+    } else {
+        sparse_.emplace(number, position);
+    }
+}
+
+void number_positions::clear()
+{
+    dense_.clear();
+    sparse_.clear();
+}
+
 void object_index::add_entry(long number, long location, long generation, const std::string& kind)
 {
-    first_position_.try_emplace(number, static_cast<long>(object_nos.size()));
+    first_position_.insert(number, static_cast<long>(object_nos.size()), object_nos.size());
     object_nos.push_back(number);
     object_loc.push_back(location);
     object_ver.push_back(generation);
     object_free.push_back(kind);
 }
 
-long object_index::position_of(long number) const
-{
-    const auto it = first_position_.find(number);
-    return it == first_position_.end() ? -1 : it->second;
-}
+long object_index::position_of(long number) const { return first_position_.find(number); }
 
 void object_index::clear_entries()
 {
@@ -152,22 +179,35 @@ void object_index::clear_entries()
 
 long pdf_reader_state::unpacked_position(long stream, long number) const
 {
-    const auto it = unpacked_position_.find({stream, number});
-    return it == unpacked_position_.end() ? -1 : it->second;
+    const long first = unpacked_first_.find(number);
+    if (first >= 0 && cob_streams_[static_cast<std::size_t>(first)] == stream)
+        return first;
+    if (unpacked_again_.empty())
+        return -1;
+    const auto it = unpacked_again_.find({stream, number});
+    return it == unpacked_again_.end() ? -1 : it->second;
 }
 
 void pdf_reader_state::add_unpacked(long stream, long number, std::string text)
 {
-    unpacked_position_.try_emplace({stream, number}, static_cast<long>(cob_nos.size()));
+    const long position = static_cast<long>(cob_nos.size());
+    const long first = unpacked_first_.find(number);
+    if (first < 0)
+        unpacked_first_.insert(number, position, cob_nos.size());
+    else if (cob_streams_[static_cast<std::size_t>(first)] != stream)
+        unpacked_again_.try_emplace({stream, number}, position);
     cob_nos.push_back(number);
     cob_obj.push_back(std::move(text));
+    cob_streams_.push_back(stream);
 }
 
 void pdf_reader_state::clear_unpacked()
 {
     cob_nos.clear();
     cob_obj.clear();
-    unpacked_position_.clear();
+    cob_streams_.clear();
+    unpacked_first_.clear();
+    unpacked_again_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -193,6 +233,8 @@ void pdf_reader::forget_document()
     freed_numbers_.clear();
     inflated_total_ = 0;
     inherited_memo_.clear();
+    last_page_ = 0;
+    last_page_text_.clear();
     named_memo_.clear();
     stream_lengths_.clear();
     // Lexing objects costs at most a few times the file: damaged text that
@@ -235,20 +277,28 @@ bool pdf_reader::read_input(const std::string& path)
         return false;
     }
     progress().caption("Reading PDF");
+    // The document in hand goes first: a run over many inputs holds one at a time.
+    state.mb = std::string();
+    state.clear_entries();
+    state.clear_unpacked();
+    forget_document();
+    // Read in large pieces into reserved room: the buffer is written once,
+    // never zero-filled first.
     std::string bytes;
     bool complete = true;
     try {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+        const auto size = static_cast<std::size_t>(info.st_size);
+        bytes.reserve(size);
+        std::string piece(std::min<std::size_t>(size, std::size_t{1} << 20), '\0');
+        while (bytes.size() < size) {
+            const ssize_t r = ::read(fd, piece.data(), std::min(piece.size(), size - bytes.size()));
             if (r < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (r <= 0) {
                 complete = false;
                 break;
             }
-            got += static_cast<std::size_t>(r);
+            bytes.append(piece, 0, static_cast<std::size_t>(r));
         }
     } catch (const std::bad_alloc&) {
         complete = false; // too large to hold in memory
@@ -467,7 +517,7 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
         std::size_t e = i;
         while (e < end && s.mb[e] != '\r' && s.mb[e] != '\n')
             ++e;
-        std::string line = clean_spaces(s.mb.substr(i, e - i));
+        std::string line = clean_spaces(std::string_view(s.mb).substr(i, e - i));
         if (!line.empty())
             s.objects.push_back(std::move(line));
         i = e + 1;
@@ -484,13 +534,22 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
             start = 0;
         long j = start;
         for (long c = 0; c < s.object_count && k + 1 < lines.size(); ++c) {
-            const std::vector<std::string> entry = fields(lines[++k]);
-            const std::string kind = entry.size() >= 3 ? entry[2] : std::string{};
-            const std::string letter = lowered(kind);
-            if (j >= 0 && s.position_of(j) < 0 && freed_numbers_.count(j) == 0 && (letter == "n" || j == 0)) {
-                s.add_entry(j, j == 0 ? 0 : integer_value(entry.empty() ? "" : entry[0]),
-                            integer_value(entry.size() >= 2 ? entry[1] : ""), kind);
-            } else if (letter == "f" && j != 0) {
+            // The entry's fields, read in place: this runs once per object.
+            std::string_view entry[3];
+            std::size_t found = 0;
+            const std::string_view line = lines[++k];
+            for (std::size_t from = 0; found < 3 && from < line.size();) {
+                const std::size_t cut = std::min(line.find(' ', from), line.size());
+                entry[found++] = line.substr(from, cut - from);
+                from = cut + 1;
+            }
+            const std::string_view kind = found >= 3 ? entry[2] : std::string_view{};
+            const bool in_use = kind.size() == 1 && (kind[0] == 'n' || kind[0] == 'N');
+            const bool free = kind.size() == 1 && (kind[0] == 'f' || kind[0] == 'F');
+            if (j >= 0 && s.position_of(j) < 0 && freed_numbers_.count(j) == 0 && (in_use || j == 0)) {
+                s.add_entry(j, j == 0 ? 0 : integer_value(found >= 1 ? entry[0] : std::string_view{}),
+                            integer_value(found >= 2 ? entry[1] : std::string_view{}), std::string(kind));
+            } else if (free && j != 0) {
                 freed.push_back(j);
             }
             s.last_obj = std::max(s.last_obj, j);
@@ -715,7 +774,7 @@ std::string pdf_reader::object_text(long n, bool report)
             return not_found(); // cut off before its "endobj": there is no whole object to give
         s.object_end[k] = end;
     }
-    s.current_object = s.mb.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    s.current_object.assign(s.mb, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     return s.current_object;
 }
 
@@ -837,7 +896,8 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
         }
         const std::string text = object_text(kid.number, false);
         const pdf_span value = own_value(text);
-        if (value.empty() || text.compare(value.begin, 2, "<<") != 0) {
+        // A stream's dictionary is neither a page nor a node.
+        if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || read_object_layout(text).stream) {
             ++s.unreadable_pages;
             continue;
         }
@@ -947,37 +1007,53 @@ std::string pdf_reader::with_inherited_attributes(const std::string& page)
     return out;
 }
 
-std::string pdf_reader::inherited_value(long start, const std::string& key)
+std::string pdf_reader::inherited_value(long start, const std::string& key, bool start_is_page)
 {
-    std::vector<long> path;
+    auto& memo = inherited_memo_[key];
+    std::vector<long> nodes; // the nodes passed, which are told the answer
     std::unordered_set<long> visited;
     std::string result;
     long current = start;
+    bool node = !start_is_page;
     while (true) {
-        if (const auto it = inherited_memo_.find(std::to_string(current) + "/" + key); it != inherited_memo_.end()) {
-            result = it->second;
-            break;
+        if (node) {
+            if (const auto it = memo.find(current); it != memo.end()) {
+                result = it->second;
+                break;
+            }
         }
         if (!visited.insert(current).second)
             break;
-        path.push_back(current);
-        const std::string text = get_object(current);
-        result = dict_value(text, key);
+        if (node)
+            nodes.push_back(current);
+        std::string fetched;
+        const std::string* text = &last_page_text_;
+        if (node || current != last_page_ || last_page_ == 0) {
+            fetched = get_object(current);
+            text = &fetched;
+            if (!node) {
+                last_page_ = current;
+                last_page_text_ = std::move(fetched);
+                text = &last_page_text_;
+            }
+        }
+        result = dict_value(*text, key);
         if (!result.empty())
             break;
-        const std::string parent = dict_value(text, "Parent");
+        const std::string parent = dict_value(*text, "Parent");
         if (parent.empty())
             break;
         current = first_number(parent);
+        node = true;
     }
-    for (const long node : path)
-        inherited_memo_[std::to_string(node) + "/" + key] = result;
+    for (const long n : nodes)
+        memo[n] = result;
     return result;
 }
 
 std::string pdf_reader::get_page_dimension(long n, const std::string& key)
 {
-    std::string value = inherited_value(n, key);
+    std::string value = inherited_value(n, key, true);
     if (const auto held = single_reference(value))
         value = named(held->number).body;
     if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0)

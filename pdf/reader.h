@@ -15,6 +15,22 @@
 
 namespace qv {
 
+// Object number -> position in a list, first position kept. Numbers as
+// cross-reference data hands them out sit in a plain array; a far-off number
+// (a file may name object 2147483640) goes to a hash map, so the array never
+// grows beyond a few times the entries.
+class number_positions {
+public:
+    long find(long number) const;
+    // Keeps `position` unless the number has one; `entries` is the list's size.
+    void insert(long number, long position, std::size_t entries);
+    void clear();
+
+private:
+    std::vector<long> dense_; // -1: none
+    std::unordered_map<long, long> sparse_;
+};
+
 // The object index: five parallel lists, entry k of each describing one
 // object. The lists keep the order in which the cross-reference data lists the
 // objects; a hash map beside them finds a number's first entry in constant
@@ -34,7 +50,7 @@ struct object_index {
     void clear_entries();
 
 private:
-    std::unordered_map<long, long> first_position_;
+    number_positions first_position_;
 };
 
 // Everything the reader learns about one input document.
@@ -84,7 +100,11 @@ private:
             return std::hash<long>()(p.first) * 1000003u ^ std::hash<long>()(p.second);
         }
     };
-    std::unordered_map<std::pair<long, long>, long, pair_hash> unpacked_position_;
+    // A number's first unpacked entry, whatever its stream; the object
+    // stream of each entry; and the rare number met again in another stream.
+    number_positions unpacked_first_;
+    std::vector<long> cob_streams_;
+    std::unordered_map<std::pair<long, long>, long, pair_hash> unpacked_again_;
 };
 
 // What the reader shows on its window while it works: the file-name field,
@@ -172,8 +192,9 @@ protected:
     // nothing when it has none. Items that are no reference count as unreadable.
     std::optional<std::vector<pdf_reference>> node_kids(const std::string& node);
     // The value of `key` on node `start` or on its nearest ancestor through
-    // /Parent, as written there; "" when none has it.
-    std::string inherited_value(long start, const std::string& key);
+    // /Parent, as written there; "" when none has it. `start` is a page-tree
+    // node, or with start_is_page a page.
+    std::string inherited_value(long start, const std::string& key, bool start_is_page = false);
     // A page's text with what it inherits from its page tree (MediaBox,
     // CropBox, Resources, Rotate) written into it where it has none of its
     // own: a page moved under a new page tree keeps its look.
@@ -210,7 +231,13 @@ private:
     bool endobj_scanned_ = false;
     std::unordered_set<long> freed_numbers_;
     std::size_t inflated_total_ = 0;
-    std::unordered_map<std::string, std::string> inherited_memo_;
+    // Per key, what each page-tree node leads to (pages are read once each and
+    // are not kept).
+    std::unordered_map<std::string, std::unordered_map<long, std::string>> inherited_memo_;
+    // The page of the last inherited_value lookup: a page's boxes and rotation
+    // are looked up one after the other.
+    long last_page_ = 0;
+    std::string last_page_text_;
     std::unordered_map<long, named_object> named_memo_;
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;

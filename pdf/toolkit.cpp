@@ -55,7 +55,7 @@ std::size_t edit_end(std::string_view object, const pdf_dict_entry& entry)
 // The value text as callers read it: line ends and runs of blanks made single spaces.
 std::string value_text(std::string_view text, pdf_span span)
 {
-    return clean_spaces(std::string(text.substr(span.begin, span.end - span.begin)));
+    return clean_spaces(text.substr(span.begin, span.end - span.begin));
 }
 
 } // namespace
@@ -175,7 +175,9 @@ std::string without_chars(const std::string& text, std::string_view chars)
     return out;
 }
 
-std::string trim_white(const std::string& text)
+namespace {
+
+std::string_view trimmed(std::string_view text)
 {
     std::size_t b = 0;
     std::size_t e = text.size();
@@ -186,16 +188,20 @@ std::string trim_white(const std::string& text)
     return text.substr(b, e - b);
 }
 
-std::string clean_spaces(const std::string& text)
+} // namespace
+
+std::string trim_white(const std::string& text) { return std::string(trimmed(text)); }
+
+std::string clean_spaces(std::string_view text)
 {
-    const std::string trimmed = trim_white(text);
+    const std::string_view t = trimmed(text);
     std::string out;
-    out.reserve(trimmed.size());
-    for (const char t : trimmed) {
-        const char c = is_white(t) ? ' ' : t;
-        if (c == ' ' && !out.empty() && out.back() == ' ')
+    out.reserve(t.size());
+    for (const char c : t) {
+        const char d = is_white(c) ? ' ' : c;
+        if (d == ' ' && !out.empty() && out.back() == ' ')
             continue;
-        out += c;
+        out += d;
     }
     return out;
 }

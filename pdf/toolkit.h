@@ -48,7 +48,7 @@ std::size_t find_ignoring_case(std::string_view text, std::string_view word);
 
 // Trims spaces, TABs, LFs and CRs from both ends, turns TAB/LF/CR into spaces
 // and collapses runs of spaces into one.
-std::string clean_spaces(const std::string& text);
+std::string clean_spaces(std::string_view text);
 
 // The dictionary functions act on the object's own dictionary (the value
 // after its "N G obj" header, or the text's first value when it has none) and

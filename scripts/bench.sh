@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Times the reader's analysis pass on generated documents of 20,000 and 40,000
+# Times the reading passes (analysis, information report) and the writing
+# passes that start with them (standard conversion, combine plain and
+# interleaved, blank pages) on classic and object-stream documents of 1,000 to
+# 200,000 pages and on 8 pages of 25 MB pictures, with peak memory, beside
+# pdfinfo, qpdf and mutool merge. Then times the reader's analysis pass on generated documents of 20,000 and 40,000
 # pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
 # combine tool on two 5,000-page documents beside qpdf --empty --pages; then
@@ -9,9 +13,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# mutool is a peer of the combine timing only, so only the benchmark installs it.
+if ! command -v mutool >/dev/null; then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq mupdf-tools || echo "mutool not installed"
+fi
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j3
 build/bench/tests/reader_bench
+build/bench/tests/read_bench
 build/bench/tests/info_bench
 build/bench/tests/combine_bench
 build/bench/tests/shapes_bench

@@ -69,6 +69,13 @@ gray_image render_page(const std::string& path, int page, int dpi)
     const gray_image b = render_page(second, second_page, dpi);
     if (a.pixels.empty() || b.pixels.empty())
         return ::testing::AssertionFailure() << "pdftoppm could not render " << (a.pixels.empty() ? first : second);
+    return images_alike(a, b, "page " + std::to_string(first_page) + " of " + first);
+}
+
+::testing::AssertionResult images_alike(const gray_image& a, const gray_image& b, const std::string& what)
+{
+    if (a.pixels.empty() || b.pixels.empty())
+        return ::testing::AssertionFailure() << "a picture is missing";
     if (a.width != b.width || a.height != b.height)
         return ::testing::AssertionFailure() << "page sizes differ: " << a.width << "x" << a.height << " and "
                                              << b.width << "x" << b.height;
@@ -80,7 +87,7 @@ gray_image render_page(const std::string& path, int page, int dpi)
         any_ink = any_ink || a.pixels[i] < 200;
     }
     if (!any_ink)
-        return ::testing::AssertionFailure() << "page " << first_page << " of " << first << " renders blank";
+        return ::testing::AssertionFailure() << what << " renders blank";
     if (off * 200 > a.pixels.size())
         return ::testing::AssertionFailure() << off << " of " << a.pixels.size() << " pixels differ";
     return ::testing::AssertionSuccess();

@@ -27,5 +27,7 @@ gray_image render_page(const std::string& path, int page, int dpi = 20);
 // differ by more than a shade of anti-aliasing in at most 1 in 200 places.
 ::testing::AssertionResult pages_render_alike(const std::string& first, int first_page, const std::string& second,
                                               int second_page, int dpi = 20);
+// The same judgement on two pictures already rendered; `what` names the first in a failure.
+::testing::AssertionResult images_alike(const gray_image& a, const gray_image& b, const std::string& what);
 
 } // namespace qvtest

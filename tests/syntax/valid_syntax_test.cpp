@@ -14,6 +14,7 @@
 #include "pdf/reader.h"
 #include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
+#include "support/high_numbers.h"
 #include "support/page_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
@@ -116,31 +117,7 @@ std::string stream_words_and_inline_parents()
 
 // 8: a small file whose last object has a high number; its table lists the
 // numbers in use in two subsections.
-std::string high_object_number()
-{
-    const std::map<long, std::string> objects = {
-        {1, "<</Type /Catalog /Pages 2 0 R>>"},
-        {2, "<</Type /Pages /Kids [3 0 R] /Count 1>>"},
-        {3, page(2, 1000000)},
-        {1000000, "<</Length 27>>\nstream\n0 0 0 1 k 10 10 50 80 re f\nendstream"},
-    };
-    std::string out = "%PDF-1.4\n";
-    std::map<long, long> offsets;
-    for (const auto& [n, body] : objects) {
-        offsets[n] = static_cast<long>(out.size());
-        out += std::to_string(n) + " 0 obj\n" + body + "\nendobj\n";
-    }
-    char line[24];
-    auto entry = [&](long offset, const char* tail) {
-        std::snprintf(line, sizeof line, "%010ld %s\n", offset, tail);
-        return std::string(line);
-    };
-    const long xref = static_cast<long>(out.size());
-    out += "xref\n0 4\n" + entry(0, "65535 f") + entry(offsets[1], "00000 n") + entry(offsets[2], "00000 n") +
-           entry(offsets[3], "00000 n") + "1000000 1\n" + entry(offsets[1000000], "00000 n");
-    out += "trailer\n<</Size 1000001 /Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
+std::string high_object_number() { return qvtest::document_with_high_number(1000000, "0 0 0 1 k 10 10 50 80 re f"); }
 
 // Page boxes given with their corners in the other order, inherited and own.
 std::string reversed_boxes()
@@ -210,6 +187,16 @@ class ValidSyntax : public testing::TestWithParam<syntax_case> {
 protected:
     qvtest::temp_dir dir;
     qvtest::recording_dialogs dialogs;
+    std::map<std::pair<std::string, long>, qvtest::gray_image> sources;
+
+    // Each source page is rendered once for all the engines.
+    const qvtest::gray_image& source_page(const std::string& path, long page)
+    {
+        auto it = sources.find({path, page});
+        if (it == sources.end())
+            it = sources.emplace(std::make_pair(path, page), qvtest::render_page(path, static_cast<int>(page))).first;
+        return it->second;
+    }
 
     std::string input_file()
     {
@@ -273,9 +260,10 @@ TEST_P(ValidSyntax, ReaderAndEnginesSeeEveryPage)
         for (std::size_t k = 0; k < pages.size(); ++k) {
             if (pages[k].source == qvtest::page_source::added)
                 continue;
-            const std::string& source = pages[k].source == qvtest::page_source::input ? input : partner;
-            EXPECT_TRUE(qvtest::pages_render_alike(source, static_cast<int>(pages[k].page), out, static_cast<int>(k + 1)))
-                << "output page " << k + 1;
+            const bool from_input = pages[k].source == qvtest::page_source::input;
+            EXPECT_TRUE(qvtest::images_alike(source_page(from_input ? input : partner, pages[k].page),
+                                             qvtest::render_page(out, static_cast<int>(k + 1)),
+                                             "output page " + std::to_string(k + 1)));
         }
     }
 }
