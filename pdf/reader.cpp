@@ -1,11 +1,13 @@
 #include "pdf/reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -110,6 +112,23 @@ std::string normalized_box(const std::string& box)
     if (swap_y)
         std::swap(f[1], f[3]);
     return "[" + f[0] + " " + f[1] + " " + f[2] + " " + f[3] + "]";
+}
+
+// A large buffer is asked to be backed by large pages: filling it then costs a
+// few hundred page faults instead of one every 4 KB, which on a large file was
+// most of the reading time.
+void ask_for_large_pages(char* data, std::size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t large = std::uintptr_t{1} << 21;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + large - 1) & ~(large - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(large - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
 }
 
 // Big-endian value of `count` bytes.
@@ -289,6 +308,7 @@ bool pdf_reader::read_input(const std::string& path)
     try {
         const auto size = static_cast<std::size_t>(info.st_size);
         bytes.reserve(size);
+        ask_for_large_pages(bytes.data(), bytes.capacity());
         std::string piece(std::min<std::size_t>(size, std::size_t{1} << 20), '\0');
         while (bytes.size() < size) {
             const ssize_t r = ::read(fd, piece.data(), std::min(piece.size(), size - bytes.size()));

@@ -4,6 +4,7 @@
 // the same file. Each run is a child process, so that its peak memory is its
 // own. Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,9 @@ measure in_child(Work work)
 {
     measure m;
     std::fflush(stdout);
+    // The child starts with what this process holds: hand freed memory back
+    // first, so a peak is the child's own.
+    malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0)

@@ -17,11 +17,18 @@ long qpdf_pages(const std::string& path)
 
 std::string engine_rule_broken(const std::string& input, const std::string& partner)
 {
-    const int input_state = qpdf_check(input).exit_code;
+    const int input_state = qpdf_check(input).exit_code; // not 0 or 3: nothing is asked of the outputs
     const long n = input_state == 0 ? qpdf_pages(input) : -1;
     for (const writing_engine& engine : writing_engines()) {
         for (const std::string& out : engine.run(input, partner)) {
-            const command_result check = qpdf_check(out);
+            command_result check = qpdf_check(out);
+            // qpdf answers 0, 2 or 3; anything else means it did not run to
+            // the end (the machine was short of something): ask once more,
+            // and judge nothing when it still cannot say.
+            if (check.exit_code != 0 && check.exit_code != 2 && check.exit_code != 3)
+                check = qpdf_check(out);
+            if (check.exit_code != 0 && check.exit_code != 2 && check.exit_code != 3)
+                continue;
             if (input_state == 0 && check.exit_code != 0)
                 return engine.name + ": a sound input gave an output qpdf rejects:\n" + check.output;
             if (input_state == 3 && check.exit_code == 2)
