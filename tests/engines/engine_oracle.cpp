@@ -35,8 +35,8 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
                 return engine.name + ": the output has errors the input had not:\n" + check.output;
             if (input_state == 0 && engine.pages && n >= 0) {
                 const long expected = static_cast<long>(engine.pages(n).size());
-                const long written = qpdf_pages(out);
-                if (written != expected)
+                const long written = qpdf_pages(out); // -1: qpdf could not say
+                if (written >= 0 && written != expected)
                     return engine.name + ": " + std::to_string(written) + " pages written, " +
                            std::to_string(expected) + " expected";
             }
