@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "pdf/text_utils.h" // colon_field
+#include "ui/qt_text.h"     // same_text_ignoring_case
+
 namespace qv {
 
 // ---- The data folder.
@@ -94,12 +97,5 @@ public:
 
 // Installs the steps in use and returns those it replaces; nullptr puts back the real ones.
 file_writing* set_file_writing(file_writing* steps);
-
-// Field n of a defaults line: the text between the n-th ":" and the next one
-// (field 0 is the name, before the first); "" when the line has fewer colons.
-std::string colon_field(const std::string& line, int n);
-
-// Equal texts ignoring case, letters outside ASCII included.
-bool same_text_ignoring_case(const std::string& a, const std::string& b);
 
 } // namespace qv

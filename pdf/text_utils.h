@@ -14,6 +14,9 @@ std::string repeat_text(const std::string& text, int count);
 std::string to_lf_endings(const std::string& text);
 // The lines of a text with any line ends; a final line end gives a last, empty line.
 std::vector<std::string> split_lines(const std::string& text);
+// Field n of a defaults line: the text between the n-th ":" and the next one
+// (field 0 is the name, before the first); "" when the line has fewer colons.
+std::string colon_field(const std::string& line, int n);
 // Settings values: true only for the number 1 or the text "1".
 bool digit_to_bool(long long value);
 bool digit_to_bool(const std::string& value);

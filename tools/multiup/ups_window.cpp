@@ -1,0 +1,423 @@
+#include "tools/multiup/ups_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "pdf/dialogs.h"
+#include "pdf/settings.h"
+#include "pdf/text_utils.h"
+#include "ui/action_button.h"
+#include "ui/color_picker.h"
+#include "ui/form_controls.h"
+#include "ui/length_field.h"
+#include "ui/link_label.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* action_caption = "Impose Pages";
+
+void check(QCheckBox* box, bool checked, bool enabled)
+{
+    box->setChecked(checked);
+    box->setEnabled(enabled);
+}
+
+} // namespace
+
+static const tool_window_registration registration("ups", [] { return new ups_window; });
+
+ups_window::ups_window() : tool_window("ups", "help_ups")
+{
+    const tool_frame frame = build_tool_frame(this, QStringLiteral("IMPOSE"), QStringLiteral("IMPOSE"));
+    TabPanel1_ = frame.TabPanel1;
+    help_button_ = frame.help_button;
+    copyright_label_ = frame.copyright_label;
+    size_preset_controls& p = presets_;
+    p.window = this;
+    p.plate_stays_none = true;
+
+    const Qt::Alignment right = Qt::AlignRight;
+    const auto length = [this](const char* name, int left, int top, const char* text) {
+        auto* field = make_field<measure>(this, name, QRect(left, top, 70, 22), Qt::AlignRight);
+        field->setText(QString::fromLatin1(text));
+        return field;
+    };
+    unit_labels_.assign(10, nullptr);
+    const auto unit_label = [this](int index, int left, int top) {
+        const std::string name = "unit_label" + std::to_string(index);
+        unit_labels_.at(static_cast<std::size_t>(index)) =
+            make_label(this, name.c_str(), QRect(left, top, 30, 22), "mm", Qt::AlignHCenter);
+    };
+    const auto popup = [this](const char* name, const QRect& place) {
+        auto* menu = new QComboBox(this);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->setGeometry(place);
+        return menu;
+    };
+
+    // Sheet and print size, gutters, bleed and cut marks: the left column.
+    make_label(this, "Label33", QRect(60, 66, 116, 22), "Sheet Size", right);
+    p.set_names = popup("set_names", QRect(182, 65, 250, 24));
+    make_label(this, "Label32", QRect(60, 98, 116, 22), "Sheet Size", right);
+    p.sh_wd = length("sh_wd", 182, 98, "320.00");
+    unit_label(0, 254, 98);
+    p.sh_ht = length("sh_ht", 286, 98, "475.00");
+    BevelButton1_ = new QPushButton(QStringLiteral("Switch"), this);
+    BevelButton1_->setObjectName(QStringLiteral("BevelButton1"));
+    BevelButton1_->setGeometry(362, 97, 70, 24);
+    BevelButton1_->setFocusPolicy(Qt::NoFocus);
+    make_label(this, "Label30", QRect(60, 130, 116, 22), "Print Size", right);
+    p.prt_wd = length("prt_wd", 182, 130, "315.00");
+    unit_label(1, 254, 130);
+    p.prt_ht = length("prt_ht", 286, 130, "450.00");
+    make_label(this, "Label18", QRect(60, 162, 116, 22), "Gutter X", right);
+    xg_ = length("xg", 182, 162, "0");
+    unit_label(4, 254, 162);
+    yg_ = length("yg", 286, 162, "0");
+    make_label(this, "Label16", QRect(362, 162, 30, 22), "Y");
+    make_label(this, "Label28", QRect(60, 194, 116, 22), "Bleed", right);
+    p.bleed = length("bleed", 182, 194, "0.00");
+    unit_label(2, 254, 194);
+    make_label(this, "Label26", QRect(60, 226, 116, 22), "Cut Mark", right);
+    p.bleed_length = length("bleed_length", 182, 226, "1.00");
+    unit_label(3, 254, 226);
+    p.bleed_offset = make_field<measure_n>(this, "bleed_offset", QRect(286, 226, 70, 22), Qt::AlignRight);
+    p.bleed_offset->setText(QStringLiteral("1.00"));
+    make_label(this, "Label24", QRect(362, 226, 70, 22), "offset");
+    make_label(this, "Label23", QRect(52, 258, 124, 22), "Cut Mark Color", right);
+    p.cut_color_picker = new color_picker(this);
+    p.cut_color_picker->setObjectName(QStringLiteral("cut_color_picker"));
+    p.cut_color_picker->setGeometry(182, 257, 140, 24);
+    cut_marks_ = make_check_box(this, "cut_marks", QRect(182, 290, 140, 22), "Cut Marks", true);
+    inner_ = make_check_box(this, "inner", QRect(326, 290, 100, 22), "Inner", false);
+    sheet_centre_ = make_check_box(this, "sheet_centre", QRect(182, 318, 240, 22), "Sheet Centre Mark", false);
+
+    // The printing methods: the right column.
+    p.auto_rotate = make_check_box(this, "auto_rotate", QRect(470, 66, 160, 22), "Auto Rotate", true);
+    mixed_ = make_check_box(this, "mixed", QRect(470, 96, 160, 22), "Mixed Layout", false);
+    back_side_ = make_check_box(this, "back_side", QRect(634, 96, 146, 22), "Back Side", false);
+    head_ = make_check_box(this, "head", QRect(470, 126, 160, 22), "Head-Head", false);
+    front_back_ = make_check_box(this, "front_back", QRect(634, 126, 146, 22), "Front && Back", false);
+    turn_ = make_check_box(this, "turn", QRect(470, 156, 160, 22), "Work && Turn", false);
+    tumble_ = make_check_box(this, "tumble", QRect(634, 156, 146, 22), "Work && Tumble", false);
+    orientation_ = make_check_box(this, "orientation", QRect(470, 186, 160, 22), "Hor. Orientation", false);
+    fill_blanks_ = make_check_box(this, "fill_blanks", QRect(634, 186, 146, 22), "Fill Blanks", false);
+    cm_label_ = make_label(this, "cm_label", QRect(470, 218, 120, 22), "Centre Margin");
+    c_margin_ = length("c_margin", 594, 218, "0");
+    unit_label(6, 668, 218);
+    cmb_label_ = make_hint(this, "cmb_label", QRect(594, 242, 186, 16), "Leave blank to centre", 10);
+    cmb_label_->hide();
+
+    // Plate and job descriptions.
+    Label37_ = make_label(this, "Label37", QRect(110, 352, 66, 22), "Plate", right);
+    Label37_->hide();
+    p.plate_desc = make_field(this, "plate_desc", QRect(182, 352, 420, 22), Qt::AlignLeft);
+    p.plate_desc_size = make_field(this, "plate_desc_size", QRect(608, 352, 40, 22), Qt::AlignRight);
+    p.plate_desc_size->setText(QStringLiteral("36"));
+    Label38_ = new link_label(QStringLiteral("Job"), this);
+    Label38_->setObjectName(QStringLiteral("Label38"));
+    Label38_->setGeometry(110, 380, 66, 22);
+    Label38_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (QLabel* link : {Label37_, static_cast<QLabel*>(Label38_)}) {
+        QPalette colours = link->palette();
+        colours.setColor(QPalette::WindowText, QColor(0, 138, 57));
+        link->setPalette(colours);
+        link->setCursor(Qt::PointingHandCursor);
+    }
+    job_desc_ = make_field(this, "job_desc", QRect(182, 380, 420, 22), Qt::AlignLeft);
+    job_desc_size_ = make_field(this, "job_desc_size", QRect(608, 380, 40, 22), Qt::AlignRight);
+    job_desc_size_->setText(QStringLiteral("10"));
+    make_hint(this, "Label39", QRect(182, 403, 420, 16), "[filename], [page], [date] for substitution", 10);
+
+    // The input and the run.
+    make_label(this, "Label1", QRect(213, 425, 130, 22), "PDF Filename", right);
+    pdf_file_ = make_field(this, "pdf_file", QRect(349, 425, 299, 22), Qt::AlignLeft);
+    pdf_file_->setEnabled(false);
+    action_button_ = new qv::action_button(QString::fromLatin1(action_caption), this);
+    action_button_->setObjectName(QStringLiteral("action_button"));
+    action_button_->setGeometry(252, 452, 396, 78);
+    action_button_->setFocusPolicy(Qt::NoFocus);
+    action_button_->progress()->setObjectName(QStringLiteral("progress"));
+    action_button_->progress()->setGeometry(11, 52, 374, 20);
+    make_hint(this, "Label11", QRect(150, 532, 600, 20),
+              "Drop pdf files into the above button or Click the button to select pdf files", 11);
+
+    // Controls that no step shows; they hold the values the run reads.
+    make_label(this, "Label2", QRect(440, 270, 80, 22), "Units", right)->hide();
+    unit_ = popup("unit", QRect(526, 270, 150, 24));
+    unit_->addItems({QStringLiteral("Change Units to"), QStringLiteral("mm"), QStringLiteral("in"), QStringLiteral("cm")});
+    make_label(this, "Label36", QRect(440, 298, 80, 22), "Plate Size", right)->hide();
+    p.plate_names = popup("plate_names", QRect(526, 298, 150, 24));
+    p.plate_label = make_label(this, "plate_label", QRect(680, 298, 100, 22), "");
+    make_label(this, "Label20", QRect(440, 326, 80, 22), "Rows", right)->hide();
+    p.rows = make_field(this, "rows", QRect(526, 326, 50, 22), Qt::AlignRight);
+    make_label(this, "Label19", QRect(580, 326, 40, 22), "Cols", Qt::AlignHCenter)->hide();
+    p.columns = make_field(this, "columns", QRect(624, 326, 50, 22), Qt::AlignRight);
+    make_hint(this, "Label21", QRect(526, 310, 150, 16), "Leave blank to maximize", 10)->hide();
+    make_label(this, "Label15", QRect(440, 270, 80, 22), "Margin Left", right)->hide();
+    p.left_margin = length("left_margin", 526, 270, "");
+    unit_label(5, 598, 270);
+    p.top_margin = length("top_margin", 630, 270, "");
+    make_label(this, "Label13", QRect(704, 270, 40, 22), "Top")->hide();
+    make_hint(this, "Label12", QRect(526, 294, 180, 16), "Leave blank to centre", 10)->hide();
+    centre_page_ = make_check_box(this, "centre_page", QRect(440, 298, 200, 22), "Center Individual page", false);
+    equal_margins_ = make_check_box(this, "equal_margins", QRect(640, 298, 140, 22), "Equal Margins", false);
+    p.auto_ = make_check_box(this, "auto", QRect(440, 326, 160, 22), "Auto Sheet Size", false);
+    p.fit_page = make_check_box(this, "fit_page", QRect(620, 326, 140, 22), "Fit to Page", false);
+    make_label(this, "Label34", QRect(440, 270, 80, 22), "Folds H", right)->hide();
+    fold_h_ = make_field(this, "fold_h", QRect(526, 270, 40, 22), Qt::AlignRight);
+    fold_h_->setText(QStringLiteral("0"));
+    make_label(this, "Label35", QRect(570, 270, 24, 22), "V", Qt::AlignHCenter)->hide();
+    fold_v_ = make_field(this, "fold_v", QRect(598, 270, 40, 22), Qt::AlignRight);
+    fold_v_->setText(QStringLiteral("0"));
+    cut_mark_color_ = make_field(this, "cut_mark_color", QRect(526, 298, 150, 22), Qt::AlignLeft);
+    cut_mark_color_->setText(QStringLiteral("0 0 0 1"));
+    p.sheet_outline = make_check_box(this, "sheet_outline", QRect(440, 270, 160, 22), "Sheet Outline", false);
+    p.side_lay = make_check_box(this, "side_lay", QRect(620, 270, 160, 22), "Side Lay Marks", false);
+    p.r_mark = make_check_box(this, "r_mark", QRect(440, 298, 160, 22), "Side Reg. Mark", false);
+    top_strip_ = make_check_box(this, "top_strip", QRect(620, 298, 160, 22), "Top Color Strip", false);
+    opa_ = make_check_box(this, "opa", QRect(440, 270, 160, 22), "OPA Marks", false);
+    opalabel1_ = make_label(this, "opalabel1", QRect(440, 298, 100, 22), "Side Margin", right);
+    s_margin_ = length("s_margin", 546, 298, "12");
+    unit_label(7, 618, 298);
+    opalabel2_ = make_label(this, "opalabel2", QRect(440, 326, 100, 22), "Top Margin", right);
+    t_margin_ = length("t_margin", 546, 326, "12.5");
+    unit_label(8, 618, 326);
+    opalabel3_ = make_label(this, "opalabel3", QRect(440, 270, 100, 22), "White Margin", right);
+    w_margin_ = length("w_margin", 546, 270, "0");
+    unit_label(9, 618, 270);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{
+             unit_, p.plate_names, p.plate_label, p.rows, p.columns, p.left_margin, unit_labels_[5], p.top_margin,
+             centre_page_, equal_margins_, p.auto_, p.fit_page, fold_h_, fold_v_, cut_mark_color_, p.sheet_outline,
+             p.side_lay, p.r_mark, top_strip_})
+        hidden->hide();
+
+    // Keyboard focus in the design's order (height before width in each pair).
+    const std::vector<QWidget*> focus_order = {
+        p.rows, p.columns, xg_, yg_, p.left_margin, p.top_margin, p.bleed, p.bleed_length, p.bleed_offset,
+        cut_mark_color_, pdf_file_, centre_page_, p.prt_ht, p.prt_wd, p.sh_ht, p.sh_wd, cut_marks_, p.auto_rotate,
+        inner_, p.set_names, unit_, p.cut_color_picker, mixed_, back_side_, turn_, p.plate_desc,
+        p.plate_desc_size, tumble_, c_margin_, head_, equal_margins_, orientation_, p.auto_, p.fit_page, fold_h_,
+        fold_v_, front_back_, fill_blanks_, p.plate_names, job_desc_, p.r_mark, top_strip_, p.side_lay, opa_,
+        s_margin_, t_margin_, w_margin_, job_desc_size_, p.sheet_outline, sheet_centre_, help_button_};
+    for (std::size_t i = 1; i < focus_order.size(); ++i)
+        setTabOrder(focus_order[i - 1], focus_order[i]);
+
+    // The handlers are attached once the controls hold their design values.
+    connect(help_button_, &QPushButton::clicked, this, [this] { help_button_Action(); });
+    connect(action_button_, &QPushButton::clicked, this, [this] { action_button_Action(); });
+    action_button_->set_do_action([this] { run_guarded([this] { do_action(); }); });
+    action_button_->set_open_title("Select PDF files to be modified");
+    connect(p.set_names, &QComboBox::currentIndexChanged, this, [this] { presets_.set_names_Change(); });
+    connect(p.plate_names, &QComboBox::currentIndexChanged, this, [this] { plate_names_Change(); });
+    connect(p.cut_color_picker, &color_picker::change, this,
+            [this] { cut_color_picker_change(*presets_.cut_color_picker, *cut_mark_color_); });
+    connect(BevelButton1_, &QPushButton::clicked, this, [this] { presets_.BevelButton1_Action(); });
+    connect(p.rows, &QLineEdit::textChanged, this, [this] { presets_.rows_TextChange(); });
+    connect(p.columns, &QLineEdit::textChanged, this, [this] { presets_.columns_TextChange(); });
+    connect(p.auto_, &QCheckBox::clicked, this, [this] { presets_.auto_Action(); });
+    connect(p.fit_page, &QCheckBox::clicked, this, [this] { presets_.fit_page_Action(); });
+    connect(centre_page_, &QCheckBox::clicked, this, [this] { centre_page_Action(); });
+    connect(equal_margins_, &QCheckBox::clicked, this, [this] { equal_margins_Action(); });
+    connect(mixed_, &QCheckBox::clicked, this, [this] { mixed_Action(); });
+    connect(turn_, &QCheckBox::clicked, this, [this] { turn_Action(); });
+    connect(tumble_, &QCheckBox::clicked, this, [this] { tumble_Action(); });
+    connect(head_, &QCheckBox::clicked, this, [this] { head_Action(); });
+    connect(Label38_, &link_label::pressed, this, [this] { Label38_MouseDown(); });
+}
+
+void ups_window::Event_Open()
+{
+    copyright_label_->setText(QString::fromStdString(settings().copyright_text));
+    do_variant();
+    action_button_->accept_file_drops(known_file_types().pdf);
+    for (QLineEdit* field : {presets_.rows, presets_.columns, static_cast<QLineEdit*>(xg_),
+                             static_cast<QLineEdit*>(yg_), static_cast<QLineEdit*>(presets_.left_margin),
+                             static_cast<QLineEdit*>(presets_.top_margin)})
+        field->clear();
+    fold_h_->setText(QStringLiteral("0"));
+    fold_v_->setText(QStringLiteral("0"));
+    presets_.r_mark->setChecked(false);
+    presets_.cut_color_picker->open_rows();
+    presets_.init_defaults();
+    mixed_->setChecked(false);
+    check(back_side_, false, false);
+    presets_.auto_rotate->setChecked(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{orientation_, cm_label_, c_margin_, unit_labels_[6]})
+        control->hide();
+    fill_blanks_->setChecked(false);
+    fill_blanks_->hide();
+    action_button_->progress()->hide();
+    const QString shown_unit = QString::fromStdString(tool_window::unit());
+    for (QLabel* label : unit_labels_)
+        label->setText(shown_unit);
+    const embedded_font* font = find_embedded_font(3);
+    mark_font_ = read_font_metrics(font->dictionary, font->descriptor);
+}
+
+void ups_window::do_variant()
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{opa_, opalabel1_, opalabel2_, opalabel3_, s_margin_,
+                                                            t_margin_, w_margin_, unit_labels_[7], unit_labels_[8],
+                                                            unit_labels_[9]})
+        control->hide();
+    tool_window::do_variant();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             mixed_, back_side_, turn_, tumble_, head_, cm_label_, c_margin_, unit_labels_[6], presets_.plate_desc,
+             presets_.plate_desc_size, job_desc_, job_desc_size_})
+        control->show();
+}
+
+void ups_window::return_to_ready()
+{
+    action_button_->setText(QString::fromLatin1(action_caption));
+    action_button_->set_caption_color(caption_black);
+    action_button_->progress()->setValue(0);
+    action_button_->progress()->hide();
+}
+
+// ---- The printing methods. The handlers run on the user's clicks only; a
+// value set here runs no handler.
+
+void ups_window::mixed_Action()
+{
+    if (mixed_->isChecked()) {
+        back_side_->setEnabled(true);
+        for (QCheckBox* box : {turn_, tumble_, presets_.auto_rotate, head_, front_back_})
+            check(box, false, false);
+        return;
+    }
+    if (!head_->isChecked()) {
+        check(back_side_, false, false);
+        turn_->setEnabled(true);
+        tumble_->setEnabled(true);
+        presets_.auto_rotate->setEnabled(true);
+        presets_.auto_rotate->setChecked(true);
+        front_back_->setEnabled(true);
+    }
+    if (!turn_->isChecked() && !tumble_->isChecked())
+        head_->setEnabled(true);
+}
+
+void ups_window::turn_Action()
+{
+    if (turn_->isChecked())
+        work_and_turn_ticked(tumble_);
+    else if (!tumble_->isChecked())
+        work_and_turn_unticked(tumble_);
+}
+
+void ups_window::tumble_Action()
+{
+    if (tumble_->isChecked())
+        work_and_turn_ticked(turn_);
+    else if (!turn_->isChecked())
+        work_and_turn_unticked(turn_);
+}
+
+void ups_window::work_and_turn_ticked(QCheckBox* other)
+{
+    mixed_->setChecked(false);
+    back_side_->setChecked(false);
+    mixed_->setEnabled(false);
+    back_side_->setEnabled(false);
+    check(presets_.auto_rotate, false, false);
+    check(head_, false, false);
+    other->setChecked(false);
+    orientation_->show();
+    cm_label_->show();
+    c_margin_->show();
+    c_margin_->clear();
+    cmb_label_->show();
+    sheet_centre_->show();
+    sheet_centre_->setChecked(true);
+    unit_labels_[6]->show();
+    fill_blanks_->show();
+    front_back_->setChecked(true);
+    front_back_->setEnabled(false);
+}
+
+void ups_window::work_and_turn_unticked(QCheckBox*)
+{
+    presets_.auto_rotate->setEnabled(true);
+    presets_.auto_rotate->setChecked(true);
+    head_->setEnabled(true);
+    mixed_->setEnabled(true);
+    back_side_->setChecked(false);
+    orientation_->hide();
+    cm_label_->hide();
+    c_margin_->clear();
+    c_margin_->hide();
+    cmb_label_->hide();
+    sheet_centre_->hide();
+    sheet_centre_->setChecked(false);
+    unit_labels_[6]->hide();
+    fill_blanks_->hide();
+    front_back_->setChecked(false);
+    front_back_->setEnabled(true);
+}
+
+void ups_window::head_Action()
+{
+    if (head_->isChecked()) {
+        for (QCheckBox* box : {turn_, tumble_, mixed_})
+            check(box, false, false);
+        return;
+    }
+    if (!mixed_->isChecked()) {
+        turn_->setEnabled(true);
+        tumble_->setEnabled(true);
+    }
+    if (!turn_->isChecked() && !tumble_->isChecked())
+        mixed_->setEnabled(true);
+}
+
+void ups_window::centre_page_Action() { centring_Action(centre_page_, equal_margins_); }
+void ups_window::equal_margins_Action() { centring_Action(equal_margins_, centre_page_); }
+
+// Centring clears and locks the gutters and margins; the other centring box goes off.
+void ups_window::centring_Action(QCheckBox* box, QCheckBox* other)
+{
+    QLineEdit* const fields[] = {xg_, yg_, presets_.left_margin, presets_.top_margin};
+    if (box->isChecked()) {
+        for (QLineEdit* field : fields)
+            field->clear();
+        for (QLineEdit* field : fields)
+            field->setEnabled(false);
+        inner_->setChecked(true);
+        other->setChecked(false);
+        return;
+    }
+    xg_->setText(QStringLiteral("0"));
+    yg_->setText(QStringLiteral("0"));
+    for (QLineEdit* field : fields)
+        field->setEnabled(true);
+    inner_->setChecked(false);
+}
+
+void ups_window::do_switch() { presets_.BevelButton1_Action(); }
+
+void ups_window::plate_names_Change() { presets_.plate_names_Change(); }
+
+bool ups_window::Label38_MouseDown()
+{
+    edit_description(job_desc_);
+    return false;
+}
+
+void ups_window::action_button_Action() { action_button_->choose_files(); }
+
+void ups_window::do_action()
+{
+    if (run_)
+        run_(*this);
+    else
+        show_message("Multiple-up imposition is not part of this build yet.");
+}
+
+} // namespace qv
