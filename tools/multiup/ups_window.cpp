@@ -410,6 +410,77 @@ bool ups_window::Label38_MouseDown()
     return false;
 }
 
+multiup::ups_settings ups_window::current_settings() const
+{
+    const auto text = [](const QLineEdit* field) { return field->text().toStdString(); };
+    const size_preset_controls& p = presets_;
+    multiup::ups_settings s;
+    s.unit = tool_window::unit();
+    s.sh_wd = text(p.sh_wd);
+    s.sh_ht = text(p.sh_ht);
+    s.prt_wd = text(p.prt_wd);
+    s.prt_ht = text(p.prt_ht);
+    s.auto_sheet = p.auto_->isChecked();
+    s.fit_page = p.fit_page->isChecked();
+    s.plate_names = p.plate_names->currentText().toStdString();
+    s.rows = text(p.rows);
+    s.columns = text(p.columns);
+    s.xg = text(xg_);
+    s.yg = text(yg_);
+    s.left_margin = text(p.left_margin);
+    s.top_margin = text(p.top_margin);
+    s.c_margin = text(c_margin_);
+    s.centre_page = centre_page_->isChecked();
+    s.equal_margins = equal_margins_->isChecked();
+    s.bleed = text(p.bleed);
+    s.bleed_length = text(p.bleed_length);
+    s.bleed_offset = text(p.bleed_offset);
+    s.cut_marks = cut_marks_->isChecked();
+    s.inner = inner_->isChecked();
+    s.cut_mark_color = text(cut_mark_color_);
+    s.fold_h = text(fold_h_);
+    s.fold_v = text(fold_v_);
+    s.sheet_centre = sheet_centre_->isChecked();
+    s.r_mark = p.r_mark->isChecked();
+    s.top_strip = top_strip_->isChecked();
+    s.side_lay = p.side_lay->isChecked();
+    s.sheet_outline = p.sheet_outline->isChecked();
+    s.opa = opa_->isChecked();
+    s.s_margin = text(s_margin_);
+    s.t_margin = text(t_margin_);
+    s.w_margin = text(w_margin_);
+    s.auto_rotate = p.auto_rotate->isChecked();
+    s.mixed = mixed_->isChecked();
+    s.back_side = back_side_->isChecked();
+    s.back_side_enabled = back_side_->isEnabled();
+    s.head = head_->isChecked();
+    s.front_back = front_back_->isChecked();
+    s.turn = turn_->isChecked();
+    s.tumble = tumble_->isChecked();
+    s.orientation = orientation_->isChecked();
+    s.fill_blanks = fill_blanks_->isChecked();
+    s.job_desc = text(job_desc_);
+    s.job_desc_size = text(job_desc_size_);
+    s.plate_desc = text(p.plate_desc);
+    s.plate_desc_size = text(p.plate_desc_size);
+    s.pl_x = p.pl_x;
+    s.pl_y = p.pl_y;
+    s.pl_o = p.pl_o;
+    s.pl_g = p.pl_g;
+    s.mark_font = mark_font_;
+    return s;
+}
+
+void ups_window::apply_run_changes(const multiup::ups_settings& run)
+{
+    const bool mixed_unticked = mixed_->isChecked() && !run.mixed;
+    mixed_->setChecked(run.mixed);
+    back_side_->setChecked(run.back_side);
+    back_side_->setEnabled(run.back_side_enabled);
+    if (mixed_unticked)
+        mixed_Action();
+}
+
 void ups_window::action_button_Action() { action_button_->choose_files(); }
 
 void ups_window::do_action()

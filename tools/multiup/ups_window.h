@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf/fonts.h"
+#include "tools/multiup/ups_settings.h"
 #include "ui/size_preset_controls.h"
 #include "ui/tool_window.h"
 
@@ -121,6 +122,14 @@ public:
     void plate_names_Change();
     // A press on "Job": the job description in the text-input dialog.
     bool Label38_MouseDown();
+
+    // What a run reads: every control's value as the window shows it, hidden
+    // controls included, in the window's unit, with the mark font's metrics.
+    multiup::ups_settings current_settings() const;
+    // Takes back what a run changed: the boxes `mixed` and `back_side` and the
+    // latter's enabled flag. When the run unticked `mixed` the window returns
+    // to step and repeat as after the user's click.
+    void apply_run_changes(const multiup::ups_settings& run);
 
     // The open dialog, then the run over the chosen files.
     void action_button_Action();

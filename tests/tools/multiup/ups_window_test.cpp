@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include "../../ui/modal_answer.h"
@@ -19,6 +20,7 @@
 #include "support/recording_dialogs.h"
 #include "tools/multiup/ups_window.h"
 #include "ui/action_button.h"
+#include "ui/color_picker.h"
 #include "ui/get_input.h"
 #include "ui/length_field.h"
 #include "ui/link_label.h"
@@ -281,6 +283,146 @@ TEST_F(MultiUpWindow, StoredSheetsAreListedAndTheFirstLoadedWhilePlatesStayNone)
     w->set_names()->setCurrentIndex(0);
     EXPECT_EQ(text(w->sh_wd()), "320.00");
     EXPECT_TRUE(w->auto_()->isEnabled());
+}
+
+// ---- The record a run reads.
+
+struct field_case {
+    const char* what;
+    std::function<void(ups_window&)> change; // nothing: the value after opening
+    std::function<std::string(const qv::multiup::ups_settings&)> field;
+    std::string expected;
+};
+
+void PrintTo(const field_case& c, std::ostream* os) { *os << c.what; }
+
+class MultiUpWindowSettings : public MultiUpWindow, public testing::WithParamInterface<field_case> {};
+
+std::string yes_no(bool value) { return value ? "ticked" : "unticked"; }
+
+using qv::multiup::ups_settings;
+const field_case field_cases[] = {
+    // Hidden controls hand over the values they hold after opening.
+    {"rows, hidden and emptied", nullptr, [](const ups_settings& s) { return s.rows; }, ""},
+    {"fold_h, hidden", nullptr, [](const ups_settings& s) { return s.fold_h; }, "0"},
+    {"opa, hidden", nullptr, [](const ups_settings& s) { return yes_no(s.opa); }, "unticked"},
+    {"s_margin, hidden", nullptr, [](const ups_settings& s) { return s.s_margin; }, "12"},
+    {"plate, hidden", nullptr, [](const ups_settings& s) { return s.plate_names + " " + s.plate_desc_size; },
+     "None 36"},
+    {"c_margin keeps its design text", nullptr, [](const ups_settings& s) { return s.c_margin; }, "0"},
+    {"the unit is the window's", nullptr, [](const ups_settings& s) { return s.unit; }, "mm"},
+    {"the mark font", nullptr,
+     [](const ups_settings& s) { return std::to_string(s.mark_font.widths.size()); }, "256"},
+    {"back_side's enabled flag", nullptr, [](const ups_settings& s) { return yes_no(s.back_side_enabled); },
+     "unticked"},
+    // Every control reaches its field.
+    {"sh_wd", [](ups_window& w) { w.sh_wd()->setText("1in"); }, [](const ups_settings& s) { return s.sh_wd; },
+     "25.40"},
+    {"sh_ht", [](ups_window& w) { w.sh_ht()->setText("Auto"); }, [](const ups_settings& s) { return s.sh_ht; },
+     "Auto"},
+    {"prt_wd", [](ups_window& w) { w.prt_wd()->setText("300"); }, [](const ups_settings& s) { return s.prt_wd; },
+     "300"},
+    {"prt_ht", [](ups_window& w) { w.prt_ht()->setText("400"); }, [](const ups_settings& s) { return s.prt_ht; },
+     "400"},
+    {"auto", [](ups_window& w) { w.auto_()->setChecked(true); },
+     [](const ups_settings& s) { return yes_no(s.auto_sheet); }, "ticked"},
+    {"fit_page", [](ups_window& w) { w.fit_page()->setChecked(true); },
+     [](const ups_settings& s) { return yes_no(s.fit_page); }, "ticked"},
+    {"rows and columns", [](ups_window& w) { w.rows()->setText("3"); w.columns()->setText("4"); },
+     [](const ups_settings& s) { return s.rows + "x" + s.columns; }, "3x4"},
+    {"gutters", [](ups_window& w) { w.xg()->setText("2"); w.yg()->setText("3"); },
+     [](const ups_settings& s) { return s.xg + "/" + s.yg; }, "2/3"},
+    {"margins", [](ups_window& w) { w.left_margin()->setText("5"); w.top_margin()->setText("6"); },
+     [](const ups_settings& s) { return s.left_margin + "/" + s.top_margin; }, "5/6"},
+    {"c_margin", [](ups_window& w) { w.c_margin()->setText("7"); }, [](const ups_settings& s) { return s.c_margin; },
+     "7"},
+    {"centring boxes", [](ups_window& w) { w.centre_page()->setChecked(true); w.equal_margins()->setChecked(true); },
+     [](const ups_settings& s) { return yes_no(s.centre_page) + "/" + yes_no(s.equal_margins); }, "ticked/ticked"},
+    {"bleed and cut marks",
+     [](ups_window& w) {
+         w.bleed()->setText("3");
+         w.bleed_length()->setText("4");
+         w.bleed_offset()->setText("-1");
+     },
+     [](const ups_settings& s) { return s.bleed + "/" + s.bleed_length + "/" + s.bleed_offset; }, "3/4/-1"},
+    {"cut mark boxes", [](ups_window& w) { w.cut_marks()->click(); w.inner()->click(); },
+     [](const ups_settings& s) { return yes_no(s.cut_marks) + "/" + yes_no(s.inner); }, "unticked/ticked"},
+    {"cut mark colour from the popup", [](ups_window& w) { w.cut_color_picker()->setCurrentIndex(9); },
+     [](const ups_settings& s) { return s.cut_mark_color; }, "None"},
+    {"folds", [](ups_window& w) { w.fold_h()->setText("1"); w.fold_v()->setText("2"); },
+     [](const ups_settings& s) { return s.fold_h + "/" + s.fold_v; }, "1/2"},
+    {"marks",
+     [](ups_window& w) {
+         w.sheet_centre()->setChecked(true);
+         w.r_mark()->setChecked(true);
+         w.top_strip()->setChecked(true);
+         w.side_lay()->setChecked(true);
+         w.sheet_outline()->setChecked(true);
+     },
+     [](const ups_settings& s) {
+         return yes_no(s.sheet_centre) + yes_no(s.r_mark) + yes_no(s.top_strip) + yes_no(s.side_lay) +
+                yes_no(s.sheet_outline);
+     },
+     "tickedtickedtickedtickedticked"},
+    {"OPA marks",
+     [](ups_window& w) {
+         w.opa()->setChecked(true);
+         w.s_margin()->setText("1");
+         w.t_margin()->setText("2");
+         w.w_margin()->setText("3");
+     },
+     [](const ups_settings& s) { return yes_no(s.opa) + " " + s.s_margin + s.t_margin + s.w_margin; }, "ticked 123"},
+    {"mixed with its back side", [](ups_window& w) { w.mixed()->click(); w.back_side()->click(); },
+     [](const ups_settings& s) {
+         return yes_no(s.mixed) + yes_no(s.back_side) + yes_no(s.back_side_enabled) + yes_no(s.auto_rotate);
+     },
+     "tickedtickedtickedunticked"},
+    {"head and front-and-back", [](ups_window& w) { w.front_back()->click(); w.head()->click(); },
+     [](const ups_settings& s) { return yes_no(s.head) + yes_no(s.front_back); }, "tickedticked"},
+    {"work and turn with its options", [](ups_window& w) { w.turn()->click(); w.orientation()->click(); w.fill_blanks()->click(); },
+     [](const ups_settings& s) { return yes_no(s.turn) + yes_no(s.orientation) + yes_no(s.fill_blanks); },
+     "tickedtickedticked"},
+    {"work and tumble", [](ups_window& w) { w.tumble()->click(); },
+     [](const ups_settings& s) { return yes_no(s.tumble) + yes_no(s.turn); }, "tickedunticked"},
+    {"descriptions as typed",
+     [](ups_window& w) {
+         w.job_desc()->setText("Job (a) [page] \\ é");
+         w.job_desc_size()->setText("12");
+         w.plate_desc()->setText("P");
+         w.plate_desc_size()->setText("30");
+     },
+     [](const ups_settings& s) { return s.job_desc + "|" + s.job_desc_size + "|" + s.plate_desc + "|" + s.plate_desc_size; },
+     "Job (a) [page] \\ é|12|P|30"},
+};
+
+TEST_P(MultiUpWindowSettings, EveryControlReachesItsField)
+{
+    const field_case& c = GetParam();
+    ups_window* w = open();
+    if (c.change)
+        c.change(*w);
+    EXPECT_EQ(c.field(w->current_settings()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MultiUpWindowSettings, testing::ValuesIn(field_cases));
+
+TEST_F(MultiUpWindow, ARunThatUntickedMixedLeavesStepAndRepeat)
+{
+    ups_window* w = open();
+    w->mixed()->click();
+    w->back_side()->click();
+    ups_settings run = w->current_settings();
+    run.mixed = false;
+    run.back_side = false;
+    run.back_side_enabled = false;
+    w->apply_run_changes(run);
+    EXPECT_EQ(method_state(*w), step_and_repeat);
+
+    // A run that changed nothing leaves the boxes alone.
+    w->mixed()->click();
+    w->back_side()->click();
+    w->apply_run_changes(w->current_settings());
+    EXPECT_EQ(method_state(*w), "tE tE uD uD uD uD uD | hidden c_margin=\"0\" centre=uV orientation=u fill=u");
 }
 
 // ---- The job description.
