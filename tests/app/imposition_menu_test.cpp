@@ -92,11 +92,18 @@ protected:
 };
 
 using MultiUpWindow = ImpositionMenu;
+using IdCardWindow = ImpositionMenu;
 
 } // namespace
 
 TEST_F(MultiUpWindow, OpensFromTheMainMenu)
 {
     check_button({102, "IMPOSE FOLD && FUSE", "ups", "IMPOSE", "IMPOSE", "help_ups"});
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(IdCardWindow, OpensFromTheMainMenu)
+{
+    check_button({129, "IMPOSE", "single_copy", "Impose ID Cards", "IMPOSE ID CARDS", "help_single"});
     EXPECT_TRUE(rec.messages.empty());
 }

@@ -13,6 +13,7 @@
 #include "ui/action_button.h"
 #include "ui/color_picker.h"
 #include "ui/form_controls.h"
+#include "ui/imposition_form.h"
 #include "ui/length_field.h"
 #include "ui/link_label.h"
 
@@ -38,67 +39,37 @@ ups_window::ups_window() : tool_window("ups", "help_ups")
     help_button_ = frame.help_button;
     copyright_label_ = frame.copyright_label;
     size_preset_controls& p = presets_;
-    p.window = this;
     p.plate_stays_none = true;
+    const imposition_form form = build_imposition_form(
+        this, p,
+        {"Label33", "Label32", "Label30", "Label28", "Label26", "Label36", "Label37", "Label38", "Label39",
+         "[filename], [page], [date] for substitution", action_caption, false});
+    BevelButton1_ = form.BevelButton1;
+    BevelButton1_->setFocusPolicy(Qt::NoFocus);
+    xg_ = form.xg;
+    yg_ = form.yg;
+    cut_marks_ = form.cut_marks;
+    inner_ = form.inner;
+    cut_mark_color_ = form.cut_mark_color;
+    Label37_ = form.plate_desc_label;
+    Label38_ = form.job_label;
+    job_desc_ = form.job_desc;
+    job_desc_size_ = form.job_desc_size;
+    pdf_file_ = form.pdf_file;
+    action_button_ = form.action_button;
+    action_button_->setFocusPolicy(Qt::NoFocus);
+    unit_labels_ = form.unit_labels;
+    unit_labels_.resize(10, nullptr);
+    for (QLabel* link : {Label37_, static_cast<QLabel*>(Label38_)}) {
+        QPalette colours = link->palette();
+        colours.setColor(QPalette::WindowText, QColor(0, 138, 57));
+        link->setPalette(colours);
+    }
 
     const Qt::Alignment right = Qt::AlignRight;
-    const auto length = [this](const char* name, int left, int top, const char* text) {
-        auto* field = make_field<measure>(this, name, QRect(left, top, 70, 22), Qt::AlignRight);
-        field->setText(QString::fromLatin1(text));
-        return field;
-    };
-    unit_labels_.assign(10, nullptr);
-    const auto unit_label = [this](int index, int left, int top) {
-        const std::string name = "unit_label" + std::to_string(index);
-        unit_labels_.at(static_cast<std::size_t>(index)) =
-            make_label(this, name.c_str(), QRect(left, top, 30, 22), "mm", Qt::AlignHCenter);
-    };
-    const auto popup = [this](const char* name, const QRect& place) {
-        auto* menu = new QComboBox(this);
-        menu->setObjectName(QString::fromLatin1(name));
-        menu->setGeometry(place);
-        return menu;
-    };
-
-    // Sheet and print size, gutters, bleed and cut marks: the left column.
-    make_label(this, "Label33", QRect(60, 66, 116, 22), "Sheet Size", right);
-    p.set_names = popup("set_names", QRect(182, 65, 250, 24));
-    make_label(this, "Label32", QRect(60, 98, 116, 22), "Sheet Size", right);
-    p.sh_wd = length("sh_wd", 182, 98, "320.00");
-    unit_label(0, 254, 98);
-    p.sh_ht = length("sh_ht", 286, 98, "475.00");
-    BevelButton1_ = new QPushButton(QStringLiteral("Switch"), this);
-    BevelButton1_->setObjectName(QStringLiteral("BevelButton1"));
-    BevelButton1_->setGeometry(362, 97, 70, 24);
-    BevelButton1_->setFocusPolicy(Qt::NoFocus);
-    make_label(this, "Label30", QRect(60, 130, 116, 22), "Print Size", right);
-    p.prt_wd = length("prt_wd", 182, 130, "315.00");
-    unit_label(1, 254, 130);
-    p.prt_ht = length("prt_ht", 286, 130, "450.00");
-    make_label(this, "Label18", QRect(60, 162, 116, 22), "Gutter X", right);
-    xg_ = length("xg", 182, 162, "0");
-    unit_label(4, 254, 162);
-    yg_ = length("yg", 286, 162, "0");
-    make_label(this, "Label16", QRect(362, 162, 30, 22), "Y");
-    make_label(this, "Label28", QRect(60, 194, 116, 22), "Bleed", right);
-    p.bleed = length("bleed", 182, 194, "0.00");
-    unit_label(2, 254, 194);
-    make_label(this, "Label26", QRect(60, 226, 116, 22), "Cut Mark", right);
-    p.bleed_length = length("bleed_length", 182, 226, "1.00");
-    unit_label(3, 254, 226);
-    p.bleed_offset = make_field<measure_n>(this, "bleed_offset", QRect(286, 226, 70, 22), Qt::AlignRight);
-    p.bleed_offset->setText(QStringLiteral("1.00"));
-    make_label(this, "Label24", QRect(362, 226, 70, 22), "offset");
-    make_label(this, "Label23", QRect(52, 258, 124, 22), "Cut Mark Color", right);
-    p.cut_color_picker = new color_picker(this);
-    p.cut_color_picker->setObjectName(QStringLiteral("cut_color_picker"));
-    p.cut_color_picker->setGeometry(182, 257, 140, 24);
-    cut_marks_ = make_check_box(this, "cut_marks", QRect(182, 290, 140, 22), "Cut Marks", true);
-    inner_ = make_check_box(this, "inner", QRect(326, 290, 100, 22), "Inner", false);
     sheet_centre_ = make_check_box(this, "sheet_centre", QRect(182, 318, 240, 22), "Sheet Centre Mark", false);
 
-    // The printing methods: the right column.
-    p.auto_rotate = make_check_box(this, "auto_rotate", QRect(470, 66, 160, 22), "Auto Rotate", true);
+    // The printing methods: the right column, under Auto Rotate.
     mixed_ = make_check_box(this, "mixed", QRect(470, 96, 160, 22), "Mixed Layout", false);
     back_side_ = make_check_box(this, "back_side", QRect(634, 96, 146, 22), "Back Side", false);
     head_ = make_check_box(this, "head", QRect(470, 126, 160, 22), "Head-Head", false);
@@ -108,93 +79,38 @@ ups_window::ups_window() : tool_window("ups", "help_ups")
     orientation_ = make_check_box(this, "orientation", QRect(470, 186, 160, 22), "Hor. Orientation", false);
     fill_blanks_ = make_check_box(this, "fill_blanks", QRect(634, 186, 146, 22), "Fill Blanks", false);
     cm_label_ = make_label(this, "cm_label", QRect(470, 218, 120, 22), "Centre Margin");
-    c_margin_ = length("c_margin", 594, 218, "0");
-    unit_label(6, 668, 218);
+    c_margin_ = make_length(this, "c_margin", 594, 218, "0");
+    unit_labels_[6] = make_unit_label(this, 6, 668, 218);
     cmb_label_ = make_hint(this, "cmb_label", QRect(594, 242, 186, 16), "Leave blank to centre", 10);
     cmb_label_->hide();
 
-    // Plate and job descriptions.
-    Label37_ = make_label(this, "Label37", QRect(110, 352, 66, 22), "Plate", right);
-    Label37_->hide();
-    p.plate_desc = make_field(this, "plate_desc", QRect(182, 352, 420, 22), Qt::AlignLeft);
-    p.plate_desc_size = make_field(this, "plate_desc_size", QRect(608, 352, 40, 22), Qt::AlignRight);
-    p.plate_desc_size->setText(QStringLiteral("36"));
-    Label38_ = new link_label(QStringLiteral("Job"), this);
-    Label38_->setObjectName(QStringLiteral("Label38"));
-    Label38_->setGeometry(110, 380, 66, 22);
-    Label38_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel* link : {Label37_, static_cast<QLabel*>(Label38_)}) {
-        QPalette colours = link->palette();
-        colours.setColor(QPalette::WindowText, QColor(0, 138, 57));
-        link->setPalette(colours);
-        link->setCursor(Qt::PointingHandCursor);
-    }
-    job_desc_ = make_field(this, "job_desc", QRect(182, 380, 420, 22), Qt::AlignLeft);
-    job_desc_size_ = make_field(this, "job_desc_size", QRect(608, 380, 40, 22), Qt::AlignRight);
-    job_desc_size_->setText(QStringLiteral("10"));
-    make_hint(this, "Label39", QRect(182, 403, 420, 16), "[filename], [page], [date] for substitution", 10);
-
-    // The input and the run.
-    make_label(this, "Label1", QRect(213, 425, 130, 22), "PDF Filename", right);
-    pdf_file_ = make_field(this, "pdf_file", QRect(349, 425, 299, 22), Qt::AlignLeft);
-    pdf_file_->setEnabled(false);
-    action_button_ = new qv::action_button(QString::fromLatin1(action_caption), this);
-    action_button_->setObjectName(QStringLiteral("action_button"));
-    action_button_->setGeometry(252, 452, 396, 78);
-    action_button_->setFocusPolicy(Qt::NoFocus);
-    action_button_->progress()->setObjectName(QStringLiteral("progress"));
-    action_button_->progress()->setGeometry(11, 52, 374, 20);
-    make_hint(this, "Label11", QRect(150, 532, 600, 20),
-              "Drop pdf files into the above button or Click the button to select pdf files", 11);
-
     // Controls that no step shows; they hold the values the run reads.
-    make_label(this, "Label2", QRect(440, 270, 80, 22), "Units", right)->hide();
-    unit_ = popup("unit", QRect(526, 270, 150, 24));
+    QLabel* Label2 = make_label(this, "Label2", QRect(440, 270, 80, 22), "Units", right);
+    unit_ = new QComboBox(this);
+    unit_->setObjectName(QStringLiteral("unit"));
+    unit_->setGeometry(526, 270, 150, 24);
     unit_->addItems({QStringLiteral("Change Units to"), QStringLiteral("mm"), QStringLiteral("in"), QStringLiteral("cm")});
-    make_label(this, "Label36", QRect(440, 298, 80, 22), "Plate Size", right)->hide();
-    p.plate_names = popup("plate_names", QRect(526, 298, 150, 24));
-    p.plate_label = make_label(this, "plate_label", QRect(680, 298, 100, 22), "");
-    make_label(this, "Label20", QRect(440, 326, 80, 22), "Rows", right)->hide();
-    p.rows = make_field(this, "rows", QRect(526, 326, 50, 22), Qt::AlignRight);
-    make_label(this, "Label19", QRect(580, 326, 40, 22), "Cols", Qt::AlignHCenter)->hide();
-    p.columns = make_field(this, "columns", QRect(624, 326, 50, 22), Qt::AlignRight);
-    make_hint(this, "Label21", QRect(526, 310, 150, 16), "Leave blank to maximize", 10)->hide();
-    make_label(this, "Label15", QRect(440, 270, 80, 22), "Margin Left", right)->hide();
-    p.left_margin = length("left_margin", 526, 270, "");
-    unit_label(5, 598, 270);
-    p.top_margin = length("top_margin", 630, 270, "");
-    make_label(this, "Label13", QRect(704, 270, 40, 22), "Top")->hide();
-    make_hint(this, "Label12", QRect(526, 294, 180, 16), "Leave blank to centre", 10)->hide();
     centre_page_ = make_check_box(this, "centre_page", QRect(440, 298, 200, 22), "Center Individual page", false);
     equal_margins_ = make_check_box(this, "equal_margins", QRect(640, 298, 140, 22), "Equal Margins", false);
-    p.auto_ = make_check_box(this, "auto", QRect(440, 326, 160, 22), "Auto Sheet Size", false);
-    p.fit_page = make_check_box(this, "fit_page", QRect(620, 326, 140, 22), "Fit to Page", false);
-    make_label(this, "Label34", QRect(440, 270, 80, 22), "Folds H", right)->hide();
+    QLabel* Label34 = make_label(this, "Label34", QRect(440, 270, 80, 22), "Folds H", right);
     fold_h_ = make_field(this, "fold_h", QRect(526, 270, 40, 22), Qt::AlignRight);
     fold_h_->setText(QStringLiteral("0"));
-    make_label(this, "Label35", QRect(570, 270, 24, 22), "V", Qt::AlignHCenter)->hide();
+    QLabel* Label35 = make_label(this, "Label35", QRect(570, 270, 24, 22), "V", Qt::AlignHCenter);
     fold_v_ = make_field(this, "fold_v", QRect(598, 270, 40, 22), Qt::AlignRight);
     fold_v_->setText(QStringLiteral("0"));
-    cut_mark_color_ = make_field(this, "cut_mark_color", QRect(526, 298, 150, 22), Qt::AlignLeft);
-    cut_mark_color_->setText(QStringLiteral("0 0 0 1"));
-    p.sheet_outline = make_check_box(this, "sheet_outline", QRect(440, 270, 160, 22), "Sheet Outline", false);
-    p.side_lay = make_check_box(this, "side_lay", QRect(620, 270, 160, 22), "Side Lay Marks", false);
-    p.r_mark = make_check_box(this, "r_mark", QRect(440, 298, 160, 22), "Side Reg. Mark", false);
     top_strip_ = make_check_box(this, "top_strip", QRect(620, 298, 160, 22), "Top Color Strip", false);
     opa_ = make_check_box(this, "opa", QRect(440, 270, 160, 22), "OPA Marks", false);
     opalabel1_ = make_label(this, "opalabel1", QRect(440, 298, 100, 22), "Side Margin", right);
-    s_margin_ = length("s_margin", 546, 298, "12");
-    unit_label(7, 618, 298);
+    s_margin_ = make_length(this, "s_margin", 546, 298, "12");
+    unit_labels_[7] = make_unit_label(this, 7, 618, 298);
     opalabel2_ = make_label(this, "opalabel2", QRect(440, 326, 100, 22), "Top Margin", right);
-    t_margin_ = length("t_margin", 546, 326, "12.5");
-    unit_label(8, 618, 326);
+    t_margin_ = make_length(this, "t_margin", 546, 326, "12.5");
+    unit_labels_[8] = make_unit_label(this, 8, 618, 326);
     opalabel3_ = make_label(this, "opalabel3", QRect(440, 270, 100, 22), "White Margin", right);
-    w_margin_ = length("w_margin", 546, 270, "0");
-    unit_label(9, 618, 270);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{
-             unit_, p.plate_names, p.plate_label, p.rows, p.columns, p.left_margin, unit_labels_[5], p.top_margin,
-             centre_page_, equal_margins_, p.auto_, p.fit_page, fold_h_, fold_v_, cut_mark_color_, p.sheet_outline,
-             p.side_lay, p.r_mark, top_strip_})
+    w_margin_ = make_length(this, "w_margin", 546, 270, "0");
+    unit_labels_[9] = make_unit_label(this, 9, 618, 270);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{Label2, unit_, centre_page_, equal_margins_, Label34,
+                                                           fold_h_, Label35, fold_v_, top_strip_})
         hidden->hide();
 
     // Keyboard focus in the design's order (height before width in each pair).
@@ -213,15 +129,7 @@ ups_window::ups_window() : tool_window("ups", "help_ups")
     connect(action_button_, &QPushButton::clicked, this, [this] { action_button_Action(); });
     action_button_->set_do_action([this] { run_guarded([this] { do_action(); }); });
     action_button_->set_open_title("Select PDF files to be modified");
-    connect(p.set_names, &QComboBox::currentIndexChanged, this, [this] { presets_.set_names_Change(); });
-    connect(p.plate_names, &QComboBox::currentIndexChanged, this, [this] { plate_names_Change(); });
-    connect(p.cut_color_picker, &color_picker::change, this,
-            [this] { cut_color_picker_change(*presets_.cut_color_picker, *cut_mark_color_); });
-    connect(BevelButton1_, &QPushButton::clicked, this, [this] { presets_.BevelButton1_Action(); });
-    connect(p.rows, &QLineEdit::textChanged, this, [this] { presets_.rows_TextChange(); });
-    connect(p.columns, &QLineEdit::textChanged, this, [this] { presets_.columns_TextChange(); });
-    connect(p.auto_, &QCheckBox::clicked, this, [this] { presets_.auto_Action(); });
-    connect(p.fit_page, &QCheckBox::clicked, this, [this] { presets_.fit_page_Action(); });
+    connect_size_rules(this, presets_, cut_mark_color_, BevelButton1_, false);
     connect(centre_page_, &QCheckBox::clicked, this, [this] { centre_page_Action(); });
     connect(equal_margins_, &QCheckBox::clicked, this, [this] { equal_margins_Action(); });
     connect(mixed_, &QCheckBox::clicked, this, [this] { mixed_Action(); });
@@ -236,10 +144,7 @@ void ups_window::Event_Open()
     copyright_label_->setText(QString::fromStdString(settings().copyright_text));
     do_variant();
     action_button_->accept_file_drops(known_file_types().pdf);
-    for (QLineEdit* field : {presets_.rows, presets_.columns, static_cast<QLineEdit*>(xg_),
-                             static_cast<QLineEdit*>(yg_), static_cast<QLineEdit*>(presets_.left_margin),
-                             static_cast<QLineEdit*>(presets_.top_margin)})
-        field->clear();
+    empty_grid_fields(presets_, xg_, yg_);
     fold_h_->setText(QStringLiteral("0"));
     fold_v_->setText(QStringLiteral("0"));
     presets_.r_mark->setChecked(false);
@@ -275,10 +180,7 @@ void ups_window::do_variant()
 
 void ups_window::return_to_ready()
 {
-    action_button_->setText(QString::fromLatin1(action_caption));
-    action_button_->set_caption_color(caption_black);
-    action_button_->progress()->setValue(0);
-    action_button_->progress()->hide();
+    put_action_button_at_rest(action_button_, action_caption);
 }
 
 // ---- The printing methods. The handlers run on the user's clicks only; a
