@@ -59,4 +59,16 @@ font_metrics read_font_metrics(std::string_view dictionary, std::string_view des
     return m;
 }
 
+double font_metrics::width(unsigned char code) const
+{
+    const auto at = [this](long c) -> const double* {
+        const long i = c - first_char;
+        return i >= 0 && i < static_cast<long>(widths.size()) ? &widths[static_cast<std::size_t>(i)] : nullptr;
+    };
+    if (const double* w = at(code))
+        return *w;
+    const double* question = at('?');
+    return question ? *question : 0;
+}
+
 } // namespace qv

@@ -70,6 +70,10 @@ struct font_metrics {
     std::vector<double> widths;
     double ascent = 0;
     double descent = 0;
+
+    // The advance width of a WinAnsi code; a code outside the table measures
+    // as "?" (and as 0 when the table lacks that too).
+    double width(unsigned char code) const;
 };
 font_metrics read_font_metrics(std::string_view dictionary, std::string_view descriptor);
 

@@ -14,7 +14,14 @@ file_types& types()
     return instance;
 }
 
-std::vector<std::string> split(const std::string& text, char separator)
+std::string two_digits(int value)
+{
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
+
+} // namespace
+
+std::vector<std::string> split_text(const std::string& text, char separator)
 {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -28,13 +35,6 @@ std::vector<std::string> split(const std::string& text, char separator)
         start = end + 1;
     }
 }
-
-std::string two_digits(int value)
-{
-    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
-}
-
-} // namespace
 
 std::string today_text()
 {
@@ -74,7 +74,7 @@ std::string to_lf_endings(const std::string& text)
     return out;
 }
 
-std::vector<std::string> split_lines(const std::string& text) { return split(to_lf_endings(text), '\n'); }
+std::vector<std::string> split_lines(const std::string& text) { return split_text(to_lf_endings(text), '\n'); }
 
 bool digit_to_bool(long long value) { return value == 1; }
 bool digit_to_bool(const std::string& value) { return value == "1"; }
@@ -151,14 +151,14 @@ void init_file_types()
     auto& t = types();
     t.pdf = {"application/pdf", {".pdf"}, "PDF ", "prvw", "com.adobe.pdf", ""};
     t.text = {"text/plain",
-              split(".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt", ';'),
+              split_text(".asc;.ascii;.bas;.c;.class;.cp;.cpp;.h;.hp;.hpp;.i3;.java;.m2;.m3;.mak;.text;.txt", ';'),
               "TEXT",
               "????",
               "public.text",
               ""};
     t.templ = {"template", {".stp"}, "TEXT", "", "public.text", ""};
     t.script = {"script", {".sts"}, "TEXT", "", "public.text", ""};
-    t.jpeg = {"image/jpeg", split(".jfif;.jpe;.jpeg;.jpg", ';'), "JPEG", "prvw", "public.jpeg", "public.image"};
+    t.jpeg = {"image/jpeg", split_text(".jfif;.jpe;.jpeg;.jpg", ';'), "JPEG", "prvw", "public.jpeg", "public.image"};
 }
 
 const file_types& known_file_types()

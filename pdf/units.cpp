@@ -34,11 +34,10 @@ std::optional<unit> unit_named(const std::string& name)
 
 std::optional<unit> current_unit() { return unit_named(settings().pref_unit); }
 
-// Length in the current unit to points, unrounded; the order of the
+// Length in the given unit to points, unrounded; the order of the
 // operations is kept as written since it decides the last bits.
-std::optional<double> to_points(double x)
+std::optional<double> to_points(double x, const std::optional<unit>& u)
 {
-    const auto u = current_unit();
     if (!u)
         return std::nullopt;
     switch (*u) {
@@ -68,15 +67,19 @@ double round_to(double x, int places)
     return std::round(x * power) / power;
 }
 
-std::string unit_to_points_text(double length)
+std::string unit_to_points_text(double length) { return unit_to_points_text(length, settings().pref_unit); }
+
+std::string unit_to_points_abs_text(double length) { return unit_to_points_abs_text(length, settings().pref_unit); }
+
+std::string unit_to_points_text(double length, const std::string& unit)
 {
-    const auto points = to_points(length);
+    const auto points = to_points(length, unit_named(unit));
     return points ? plain_number_text(round_to(*points, 2)) : std::string{};
 }
 
-std::string unit_to_points_abs_text(double length)
+std::string unit_to_points_abs_text(double length, const std::string& unit)
 {
-    const auto points = to_points(length);
+    const auto points = to_points(length, unit_named(unit));
     return points ? plain_number_text(std::fabs(round_to(*points, 2))) : std::string{};
 }
 

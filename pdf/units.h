@@ -14,6 +14,10 @@ std::string unit_to_points_text(double length);
 std::string unit_to_points_abs_text(double length);
 // A length in points as the current unit, two decimals; 0 for an unknown unit.
 double points_to_unit(double points);
+// The same for a length in a given unit ("mm", "in", "cm"), for a window that
+// keeps a unit of its own.
+std::string unit_to_points_text(double length, const std::string& unit);
+std::string unit_to_points_abs_text(double length, const std::string& unit);
 // Point text of a length in millimetres, whatever the current unit.
 std::string mm_to_points_text(double mm);
 // Two-decimal point text of a length in millimetres, whatever the current unit.
