@@ -322,9 +322,11 @@ void pdf_output_state::abandon()
     run_ = nullptr;
 }
 
-void launch_output(const output_run& run)
+void launch_output(const output_run& run) { launch_output(run, settings().open_when_done); }
+
+void launch_output(const output_run& run, bool open_when_done)
 {
-    if (!settings().open_when_done || run.written().empty())
+    if (!open_when_done || run.written().empty())
         return;
     const std::string& last = run.written().back();
     std::error_code ec;

@@ -137,5 +137,7 @@ private:
 // Opens the last output this run wrote with the desktop's default
 // application, when the user asked for it and the file is still there.
 void launch_output(const output_run& run);
+// The same for a run that carries the option in its own settings record.
+void launch_output(const output_run& run, bool open_when_done);
 
 } // namespace qv

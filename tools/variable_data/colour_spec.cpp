@@ -92,4 +92,12 @@ std::string colour_spec_text(const colour_spec& spec)
            "%fill_opacity@" + spec.fopa + "%stroke_opacity@" + spec.sopa;
 }
 
+std::vector<gradient_stop> gradient_stops(const colour_spec& spec)
+{
+    std::vector<gradient_stop> stops;
+    for (std::size_t i = 0; i < spec.gbc.size(); ++i)
+        stops.push_back({spec.gbc[i], i < spec.gbl.size() ? spec.gbl[i] : std::string()});
+    return stops;
+}
+
 } // namespace qv::variable

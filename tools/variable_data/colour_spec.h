@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf/shape_content.h"
+
 namespace qv::variable {
 
 struct colour_spec {
@@ -41,5 +43,8 @@ colour_spec parse_colour_spec(std::string_view spec);
 // The spec's text: the five plain fields, or the ten gradient items in their
 // fixed order (the fill colour of a gradient is always "None").
 std::string colour_spec_text(const colour_spec& spec);
+
+// The gradient's stops as the shared shading writer takes them.
+std::vector<gradient_stop> gradient_stops(const colour_spec& spec);
 
 } // namespace qv::variable

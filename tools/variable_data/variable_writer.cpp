@@ -1,0 +1,344 @@
+#include "tools/variable_data/variable_writer.h"
+
+#include <algorithm>
+
+#include "pdf/dialogs.h"
+#include "pdf/fonts.h"
+#include "pdf/number_text.h"
+#include "pdf/page_form.h"
+#include "pdf/shape_content.h"
+#include "pdf/toolkit.h"
+#include "tools/variable_data/text_rows.h"
+
+namespace qv::variable {
+namespace {
+
+constexpr char cr = '\r';
+
+std::string object_head(long n) { return integer_text(n) + " 0 obj" + cr; }
+
+// Pages become page forms, their content streams are left out; outline
+// destination holders point at the produced pages (in quantity mode they stay
+// as they are), links through new_object.
+class variable_copy final : public page_form_copy {
+public:
+    variable_copy(variable_writer& writer, bool quantity) : writer_(writer), quantity_(quantity) {}
+    std::optional<std::string> object(pdf_writer& w, long n) override
+    {
+        if (w.is_content_stream(n))
+            return std::string();
+        if (w.destination_holder_position(n) >= 0)
+            return quantity_ ? w.get_object(n) : w.new_bm(n);
+        return writer_.new_object(n);
+    }
+
+private:
+    variable_writer& writer_;
+    bool quantity_;
+};
+
+} // namespace
+
+variable_writer::variable_writer(reader_progress* progress) : pdf_writer(progress) {}
+
+bool variable_writer::prepare(const variable_job& job)
+{
+    if (job.rows.empty()) {
+        show_message("No variables available.");
+        return false;
+    }
+    // A template names a data field, or the numbering in brackets, only with a quantity.
+    const bool names_field = std::any_of(job.rows.begin(), job.rows.end(), [](const variable_row& row) {
+        return row[col_text].find('[') != std::string::npos;
+    });
+    if (names_field && number_value(job.pg_qty) == 0) {
+        show_message("Please select a Variable Data file");
+        return false;
+    }
+    std::vector<row_settings> rows;
+    for (std::size_t i = 0; i < job.rows.size(); ++i) {
+        std::string error;
+        auto row = read_row_settings(job.rows[i], static_cast<long>(i), error);
+        if (!row) {
+            show_message(error);
+            return false;
+        }
+        rows.push_back(std::move(*row));
+    }
+    job_ = job;
+    rows_ = std::move(rows);
+    return true;
+}
+
+bool variable_writer::write_pdf(output_run& run)
+{
+    auto& s = state;
+    plan_ = plan_pages(job_, static_cast<long>(s.pages.size()));
+    if (plan_.refused == page_plan::problem::no_template_page) {
+        show_message("Page " + job_.pg_no + " does not exist in " + file_name_of(s.pdf_in) + ".");
+        return false;
+    }
+    if (plan_.refused == page_plan::problem::too_many_pages) {
+        show_message("Cannot make so many pages from " + file_name_of(s.pdf_in) + ".");
+        return false;
+    }
+    if (!open_output(variable_suffix, run))
+        return false;
+    if (!job_.ignore_bookmarks) {
+        get_dests();
+        import_bm();
+    }
+    annots_.clear();
+    ++s.last_obj;
+    write_opacity_states();
+    write_gradient_objects();
+    progress().caption("Writing Barcode Objects");
+    write_barcode_objects();
+    progress().caption("Adding Barcode Objects");
+    multi_barcode_objects();
+
+    variable_copy rule(*this, plan_.quantity);
+    if (!copy_objects(rule)) {
+        output.abandon();
+        return false;
+    }
+    return write_xref_table(trailer_root_ref(s.trailer_object));
+}
+
+void variable_writer::write_opacity_states()
+{
+    opacity_object.clear();
+    for (const row_settings& row : rows_) {
+        const long n = state.last_obj++;
+        opacity_object.push_back(n);
+        output.put_object(n, object_head(n) + "<</OPM 1/BM/Normal/CA " + fixed_number_text(row.stroke_opacity, 5) +
+                                 "/OP false/SMask/None/ca " + fixed_number_text(row.fill_opacity, 5) +
+                                 "/AIS false/op false/Type/ExtGState/SA true>>" + cr + "endobj");
+    }
+}
+
+void variable_writer::write_barcode_objects()
+{
+    auto& s = state;
+    font_obj = ++s.last_obj; // the number before the fonts stays free
+    fused.clear();
+    for (const row_settings& row : rows_)
+        if (std::find(fused.begin(), fused.end(), row.font) == fused.end())
+            fused.push_back(row.font);
+    for (const std::string& font : fused) {
+        const long n = s.last_obj;
+        for (std::string& text : font_objects(*find_embedded_font(font[0] - '0'), n))
+            output.put_object(s.last_obj++, text);
+    }
+    for (const char* op : {"q", "Q"}) {
+        const long n = s.last_obj++;
+        output.put_object(n, object_head(n) + "<</Length 1>>" + cr + "stream\r\n" + op + cr + "endstream" + cr +
+                                 "endobj");
+    }
+    pg_obj_no = s.last_obj;
+
+    // What every produced page lists besides its forms and pictures.
+    std::string shadings;
+    for (std::size_t i = 0; i < gobj.size(); ++i)
+        if (gobj[i] != 0)
+            shadings += "/Grad" + integer_text(static_cast<long>(i)) + " " + integer_text(gobj[i]) + " 0 R ";
+    shared_resources_ = shadings.empty() ? std::string() : " /Shading<<" + shadings + ">> ";
+    shared_resources_ += "/Font <<";
+    for (std::size_t i = 0; i < fused.size(); ++i)
+        shared_resources_ +=
+            "/Fpage" + fused[i] + " " + integer_text(font_obj + 3 * static_cast<long>(i)) + " 0 R ";
+    shared_resources_ += ">> /ExtGState<<";
+    for (std::size_t i = 0; i < opacity_object.size(); ++i)
+        shared_resources_ += "/GST" + integer_text(static_cast<long>(i)) + " " + integer_text(opacity_object[i]) + " 0 R ";
+}
+
+const std::string& variable_writer::annots_of(long page_number)
+{
+    auto found = annots_.find(page_number);
+    if (found == annots_.end())
+        found = annots_.emplace(page_number, dict_value(get_object(page_number), "Annots")).first;
+    return found->second;
+}
+
+std::string variable_writer::page_object(long number, long content, const std::string& form,
+                                         const std::string& annots) const
+{
+    std::string text = object_head(number);
+    text += annots.empty() ? "<</Type /Page /Parent " : "<</Type /Page /Annots " + annots + "/Parent ";
+    text += integer_text(pg_obj_no) + " 0 R /MediaBox [0 0 " + fixed_number_text(output.pg_width, 3) + " " +
+            fixed_number_text(output.pg_height, 3) + "] /Resources <</XObject <<";
+    text += "/P" + form + " " + form + " 0 R ";
+    text += ">>" + shared_resources_ + ">>>> /Contents [" + integer_text(content) + " 0 R ]>>";
+    text += cr;
+    text += "endobj";
+    return text;
+}
+
+void variable_writer::multi_barcode_objects()
+{
+    auto& s = state;
+    page_nos.clear();
+    ++s.last_obj; // the page tree takes pg_obj_no
+
+    if (plan_.not_enough_data)
+        show_message("Warning : Not enough data available");
+    if (plan_.excess_data)
+        show_message("Warning : Excess data will be ignored.");
+
+    const long pages = static_cast<long>(plan_.pages.size());
+    progress().progress_value(0, false);
+    progress().progress_maximum(pages - 1);
+    std::string content;
+    for (long i = 0; i < pages; ++i) {
+        if (i % 50 == 0)
+            progress().progress_value(i, true);
+        const planned_page& page = plan_.pages[static_cast<std::size_t>(i)];
+        const std::size_t t = static_cast<std::size_t>(page.template_page);
+        const long form_number = integer_value(s.pages[t]);
+        const std::string form = integer_text(form_number);
+        const page_box box = read_page_box(s.page_dim[t]);
+        output.pg_dim = box.text;
+        output.pg_left = box.left;
+        output.pg_bottom = box.bottom;
+        output.pg_width = box.width;
+        output.pg_height = box.height;
+        const long page_number = s.last_obj++;
+
+        content = "/P" + form + " Do";
+        content += cr;
+        const page_context context{job_, page, box.width, box.height};
+        for (const row_settings& row : rows_) {
+            content += "/GST" + integer_text(row.index) + " gs";
+            content += cr;
+            if (row.kind != row_kind::text)
+                continue;
+            row_draw_state draw = prepare_row_state(row, context);
+            for (const std::string& line : draw.text_lines) {
+                if (page.rows_drawn) {
+                    const line_measure measured = measure_line(row, line, draw.swap_left_right);
+                    write_line_frame(content, row, draw.draw_x, draw.draw_y);
+                    write_text_line(content, row, measured);
+                }
+                draw.draw_y -= row.lead;
+            }
+        }
+
+        const long content_number = s.last_obj;
+        output.put_object(content_number, object_head(content_number) + "<</Length " +
+                                              integer_text(static_cast<long>(content.size())) + " >>" + cr +
+                                              "stream\r\n" + content + cr + "endstream" + cr + "endobj");
+        output.put_object(page_number, page_object(page_number, content_number, form, annots_of(form_number)));
+        page_nos.push_back(page_number);
+        ++s.last_obj;
+    }
+
+    std::string kids;
+    s.new_pages.clear();
+    for (const long n : page_nos) {
+        if (!kids.empty())
+            kids += ' ';
+        s.new_pages.push_back(integer_text(n) + " 0 R");
+        kids += s.new_pages.back();
+    }
+    output.put_object(pg_obj_no, object_head(pg_obj_no) + "<</Type /Pages /Count " + integer_text(plan_.count) +
+                                     " /Kids [" + cr + kids + "]>>" + cr + "endobj");
+}
+
+std::string variable_writer::new_root(long n)
+{
+    std::string catalog = dict_set_value(get_object(n), "Pages", " " + integer_text(pg_obj_no) + " 0 R");
+    if (plan_.quantity || job_.ignore_bookmarks)
+        catalog = dict_remove_key(catalog, "Outlines");
+    return dict_remove_key(catalog, "StructTreeRoot");
+}
+
+std::string variable_writer::rewrite_destination(const std::string& destination)
+{
+    // An explicit destination: its first reference names the page.
+    if (destination.empty() || destination.front() != '[')
+        return destination;
+    const std::vector<std::string> words = fields(without_chars(destination, "[]"));
+    if (words.size() < 3 || words[2] != "R")
+        return destination;
+    const long position = page_position(integer_value(words[0]));
+    if (position < 0 || static_cast<std::size_t>(position) >= state.new_pages.size())
+        return destination;
+    const std::size_t start = destination.find(words[0]);
+    const std::size_t end = destination.find('R', start) + 1;
+    return destination.substr(0, start) + state.new_pages[static_cast<std::size_t>(position)] + destination.substr(end);
+}
+
+std::string variable_writer::new_object(long n)
+{
+    std::string object = get_object(n);
+    const bool link = equals_ignoring_case(dict_value(object, "Subtype"), "/Link");
+    if (link) {
+        const std::string dest = dict_value(object, "Dest");
+        const std::string moved = rewrite_destination(dest);
+        if (moved != dest)
+            object = dict_set_value(object, "Dest", moved);
+        const std::string action = dict_value(object, "A");
+        if (action.rfind("<<", 0) == 0 && dict_value(action, "S") == "/GoTo") {
+            const std::string d = dict_value(action, "D");
+            const std::string moved_d = rewrite_destination(d);
+            if (moved_d != d)
+                object = dict_set_value(object, "A", dict_set_value(action, "D", moved_d));
+        }
+    } else if (dict_value(object, "S") == "/GoTo") {
+        // A GoTo action of its own object, as a link may name it.
+        const std::string d = dict_value(object, "D");
+        const std::string moved_d = rewrite_destination(d);
+        if (moved_d != d)
+            object = dict_set_value(object, "D", moved_d);
+    }
+    return object;
+}
+
+void variable_writer::write_gradient_objects()
+{
+    gobj.assign(rows_.size(), 0);
+    for (row_settings& row : rows_) {
+        row.shading = 0;
+        if (!row.gradient)
+            continue;
+        const long first = state.last_obj;
+        const gradient_result shading = gradient_objects(gradient_stops(row.colours), row.colours.lin_val, first);
+        // The stops were checked before the run began.
+        if (shading.objects.empty())
+            continue;
+        for (const std::string& object : shading.objects)
+            output.put_object(state.last_obj++, object);
+        row.shading = gobj[static_cast<std::size_t>(row.index)] = first;
+    }
+}
+
+void run_variable_data(variable_writer& writer, const variable_job& job, const std::vector<std::string>& inputs,
+                       const std::function<void()>& input_done)
+{
+    if (!writer.prepare(job))
+        return;
+    output_run run(inputs);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        // An entry without a file ends the run where it stands.
+        if (inputs[i].empty())
+            return;
+        writer.progress().file_name(file_name_of(inputs[i]));
+        const bool last = i + 1 == inputs.size();
+        if (writer.read_input(inputs[i]) && writer.analyze_shapes() && writer.write_pdf(run) && last) {
+            // The report counts the outputs actually written.
+            if (inputs.size() > 1)
+                show_message("Variable Data added to " + integer_text(run.written_count()) + " files.");
+            else
+                show_message(file_name_of(writer.output.pdf_out) + " file created.");
+        }
+        writer.progress().caption("Variable Data");
+        writer.progress().progress_value(0, true);
+        if (input_done)
+            input_done();
+        writer.blank();
+    }
+    writer.progress().file_name("");
+    launch_output(run, job.open_when_done);
+}
+
+} // namespace qv::variable

@@ -1,0 +1,75 @@
+#pragma once
+// The variable-data tool without its window: every input document becomes
+// "<name>_variable.pdf" beside it, whose pages each draw an input page as a
+// page form and, on top of it, the rows of the job (text in the embedded
+// fonts, with the running number or one data record per page).
+//
+// An output holds, in this order: one opacity state per row, the shadings of
+// gradient text rows, the fonts the rows name, two one-byte streams "q" and
+// "Q", the produced pages and their page tree, then the input's objects under
+// their own numbers (pages as page forms, outline and link destinations
+// pointed at the produced pages).
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "pdf/output.h"
+#include "pdf/writer.h"
+#include "tools/variable_data/page_plan.h"
+#include "tools/variable_data/row_state.h"
+#include "tools/variable_data/variable_job.h"
+
+namespace qv::variable {
+
+class variable_writer : public pdf_writer {
+public:
+    explicit variable_writer(reader_progress* progress = nullptr);
+
+    // Checks the job before any input is read and keeps it for the run.
+    // False after the message that names what cannot be used.
+    bool prepare(const variable_job& job);
+
+    // Writes the output of the input in hand (after analyze_shapes). False
+    // after a message when nothing was written.
+    bool write_pdf(output_run& run);
+
+    // The catalog pointing at the new page tree, without /StructTreeRoot, and
+    // without /Outlines when the outline is not carried over.
+    std::string new_root(long n) override;
+    // An input object as it is copied: a link's destination (its /Dest, or
+    // the explicit destination of its GoTo action) names the produced page.
+    virtual std::string new_object(long n);
+
+    // The numbers one step hands to the next, for the output in hand.
+    std::vector<long> opacity_object; // per row: its opacity state
+    std::vector<long> gobj;           // per row: its shading, 0 for none
+    std::vector<std::string> fused;   // the fonts the rows name, in first-use order
+    long font_obj = 0;                // the first font's dictionary
+    long pg_obj_no = 0;               // the new page tree
+    std::vector<long> page_nos;       // the produced pages, in order
+
+private:
+    void write_opacity_states();
+    void write_gradient_objects();
+    void write_barcode_objects();
+    void multi_barcode_objects();
+    std::string page_object(long number, long content, const std::string& form, const std::string& annots) const;
+    std::string rewrite_destination(const std::string& destination);
+    const std::string& annots_of(long page_number);
+
+    variable_job job_;
+    std::vector<row_settings> rows_;
+    page_plan plan_;
+    std::string shared_resources_; // the /Shading, /Font and /ExtGState entries every page lists
+    std::unordered_map<long, std::string> annots_;
+};
+
+// Runs the tool over the inputs in order: the job is checked first, a message
+// for every input that cannot be used, one report at the end, the last output
+// opened when the job asks for it. `input_done` puts the window's caption and
+// progress bar back after each input.
+void run_variable_data(variable_writer& writer, const variable_job& job, const std::vector<std::string>& inputs,
+                       const std::function<void()>& input_done = {});
+
+} // namespace qv::variable
