@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-dev
-          qpdf poppler-utils fonts-open-sans fonts-liberation python3-fonttools locales)
+          qpdf poppler-utils fonts-open-sans fonts-liberation python3-fonttools locales zbar-tools libjpeg-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -137,6 +137,11 @@ std::optional<row_settings> read_row_settings(const variable_row& row, long inde
     s.text = row[col_text];
     if (s.kind == row_kind::text)
         read_text_settings(s, row);
+    if (s.kind == row_kind::barcode) {
+        // The stroke colour paints the bars, the fill colour the readable digits.
+        s.fill_op = s.fill.none ? std::string() : cmyk_numbers_text(s.fill) + " k ";
+        s.stroke_op = s.stroke.none ? std::string() : cmyk_numbers_text(s.stroke) + " K ";
+    }
     return s;
 }
 

@@ -93,6 +93,28 @@ void write_line_frame(std::string& content, const row_settings& row, double x, d
     }
 }
 
+namespace {
+
+// The line itself in its plain, growing or kerned form; the size after its last character.
+double write_line_text(std::string& content, const row_settings& row, const line_measure& line)
+{
+    if (row.char_pitch != 0) {
+        if (row.char_align == 1 || row.char_align == 2) {
+            content += "1 0 0 1 " + num(row.char_align == 1 ? row.char_pitch / 2 : row.char_pitch) + " 0 cm";
+            content += cr;
+        }
+        return write_characters(content, row, line.bytes, true);
+    }
+    if (row.size_step != 0)
+        return write_characters(content, row, line.bytes, false);
+    content += "BT /Fpage" + row.font + " " + num(row.size) + " Tf 0 Tc 0 Tw " + row.render_mode + " 0 0 Td (" +
+               escape_literal(line.bytes) + ")Tj ET";
+    content += cr;
+    return row.size;
+}
+
+} // namespace
+
 void write_text_line(std::string& content, const row_settings& row, const line_measure& line)
 {
     if (!(row.size > 0)) {
@@ -102,22 +124,20 @@ void write_text_line(std::string& content, const row_settings& row, const line_m
     }
     content += "1 0 0 1 " + num(line.offset) + " 0 cm";
     content += cr;
-    double z = row.size;
-    if (row.char_pitch != 0) {
-        if (row.char_align == 1 || row.char_align == 2) {
-            content += "1 0 0 1 " + num(row.char_align == 1 ? row.char_pitch / 2 : row.char_pitch) + " 0 cm";
-            content += cr;
-        }
-        z = write_characters(content, row, line.bytes, true);
-    } else if (row.size_step != 0) {
-        z = write_characters(content, row, line.bytes, false);
-    } else {
-        content += "BT /Fpage" + row.font + " " + num(row.size) + " Tf 0 Tc 0 Tw " + row.render_mode + " 0 0 Td (" +
-                   escape_literal(line.bytes) + ")Tj ET";
-        content += cr;
-    }
+    const double z = write_line_text(content, row, line);
     if (row.gradient && row.shading > 0)
         write_gradient(content, row, z, line.grad_width);
+    content += "Q";
+    content += cr;
+}
+
+void write_readable_line(std::string& content, const row_settings& row, const line_measure& line, double shift)
+{
+    if (row.size > 0) {
+        content += "1 0 0 1 " + num(shift) + " " + num(-row.size) + " cm";
+        content += cr;
+        write_line_text(content, row, line);
+    }
     content += "Q";
     content += cr;
 }

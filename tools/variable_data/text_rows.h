@@ -19,4 +19,8 @@ void write_line_frame(std::string& content, const row_settings& row, double x, d
 // character where each character is a string of its own.
 void write_text_line(std::string& content, const row_settings& row, const line_measure& line);
 
+// The readable line under a Code 39, Code 128 or Interleaved 2 of 5 symbol,
+// moved by `shift` across and one size down, and the "Q" of the frame.
+void write_readable_line(std::string& content, const row_settings& row, const line_measure& line, double shift);
+
 } // namespace qv::variable

@@ -1,6 +1,9 @@
 #include "tools/variable_data/variable_writer.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "pdf/dialogs.h"
 #include "pdf/fonts.h"
@@ -8,6 +11,12 @@
 #include "pdf/page_form.h"
 #include "pdf/shape_content.h"
 #include "pdf/toolkit.h"
+#include "pdf/units.h"
+#include "pdf/filters.h"
+#include "tools/variable_data/barcodes.h"
+#include "tools/variable_data/pictures.h"
+#include "tools/variable_data/record_text.h"
+#include "tools/variable_data/srgb_profile.h"
 #include "tools/variable_data/text_rows.h"
 
 namespace qv::variable {
@@ -16,6 +25,15 @@ namespace {
 constexpr char cr = '\r';
 
 std::string object_head(long n) { return integer_text(n) + " 0 obj" + cr; }
+
+bool read_whole_file(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
 
 // Pages become page forms, their content streams are left out; outline
 // destination holders point at the produced pages (in quantity mode they stay
@@ -135,6 +153,14 @@ void variable_writer::write_barcode_objects()
         output.put_object(n, object_head(n) + "<</Length 1>>" + cr + "stream\r\n" + op + cr + "endstream" + cr +
                                  "endobj");
     }
+    if (std::any_of(rows_.begin(), rows_.end(), [](const row_settings& row) { return row.kind == row_kind::picture; })) {
+        icc_object = s.last_obj++;
+        output.put_object(icc_object, object_head(icc_object) + "[/ICCBased " + integer_text(icc_object + 1) + " 0 R]" +
+                                          cr + "endobj");
+        const long profile = s.last_obj++;
+        output.put_object(profile, object_head(profile) + ascii_hex_decode(std::string(srgb)) + cr + "endstream" + cr +
+                                       "endobj");
+    }
     pg_obj_no = s.last_obj;
 
     // What every produced page lists besides its forms and pictures.
@@ -161,13 +187,15 @@ const std::string& variable_writer::annots_of(long page_number)
 }
 
 std::string variable_writer::page_object(long number, long content, const std::string& form,
-                                         const std::string& annots) const
+                                         const std::string& annots, const std::vector<long>& pictures) const
 {
     std::string text = object_head(number);
     text += annots.empty() ? "<</Type /Page /Parent " : "<</Type /Page /Annots " + annots + "/Parent ";
     text += integer_text(pg_obj_no) + " 0 R /MediaBox [0 0 " + fixed_number_text(output.pg_width, 3) + " " +
             fixed_number_text(output.pg_height, 3) + "] /Resources <</XObject <<";
     text += "/P" + form + " " + form + " 0 R ";
+    for (const long picture : pictures)
+        text += "/Im" + integer_text(picture) + " " + integer_text(picture) + " 0 R ";
     text += ">>" + shared_resources_ + ">>>> /Contents [" + integer_text(content) + " 0 R ]>>";
     text += cr;
     text += "endobj";
@@ -188,7 +216,10 @@ void variable_writer::multi_barcode_objects()
     const long pages = static_cast<long>(plan_.pages.size());
     progress().progress_value(0, false);
     progress().progress_maximum(pages - 1);
+    pictures_.clear();
+    reports_.assign(rows_.size(), row_report{});
     std::string content;
+    std::vector<long> page_pictures;
     for (long i = 0; i < pages; ++i) {
         if (i % 50 == 0)
             progress().progress_value(i, true);
@@ -207,19 +238,17 @@ void variable_writer::multi_barcode_objects()
         content = "/P" + form + " Do";
         content += cr;
         const page_context context{job_, page, box.width, box.height};
+        page_pictures.clear();
         for (const row_settings& row : rows_) {
             content += "/GST" + integer_text(row.index) + " gs";
             content += cr;
-            if (row.kind != row_kind::text)
+            if (!page.rows_drawn)
                 continue;
-            row_draw_state draw = prepare_row_state(row, context);
-            for (const std::string& line : draw.text_lines) {
-                if (page.rows_drawn) {
-                    const line_measure measured = measure_line(row, line, draw.swap_left_right);
-                    write_line_frame(content, row, draw.draw_x, draw.draw_y);
-                    write_text_line(content, row, measured);
-                }
-                draw.draw_y -= row.lead;
+            switch (row.kind) {
+            case row_kind::text: write_text_row(content, row, context); break;
+            case row_kind::barcode: write_barcode_row(content, row, context); break;
+            case row_kind::picture: write_picture_row(content, row, context, page_pictures); break;
+            case row_kind::unknown: break;
             }
         }
 
@@ -227,7 +256,8 @@ void variable_writer::multi_barcode_objects()
         output.put_object(content_number, object_head(content_number) + "<</Length " +
                                               integer_text(static_cast<long>(content.size())) + " >>" + cr +
                                               "stream\r\n" + content + cr + "endstream" + cr + "endobj");
-        output.put_object(page_number, page_object(page_number, content_number, form, annots_of(form_number)));
+        output.put_object(page_number,
+                          page_object(page_number, content_number, form, annots_of(form_number), page_pictures));
         page_nos.push_back(page_number);
         ++s.last_obj;
     }
@@ -242,6 +272,132 @@ void variable_writer::multi_barcode_objects()
     }
     output.put_object(pg_obj_no, object_head(pg_obj_no) + "<</Type /Pages /Count " + integer_text(plan_.count) +
                                      " /Kids [" + cr + kids + "]>>" + cr + "endobj");
+    report_counts();
+}
+
+void variable_writer::report(const row_settings& row, const std::string& message)
+{
+    row_report& r = reports_[static_cast<std::size_t>(row.index)];
+    if (r.shown) {
+        ++r.more;
+        return;
+    }
+    r.shown = true;
+    show_message(message);
+}
+
+void variable_writer::report_counts()
+{
+    for (std::size_t i = 0; i < reports_.size(); ++i)
+        if (reports_[i].more > 0)
+            show_message(integer_text(reports_[i].more) + " more pages of row " + integer_text(static_cast<long>(i) + 1) +
+                         " were written without it.");
+}
+
+void variable_writer::write_text_row(std::string& content, const row_settings& row, const page_context& page)
+{
+    row_draw_state draw = prepare_row_state(row, page);
+    for (const std::string& line : draw.text_lines) {
+        const line_measure measured = measure_line(row, line, draw.swap_left_right);
+        write_line_frame(content, row, draw.draw_x, draw.draw_y);
+        write_text_line(content, row, measured);
+        draw.draw_y -= row.lead;
+    }
+}
+
+void variable_writer::write_barcode_row(std::string& content, const row_settings& row, const page_context& page)
+{
+    row_draw_state draw = prepare_row_state(row, page);
+    // Every line is checked before anything of the row is drawn: a value
+    // that fails leaves the row out of this page.
+    std::vector<std::string> values;
+    for (const std::string& line : draw.text_lines) {
+        barcode_value checked = check_barcode_value(row.code, line);
+        if (!checked.valid) {
+            report(row, checked.message);
+            return;
+        }
+        values.push_back(std::move(checked.value));
+    }
+    for (const std::string& value : values) {
+        write_barcode_line(content, row, value, draw.draw_x, draw.draw_y, draw.swap_left_right);
+        draw.draw_y -= row.lead;
+    }
+}
+
+void variable_writer::write_picture_row(std::string& content, const row_settings& row, const page_context& page,
+                                        std::vector<long>& page_pictures)
+{
+    const planned_page& p = page.page;
+    std::string name;
+    if (row.text.empty()) {
+        name = p.numbering;
+    } else if (!job_.filedata.empty()) {
+        const std::string_view record = p.record >= 0 ? std::string_view(job_.filedata[static_cast<std::size_t>(p.record)])
+                                                      : std::string_view();
+        name = get_text(row.text, record, "", job_.head);
+    } else {
+        name = get_text(row.text, "", p.numbering, job_.head);
+    }
+
+    auto found = pictures_.find(name);
+    if (found == pictures_.end())
+        found = pictures_.emplace(name, embed_picture(name)).first;
+    const picture& pic = found->second;
+    if (pic.object == 0) {
+        report(row, pic.message);
+        return;
+    }
+    if (std::find(page_pictures.begin(), page_pictures.end(), pic.object) == page_pictures.end())
+        page_pictures.push_back(pic.object);
+
+    const variable_row& cells = job_.rows[static_cast<std::size_t>(row.index)];
+    double width = number_value(cells[col_width]);
+    double height = number_value(cells[col_height]);
+    if (width == 0)
+        width = height * (pic.px_width / pic.px_height);
+    if (height == 0)
+        height = width * (pic.px_height / pic.px_width);
+    const auto anchor = [](const std::string& cell, double extent) {
+        if (cell.empty())
+            return extent / 2;
+        const double at = number_value(mm_to_points_text(number_value(cell)));
+        return cell.find('-') != std::string::npos ? extent + at : at;
+    };
+    content += picture_placement(row, cells[col_align], anchor(cells[col_x], page.pg_width),
+                                 anchor(cells[col_y], page.pg_height), width, height, number_value(cells[col_radius]),
+                                 pic.object);
+}
+
+variable_writer::picture variable_writer::embed_picture(const std::string& name)
+{
+    picture pic;
+    const auto path = resolve_picture_name(std::filesystem::path(state.pdf_in).parent_path().string(), name);
+    std::string bytes;
+    if (!path || !read_whole_file(*path, bytes)) {
+        pic.message = name + " image does not exist.";
+        return pic;
+    }
+    const jpeg_info info = get_jpeg_info(bytes);
+    if (!is_embeddable_jpeg(bytes, info)) {
+        pic.message = name + " is not a JPEG picture.";
+        return pic;
+    }
+    std::string colour_space = integer_text(icc_object) + " 0 R";
+    if (info.color_space == "1")
+        colour_space = "/DeviceGray";
+    else if (info.color_space == "4")
+        colour_space = info.adobe ? "/DeviceCMYK /Decode [1 0 1 0 1 0 1 0]" : "/DeviceCMYK";
+    pic.object = state.last_obj++;
+    pic.px_width = info.px_width;
+    pic.px_height = info.px_height;
+    output.put_object(pic.object, object_head(pic.object) + "<</Subtype/Image/Length " +
+                                      integer_text(static_cast<long>(bytes.size())) +
+                                      "/Filter/DCTDecode/BitsPerComponent 8/ColorSpace " + colour_space + "/Width " +
+                                      rounded_number_text(info.px_width) + "/Height " +
+                                      rounded_number_text(info.px_height) + "/Interpolate true/Type/XObject>>stream\r\n" +
+                                      bytes + cr + "endstream" + cr + "endobj");
+    return pic;
 }
 
 std::string variable_writer::new_root(long n)

@@ -46,6 +46,7 @@ public:
     std::vector<long> gobj;           // per row: its shading, 0 for none
     std::vector<std::string> fused;   // the fonts the rows name, in first-use order
     long font_obj = 0;                // the first font's dictionary
+    long icc_object = 0;              // the pictures' colour space
     long pg_obj_no = 0;               // the new page tree
     std::vector<long> page_nos;       // the produced pages, in order
 
@@ -54,7 +55,19 @@ private:
     void write_gradient_objects();
     void write_barcode_objects();
     void multi_barcode_objects();
-    std::string page_object(long number, long content, const std::string& form, const std::string& annots) const;
+    std::string page_object(long number, long content, const std::string& form, const std::string& annots,
+                            const std::vector<long>& pictures) const;
+    // The rows' parts on one page; each appends to the page's content.
+    void write_text_row(std::string& content, const row_settings& row, const page_context& page);
+    void write_barcode_row(std::string& content, const row_settings& row, const page_context& page);
+    void write_picture_row(std::string& content, const row_settings& row, const page_context& page,
+                           std::vector<long>& page_pictures);
+    // A row that cannot draw on a page: its message the first time in an
+    // output, afterwards only counted.
+    void report(const row_settings& row, const std::string& message);
+    void report_counts();
+    struct picture;
+    picture embed_picture(const std::string& name);
     std::string rewrite_destination(const std::string& destination);
     const std::string& annots_of(long page_number);
 
@@ -63,6 +76,21 @@ private:
     page_plan plan_;
     std::string shared_resources_; // the /Shading, /Font and /ExtGState entries every page lists
     std::unordered_map<long, std::string> annots_;
+
+    // The pictures of the output in hand, by name: their image objects and
+    // sizes in pixels; object 0 (and the message) for a name that could not be embedded.
+    struct picture {
+        long object = 0;
+        double px_width = 0;
+        double px_height = 0;
+        std::string message;
+    };
+    std::unordered_map<std::string, picture> pictures_;
+    struct row_report {
+        bool shown = false;
+        long more = 0;
+    };
+    std::vector<row_report> reports_;
 };
 
 // Runs the tool over the inputs in order: the job is checked first, a message

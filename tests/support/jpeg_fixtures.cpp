@@ -1,0 +1,56 @@
+#include "support/jpeg_fixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace qvtest {
+
+std::string make_jpeg(const jpeg_options& o)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(o.width);
+    cinfo.image_height = static_cast<JDIMENSION>(o.height);
+    cinfo.input_components = o.components;
+    cinfo.in_color_space = o.components == 1 ? JCS_GRAYSCALE : o.components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    if (o.progressive)
+        jpeg_simple_progression(&cinfo);
+    cinfo.restart_in_rows = o.restart_interval;
+    jpeg_start_compress(&cinfo, TRUE);
+    if (o.exif_thumbnail) {
+        jpeg_options thumb;
+        thumb.width = thumb.height = 8;
+        const std::string thumbnail = make_jpeg(thumb);
+        const std::string exif = std::string("Exif\0\0", 6) + "MM" + thumbnail;
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                          static_cast<unsigned>(exif.size()));
+    }
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(o.width * o.components));
+    std::srand(7);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const unsigned char value = o.noise ? static_cast<unsigned char>(std::rand() & 0xFF)
+                                                : o.colour[i % static_cast<std::size_t>(o.components)];
+            row[i] = o.components == 4 ? static_cast<JSAMPLE>(255 - value) : value;
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+} // namespace qvtest

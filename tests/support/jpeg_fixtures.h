@@ -1,0 +1,23 @@
+#pragma once
+// JPEG files made in the test with libjpeg: solid or noisy pictures of one,
+// three or four components, baseline or progressive, with restart markers,
+// or with an Exif segment that holds a thumbnail of its own.
+#include <string>
+
+namespace qvtest {
+
+struct jpeg_options {
+    int width = 60;
+    int height = 40;
+    int components = 3;                         // 1 grey, 3 RGB, 4 CMYK (stored inverted, as Adobe writes it)
+    unsigned char colour[4] = {0, 0, 160, 0};   // the solid colour: grey level, RGB or CMYK
+    bool noise = false;                         // random samples instead (the data then holds stuffed zeros)
+    bool progressive = false;                   // a SOF2 frame
+    int restart_interval = 0;                   // restart markers every so many MCU rows
+    bool exif_thumbnail = false;                // an APP1 Exif segment holding an 8 x 8 JPEG
+};
+
+// The bytes of the JPEG file.
+std::string make_jpeg(const jpeg_options& options);
+
+} // namespace qvtest
