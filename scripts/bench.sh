@@ -2,7 +2,8 @@
 # Times the reader's analysis pass on generated documents of 20,000 and 40,000
 # pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
-# combine tool on two 5,000-page documents beside qpdf --empty --pages.
+# combine tool on two 5,000-page documents beside qpdf --empty --pages; then
+# the variable-data run on 10,000 and 100,000 records beside qpdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -11,3 +12,4 @@ cmake --build --preset bench -j3
 build/bench/tests/reader_bench
 build/bench/tests/info_bench
 build/bench/tests/combine_bench
+build/bench/tests/variable_bench

@@ -120,7 +120,17 @@ bool variable_writer::write_pdf(output_run& run)
         output.abandon();
         return false;
     }
-    return write_xref_table(trailer_root_ref(s.trailer_object));
+    // The trailer names the catalog as it was written; a catalog the copy
+    // could not write (a damaged input) leaves no output that names nothing.
+    const long catalog = integer_value(s.root_object);
+    const auto written = std::find(output.obj_no.begin(), output.obj_no.end(), catalog);
+    if (catalog <= 0 || written == output.obj_no.end()) {
+        output.abandon();
+        show_message("Not a valid PDF.");
+        return false;
+    }
+    const long generation = output.obj_gen[static_cast<std::size_t>(written - output.obj_no.begin())];
+    return write_xref_table(integer_text(catalog) + " " + integer_text(generation) + " R");
 }
 
 void variable_writer::write_opacity_states()

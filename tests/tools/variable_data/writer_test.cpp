@@ -194,6 +194,28 @@ TEST_F(VariableWriter, ARecordPerPageAndOneWarning)
     EXPECT_EQ(seen, (std::vector<std::string>{"Ann Oslo-1 ", "Bob Riga-2 ", "-3 "}));
 }
 
+// Damaged inputs that once broke the reader: the run never crashes, and an
+// output it reports is sound.
+TEST_F(VariableWriter, DamagedInputsGiveAMessageOrASoundOutput)
+{
+    const fs::path folder = fs::path(QV_SOURCE_DIR) / "tests/pdf/fuzz_regressions";
+    variable_job job = job_of({text_row("Stamp [$auto]"), text_row("x", "-10", "-10", "Right", "8", "5")});
+    job.pg_qty = "1";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == ".md")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string in = dir.file("damaged.pdf");
+        fs::copy_file(entry.path(), in, fs::copy_options::overwrite_existing);
+        fs::remove(output_of(in));
+        const auto messages = run(job, {in});
+        if (!messages.empty() && messages.back() == "damaged_variable.pdf file created.")
+            EXPECT_QPDF_OK(output_of(in));
+        else
+            EXPECT_FALSE(fs::exists(output_of(in)));
+    }
+}
+
 TEST_F(VariableWriter, QuantityOfAPageTheInputLacks)
 {
     const std::string in = input("in.pdf", vdtest::three_pages());
