@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/edit_menu.h"
 #include "app/product.h"
 #include "app/settings_files.h"
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
+#include "ui/edit_menu.h"
 #include "ui/logo.h"
 #include "ui/tool_window.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pdf/number_text.h"
+#include "pdf/settings.h"
 #include "pdf/toolkit.h"
 #include "pdf/units.h"
 
@@ -96,8 +97,13 @@ std::string placement_matrix(double width, double height, double degrees)
 
 std::string stroke_line_units(double x1, double y1, double x2, double y2)
 {
-    return unit_to_points_text(x1) + " " + unit_to_points_text(y1) + " m " + unit_to_points_text(x2) + " " +
-           unit_to_points_text(y2) + " l s ";
+    return stroke_line_units(x1, y1, x2, y2, settings().pref_unit);
+}
+
+std::string stroke_line_units(double x1, double y1, double x2, double y2, const std::string& unit)
+{
+    return unit_to_points_text(x1, unit) + " " + unit_to_points_text(y1, unit) + " m " +
+           unit_to_points_text(x2, unit) + " " + unit_to_points_text(y2, unit) + " l s ";
 }
 
 std::string stroke_line(double x1, double y1, double x2, double y2)

@@ -24,6 +24,8 @@ std::string placement_matrix(double width, double height, double degrees);
 
 // "x1 y1 m x2 y2 l s " with coordinates in the current unit converted to points.
 std::string stroke_line_units(double x1, double y1, double x2, double y2);
+// The same with coordinates in the given unit.
+std::string stroke_line_units(double x1, double y1, double x2, double y2, const std::string& unit);
 
 // "x1 y1 m x2 y2 l s " with coordinates in points, as plain numbers.
 std::string stroke_line(double x1, double y1, double x2, double y2);

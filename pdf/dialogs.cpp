@@ -1,14 +1,21 @@
 #include "pdf/dialogs.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace qv {
 namespace {
 
 class console_dialogs final : public dialog_service {
 public:
-    void message(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    bool ask_yes_no(const std::string& question) override
+    void message(const std::string& text, const dialog_context& context) override
+    {
+        if (context.file.empty())
+            std::fprintf(stderr, "%s\n", text.c_str());
+        else
+            std::fprintf(stderr, "%s (%s)\n", text.c_str(), context.file.c_str());
+    }
+    bool ask_yes_no(const std::string& question, const dialog_context&) override
     {
         std::fprintf(stderr, "%s (No)\n", question.c_str());
         return false;
@@ -30,6 +37,7 @@ console_dialogs& console()
 }
 
 dialog_service* current = nullptr;
+dialog_context context_now;
 
 } // namespace
 
@@ -42,6 +50,22 @@ dialog_service* set_dialogs(dialog_service* service)
     return previous;
 }
 
-void show_message(const std::string& text) { dialogs().message(text); }
+void show_message(const std::string& text) { dialogs().message(text, context_now); }
+
+const dialog_context& current_dialog_context() { return context_now; }
+
+dialog_owner_scope::dialog_owner_scope(void* owner, std::string title) : previous_(context_now)
+{
+    context_now = dialog_context{owner, std::move(title), {}};
+}
+
+dialog_owner_scope::~dialog_owner_scope() { context_now = previous_; }
+
+dialog_file_scope::dialog_file_scope(std::string path) : previous_(std::move(context_now.file))
+{
+    context_now.file = std::move(path);
+}
+
+dialog_file_scope::~dialog_file_scope() { context_now.file = std::move(previous_); }
 
 } // namespace qv

@@ -9,14 +9,24 @@
 
 namespace qv {
 
+// Where a message or question comes from: the window it belongs to and that
+// window's title, and the input file it is about. The owner is opaque here
+// (the window layer's own handle); null means no window claims the box.
+struct dialog_context {
+    void* owner = nullptr;
+    std::string title;
+    std::string file; // the path of the input in hand; empty when the box is about no one file
+};
+
 class dialog_service {
 public:
     virtual ~dialog_service() = default;
 
-    // A plain message box with an OK button.
-    virtual void message(const std::string& text) = 0;
-    // A modal question with "Yes" and "No"; true for Yes.
-    virtual bool ask_yes_no(const std::string& question) = 0;
+    // A plain message box with an OK button, over the context's window; the
+    // text is shown as it stands, the context's file beside it.
+    virtual void message(const std::string& text, const dialog_context& context) = 0;
+    // A modal question with "Yes" and "No" over the context's window; true for Yes.
+    virtual bool ask_yes_no(const std::string& question, const dialog_context& context) = 0;
     // Open dialog starting in start_folder (empty: the platform's choice); extensions such as
     // {".pdf"} filter the files shown; empty result when cancelled.
     virtual std::vector<std::string> open_files(const std::string& title,
@@ -37,7 +47,37 @@ dialog_service& dialogs();
 // Installs a service and returns the one it replaces; nullptr restores the default.
 dialog_service* set_dialogs(dialog_service* service);
 
-// Shows a plain message through the service in use.
+// Shows a plain message through the service in use, in the current context.
 void show_message(const std::string& text);
+
+// The context every message and question is raised in now.
+const dialog_context& current_dialog_context();
+
+// Names the window that messages and questions belong to while the scope
+// lives (a tool window sets it around its handlers and runs); the file in
+// hand is cleared for that time. Scopes nest; each puts back what it found.
+class dialog_owner_scope {
+public:
+    dialog_owner_scope(void* owner, std::string title);
+    ~dialog_owner_scope();
+    dialog_owner_scope(const dialog_owner_scope&) = delete;
+    dialog_owner_scope& operator=(const dialog_owner_scope&) = delete;
+
+private:
+    dialog_context previous_;
+};
+
+// Names the input file a run is working on while the scope lives, so that a
+// message about that file says which one it is. Engines open one per input.
+class dialog_file_scope {
+public:
+    explicit dialog_file_scope(std::string path);
+    ~dialog_file_scope();
+    dialog_file_scope(const dialog_file_scope&) = delete;
+    dialog_file_scope& operator=(const dialog_file_scope&) = delete;
+
+private:
+    std::string previous_;
+};
 
 } // namespace qv

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pdf/dialogs.h"
+#include "pdf/lexer.h"
 #include "pdf/settings.h"
 
 namespace qv {
@@ -51,21 +52,6 @@ inflate_status inflate_into(const std::string& data, std::size_t limit, std::str
     return inflate_status::invalid;
 }
 
-bool is_pdf_white_space(unsigned char c)
-{
-    return c == 0 || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-int hex_value(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool equals_ignoring_case(const std::string& a, const char* b)
 {
@@ -141,9 +127,9 @@ std::string ascii_hex_decode(const std::string& data)
     int high = -1;
     for (const char ch : data) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        if (is_pdf_white_space(c))
+        if (is_pdf_white(c))
             continue;
-        const int v = hex_value(c);
+        const int v = hex_digit_value(c);
         if (v < 0)
             break; // ">" closes the data; anything else is damage, and nothing after it is trusted
         if (high < 0) {
@@ -180,7 +166,7 @@ std::string ascii85_decode(const std::string& data)
     };
     for (; i < data.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (is_pdf_white_space(c))
+        if (is_pdf_white(c))
             continue;
         if (c >= '!' && c <= 'u') {
             digits[count++] = c - 33u;

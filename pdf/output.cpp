@@ -26,6 +26,9 @@ constexpr char cr = '\r';
 // Ten digits are all a table entry holds.
 constexpr long max_entry_offset = 9999999999L;
 
+// The longest run of unused numbers a table subsection lists as free entries.
+constexpr long max_free_run = 1024;
+
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; }
 
 std::string zero_padded(long value, std::size_t width)
@@ -208,6 +211,11 @@ bool pdf_output_state::open_output_at(const std::string& path, output_run& run, 
         show_message(io_error("Unable to delete existing ", path, EISDIR));
         return false;
     }
+    // A name the folder cannot hold is refused before anything is written.
+    if (file_name_of(path).size() > NAME_MAX) {
+        show_message(io_error("Unable to create ", path, ENAMETOOLONG));
+        return false;
+    }
     out_stream_ = create_temporary_beside(path, temp_path_);
     if (!out_stream_) {
         show_message(io_error("Unable to create ", path, errno));
@@ -248,23 +256,34 @@ bool pdf_output_state::write_xref_table(const std::string& root)
     const long xref_offset = position_;
     const long size = obj_no.back() + 1;
     std::string table;
-    table.reserve(static_cast<std::size_t>(size) * 20 + 100);
+    table.reserve(obj_no.size() * 20 + 100);
     table += "xref";
     table += cr;
-    table += "0 " + integer_text(size) + '\n';
+    // One subsection with free entries for the unused numbers, except that a
+    // run of more than max_free_run unused numbers ends it and the next number
+    // in use starts a new one: a high object number costs one line.
     std::size_t j = 0;
-    for (long n = 0; n < size; ++n) {
-        while (j < obj_no.size() && obj_no[j] < n)
-            ++j; // a number written twice keeps its first row
-        if (j < obj_no.size() && obj_no[j] == n) {
-            if (obj_loc[j] > max_entry_offset)
-                write_error_ = EFBIG;
-            table += zero_padded(obj_loc[j], 10);
-            table += n == 0 ? " 65535 f " : " " + zero_padded(obj_gen[j], 5) + " n ";
-        } else {
-            table += "0000000000 00000 f ";
+    while (j < obj_no.size()) {
+        const long first = obj_no[j];
+        std::size_t k = j;
+        while (k + 1 < obj_no.size() && obj_no[k + 1] - obj_no[k] - 1 <= max_free_run)
+            ++k;
+        const long last = obj_no[k];
+        table += integer_text(first) + " " + integer_text(last - first + 1) + '\n';
+        for (long n = first; n <= last; ++n) {
+            while (j < obj_no.size() && obj_no[j] < n)
+                ++j; // a number written twice keeps its first row
+            if (j < obj_no.size() && obj_no[j] == n) {
+                if (obj_loc[j] > max_entry_offset)
+                    write_error_ = EFBIG;
+                table += zero_padded(obj_loc[j], 10);
+                table += n == 0 ? " 65535 f " : " " + zero_padded(obj_gen[j], 5) + " n ";
+            } else {
+                table += "0000000000 00000 f ";
+            }
+            table += cr;
         }
-        table += cr;
+        j = k + 1;
     }
     table += "trailer";
     table += cr;
@@ -299,7 +318,10 @@ bool pdf_output_state::finish()
         code = errno;
         ::unlink(temp_path_.c_str());
         temp_path_.clear();
-        show_message(io_error("Unable to delete existing ", pdf_out, code));
+        // A file that stood there and could not be replaced, or a file that could not be made.
+        struct stat existing {};
+        const bool exists = ::lstat(pdf_out.c_str(), &existing) == 0;
+        show_message(io_error(exists ? "Unable to delete existing " : "Unable to create ", pdf_out, code));
         return false;
     }
     temp_path_.clear();

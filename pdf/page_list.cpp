@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
 
 namespace qv {
 namespace {
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 void append_numbers(std::string& out, long long first, long long last, long long step)
 {
@@ -36,7 +29,7 @@ std::string expand_page_list(const std::string& text, long long page_count)
     if (t.empty())
         return {};
     std::string out = ",";
-    const std::string word = lower(t);
+    const std::string word = ascii_lower(t);
     if (word == "odd") {
         append_numbers(out, 1, page_count, 2);
         return out;

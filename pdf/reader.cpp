@@ -1,13 +1,21 @@
 #include "pdf/reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <new>
 #include <optional>
 
 #include "pdf/dialogs.h"
 #include "pdf/filters.h"
+#include "pdf/lexer.h"
 #include "pdf/number_text.h"
+#include "pdf/output.h"
+#include "pdf/page_form.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
 
@@ -17,9 +25,6 @@ namespace {
 
 constexpr const char* not_valid_pdf = "Not a valid PDF.";
 constexpr const char* not_standard_pdf = "Not a standard PDF file.";
-
-// A trailer dictionary longer than this is not searched for its balancing ">>".
-constexpr long max_trailer_length = 1L << 16;
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -51,29 +56,6 @@ std::string replace_all(const std::string& text, const std::string& from, const 
     return out;
 }
 
-// Removes every " 0 R" (the "R" in either case).
-std::string without_references(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (i + 4 <= text.size() && text[i] == ' ' && text[i + 1] == '0' && text[i + 2] == ' ' &&
-            lower(text[i + 3]) == 'r') {
-            i += 4;
-            continue;
-        }
-        out += text[i++];
-    }
-    return out;
-}
-
-// The object numbers listed in an array of references such as "[3 0 R 4 0 R]".
-std::vector<std::string> reference_fields(const std::string& value)
-{
-    return fields(clean_spaces(without_references(trim_white(without_chars(value, "[]")))));
-}
-
 long first_number(const std::string& text) { return integer_value(field(text, 1)); }
 
 // Counts, object numbers and offsets of the cross-reference data are 32-bit
@@ -83,44 +65,51 @@ long bounded(const std::string& text)
     return std::clamp(integer_value(text), -2147483648L, 2147483647L);
 }
 
-// The trailer dictionary that opens at `open`: through its balancing ">", or,
-// when it does not balance, through the first ">>" after it. "" when there is none.
-std::string trailer_dictionary(const std::string& mb, long open)
+// The trailer dictionary after the "trailer" keyword at `keyword`: through its
+// balancing ">>", strings and comments read as such. "" when none follows.
+std::string trailer_dictionary(const std::string& mb, long keyword)
 {
-    const long size = static_cast<long>(mb.size());
-    const long limit = std::min(size, open + max_trailer_length);
-    long depth = 0;
-    for (long i = open; i < limit; ++i) {
-        if (mb[i] == '<') {
-            ++depth;
-        } else if (mb[i] == '>' && --depth == 0) {
-            return mb.substr(open, i + 1 - open);
-        }
-    }
-    const long e = find_token(mb, ">>", open);
-    if (e < 0)
+    pdf_lexer lexer(mb, static_cast<std::size_t>(keyword) + 7);
+    pdf_token first;
+    const pdf_span value = next_value(lexer, &first);
+    if (first.kind != pdf_token_kind::dict_open)
         return {};
-    const long last = (e + 2 < size && mb[e + 2] == '>') ? e + 2 : e + 1;
-    return mb.substr(open, last + 1 - open);
+    return mb.substr(value.begin, value.end - value.begin);
 }
 
-// The data of the stream in `object` as the cross-reference readers take it:
-// from the line end after "stream" up to the byte before "endstream".
-bool stream_data(const std::string& object, bool glued_endstream, std::string& data)
+// The decoded data of a stream the reader itself reads (cross-reference and
+// object streams), by the stream's own /Filter: none, or FlateDecode.
+std::optional<std::string> reader_stream_data(std::string_view file, std::size_t start, const pdf_object_layout& layout)
 {
-    long p = find_token(object, "stream", 0);
-    if (p < 0)
-        return false;
-    const long size = static_cast<long>(object.size());
-    while (p < size && object[p] != '\r' && object[p] != '\n')
-        ++p;
-    while (p < size && (object[p] == '\r' || object[p] == '\n'))
-        ++p;
-    const long e = glued_endstream ? find_bytes(object, "endstream", p) : find_token(object, "endstream", p);
-    if (e < 0 || e - 1 < p)
-        return false;
-    data = object.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(e - 1 - p));
-    return true;
+    const std::string data(file.substr(layout.data.begin, layout.data.end - layout.data.begin));
+    const std::string filter = dict_value(std::string(file.substr(start, layout.stream_keyword - start)), "Filter");
+    const std::vector<std::string> names = filter_names(filter);
+    if (names.empty())
+        return data;
+    if (names.size() == 1 && equals_ignoring_case(names.front(), "FlateDecode"))
+        return flate_inflate(data);
+    return std::nullopt;
+}
+
+// A rectangle with its corners as lower-left and upper-right: [612 792 0 0]
+// becomes [0 0 612 792], each number keeping its text. A rectangle already in
+// that order, or one that is not four numbers, stays as it is.
+std::string normalized_box(const std::string& box)
+{
+    if (box.empty() || box.front() != '[')
+        return box;
+    std::vector<std::string> f = fields(without_chars(box, "[]"));
+    if (f.size() != 4)
+        return box;
+    const bool swap_x = number_value(f[0]) > number_value(f[2]);
+    const bool swap_y = number_value(f[1]) > number_value(f[3]);
+    if (!swap_x && !swap_y)
+        return box;
+    if (swap_x)
+        std::swap(f[0], f[2]);
+    if (swap_y)
+        std::swap(f[1], f[3]);
+    return "[" + f[0] + " " + f[1] + " " + f[2] + " " + f[3] + "]";
 }
 
 // Big-endian value of `count` bytes.
@@ -205,6 +194,10 @@ void pdf_reader::forget_document()
     inflated_total_ = 0;
     inherited_memo_.clear();
     named_memo_.clear();
+    stream_lengths_.clear();
+    // Lexing objects costs at most a few times the file: damaged text that
+    // would make it scan on and on falls back to the plain "endobj" search.
+    lex_budget_ = 4 * static_cast<long>(state.mb.size()) + (1L << 16);
 }
 
 const pdf_reader::named_object& pdf_reader::named(long n)
@@ -214,7 +207,7 @@ const pdf_reader::named_object& pdf_reader::named(long n)
         return known->second;
     const std::string text = get_object(n);
     named_object facts;
-    facts.stream = !dict_value(text, "Length").empty();
+    facts.stream = read_object_layout(text).stream;
     facts.body = dict_value(text, "obj");
     return named_memo_.emplace(n, std::move(facts)).first->second;
 }
@@ -231,25 +224,39 @@ bool pdf_reader::read_input(const std::string& path)
     const std::size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     progress().file_name(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Opened without blocking, and only a regular file is read: a FIFO or a
+    // device chosen as input could otherwise hold the run for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         show_message("Cannot open " + name + ".");
         return false;
     }
     progress().caption("Reading PDF");
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.seekg(0, std::ios::beg);
     std::string bytes;
+    bool complete = true;
     try {
-        if (length > 0) {
-            bytes.resize(static_cast<std::size_t>(length));
-            in.read(bytes.data(), length);
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (r < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (r <= 0) {
+                complete = false;
+                break;
+            }
+            got += static_cast<std::size_t>(r);
         }
     } catch (const std::bad_alloc&) {
-        in.setstate(std::ios::failbit); // too large to hold in memory
+        complete = false; // too large to hold in memory
+    } catch (const std::length_error&) {
+        complete = false;
     }
-    if (length < 0 || !in) {
+    ::close(fd);
+    if (!complete) {
         show_message("Cannot read " + name + ".");
         return false;
     }
@@ -442,9 +449,7 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
 {
     auto& s = state;
     const long t = find_token(s.mb, "trailer", offset + 4);
-    const std::size_t open = t < 0 ? std::string::npos : s.mb.find('<', static_cast<std::size_t>(t) + 7);
-    const std::string trailer =
-        open == std::string::npos ? std::string{} : trailer_dictionary(s.mb, static_cast<long>(open));
+    const std::string trailer = t < 0 ? std::string{} : trailer_dictionary(s.mb, t);
     if (trailer.empty()) {
         show_message(not_standard_pdf);
         return false;
@@ -500,10 +505,11 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
 {
     auto& s = state;
     s.cpos = offset;
-    const long end = endobj_at_or_after(offset);
-    const std::string section =
-        end < 0 ? std::string{} : s.mb.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(end - offset));
-    if (section.empty() || lowered(dict_value(section, "Type")) != "/xref") {
+    const pdf_object_layout layout = layout_at(offset);
+    const std::string section = layout.endobj ? s.mb.substr(static_cast<std::size_t>(offset),
+                                                            layout.end - static_cast<std::size_t>(offset))
+                                              : std::string{};
+    if (section.empty() || !layout.stream || lowered(dict_value(section, "Type")) != "/xref") {
         show_message(not_standard_pdf);
         return false;
     }
@@ -522,10 +528,7 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     const long w2 = width_of(1);
     const long w3 = width_of(2);
 
-    std::string packed;
-    std::optional<std::string> rows;
-    if (stream_data(section, false, packed))
-        rows = flate_inflate(packed);
+    const std::optional<std::string> rows = reader_stream_data(s.mb, static_cast<std::size_t>(offset), layout);
     const long width = w1 + w2 + w3 + (predictor ? 1 : 0);
     if (!rows || width <= 0 || !take_inflate_budget(rows->size())) {
         show_message(not_standard_pdf);
@@ -600,17 +603,14 @@ bool pdf_reader::unpack_object_streams()
         if (location < 0 || location >= size)
             continue;
         s.cpos = location;
-        const long end = endobj_at_or_after(location);
-        const std::string text = s.mb.substr(static_cast<std::size_t>(location),
-                                             static_cast<std::size_t>((end < 0 ? size : end) - location));
-        const std::size_t stream_word = text.find("stream");
-        const std::string head = without_chars(text.substr(0, stream_word), "\n");
+        const pdf_object_layout layout = layout_at(location);
+        if (!layout.stream)
+            continue;
+        const std::string head = s.mb.substr(static_cast<std::size_t>(location),
+                                             layout.stream_keyword - static_cast<std::size_t>(location));
         const long first = bounded(dict_value(head, "First"));
         const long count = bounded(dict_value(head, "N"));
-        std::string packed;
-        if (!stream_data(text, true, packed))
-            continue;
-        const std::optional<std::string> data = flate_inflate(packed);
+        const std::optional<std::string> data = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
         if (!data)
             continue;
         if (!take_inflate_budget(data->size())) {
@@ -670,14 +670,17 @@ bool pdf_reader::take_inflate_budget(std::size_t bytes)
 // ---------------------------------------------------------------------------
 // Object lookup
 
-std::string pdf_reader::get_object(long n)
+std::string pdf_reader::get_object(long n) { return object_text(n, true); }
+
+std::string pdf_reader::object_text(long n, bool report)
 {
     auto& s = state;
     if (n == 0)
         return {};
     const long k = s.position_of(n);
     auto not_found = [&] {
-        show_message(std::to_string(n) + " Object not found");
+        if (report)
+            show_message(std::to_string(n) + " Object not found");
         return std::string{};
     };
     if (k < 0)
@@ -685,7 +688,8 @@ std::string pdf_reader::get_object(long n)
     const std::string& kind = s.object_free[k];
     const char letter = kind.empty() ? ' ' : lower(kind.back());
     if (letter == 'f') {
-        show_message("Object " + std::to_string(n) + ". This obect is free.");
+        if (report)
+            show_message("Object " + std::to_string(n) + ". This obect is free.");
         return {};
     }
     if (letter == 'c') {
@@ -706,82 +710,185 @@ std::string pdf_reader::get_object(long n)
         s.object_end.resize(s.object_nos.size(), 0);
     long end = s.object_end[k];
     if (end <= start || end > size) {
-        const long e = endobj_at_or_after(start);
-        if (e < 0)
+        end = object_end_at(start);
+        if (end < 0)
             return not_found(); // cut off before its "endobj": there is no whole object to give
-        end = e + 6;
         s.object_end[k] = end;
     }
     s.current_object = s.mb.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     return s.current_object;
 }
 
+pdf_object_layout pdf_reader::layout_at(long start)
+{
+    const std::string_view file(state.mb);
+    const long size = static_cast<long>(file.size());
+    if (start < 0 || start >= size)
+        return {};
+    if (lex_budget_ > 0) {
+        const long limit = std::min(size, start + lex_budget_);
+        const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
+        pdf_object_layout layout = read_object_layout(file.substr(0, static_cast<std::size_t>(limit)),
+                                                      static_cast<std::size_t>(start), &lengths);
+        if (layout.endobj) {
+            lex_budget_ -= static_cast<long>(layout.end) - start;
+            return layout;
+        }
+        lex_budget_ -= limit - start;
+    }
+    const long e = endobj_at_or_after(start);
+    if (e < 0)
+        return {};
+    return read_object_layout(file.substr(0, static_cast<std::size_t>(e) + 6), static_cast<std::size_t>(start));
+}
+
+long pdf_reader::object_end_at(long start)
+{
+    const pdf_object_layout layout = layout_at(start);
+    if (layout.endobj)
+        return static_cast<long>(layout.end);
+    const long e = endobj_at_or_after(start);
+    return e < 0 ? -1 : e + 6;
+}
+
+std::optional<long> pdf_reader::stream_length(const pdf_reference& reference)
+{
+    if (const auto known = stream_lengths_.find(reference.number); known != stream_lengths_.end())
+        return known->second;
+    std::optional<long> length;
+    const long k = state.position_of(reference.number);
+    const long size = static_cast<long>(state.mb.size());
+    if (k >= 0 && lower(state.object_free[k].empty() ? ' ' : state.object_free[k].back()) == 'n' &&
+        state.object_loc[k] >= 0 && state.object_loc[k] < size) {
+        // Read in place, without a length lookup of its own, so no chain of lengths can recurse.
+        const std::string_view file(state.mb);
+        const auto header = read_object_header(file.substr(static_cast<std::size_t>(state.object_loc[k])));
+        if (header && header->number == reference.number) {
+            pdf_lexer lexer(file, static_cast<std::size_t>(state.object_loc[k]) + header->end);
+            const pdf_token t = lexer.next();
+            if (lexer.is_whole_number(t))
+                length = lexer.whole_value(t);
+        }
+    }
+    stream_lengths_.emplace(reference.number, length);
+    return length;
+}
+
 // ---------------------------------------------------------------------------
 // Page list and page boxes
 
-std::vector<long> pdf_reader::page_tree_leaves(const std::string& root)
+std::optional<std::vector<pdf_reference>> pdf_reader::node_kids(const std::string& node)
 {
-    // Each inner node is replaced by its kids where it stands, so the pages
-    // come out in document order at any depth. Inner nodes are expanded once:
-    // a /Kids that leads back to an ancestor, or to the root, adds nothing.
-    std::vector<long> page_numbers;
-    std::vector<long> pending; // nodes still to visit, the next one last
-    const std::vector<std::string> root_kids = reference_fields(dict_value(root, "Kids"));
-    for (auto kid = root_kids.rbegin(); kid != root_kids.rend(); ++kid)
-        pending.push_back(integer_value(*kid));
-    std::unordered_set<long> expanded_nodes;
-    std::unordered_map<long, long> leaves; // node number -> its page number
-    if (const long root_number = first_number(root); root_number > 0)
-        expanded_nodes.insert(root_number);
-    while (!pending.empty()) {
-        const long number = pending.back();
-        pending.pop_back();
-        if (expanded_nodes.count(number))
-            continue;
-        if (const auto leaf = leaves.find(number); leaf != leaves.end()) {
-            page_numbers.push_back(leaf->second); // a page listed again is not read again
-            continue;
-        }
-        const std::string text = get_object(number);
-        if (text.empty())
-            continue; // missing, free or not a reference: not a page
-        const std::string kids = dict_value(text, "Kids");
-        if (kids.empty()) {
-            if (const long page = first_number(text); page > 0) {
-                page_numbers.push_back(page);
-                leaves.emplace(number, page);
-            }
-        } else if (expanded_nodes.insert(number).second) {
-            const std::vector<std::string> below = reference_fields(kids);
-            for (auto kid = below.rbegin(); kid != below.rend(); ++kid)
-                pending.push_back(integer_value(*kid));
-        }
+    std::string kids = dict_value(node, "Kids");
+    if (const auto held = single_reference(kids))
+        kids = dict_value(object_text(held->number, false), "obj");
+    if (kids.empty() || kids[0] != '[')
+        return std::nullopt;
+    std::vector<pdf_reference> found;
+    pdf_lexer lexer(kids, 1);
+    while (true) {
+        const pdf_span item = next_value(lexer);
+        if (item.empty())
+            return found;
+        if (const auto kid = single_reference(std::string_view(kids).substr(item.begin, item.end - item.begin)))
+            found.push_back(*kid);
+        else
+            ++state.unreadable_pages; // a kid that is no reference: nothing to read
     }
-    return page_numbers;
+}
+
+std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
+{
+    // Depth first, each node's kids in order, so the pages come out in
+    // document order at any depth. A kid that is missing, that is no
+    // dictionary, or that is a node met before (a loop, or a subtree listed
+    // twice) is a page that cannot be read; a page listed again is a page again.
+    auto& s = state;
+    s.unreadable_pages = 0;
+    s.page_tree_read = false;
+    std::vector<pdf_reference> pages;
+    std::optional<std::vector<pdf_reference>> root_kids = node_kids(root);
+    if (!root_kids)
+        return pages;
+    s.page_tree_read = true;
+    std::unordered_set<long> nodes;
+    std::unordered_set<long> leaves;
+    if (const auto header = read_object_header(root))
+        nodes.insert(header->number);
+    struct level {
+        std::vector<pdf_reference> kids;
+        std::size_t next = 0;
+    };
+    std::vector<level> stack;
+    stack.push_back({std::move(*root_kids)});
+    while (!stack.empty()) {
+        if (stack.back().next == stack.back().kids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const pdf_reference kid = stack.back().kids[stack.back().next++];
+        if (leaves.count(kid.number)) {
+            pages.push_back(kid);
+            continue;
+        }
+        if (nodes.count(kid.number)) {
+            ++s.unreadable_pages;
+            continue;
+        }
+        const std::string text = object_text(kid.number, false);
+        const pdf_span value = own_value(text);
+        if (value.empty() || text.compare(value.begin, 2, "<<") != 0) {
+            ++s.unreadable_pages;
+            continue;
+        }
+        if (!find_dict_entry(text, value, "Kids")) {
+            leaves.insert(kid.number);
+            pages.push_back(kid);
+            continue;
+        }
+        nodes.insert(kid.number);
+        std::optional<std::vector<pdf_reference>> below = node_kids(text);
+        if (!below) {
+            ++s.unreadable_pages;
+            continue;
+        }
+        stack.push_back({std::move(*below)});
+    }
+    return pages;
+}
+
+std::string pdf_reader::page_tree_problem() const
+{
+    const std::string name = file_name_of(state.pdf_in);
+    if (!state.page_tree_read)
+        return name + ": the page tree cannot be read.";
+    if (state.unreadable_pages > 0)
+        return name + ": " + std::to_string(state.unreadable_pages) + " pages of the page tree cannot be read.";
+    return {};
 }
 
 void pdf_reader::get_pages(const std::string& root)
 {
     auto& s = state;
-    const std::vector<long> page_numbers = page_tree_leaves(root);
+    const std::vector<pdf_reference> page_references = page_tree_leaves(root);
     s.diff_size = false;
     s.pages.clear();
     s.page_dim.clear();
     const long step = std::max(1, settings().progress_step);
-    progress().progress_maximum(static_cast<long>(page_numbers.size()) - 1);
+    progress().progress_maximum(static_cast<long>(page_references.size()) - 1);
     progress().progress_value(0, false);
     std::string reference_width;
     std::string reference_height;
     std::unordered_map<long, std::string> boxes; // a page listed again is measured once
-    for (std::size_t i = 0; i < page_numbers.size(); ++i) {
+    for (std::size_t i = 0; i < page_references.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
-        const long number = page_numbers[i];
+        const long number = page_references[i].number;
         auto known = boxes.find(number);
         if (known == boxes.end())
             known = boxes.emplace(number, get_dimension(number)).first;
         const std::string& box = known->second;
-        s.pages.push_back(std::to_string(number) + " 0 R");
+        s.pages.push_back(reference_text(page_references[i]));
         if (!s.diff_size) {
             const std::vector<std::string> f = fields(box);
             auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
@@ -870,9 +977,11 @@ std::string pdf_reader::inherited_value(long start, const std::string& key)
 
 std::string pdf_reader::get_page_dimension(long n, const std::string& key)
 {
-    const std::string value = inherited_value(n, key);
-    if (contains_ignoring_case(value, " 0 R"))
-        return named(first_number(value)).body;
+    std::string value = inherited_value(n, key);
+    if (const auto held = single_reference(value))
+        value = named(held->number).body;
+    if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0)
+        return normalized_box(value);
     return value;
 }
 
@@ -909,27 +1018,25 @@ std::string pdf_reader::get_contents(const std::string& page)
     // An array of references is replaced by its items where it stands, so the
     // streams come out in drawing order at any depth of indirection. Arrays are
     // expanded once each: an array that holds itself adds nothing more.
-    std::vector<std::string> pending; // candidates still to test, the next one last
-    const std::vector<std::string> listed =
-        fields(clean_spaces(without_references(trim_white(without_chars(dict_value(page, "Contents"), "[]")))));
-    pending.assign(listed.rbegin(), listed.rend());
+    const std::vector<pdf_reference> listed = references_in(dict_value(page, "Contents"));
+    std::vector<pdf_reference> pending(listed.rbegin(), listed.rend()); // the next one last
     std::unordered_set<long> expanded_arrays;
     std::string result;
     while (!pending.empty()) {
-        const long number = integer_value(trim_white(pending.back()));
+        const pdf_reference reference = pending.back();
         pending.pop_back();
-        if (number == 0)
+        if (reference.number <= 0)
             continue;
-        const named_object& object = named(number);
+        const named_object& object = named(reference.number);
         if (object.stream) {
-            result += (result.empty() ? "" : " ") + std::to_string(number) + " 0 R";
+            result += (result.empty() ? "" : " ") + reference_text(reference);
             continue;
         }
         // Only an array of references stands for more streams; anything else drops out.
         const std::string& body = object.body;
-        if (body.empty() || body[0] != '[' || !expanded_arrays.insert(number).second)
+        if (body.empty() || body[0] != '[' || !expanded_arrays.insert(reference.number).second)
             continue;
-        const std::vector<std::string> items = reference_fields(body);
+        const std::vector<pdf_reference> items = references_in(body);
         pending.insert(pending.end(), items.rbegin(), items.rend());
     }
     return result;

@@ -5,10 +5,13 @@
 // content streams. No widget here: what the reader shows goes through
 // reader_progress (captions, progress) and qv::show_message (messages).
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "pdf/lexer.h"
 
 namespace qv {
 
@@ -56,7 +59,9 @@ struct pdf_reader_state : object_index {
     std::string root_object;
     std::string pages_object;
     long page_count = 0;
-    std::vector<std::string> pages;    // "N 0 R" per page, in document order
+    std::vector<std::string> pages;    // "N G R" per page, in document order
+    bool page_tree_read = false;       // the root node's kids could be read
+    long unreadable_pages = 0;         // kids that are missing, no dictionary, or a node met again
     std::vector<std::string> page_dim; // "x1 y1 x2 y2" per page
     bool diff_size = false;
     std::vector<std::string> cxstream; // per page: its content references joined by ","
@@ -129,6 +134,8 @@ public:
     // after a message for a number that is missing or free, or whose entry
     // points outside the file or after the last "endobj".
     virtual std::string get_object(long n);
+    // get_object without its messages, for lookups whose failure the caller reports.
+    std::string object_text(long n, bool report);
 
     // Page list: fills pages, page_dim and diff_size from the root page-tree node.
     virtual void get_pages(const std::string& root);
@@ -140,6 +147,11 @@ public:
     virtual std::string get_resource(const std::string& page);
     // The page's content streams as "N 0 R" references joined by blanks, in drawing order.
     virtual std::string get_contents(const std::string& page);
+
+    // Why the page list is not the whole document, as a message naming the
+    // input: its page tree cannot be read at all, or N of its pages cannot;
+    // "" when every page was read. Writing tools refuse such an input.
+    std::string page_tree_problem() const;
 
     // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
     virtual std::string new_root(long n);
@@ -153,8 +165,12 @@ protected:
     // The common part of page n's crop, bleed and media boxes, whatever its
     // /Rotate: "x1 y1 x2 y2".
     std::string unrotated_box(long n);
-    // The page numbers under a page-tree node, in document order.
-    std::vector<long> page_tree_leaves(const std::string& root);
+    // The pages under a page-tree node, in document order; sets
+    // page_tree_read and unreadable_pages.
+    std::vector<pdf_reference> page_tree_leaves(const std::string& root);
+    // A node's kids: its /Kids array, also one held in an object of its own;
+    // nothing when it has none. Items that are no reference count as unreadable.
+    std::optional<std::vector<pdf_reference>> node_kids(const std::string& node);
     // The value of `key` on node `start` or on its nearest ancestor through
     // /Parent, as written there; "" when none has it.
     std::string inherited_value(long start, const std::string& key);
@@ -173,6 +189,12 @@ private:
     bool unpack_object_streams();
     long endobj_at_or_after(long offset);
     bool take_inflate_budget(std::size_t bytes);
+    // Where the parts of the object at `start` lie (nothing found: no endobj).
+    pdf_object_layout layout_at(long start);
+    // The offset just after the "endobj" of the object at `start`; -1 when it has none.
+    long object_end_at(long start);
+    // The value of an indirect stream /Length, read in place.
+    std::optional<long> stream_length(const pdf_reference& reference);
     // What object n stands for where a page names it: a stream, or the body
     // of any other object. Kept per document, so that an object that many
     // pages name (a shared content stream, a resource dictionary) is read once.
@@ -190,6 +212,8 @@ private:
     std::size_t inflated_total_ = 0;
     std::unordered_map<std::string, std::string> inherited_memo_;
     std::unordered_map<long, named_object> named_memo_;
+    std::unordered_map<long, std::optional<long>> stream_lengths_;
+    long lex_budget_ = 0;
 };
 
 } // namespace qv

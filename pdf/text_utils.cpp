@@ -6,6 +6,15 @@
 #include "pdf/settings.h"
 
 namespace qv {
+
+std::string ascii_lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 namespace {
 
 file_types& types()
@@ -123,7 +132,7 @@ std::string colon_field(const std::string& line, int n)
     return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-bool ask_yes_no(const std::string& question) { return dialogs().ask_yes_no(question); }
+bool ask_yes_no(const std::string& question) { return dialogs().ask_yes_no(question, current_dialog_context()); }
 
 bool file_type::matches(const std::string& file_name) const
 {

@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "pdf/lexer.h"
 #include "pdf/settings.h"
 
 namespace qv {
@@ -29,65 +31,31 @@ void set_delimiters() { settings().token_delimiters = std::string(pdf_token_deli
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Offset of the first "stream" in any letter case; npos when there is none.
-std::size_t find_stream_ignoring_case(std::string_view text)
+// The object's own dictionary: its own value when that is a dictionary.
+std::optional<pdf_span> own_dictionary(std::string_view object)
 {
-    static constexpr std::string_view word = "stream";
-    for (std::size_t p = 0; p + word.size() <= text.size(); ++p) {
-        const char c = lower(text[p]);
-        if (c == 's' && equals_ignoring_case(text.substr(p, word.size()), word))
-            return p;
-    }
-    return std::string_view::npos;
+    const pdf_span value = own_value(object);
+    if (value.empty() || object.compare(value.begin, 2, "<<") != 0)
+        return std::nullopt;
+    return value;
 }
 
-// The dictionary part of an object: the text before its first "stream" in any letter case.
-std::size_t head_length(const std::string& object)
+// Where an edit of /key's old value ends: a "<" or "[" group at its closing
+// bracket, any other value with the blanks after it.
+std::size_t edit_end(std::string_view object, const pdf_dict_entry& entry)
 {
-    const std::size_t s = find_stream_ignoring_case(object);
-    return s == std::string_view::npos ? object.size() : s;
-}
-
-struct value_span {
-    std::size_t start; // first non-blank character of the value (== end when there is none)
-    std::size_t end;   // one past the value's last character
-};
-
-// The value that begins after `from` in text[0, limit): the blanks after the
-// key are skipped; a "<" or "[" group runs through its balancing partner, any
-// other value up to the next "/" or ">". An unbalanced group, or a value that
-// meets neither, ends at the limit.
-value_span value_after(std::string_view text, std::size_t from, std::size_t limit)
-{
-    std::size_t b = from;
-    while (b < limit && is_blank(static_cast<unsigned char>(text[b])))
-        ++b;
-    if (b >= limit)
-        return {limit, limit};
-    const char open = text[b];
-    if (open == '<' || open == '[') {
-        const char close = open == '<' ? '>' : ']';
-        long depth = 0;
-        for (std::size_t i = b; i < limit; ++i) {
-            if (text[i] == open)
-                ++depth;
-            else if (text[i] == close && --depth == 0)
-                return {b, i + 1};
-        }
-        return {b, limit};
-    }
-    std::size_t e = b + 1;
-    while (e < limit && text[e] != '/' && text[e] != '>')
+    if (!entry.value.empty() && (object[entry.value.begin] == '<' || object[entry.value.begin] == '['))
+        return entry.value.end;
+    std::size_t e = entry.value.empty() ? entry.key.end : entry.value.end;
+    while (e < object.size() && is_blank(static_cast<unsigned char>(object[e])))
         ++e;
-    return {b, e};
+    return e;
 }
 
-// Position of "/key" within text[0, limit); npos when absent.
-std::size_t find_key(std::string_view text, std::size_t limit, const std::string& key)
+// The value text as callers read it: line ends and runs of blanks made single spaces.
+std::string value_text(std::string_view text, pdf_span span)
 {
-    const std::string pattern = "/" + key;
-    const std::size_t p = text.substr(0, limit).find(pattern);
-    return p;
+    return clean_spaces(std::string(text.substr(span.begin, span.end - span.begin)));
 }
 
 } // namespace
@@ -149,15 +117,21 @@ long find_bytes(const std::string& buffer, const std::string& text, long start)
 
 std::string object_body(const std::string& object)
 {
-    long b = find_token(object, "0 obj", 0);
-    if (b >= 0) {
-        b += 5;
+    const pdf_object_layout layout = read_object_layout(object);
+    long b = 0;
+    if (layout.header) {
+        b = static_cast<long>(layout.header->end);
     } else {
         b = find_token(object, "obj", 0);
         b = b >= 0 ? b + 3 : 0;
     }
-    long e = find_token_back(object, "endobj", 0);
-    e = e >= 0 ? e - 1 : static_cast<long>(object.size()) - 1;
+    long e = 0;
+    if (layout.endobj) {
+        e = static_cast<long>(*layout.endobj) - 1;
+    } else {
+        e = find_token_back(object, "endobj", 0);
+        e = e >= 0 ? e - 1 : static_cast<long>(object.size()) - 1;
+    }
     while (b <= e && is_blank(static_cast<unsigned char>(object[b])))
         ++b;
     while (e >= b && is_blank(static_cast<unsigned char>(object[e])))
@@ -228,47 +202,47 @@ std::string clean_spaces(const std::string& text)
 
 std::string dict_value(const std::string& object, const std::string& key)
 {
-    const std::size_t limit = head_length(object);
-    const std::string_view head(object.data(), limit);
-    const std::string pattern = equals_ignoring_case(key, "obj") ? key : "/" + key;
-    const std::size_t p = head.find(pattern);
-    if (p == std::string_view::npos)
+    if (equals_ignoring_case(key, "obj")) {
+        if (!read_object_header(object))
+            return {};
+        return value_text(object, own_value(object));
+    }
+    const auto dict = own_dictionary(object);
+    if (!dict)
         return {};
-    const value_span v = value_after(head, p + pattern.size(), limit);
-    std::string value(head.substr(v.start, v.end - v.start));
-    for (char& c : value)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return clean_spaces(value);
+    const auto entry = find_dict_entry(object, *dict, key);
+    return entry ? value_text(object, entry->value) : std::string();
 }
 
 std::string dict_set_value(const std::string& object, const std::string& key, const std::string& value)
 {
-    const std::size_t limit = head_length(object);
-    const std::size_t p = find_key(object, limit, key);
-    if (p == std::string::npos)
+    const auto dict = own_dictionary(object);
+    if (!dict)
+        return object;
+    const auto entry = find_dict_entry(object, *dict, key);
+    if (!entry)
         return dict_add_key(object, key, value);
-    const std::size_t name_end = p + 1 + key.size();
-    const value_span v = value_after(object, name_end, limit);
+    const std::size_t end = edit_end(object, *entry);
     std::string out;
     out.reserve(object.size() + value.size());
-    out.append(object, 0, name_end);
+    out.append(object, 0, entry->key.end);
     out += value;
-    out.append(object, v.end, std::string::npos);
+    out.append(object, end, std::string::npos);
     return out;
 }
 
 std::string dict_remove_key(const std::string& object, const std::string& key)
 {
-    const std::size_t limit = head_length(object);
-    const std::size_t p = find_key(object, limit, key);
-    if (p == std::string::npos)
+    const auto dict = own_dictionary(object);
+    if (!dict)
         return object;
-    const value_span v = value_after(object, p + 1 + key.size(), limit);
+    const auto entry = find_dict_entry(object, *dict, key);
+    if (!entry)
+        return object;
     std::string out;
     out.reserve(object.size());
-    out.append(object, 0, p);
-    out.append(object, v.end, std::string::npos);
+    out.append(object, 0, entry->key.begin);
+    out.append(object, edit_end(object, *entry), std::string::npos);
     return out;
 }
 
@@ -276,11 +250,10 @@ std::string dict_add_key(const std::string& object, const std::string& key, cons
 {
     if (equals_ignoring_case(key, "obj"))
         return object;
-    if (find_key(object, object.size(), key) != std::string::npos)
+    const auto dict = own_dictionary(object);
+    if (!dict || find_dict_entry(object, *dict, key))
         return object;
-    const std::size_t open = object.find("<<");
-    if (open == std::string::npos)
-        return object; // no dictionary to put the key into
+    const std::size_t open = dict->begin;
     std::string out;
     out.reserve(object.size() + key.size() + value.size() + 2);
     out.append(object, 0, open + 2);
@@ -295,31 +268,11 @@ std::string dict_add_key(const std::string& object, const std::string& key, cons
 std::map<std::string, std::string> split_pdf_object(const std::string& object)
 {
     std::map<std::string, std::string> parts;
-    const long p = find_token(object, "stream", 0);
-    if (p < 0)
+    const pdf_object_layout layout = read_object_layout(object);
+    if (!layout.stream)
         return parts;
-    const std::string prefix = object.substr(0, static_cast<std::size_t>(p));
-    std::size_t d = static_cast<std::size_t>(p) + 6;
-    while (d < object.size() && static_cast<unsigned char>(object[d]) <= 13)
-        ++d;
-    const std::size_t available = object.size() - d;
-    const std::string length_text = dict_value(prefix, "Length");
-    std::size_t length = 0;
-    if (length_text.find("0 R") != std::string::npos) {
-        // The referenced length is not looked up: the data ends one byte before "endstream",
-        // or with the object when it has none.
-        const long e = find_bytes(object, "endstream", static_cast<long>(d));
-        if (e < 0)
-            length = available;
-        else if (static_cast<std::size_t>(e) > d)
-            length = static_cast<std::size_t>(e) - d - 1;
-    } else {
-        const long n = integer_value(length_text);
-        if (n > 0)
-            length = static_cast<std::size_t>(n) < available ? static_cast<std::size_t>(n) : available;
-    }
-    parts["prefix"] = prefix;
-    parts["stream"] = object.substr(d, length);
+    parts["prefix"] = object.substr(0, layout.stream_keyword);
+    parts["stream"] = object.substr(layout.data.begin, layout.data.end - layout.data.begin);
     return parts;
 }
 

@@ -29,8 +29,9 @@ long find_token_back(const std::string& buffer, const std::string& token, long s
 // First occurrence of `text` at or after `start`, with no delimiter test.
 long find_bytes(const std::string& buffer, const std::string& text, long start);
 
-// The body of a whole object ("N 0 obj ... endobj"), without the blanks
-// around it. Without a generation-0 header the body starts after the first
+// The body of a whole object ("N G obj ... endobj", any generation), without
+// the blanks around it: up to the object's own "endobj", never one inside a
+// string or stream data. Without a header the body starts after the first
 // delimited "obj" (or at the start); without "endobj" it runs to the end.
 std::string object_body(const std::string& object);
 
@@ -49,26 +50,33 @@ std::size_t find_ignoring_case(std::string_view text, std::string_view word);
 // and collapses runs of spaces into one.
 std::string clean_spaces(const std::string& text);
 
-// The value of /key in the object's dictionary part (the text before the first
-// "stream" in any letter case), "" when absent. The key "obj" gives the value
-// that follows the object's header.
+// The dictionary functions act on the object's own dictionary (the value
+// after its "N G obj" header, or the text's first value when it has none) and
+// on its top-level keys only: never on a key of a nested dictionary, nor on
+// text inside a string, a comment or stream data. A key is a whole name.
+
+// The value of /key, its line ends and runs of blanks made single spaces; ""
+// when absent. The key "obj" gives the value that follows the object's header.
 std::string dict_value(const std::string& object, const std::string& key);
 
 // The object with /key's old value replaced by `value` (placed right after the
-// key name; callers give it its leading blank). A key that is not in the
-// dictionary part is added with dict_add_key. Stream data is copied unchanged.
+// key name; callers give it its leading blank). A plain old value goes with
+// the blanks after it, a "<" or "[" group up to its closing bracket. A key
+// that is not in the dictionary is added with dict_add_key. Everything else,
+// stream data included, is copied unchanged.
 std::string dict_set_value(const std::string& object, const std::string& key, const std::string& value);
 
 // The object without /key and its value; the object itself when the key is absent.
 std::string dict_remove_key(const std::string& object, const std::string& key);
 
-// The object with "/key value" inserted after its first "<<"; the object
-// itself when "/key" occurs anywhere in it, when the key is "obj", or when it
-// holds no "<<".
+// The object with "/key value" inserted after its dictionary's "<<"; the
+// object itself when the key is there already, when the key is "obj", or when
+// the object's value is no dictionary.
 std::string dict_add_key(const std::string& object, const std::string& key, const std::string& value);
 
-// Splits a whole stream object into "prefix" (the bytes before the stream
-// keyword) and "stream" (its data); empty when it has no delimited "stream".
+// Splits a whole stream object into "prefix" (the bytes before its stream
+// keyword) and "stream" (its data, as the lexer finds it); empty when the
+// object is no stream.
 std::map<std::string, std::string> split_pdf_object(const std::string& object);
 
 // The common part of the page's crop, bleed and media boxes (box texts such as

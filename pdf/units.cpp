@@ -5,6 +5,7 @@
 
 #include "pdf/number_text.h"
 #include "pdf/settings.h"
+#include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
 
 namespace qv {
@@ -12,17 +13,9 @@ namespace {
 
 enum class unit { mm, in, cm };
 
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::optional<unit> unit_named(const std::string& name)
 {
-    const std::string u = lower(name);
+    const std::string u = ascii_lower(name);
     if (u == "mm")
         return unit::mm;
     if (u == "in")
@@ -32,12 +25,11 @@ std::optional<unit> unit_named(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<unit> current_unit() { return unit_named(settings().pref_unit); }
-
-// Length in the given unit to points, unrounded; the order of the
-// operations is kept as written since it decides the last bits.
-std::optional<double> to_points(double x, const std::optional<unit>& u)
+// Length in the unit to points, unrounded; the order of the operations is
+// kept as written since it decides the last bits.
+std::optional<double> to_points(double x, const std::string& unit_name)
 {
+    const auto u = unit_named(unit_name);
     if (!u)
         return std::nullopt;
     switch (*u) {
@@ -71,21 +63,49 @@ std::string unit_to_points_text(double length) { return unit_to_points_text(leng
 
 std::string unit_to_points_abs_text(double length) { return unit_to_points_abs_text(length, settings().pref_unit); }
 
+double points_to_unit(double points) { return points_to_unit(points, settings().pref_unit); }
+
 std::string unit_to_points_text(double length, const std::string& unit)
 {
-    const auto points = to_points(length, unit_named(unit));
+    const auto points = to_points(length, unit);
     return points ? plain_number_text(round_to(*points, 2)) : std::string{};
 }
 
 std::string unit_to_points_abs_text(double length, const std::string& unit)
 {
-    const auto points = to_points(length, unit_named(unit));
+    const auto points = to_points(length, unit);
     return points ? plain_number_text(std::fabs(round_to(*points, 2))) : std::string{};
 }
 
-double points_to_unit(double points)
+double mm_to_unit(double mm, const std::string& unit_name)
 {
-    const auto u = current_unit();
+    const auto u = unit_named(unit_name);
+    if (!u)
+        return 0;
+    switch (*u) {
+    case unit::in: return mm / 25.4;
+    case unit::mm: return mm;
+    case unit::cm: return mm / 10;
+    }
+    return 0;
+}
+
+double unit_to_mm(double length, const std::string& unit_name)
+{
+    const auto u = unit_named(unit_name);
+    if (!u)
+        return 0;
+    switch (*u) {
+    case unit::in: return length * 25.4;
+    case unit::mm: return length;
+    case unit::cm: return length * 10;
+    }
+    return 0;
+}
+
+double points_to_unit(double points, const std::string& unit_name)
+{
+    const auto u = unit_named(unit_name);
     if (!u)
         return 0;
     switch (*u) {

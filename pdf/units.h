@@ -29,4 +29,11 @@ std::string parse_length(const std::string& entry);
 // The same in a given unit, for a window that keeps a unit of its own.
 std::string parse_length(const std::string& entry, const std::string& unit);
 
+// The same in a given unit, for engines that carry their window's unit.
+double points_to_unit(double points, const std::string& unit);
+// A length in millimetres in the given unit, and back, unrounded; 0 for an
+// unknown unit.
+double mm_to_unit(double mm, const std::string& unit);
+double unit_to_mm(double length, const std::string& unit);
+
 } // namespace qv

@@ -4,6 +4,7 @@
 
 #include "pdf/dialogs.h"
 #include "pdf/filters.h"
+#include "pdf/lexer.h"
 #include "pdf/number_text.h"
 #include "pdf/page_form.h"
 #include "pdf/settings.h"
@@ -14,63 +15,30 @@ namespace {
 
 constexpr char cr = '\r';
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 bool starts_with_null(const std::string& text) { return equals_ignoring_case(text.substr(0, 4), "null"); }
 
 std::string reference_to(long n) { return integer_text(n) + " 0 R"; }
 
-// The numbers of the references ("N G R") in a text, in order.
-std::vector<long> referenced_numbers(const std::string& text)
-{
-    std::vector<std::string> tokens;
-    std::string current;
-    for (char c : text + " ") {
-        if (is_white(c) || c == '[' || c == ']') {
-            if (!current.empty())
-                tokens.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    auto digits = [](const std::string& t) {
-        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    std::vector<long> numbers;
-    for (std::size_t i = 0; i + 2 < tokens.size(); ++i)
-        if (digits(tokens[i]) && digits(tokens[i + 1]) && tokens[i + 2] == "R") {
-            numbers.push_back(integer_value(tokens[i]));
-            i += 2;
-        }
-    return numbers;
-}
-
-// A value written as a reference ("5 0 R") rather than in place.
-bool is_reference(const std::string& value)
-{
-    const std::vector<long> refs = referenced_numbers(value);
-    return refs.size() == 1 && value.find_first_of("/<[(") == std::string::npos;
-}
-
-// The /Dest of an object, or its /D when it has none.
+// The /Dest of an object, or its /D when it has none, or the /D of a GoTo
+// action written in place as its /A.
 std::string destination_of(const std::string& object)
 {
     std::string dest = dict_value(object, "Dest");
     if (dest.empty())
         dest = dict_value(object, "D");
+    if (dest.empty()) {
+        const std::string action = dict_value(object, "A");
+        if (action.rfind("<<", 0) == 0)
+            dest = dict_value(action, "D");
+    }
     return dest;
 }
 
-// The page reference a destination text begins with: the text before its
-// first " 0 R", followed by " 0 R".
+// The page reference a destination text begins with, "" when it has none.
 std::string page_reference_of(const std::string& destination)
 {
-    const std::string bare = trim_white(without_chars(destination, "[]"));
-    const std::size_t r = bare.find(" 0 R");
-    if (r == std::string::npos)
-        return {};
-    return bare.substr(0, r) + " 0 R";
+    const auto reference = first_reference(destination);
+    return reference ? reference_text(*reference) : std::string();
 }
 
 } // namespace
@@ -225,8 +193,8 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
 
         // A /Filter or /DecodeParms held in an object of its own is read from there.
         std::string filter = dict_value(object, "Filter");
-        if (is_reference(filter)) {
-            const std::string held = get_object(referenced_numbers(filter).front());
+        if (const auto filter_holder = single_reference(filter)) {
+            const std::string held = get_object(filter_holder->number);
             if (held.empty()) {
                 show_message(filter + " is an unsupported Fitler");
                 return false;
@@ -247,8 +215,8 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
             // without the early change) are beyond the decoders.
             std::string parms = dict_value(object, "DecodeParms");
             bool readable = true;
-            if (is_reference(parms)) {
-                const std::string held = get_object(referenced_numbers(parms).front());
+            if (const auto parms_holder = single_reference(parms)) {
+                const std::string held = get_object(parms_holder->number);
                 readable = !held.empty();
                 parms = object_body(held);
             }
@@ -322,8 +290,13 @@ void pdf_writer::get_dests()
     auto& s = state;
     const std::string catalog = get_object(integer_value(s.root_object));
     std::string dests = trim_white(clean_spaces(dict_value(catalog, "Dests")));
-    if (dests.empty())
-        dests = dict_value(get_object(integer_value(dict_value(catalog, "Names"))), "Dests");
+    if (dests.empty()) {
+        // The name dictionary, held in an object of its own or written in place.
+        std::string names = dict_value(catalog, "Names");
+        if (const auto holder = single_reference(names))
+            names = get_object(holder->number);
+        dests = dict_value(names, "Dests");
+    }
     const long root = integer_value(dests);
 
     // The leaves, level by level, in the tree's left-to-right order; a node
@@ -351,9 +324,9 @@ void pdf_writer::get_dests()
                     continue;
                 }
                 any_kids = true;
-                for (long kid : referenced_numbers(kids))
-                    if (seen.insert(kid).second)
-                        next.push_back({kid, false});
+                for (const pdf_reference& kid : references_in(kids))
+                    if (seen.insert(kid.number).second)
+                        next.push_back({kid.number, false});
             }
             level.swap(next);
             if (!any_kids)
@@ -371,26 +344,25 @@ void pdf_writer::get_dests()
     for (std::size_t k = 0; k < leaves.size(); ++k) {
         if (static_cast<long>(k) % step == 0)
             progress().progress_value(static_cast<long>(k), true);
-        const std::string leaf = without_chars(get_object(leaves[k].number), "\r\n");
-        const std::string names = trim_white(clean_spaces(without_chars(dict_value(leaf, "Names"), "[]\r\n")));
-        std::size_t from = 0;
+        // The /Names array holds pairs of a name and a holder reference; a
+        // destination written in place is not carried over.
+        const std::string names = dict_value(get_object(leaves[k].number), "Names");
+        if (names.empty() || names[0] != '[')
+            continue;
+        pdf_lexer lexer(names, 1);
         while (true) {
-            const std::size_t cut = names.find(" 0 R", from);
-            if (cut == std::string::npos)
-                break; // the text after the last reference is no pair
-            const std::string pair = trim_white(names.substr(from, cut - from));
-            from = cut + 4;
-            if (pair.empty() || (pair[0] != '<' && pair[0] != '('))
+            pdf_token key;
+            const pdf_span name = next_value(lexer, &key);
+            const pdf_span value = next_value(lexer);
+            if (name.empty() || value.empty())
+                break;
+            if (key.kind != pdf_token_kind::literal_string && key.kind != pdf_token_kind::hex_string)
                 continue;
-            const char close = pair[0] == '<' ? '>' : ')';
-            const std::size_t end = pair.find(close);
-            if (end == std::string::npos)
+            const auto holder = single_reference(std::string_view(names).substr(value.begin, value.end - value.begin));
+            if (!holder)
                 continue;
-            const std::size_t after = pair.find(close, end + 1);
-            const std::string holder =
-                trim_white(pair.substr(end + 1, after == std::string::npos ? std::string::npos : after - end - 1));
-            s.dest_names.push_back(trim_white(pair.substr(0, end)) + close);
-            s.dest_objects.push_back(holder + " 0 R");
+            s.dest_names.push_back(names.substr(name.begin, name.end - name.begin));
+            s.dest_objects.push_back(reference_text(*holder));
         }
     }
 }
@@ -433,12 +405,11 @@ void pdf_writer::get_level(const std::string& first)
         std::string dest = destination_of(item);
         if (dest.empty()) {
             const std::string action = dict_value(item, "A");
-            if (!action.empty()) {
-                const std::size_t r = action.find(" 0 R");
-                holder = action.substr(0, r == std::string::npos ? action.size() : r) + " 0 R";
-                dest = destination_of(get_object(integer_value(holder)));
-            } else {
+            if (action.empty()) {
                 dest = "null";
+            } else if (const auto action_holder = single_reference(action)) {
+                holder = reference_text(*action_holder);
+                dest = destination_of(get_object(action_holder->number));
             }
         }
         s.bmo.push_back(item_ref);
@@ -472,8 +443,7 @@ void pdf_writer::get_level(const std::string& first)
             // Only a destination on a page of the document is carried over;
             // anything else (a web link, a launch, an unknown name) stays as it is.
             const std::string page = page_reference_of(dest);
-            if (resolved && !page.empty() && page_position(integer_value(page)) >= 0 &&
-                page == reference_to(integer_value(page))) {
+            if (resolved && !page.empty() && page_position(integer_value(page)) >= 0) {
                 s.bmd.push_back(holder);
                 s.bmp.push_back(page);
                 // Kept up to date in place: rebuilding every lookup per item
@@ -504,11 +474,16 @@ std::string pdf_writer::new_bm(long n)
     if (position < 0 || static_cast<std::size_t>(position) >= s.new_pages.size())
         return text;
     const std::string& new_page = s.new_pages[static_cast<std::size_t>(position)];
-    std::size_t at = text.find(old_page);
-    while (at != std::string::npos && at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9')
-        at = text.find(old_page, at + 1);
-    if (at != std::string::npos)
-        text.replace(at, old_page.size(), new_page);
+    // The first reference to the old page, wherever the destination stands in the object.
+    std::vector<pdf_span> where;
+    const std::vector<pdf_reference> references = references_in(text, &where);
+    const long old_number = integer_value(old_page);
+    for (std::size_t r = 0; r < references.size(); ++r) {
+        if (references[r].number == old_number) {
+            text.replace(where[r].begin, where[r].end - where[r].begin, new_page);
+            break;
+        }
+    }
     return text;
 }
 

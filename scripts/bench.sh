@@ -3,7 +3,9 @@
 # pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
 # combine tool on two 5,000-page documents beside qpdf --empty --pages; then
-# the variable-data run on 10,000 and 100,000 records beside qpdf.
+# the shapes tool on 1,000 and 2,000 pages beside qpdf's page copy and overlay; then
+# the variable-data run on 10,000 and 100,000 records beside qpdf; then the
+# multiple-up tool on 1,000 and 10,000 pages beside qpdf --empty --pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -12,4 +14,6 @@ cmake --build --preset bench -j3
 build/bench/tests/reader_bench
 build/bench/tests/info_bench
 build/bench/tests/combine_bench
+build/bench/tests/shapes_bench
 build/bench/tests/variable_bench
+build/bench/tests/ups_bench

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the suite's small logo (ui/resources/QivVornSmall.png): four overlapping
-process-colour discs (cyan, magenta, yellow, black) around a white centre, the
-print-shop mark of the suite. Plain Python, no imaging library needed."""
+"""Draws the suite's small logo: four overlapping process-colour discs (cyan,
+magenta, yellow, black) around a white centre, the print-shop mark of the
+suite, at 50 x 50 (ui/resources/QivVornSmall.png) and at twice that for
+screens at a scale factor of 2 (QivVornSmall@2x.png). Plain Python, no imaging
+library needed.
+Usage: scripts/make-logo.py [folder]   (default: ui/resources)"""
+import os
 import struct
 import sys
 import zlib
@@ -20,7 +24,8 @@ RADIUS = 13.0
 HOLE = 4.0  # white centre dot
 
 
-def pixel(x, y):
+def pixel(x, y, scale):
+    x, y = x / scale, y / scale
     r = g = b = 255.0
     a = 0.0
     covered = False
@@ -35,15 +40,15 @@ def pixel(x, y):
     return r, g, b, a
 
 
-def render():
+def render(scale):
     rows = []
-    for py in range(SIZE):
+    for py in range(SIZE * scale):
         row = bytearray([0])  # filter type None
-        for px in range(SIZE):
+        for px in range(SIZE * scale):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SUPER):
                 for sx in range(SUPER):
-                    r, g, b, a = pixel(px + (sx + 0.5) / SUPER, py + (sy + 0.5) / SUPER)
+                    r, g, b, a = pixel(px + (sx + 0.5) / SUPER, py + (sy + 0.5) / SUPER, scale)
                     acc[0] += r * a
                     acc[1] += g * a
                     acc[2] += b * a
@@ -64,12 +69,18 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def main(path):
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(render(), 9)) + chunk(b"IEND", b"")
+def write(path, scale):
+    side = SIZE * scale
+    header = struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(render(scale), 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
 
 
+def main(folder):
+    write(os.path.join(folder, "QivVornSmall.png"), 1)
+    write(os.path.join(folder, "QivVornSmall@2x.png"), 2)
+
+
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "ui/resources/QivVornSmall.png")
+    main(sys.argv[1] if len(sys.argv) > 1 else "ui/resources")

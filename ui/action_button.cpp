@@ -1,19 +1,33 @@
 #include "ui/action_button.h"
 
-#include <QStandardPaths>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <exception>
+#include <memory>
 
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
+#include "ui/qt_dialogs.h"
 
 namespace qv {
 namespace {
+
+int waiting = 0;
+
+// Counts a start from its scheduling until its timer call is done or dropped.
+struct waiting_start {
+    waiting_start() { ++waiting; }
+    ~waiting_start() { --waiting; }
+    waiting_start(const waiting_start&) = delete;
+    waiting_start& operator=(const waiting_start&) = delete;
+};
 
 // The local files a drag carries, in drag order.
 std::vector<std::string> dragged_files(const QMimeData* data)
@@ -38,6 +52,21 @@ std::string file_name(const std::string& path)
 }
 
 } // namespace
+
+void start_after_redraw(QWidget* widget, std::function<void()> start)
+{
+    const QPointer<QWidget> window = widget->window();
+    const bool shown = window->isVisible();
+    auto token = std::make_shared<waiting_start>();
+    // With the widget as context the call is dropped when the widget goes first.
+    QTimer::singleShot(0, widget, [window, shown, token, start = std::move(start)] {
+        if (shown && (!window || !window->isVisible()))
+            return;
+        start();
+    });
+}
+
+int waiting_starts() { return waiting; }
 
 std::vector<std::string> dropped_files(const QMimeData* data, const file_type& type)
 {
@@ -108,7 +137,7 @@ void action_button::drop(const std::vector<std::string>& files)
 {
     set_caption_color(caption_black);
     if (drop_handler_) {
-        drop_handler_(files);
+        start_after_redraw(this, [this, files] { drop_handler_(files); });
         return;
     }
     if (files.empty())
@@ -128,6 +157,13 @@ void action_button::choose_files()
 
 void action_button::run(const std::vector<std::string>& files)
 {
+    start_after_redraw(this, [this, files] { start_run(files); });
+}
+
+void action_button::start_run(const std::vector<std::string>& files)
+{
+    // The boxes of the run stand over this button's window, also when the drop came from elsewhere.
+    window_dialogs_scope owner(this);
     settings().input_files = files;
     if (!do_action_)
         return;

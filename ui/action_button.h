@@ -17,6 +17,15 @@ class QProgressBar;
 
 namespace qv {
 
+// Starts a run once the event loop has closed the dialog or drop that asked
+// for it and redrawn the windows (a zero-delay timer), so that no dialog's
+// image stays on screen while the run holds the main thread. Nothing starts
+// when the widget is gone by then, or when its window was shown and has been
+// closed since.
+void start_after_redraw(QWidget* widget, std::function<void()> start);
+// The starts that wait for the event loop; tests let it run until none does.
+int waiting_starts();
+
 // The local files of a drag that are of the given type, in drag order; folders never.
 std::vector<std::string> dropped_files(const QMimeData* data, const file_type& type);
 
@@ -54,11 +63,13 @@ public:
     void drag_enter(const std::vector<std::string>& files);
     // A drag leaves without a drop.
     void drag_exit();
-    // Files dropped: they replace input_files and the run starts; no files, no run.
+    // Files dropped: they replace input_files and the run starts; no files, no
+    // run. The run (or the window's drop handler) starts after a redraw.
     void drop(const std::vector<std::string>& files);
 
 public slots:
-    // The multi-selection open dialog, starting on the desktop; the chosen files run as a drop does.
+    // The multi-selection open dialog, starting on the desktop; the chosen files run as a drop does,
+    // once the dialog has gone.
     void choose_files();
 
 protected:
@@ -69,6 +80,7 @@ protected:
 
 private:
     void run(const std::vector<std::string>& files);
+    void start_run(const std::vector<std::string>& files);
     void recover(const QString& caption, const std::string& error);
 
     std::function<void()> do_action_;

@@ -10,7 +10,21 @@
 namespace qv {
 namespace {
 
-QWidget* parent_window() { return QApplication::activeWindow(); }
+// The window a box or file dialog goes over: the one that claims it, else the active one.
+QWidget* parent_window(const dialog_context& context = current_dialog_context())
+{
+    return context.owner ? static_cast<QWidget*>(context.owner) : QApplication::activeWindow();
+}
+
+// A message box over its window, titled like it, naming the file in hand below the text.
+void prepare_box(QMessageBox& box, const std::string& text, const dialog_context& context)
+{
+    const QWidget* parent = box.parentWidget();
+    box.setWindowTitle(context.owner || !parent ? QString::fromStdString(context.title) : parent->windowTitle());
+    box.setText(QString::fromUtf8(text));
+    if (!context.file.empty())
+        box.setInformativeText(QString::fromStdString(context.file));
+}
 
 QString filter_text(const std::vector<std::string>& extensions)
 {
@@ -24,18 +38,18 @@ QString filter_text(const std::vector<std::string>& extensions)
 
 } // namespace
 
-void qt_dialogs::message(const std::string& text)
+void qt_dialogs::message(const std::string& text, const dialog_context& context)
 {
-    QMessageBox box(parent_window());
-    box.setText(QString::fromUtf8(text));
+    QMessageBox box(parent_window(context));
+    prepare_box(box, text, context);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 
-bool qt_dialogs::ask_yes_no(const std::string& question)
+bool qt_dialogs::ask_yes_no(const std::string& question, const dialog_context& context)
 {
-    QMessageBox box(parent_window());
-    box.setText(QString::fromUtf8(question));
+    QMessageBox box(parent_window(context));
+    prepare_box(box, question, context);
     QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
@@ -71,6 +85,11 @@ std::string qt_dialogs::select_folder(const std::string& title, const std::strin
 {
     return QFileDialog::getExistingDirectory(parent_window(), QString::fromUtf8(title), QString::fromStdString(start))
         .toStdString();
+}
+
+window_dialogs_scope::window_dialogs_scope(QWidget* widget)
+    : dialog_owner_scope(widget->window(), widget->window()->windowTitle().toStdString())
+{
 }
 
 bool qt_dialogs::open_document(const std::string& path)

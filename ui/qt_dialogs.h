@@ -3,17 +3,29 @@
 // dialogs, and QDesktopServices for opening a finished output.
 #include "pdf/dialogs.h"
 
+class QWidget;
+
 namespace qv {
 
+// Boxes go over the context's window with its title, or over the active
+// window when no window claims them; a box about one input file names that
+// file below its text.
 class qt_dialogs final : public dialog_service {
 public:
-    void message(const std::string& text) override;
-    bool ask_yes_no(const std::string& question) override;
+    void message(const std::string& text, const dialog_context& context) override;
+    bool ask_yes_no(const std::string& question, const dialog_context& context) override;
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
                                         bool multiple, const std::string& start_folder) override;
     std::string save_file(const std::string& title, const std::string& suggested_path) override;
     std::string select_folder(const std::string& title, const std::string& start) override;
     bool open_document(const std::string& path) override;
+};
+
+// Makes the window a widget lies in the owner of every message and question
+// while the scope lives.
+class window_dialogs_scope : public dialog_owner_scope {
+public:
+    explicit window_dialogs_scope(QWidget* widget);
 };
 
 } // namespace qv

@@ -7,11 +7,15 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenuBar>
 
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
+#include "ui/caption_fit.h"
+#include "ui/edit_menu.h"
 #include "ui/help_window.h"
 #include "ui/logo.h"
+#include "ui/qt_dialogs.h"
 
 namespace qv {
 namespace {
@@ -50,9 +54,11 @@ void remove_open_tool(const std::string& tool_name)
         tools.erase(it);
 }
 
-void register_tool_window(const std::string& tool_name, tool_window_maker make)
+tool_window_maker register_tool_window(const std::string& tool_name, tool_window_maker make)
 {
+    tool_window_maker previous = std::move(makers()[tool_name]);
     makers()[tool_name] = std::move(make);
+    return previous;
 }
 
 void unregister_tool_window(const std::string& tool_name) { makers().erase(tool_name); }
@@ -63,6 +69,14 @@ tool_window* make_tool_window(const std::string& tool_name)
 {
     const auto it = makers().find(tool_name);
     return it == makers().end() || !it->second ? nullptr : it->second();
+}
+
+std::vector<std::string> registered_tool_windows()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : makers())
+        names.push_back(entry.first);
+    return names;
 }
 
 tool_window_registration::tool_window_registration(const std::string& tool_name, tool_window_maker make)
@@ -95,6 +109,12 @@ tool_window::tool_window(std::string tool_name, std::string help_name)
 {
     setObjectName(QString::fromStdString(tool_name_));
     setAttribute(Qt::WA_DeleteOnClose);
+    menu_bar_ = new QMenuBar(this);
+    menu_bar_->setObjectName(QStringLiteral("MenuBar1"));
+    add_edit_menu(menu_bar_);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->installEventFilter(this);
     canvas_ = make_logo_canvas(this, 0, 0);
     live_windows().push_back(this);
 }
@@ -121,6 +141,7 @@ void tool_window::help_button_Action()
 bool tool_window::run_guarded(const std::function<void()>& run)
 {
     unit_scope scope(unit());
+    window_dialogs_scope owner(this);
     std::string failure;
     try {
         run();
@@ -138,8 +159,66 @@ void tool_window::Event_Open() { do_variant(); }
 
 void tool_window::do_variant() { show_logo(canvas_); }
 
+void tool_window::adopt_controls()
+{
+    const QObjectList children_now = children();
+    for (QObject* child : children_now) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control == client_ || control == menu_bar_ || control->isWindow())
+            continue;
+        const bool hidden = control->isHidden();
+        const QRect geometry = control->geometry();
+        control->setParent(client_);
+        control->setGeometry(geometry);
+        control->setVisible(!hidden);
+    }
+    if (adopted_)
+        return;
+    adopted_ = true;
+    // The design's size becomes the client area's; the bar is added above it.
+    const int bar = menu_bar_->sizeHint().height();
+    const QSize design = size();
+    if (minimumSize() == maximumSize())
+        setFixedSize(design.width(), design.height() + bar);
+    else
+        resize(design.width(), design.height() + bar);
+    place_client();
+}
+
+void tool_window::place_client()
+{
+    if (!adopted_)
+        return;
+    const int bar = menu_bar_->sizeHint().height();
+    menu_bar_->setGeometry(0, 0, width(), bar);
+    client_->setGeometry(0, bar, width(), height() - bar);
+}
+
+bool tool_window::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish)
+        adopt_controls();
+    return QWidget::event(event);
+}
+
+bool tool_window::eventFilter(QObject* watched, QEvent* event)
+{
+    // A caption changed, or a control was shown or hidden: captions are fitted again once the
+    // handler that did it has returned (the run's phase captions wait for the run's end).
+    if (watched == client_ && event->type() == QEvent::LayoutRequest && opened_)
+        fit_captions(client_);
+    return QWidget::eventFilter(watched, event);
+}
+
+void tool_window::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place_client();
+}
+
 void tool_window::showEvent(QShowEvent* event)
 {
+    adopt_controls();
     QWidget::showEvent(event);
     if (opened_)
         return;
@@ -149,10 +228,14 @@ void tool_window::showEvent(QShowEvent* event)
     add_open_tool(tool_name_);
     registered_ = true;
     Event_Open();
+    // After the window's own opening steps, which show and hide controls for its first state.
+    fit_captions(client_);
 }
 
 void tool_window::closeEvent(QCloseEvent* event)
 {
+    // A close may come from the main menu's quit: its questions still stand over this window.
+    window_dialogs_scope owner(this);
     if (Event_CancelClose()) {
         event->ignore();
         return;

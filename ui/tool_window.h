@@ -10,12 +10,20 @@
 //
 // The main menu opens a tool only when its maker is registered; every opening
 // builds a fresh window, which deletes itself when it closes.
+//
+// Every tool window carries the Edit menu in a menu bar above its design. A
+// window places its controls on itself in the design's coordinates; when it
+// is first polished the base moves them onto client(), the area below the
+// menu bar, keeping their geometry, and makes the window taller by the bar.
+// Controls a window makes after it has been shown go on client() directly.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
 class QLabel;
+class QMenuBar;
 
 namespace qv {
 
@@ -32,11 +40,15 @@ void remove_open_tool(const std::string& tool_name);
 class tool_window;
 using tool_window_maker = std::function<tool_window*()>;
 
-void register_tool_window(const std::string& tool_name, tool_window_maker make);
+// Returns the maker it replaces (empty when there was none), so a test that
+// stands in for a tool can put the real one back.
+tool_window_maker register_tool_window(const std::string& tool_name, tool_window_maker make);
 void unregister_tool_window(const std::string& tool_name);
 bool tool_window_available(const std::string& tool_name);
 // A fresh window of the tool; nullptr when no maker is registered.
 tool_window* make_tool_window(const std::string& tool_name);
+// The names of every registered tool window, in name order.
+std::vector<std::string> registered_tool_windows();
 
 struct tool_window_registration {
     tool_window_registration(const std::string& tool_name, tool_window_maker make);
@@ -85,14 +97,20 @@ public:
     // The logo canvas `Canvas1`, 50 x 50; the window moves it to its place.
     QLabel* Canvas1() const { return canvas_; }
 
+    // The area the design's coordinates are taken in, below the menu bar.
+    QWidget* client() const { return client_; }
+    // The menu bar with the Edit menu.
+    QMenuBar* menu_bar() const { return menu_bar_; }
+
     // Shows the window's help window.
     void help_button_Action();
     // The window leaves its help window open when it closes.
     void keep_help_open_on_close() { keep_help_open_ = true; }
 
-    // Runs a tool in the window's unit. An exception never reaches the event
-    // loop: it is shown as a message, the window is put back into its ready
-    // state and false is returned.
+    // Runs a tool in the window's unit, with this window owning its messages
+    // and questions. An exception never reaches the event loop: it is shown
+    // as a message, the window is put back into its ready state and false is
+    // returned.
     bool run_guarded(const std::function<void()>& run);
 
 protected:
@@ -107,14 +125,25 @@ protected:
     // Puts the window back into its ready state after a failed run.
     virtual void return_to_ready() {}
 
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Moves the window's own controls onto the client area; the first time,
+    // the window grows by the menu bar's height.
+    void adopt_controls();
+    void place_client();
+
     std::string tool_name_;
     std::string help_name_;
     std::string own_unit_;
     QLabel* canvas_;
+    QMenuBar* menu_bar_;
+    QWidget* client_;
+    bool adopted_ = false;
     bool opened_ = false;
     bool registered_ = false;
     bool keep_help_open_ = false;

@@ -225,7 +225,7 @@ TEST_F(DefaultsWindow, TheDesign)
 {
     qv::defaults_window* w = open("");
     EXPECT_EQ(w->windowTitle(), QStringLiteral("DEFAULTS"));
-    EXPECT_EQ(w->size(), QSize(900, 600));
+    EXPECT_EQ(w->client()->size(), QSize(900, 600));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(w->TabPanel1()->geometry(), QRect(50, 29, 800, 525));
@@ -637,9 +637,12 @@ TEST_F(DefaultsWindow, ClosingWithUnsavedChanges)
             w->del_button()->click(); // deletes S1
         }
         rec.questions.clear();
+        rec.question_contexts.clear();
         rec.answers = {r.answer};
         EXPECT_EQ(close(w), r.closes);
         EXPECT_EQ(rec.questions, r.edit ? texts{"Quit without saving changes ?"} : texts{});
+        for (const qv::dialog_context& context : rec.question_contexts) // over this window, whoever closes it
+            EXPECT_EQ(context.owner, static_cast<QWidget*>(w));
         EXPECT_EQ(qv::settings().open_tools, r.closes ? texts{} : texts{"defaults"});
         EXPECT_EQ(qvtest::read_file(path()), before); // byte-identical
         EXPECT_EQ(qv::settings().pref_unit, "cm");

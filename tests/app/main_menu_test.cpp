@@ -1,6 +1,7 @@
 // The main menu window offscreen: start-up, controls, opening tools, the unit
 // lock and quitting.
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include <QAction>
@@ -50,7 +51,7 @@ protected:
         qv::reset_settings();
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir.path()));
         for (const char* name : {"combine", "shapes"})
-            qv::register_tool_window(name, [this, name] {
+            real_makers[name] = qv::register_tool_window(name, [this, name] {
                 auto* window = new fake_tool(name, &closed);
                 made.push_back(window);
                 return window;
@@ -60,8 +61,13 @@ protected:
     {
         QApplication::closeAllWindows();
         flush_deletes();
-        qv::unregister_tool_window("combine");
-        qv::unregister_tool_window("shapes");
+        // The real windows stay registered for the tests that open every tool.
+        for (const auto& [name, maker] : real_makers) {
+            if (maker)
+                qv::register_tool_window(name, maker);
+            else
+                qv::unregister_tool_window(name);
+        }
         qunsetenv("XDG_DATA_HOME");
         qv::reset_settings();
     }
@@ -81,6 +87,7 @@ protected:
     qvtest::recording_dialogs rec;
     std::vector<std::string> closed;
     std::vector<fake_tool*> made;
+    std::map<std::string, qv::tool_window_maker> real_makers;
 };
 
 } // namespace
@@ -208,7 +215,8 @@ TEST_F(MainMenu, ControlsWhereTheDesignPutsThem)
         EXPECT_EQ(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString(), b.shown);
         // Only the tools of this build open a window: the two fakes and the built tools.
         const bool built = b.index == 101 || b.index == 102 || b.index == 106 || b.index == 114 ||
-                           b.index == 115 || b.index == 123 || b.index == 128 || b.index == 129;
+                           b.index == 115 || b.index == 121 || b.index == 123 || b.index == 128 ||
+                           b.index == 129;
         EXPECT_EQ(button->isEnabled(), built);
         EXPECT_LE(button->sizeHint().width(), button->width());
     }

@@ -10,44 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_documents.h"
 #include "pdf/dialogs.h"
 #include "tools/combine/combine_engine.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A document of `pages` pages, each with its own content stream: catalog 1,
-// page tree 2, page i as object 3 + 2i and its content as 4 + 2i.
-std::string generated_document(long pages)
-{
-    std::string out = "%PDF-1.4\n";
-    std::vector<long> offsets(static_cast<std::size_t>(3 + 2 * pages), 0);
-    auto add = [&](long number, const std::string& body) {
-        offsets[static_cast<std::size_t>(number)] = static_cast<long>(out.size());
-        out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    add(1, "<</Type /Catalog /Pages 2 0 R>>");
-    std::string kids;
-    for (long i = 0; i < pages; ++i)
-        kids += std::to_string(3 + 2 * i) + " 0 R ";
-    add(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " /MediaBox [0 0 612 792]>>");
-    for (long i = 0; i < pages; ++i) {
-        const long page = 3 + 2 * i;
-        add(page, "<</Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) + " 0 R /Resources <<>>>>");
-        const std::string data = "0 0 1 rg 10 10 " + std::to_string(100 + i % 400) + " 100 re f";
-        add(page + 1, "<</Length " + std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream");
-    }
-    const long xref = static_cast<long>(out.size());
-    out += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
-    for (std::size_t n = 1; n < offsets.size(); ++n) {
-        std::string digits = std::to_string(offsets[n]);
-        out += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
-    }
-    out += "trailer\n<</Size " + std::to_string(offsets.size()) + " /Root 1 0 R>>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
 
 double seconds_since(std::chrono::steady_clock::time_point start)
 {
@@ -63,8 +32,8 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     const std::string a = (folder / "a.pdf").string();
     const std::string b = (folder / "b.pdf").string();
-    std::ofstream(a, std::ios::binary) << generated_document(pages);
-    std::ofstream(b, std::ios::binary) << generated_document(pages);
+    std::ofstream(a, std::ios::binary) << qvbench::generated_document(pages);
+    std::ofstream(b, std::ios::binary) << qvbench::generated_document(pages);
 
     qv::combine::combine_settings settings;
     settings.rows = {{"a.pdf", a}, {"b.pdf", b}};

@@ -172,7 +172,7 @@ TEST(DamagedInput, ObjectStreamWithOffsetsPastItsEnd)
 {
     qvtest::raw_pdf f = qvtest::pdf_start();
     const std::string data = qv::flate_encode("12 0 13 99999 14 5 <</A 1>>");
-    f.add(11, "<</Type /ObjStm /N 3 /First 19 /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
+    f.add(11, "<</Type /ObjStm /N 3 /First 19 /Filter /FlateDecode /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
                   "\nendstream");
     const long at = f.add_xref_stream(
         15, qvtest::xref_stream_object({{1, f.offset[11], 0}, {2, 11, 0}, {2, 11, 1}, {2, 11, 2}}, "1 2 1", false,

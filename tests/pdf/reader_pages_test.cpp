@@ -251,7 +251,9 @@ TEST(PageList, MissingKidsAreNotPages)
     reading r;
     ASSERT_TRUE(r.analyze(pages_document({"/MediaBox [0 0 10 10]"}, {{2, "<</Type /Pages /Kids [3 0 R 9 0 R] /Count 2>>"}})));
     EXPECT_EQ(r.reader.state.pages, std::vector<std::string>{"3 0 R"});
-    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"9 Object not found"});
+    // One message for the tree, from the tool that refuses it, not one per kid.
+    EXPECT_TRUE(r.dialogs.messages.empty());
+    EXPECT_EQ(r.reader.state.unreadable_pages, 1);
 }
 
 TEST(PageContents, StreamsArraysAndIndirectArrays)
@@ -272,7 +274,7 @@ TEST(PageContents, StreamsArraysAndIndirectArrays)
                                          objects)));
     const auto& s = r.reader.state;
     EXPECT_EQ(s.cxstream, (std::vector<std::string>{"50 0 R", "50 0 R,51 0 R", "50 0 R,51 0 R", "50 0 R,51 0 R,51 0 R", "",
-                                                    "50 0 R", "50 0 R", "50 0 R", "50 0 R"}));
+                                                    "50 0 R", "50 0 R", "50 1 R", "50 0 R"}));
     EXPECT_EQ(s.cstream, (std::vector<long>{50, 50, 51, 50, 51, 50, 51, 51, 50, 50, 50, 50}));
     EXPECT_EQ(s.cres.back(), "/Resources<</Font <</F1 5 0 R>>>>");
     EXPECT_EQ(s.ccobj.size(), 9u);

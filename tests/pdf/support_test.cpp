@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/settings.h"
+#include "pdf/text_utils.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -21,14 +22,14 @@ TEST(TestSupport, RecordingDialogsAnswerAndRestore)
     {
         qvtest::recording_dialogs rec;
         rec.answers.push_back(true);
-        EXPECT_TRUE(qv::dialogs().ask_yes_no("Proceed?"));
-        EXPECT_FALSE(qv::dialogs().ask_yes_no("Again?"));
+        EXPECT_TRUE(qv::ask_yes_no("Proceed?"));
+        EXPECT_FALSE(qv::ask_yes_no("Again?"));
         qv::show_message("done");
         EXPECT_EQ(rec.questions.size(), 2u);
         EXPECT_EQ(rec.messages, std::vector<std::string>{"done"});
     }
     // The console fallback answers No once the recorder is gone.
-    EXPECT_FALSE(qv::dialogs().ask_yes_no("Proceed?"));
+    EXPECT_FALSE(qv::ask_yes_no("Proceed?"));
 }
 
 TEST(SharedSettings, StartValues)

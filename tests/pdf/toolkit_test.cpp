@@ -126,17 +126,17 @@ TEST(DictValue, ReadsOneValueAsText)
         value_case{"<</Resources <</Font <</F1 5 0 R>> >> /Contents 6 0 R>>", "Contents", "6 0 R"},
         value_case{stream_object, "Length", "9"}, value_case{stream_object, "Filter", "/FlateDecode"},
         value_case{stream_object, "Late", ""},
-        value_case{"<</Name /STREAMER /Late 1>>", "Late", ""}, // "stream" in any case cuts the text
+        value_case{"<</Name /STREAMER /Late 1>>", "Late", "1"}, // "stream" in a name is no keyword
         value_case{"7 0 obj\r[1 0 R 2 0 R]\rendobj", "obj", "[1 0 R 2 0 R]"},
         value_case{"7 0 obj\r<</A [1\r\n2]>>\rendobj", "obj", "<</A [1 2]>>"},
-        value_case{"<</Length1 1234 /Length 567>>", "Length", "1 1234"},
+        value_case{"<</Length1 1234 /Length 567>>", "Length", "567"}, // a key is a whole name
         value_case{"<</Parent 3 0 R/Type /Page>>", "Parent", "3 0 R"},
-        value_case{"<</A <</Type /X>> /Type /Y>>", "Type", "/X"},       // nested key found first
+        value_case{"<</A <</Type /X>> /Type /Y>>", "Type", "/Y"},       // only the own dictionary's keys
         value_case{"<</ID [<AB> <CD>]>>", "ID", "[<AB> <CD>]"},         // < inside [ is ordinary
         value_case{"<</K [[1 2] [3 [4]]] /N 1>>", "K", "[[1 2] [3 [4]]]"}, // nested arrays
         value_case{"<</K [1 2 /N 1", "K", "[1 2 /N 1"},                // never balanced
         value_case{"<</K    ", "K", ""},                                // only blanks follow
-        value_case{"<</T (a/b)>>", "T", "(a"},                          // literal cut at "/"
+        value_case{"<</T (a/b)>>", "T", "(a/b)"},                       // a string is one value
         value_case{"<</N \xE9t\xE9>>", "N", "\xE9t\xE9"}};
     for (const auto& c : cases)
         EXPECT_EQ(qv::dict_value(c.object, c.key), c.expected) << c.object << " / " << c.key;
@@ -177,15 +177,15 @@ TEST(DictEditing, SetValueCases)
               "<</Pages 7 0 R/Outlines 5 0 R>>");
     EXPECT_EQ(qv::dict_set_value("<</Kids [3 0 R 4 0 R] /Count 2>>", "Kids", " [9 0 R]"),
               "<</Kids [9 0 R] /Count 2>>");
-    EXPECT_EQ(qv::dict_set_value("<</Length1 99 /Length 5>>", "Length", " 10"), "<</Length 10/Length 5>>");
+    EXPECT_EQ(qv::dict_set_value("<</Length1 99 /Length 5>>", "Length", " 10"), "<</Length1 99 /Length 10>>");
     // A missing key is added after the first "<<".
     EXPECT_EQ(qv::dict_set_value("<</Type /Page>>", "Parent", " 1 0 R"), "<</Parent  1 0 R/Type /Page>>");
-    // A key that appears only in the stream data is not in the dictionary, and blocks the add.
+    // A key that appears only in the stream data is not in the dictionary: it is added there.
     const std::string only_in_data = "<</Length 9>>stream\n/Parent 1\nendstream";
-    EXPECT_EQ(qv::dict_set_value(only_in_data, "Parent", " 2 0 R"), only_in_data);
+    EXPECT_EQ(qv::dict_set_value(only_in_data, "Parent", " 2 0 R"), "<</Parent  2 0 R/Length 9>>stream\n/Parent 1\nendstream");
     // Unbalanced group: the old value runs to the end of the dictionary part.
     EXPECT_EQ(qv::dict_set_value("<</K [1 2 /N 3", "K", " []"), "<</K []");
-    EXPECT_EQ(qv::dict_set_value("<</K [1 2 stream\nxx", "K", " []"), "<</K []stream\nxx");
+    EXPECT_EQ(qv::dict_set_value("<</K [1 2 stream\nxx", "K", " []"), "<</K []");
 }
 
 TEST(DictEditing, RemoveAndAddCases)
@@ -197,7 +197,8 @@ TEST(DictEditing, RemoveAndAddCases)
     EXPECT_EQ(qv::dict_remove_key("<</Type /Catalog>>", "Outlines"), "<</Type /Catalog>>");
     EXPECT_EQ(qv::dict_add_key("<</Type /Page>>", "Parent", " 1 0 R"), "<</Parent  1 0 R/Type /Page>>");
     EXPECT_EQ(qv::dict_add_key("<</Type /Page>>", "obj", " x"), "<</Type /Page>>");
-    EXPECT_EQ(qv::dict_add_key("<</Type /Page /ParentX 1>>", "Parent", " 2"), "<</Type /Page /ParentX 1>>");
+    EXPECT_EQ(qv::dict_add_key("<</Type /Page /ParentX 1>>", "Parent", " 2"), "<</Parent  2/Type /Page /ParentX 1>>");
+    EXPECT_EQ(qv::dict_add_key("<</Type /Page /Parent 1 0 R>>", "Parent", " 2"), "<</Type /Page /Parent 1 0 R>>");
     EXPECT_EQ(qv::dict_add_key("[1 2 3]", "Parent", " 2"), "[1 2 3]"); // no dictionary to add to
     EXPECT_EQ(qv::dict_add_key("", "A", " 1"), "");
 }
@@ -210,11 +211,11 @@ TEST(SplitPdfObject, DirectAndIndirectLengths)
     EXPECT_EQ(parts.at("stream"), "\x80\x01\xFF\x02x");
 
     EXPECT_EQ(qv::split_pdf_object("<</Length 8 0 R>>stream\nabc\ndef\nendstream").at("stream"), "abc\ndef");
-    EXPECT_EQ(qv::split_pdf_object("<</Length 8 0 R>>stream\r\nabc\r\nendstream").at("stream"), "abc\r");
-    // Leading bytes of value 13 or less are skipped; a space ends the skip.
-    EXPECT_EQ(qv::split_pdf_object("<</Length 3>>stream\r\n\t\x00 ab"s).at("stream"), " ab");
-    // Without /Length the data is empty.
-    EXPECT_EQ(qv::split_pdf_object("<<>>stream\nabc\nendstream").at("stream"), "");
+    EXPECT_EQ(qv::split_pdf_object("<</Length 8 0 R>>stream\r\nabc\r\nendstream").at("stream"), "abc");
+    // Only the end of line after "stream" is skipped: data may begin with any byte.
+    EXPECT_EQ(qv::split_pdf_object("<</Length 3>>stream\r\n\t\x00 \nendstream"s).at("stream"), "\t\x00 "s);
+    // Without /Length the data runs up to "endstream".
+    EXPECT_EQ(qv::split_pdf_object("<<>>stream\nabc\nendstream").at("stream"), "abc");
 
     for (const std::string& none : {"<</Length 5>>\nendstream"s, "<</Length 5>>xstream\nabc"s, ""s})
         EXPECT_TRUE(qv::split_pdf_object(none).empty()) << none;
@@ -223,7 +224,8 @@ TEST(SplitPdfObject, DirectAndIndirectLengths)
 TEST(SplitPdfObject, DamagedLengthsStayInsideTheObject)
 {
     EXPECT_EQ(qv::split_pdf_object("<</Length 500>>stream\nabc").at("stream"), "abc");
-    EXPECT_EQ(qv::split_pdf_object("<</Length -5>>stream\nabc").at("stream"), "");
+    EXPECT_EQ(qv::split_pdf_object("<</Length -5>>stream\nabc").at("stream"), "abc");
+    EXPECT_EQ(qv::split_pdf_object("<</Length 1>>stream\nabc\nendstream").at("stream"), "abc"); // too short
     EXPECT_EQ(qv::split_pdf_object("<</Length 99999999999999999999>>stream\nabc").at("stream"), "abc");
     EXPECT_EQ(qv::split_pdf_object("<</Length 4 0 R>>stream\nabc").at("stream"), "abc"); // no endstream
     EXPECT_EQ(qv::split_pdf_object("<</Length 4 0 R>>stream\nendstream").at("stream"), "");

@@ -26,7 +26,7 @@ std::string append_update(const std::string& base, const std::map<long, std::str
 {
     const std::size_t sx = base.rfind("startxref");
     const long prev = qv::integer_value(std::string_view(base).substr(sx + 9));
-    const std::string last_trailer = base.substr(base.rfind("trailer"));
+    const std::string last_trailer = base.substr(base.find("<<", base.rfind("trailer")));
     long size = qv::integer_value(qv::dict_value(last_trailer, "Size"));
     const std::string root = qv::dict_value(last_trailer, "Root");
 

@@ -6,11 +6,16 @@ recording_dialogs::recording_dialogs() : previous_(qv::set_dialogs(this)) {}
 
 recording_dialogs::~recording_dialogs() { qv::set_dialogs(previous_); }
 
-void recording_dialogs::message(const std::string& text) { messages.push_back(text); }
+void recording_dialogs::message(const std::string& text, const qv::dialog_context& context)
+{
+    messages.push_back(text);
+    message_contexts.push_back(context);
+}
 
-bool recording_dialogs::ask_yes_no(const std::string& question)
+bool recording_dialogs::ask_yes_no(const std::string& question, const qv::dialog_context& context)
 {
     questions.push_back(question);
+    question_contexts.push_back(context);
     if (answers.empty())
         return false;
     const bool answer = answers.front();

@@ -1,6 +1,8 @@
 #pragma once
 // A dialog service for tests: records every message and question and answers
-// from queues the test fills, so no window ever blocks.
+// from queues the test fills, so no window ever blocks. Beside each message
+// and question it keeps the context it was raised in (owning window, title,
+// input file), so a test can check where a box would have stood.
 #include <deque>
 #include <string>
 #include <vector>
@@ -14,8 +16,8 @@ public:
     recording_dialogs();  // installs itself
     ~recording_dialogs() override; // puts back the service it replaced
 
-    void message(const std::string& text) override;
-    bool ask_yes_no(const std::string& question) override;
+    void message(const std::string& text, const qv::dialog_context& context) override;
+    bool ask_yes_no(const std::string& question, const qv::dialog_context& context) override;
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
                                         bool multiple, const std::string& start_folder) override;
     std::string save_file(const std::string& title, const std::string& suggested_path) override;
@@ -24,6 +26,8 @@ public:
 
     std::vector<std::string> messages;
     std::vector<std::string> questions;
+    std::vector<qv::dialog_context> message_contexts;  // one per entry of messages
+    std::vector<qv::dialog_context> question_contexts; // one per entry of questions
     std::vector<std::string> opened_documents;
     std::vector<std::string> open_start_folders;       // where each open dialog started
     std::deque<bool> answers;                          // Yes/No answers; No when empty

@@ -1,5 +1,6 @@
 #include "support/render.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,12 +8,10 @@
 #include "support/pdf_check.h"
 
 namespace qvtest {
-namespace {
 
-// Reads a binary PGM ("P5"); empty for anything else.
-gray_image read_pgm(const std::string& bytes)
+bool read_netpbm(const std::string& bytes, const std::string& magic, int channels, int& width, int& height,
+                 std::vector<unsigned char>& pixels)
 {
-    gray_image image;
     std::size_t at = 0;
     auto token = [&]() {
         while (at < bytes.size()) {
@@ -30,22 +29,23 @@ gray_image read_pgm(const std::string& bytes)
             ++at;
         return bytes.substr(begin, at - begin);
     };
-    if (token() != "P5")
-        return image;
-    const int width = std::atoi(token().c_str());
-    const int height = std::atoi(token().c_str());
+    if (token() != magic)
+        return false;
+    const int w = std::atoi(token().c_str());
+    const int h = std::atoi(token().c_str());
     const int maximum = std::atoi(token().c_str());
     ++at; // the single white-space byte before the pixels
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (maximum != 255 || width <= 0 || height <= 0 || at + count > bytes.size())
-        return image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + count));
-    return image;
+    if (maximum != 255 || w <= 0 || h <= 0)
+        return false;
+    const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * static_cast<std::size_t>(channels);
+    if (at + count > bytes.size())
+        return false;
+    width = w;
+    height = h;
+    pixels.assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + count));
+    return true;
 }
 
-} // namespace
 
 gray_image render_page(const std::string& path, int page, int dpi)
 {
@@ -56,7 +56,10 @@ gray_image render_page(const std::string& path, int page, int dpi)
                                shell_quote(path) + " " + shell_quote(prefix));
     if (r.exit_code != 0 || !std::filesystem::exists(prefix + ".pgm"))
         return {};
-    return read_pgm(read_file(prefix + ".pgm"));
+    gray_image image;
+    if (!read_netpbm(read_file(prefix + ".pgm"), "P5", 1, image.width, image.height, image.pixels))
+        return {};
+    return image;
 }
 
 ::testing::AssertionResult pages_render_alike(const std::string& first, int first_page, const std::string& second,

@@ -15,6 +15,11 @@ struct gray_image {
     std::vector<unsigned char> pixels; // row by row, 0 black to 255 white
 };
 
+// The pixels of a binary netpbm picture ("P5" gray or "P6" colour, one byte a
+// channel); false for anything else.
+bool read_netpbm(const std::string& bytes, const std::string& magic, int channels, int& width, int& height,
+                 std::vector<unsigned char>& pixels);
+
 // Page `page` (from 1) of the file as a gray picture; empty when pdftoppm fails.
 gray_image render_page(const std::string& path, int page, int dpi = 20);
 

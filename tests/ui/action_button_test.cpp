@@ -12,6 +12,7 @@
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 #include "support/pdf_builder.h"
+#include "support/qt/deferred_start.h"
 #include "support/recording_dialogs.h"
 #include "ui/action_button.h"
 
@@ -53,12 +54,17 @@ protected:
         QDragLeaveEvent event;
         QApplication::sendEvent(&button, &event);
     }
-    // A drop always follows the drag's entry.
-    void drop(const QMimeData* data)
+    // A drop always follows the drag's entry; the run it starts waits for the event loop.
+    void drop_only(const QMimeData* data)
     {
         enter(data);
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&button, &event);
+    }
+    void drop(const QMimeData* data)
+    {
+        drop_only(data);
+        qvtest::run_deferred_starts();
     }
 
     qv::action_button button{QStringLiteral("Add Lines, Boxes or Circles")};
@@ -148,14 +154,18 @@ TEST_F(ActionButton, FileDialog)
     qv::settings().input_files = {"earlier.pdf"};
     // Cancelled: nothing changes and nothing runs.
     button.choose_files();
+    qvtest::run_deferred_starts();
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(qv::settings().input_files, files{"earlier.pdf"});
 
     dialogs.open_results.push_back({"/in/b.pdf", "/in/a.pdf"});
     button.click();
+    qvtest::run_deferred_starts();
     EXPECT_EQ(runs, 0); // a click reaches the dialog only where the window connects it
     QObject::connect(&button, &QPushButton::clicked, &button, &qv::action_button::choose_files);
     button.click();
+    EXPECT_EQ(runs, 0); // the run waits until the dialog has gone
+    qvtest::run_deferred_starts();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seen, (files{"/in/b.pdf", "/in/a.pdf"}));
     EXPECT_TRUE(dialogs.open_results.empty());
@@ -179,9 +189,44 @@ TEST_F(ActionButton, PhasesProgressAndAFailedRun)
     });
     dialogs.open_results.push_back({"/in/report.pdf"});
     button.choose_files();
+    qvtest::run_deferred_starts();
     // The failure is reported and the button is ready for the next run.
     EXPECT_EQ(dialogs.messages, files{"Unable to read report.pdf"});
     EXPECT_EQ(button.text(), "Add Lines, Boxes or Circles");
     EXPECT_EQ(button.progress()->value(), 0);
     EXPECT_TRUE(button.progress()->isHidden());
+}
+
+TEST_F(ActionButton, ADroppedRunStartsAfterTheEventLoopOverItsWindow)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("SHAPES"));
+    auto* inner = new qv::action_button(QStringLiteral("Add"), &window);
+    inner->accept_file_drops(qv::known_file_types().pdf);
+    files ran;
+    inner->set_do_action([&] {
+        ran = qv::settings().input_files;
+        qv::show_message("Not a standard PDF file.");
+    });
+    window.show();
+
+    qv::settings().input_files = {"earlier.pdf"};
+    inner->drop({dir.file("a.pdf")});
+    // Nothing has run yet: the drop (or dialog) goes away and the window is redrawn first.
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(qv::settings().input_files, files{"earlier.pdf"});
+    qvtest::run_deferred_starts();
+    EXPECT_EQ(ran, files{dir.file("a.pdf")});
+    // The run's boxes belong to the button's window and carry its title.
+    ASSERT_EQ(dialogs.message_contexts.size(), 1u);
+    EXPECT_EQ(dialogs.message_contexts[0].owner, &window);
+    EXPECT_EQ(dialogs.message_contexts[0].title, "SHAPES");
+
+    // A window closed before its run could start runs nothing.
+    ran.clear();
+    inner->drop({dir.file("b.pdf")});
+    window.close();
+    qvtest::run_deferred_starts();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(qv::waiting_starts(), 0);
 }

@@ -1,13 +1,19 @@
 // The tool-window base: the registry of open tools, the window makers, the
-// help window and logo every tool window owes, its own unit and guarded runs.
+// help window and logo every tool window owes, its own unit and guarded runs,
+// the Edit menu above its design and the window its messages belong to.
 #include <stdexcept>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
+#include "pdf/dialogs.h"
 #include "pdf/settings.h"
+#include "pdf/text_utils.h"
 #include "support/recording_dialogs.h"
 #include "ui/help_window.h"
 #include "ui/tool_window.h"
@@ -18,6 +24,7 @@ class sample_tool final : public qv::tool_window {
 public:
     explicit sample_tool(const std::string& name, const std::string& help = "help_combine") : tool_window(name, help) {}
     bool refuse = false;
+    bool ask_on_close = false;
     int readied = 0;
     int opened = 0;
 
@@ -27,7 +34,10 @@ protected:
         ++opened;
         tool_window::Event_Open();
     }
-    bool Event_CancelClose() override { return refuse; }
+    bool Event_CancelClose() override
+    {
+        return refuse || (ask_on_close && !qv::ask_yes_no("Quit without saving changes ?"));
+    }
     void return_to_ready() override { ++readied; }
 };
 
@@ -190,4 +200,76 @@ TEST_F(ToolWindow, ARunWorksInTheWindowsUnitAndNeverLetsAnExceptionOut)
     EXPECT_EQ(rec.messages[1], "The run stopped on an unexpected error.");
     EXPECT_EQ(window.readied, 2);
     EXPECT_EQ(qv::settings().pref_unit, "in");
+}
+
+TEST_F(ToolWindow, ARunsBoxesBelongToTheWindowAndNameTheFileInHand)
+{
+    sample_tool window("shapes");
+    window.setWindowTitle(QStringLiteral("SHAPES"));
+    window.run_guarded([] {
+        qv::show_message("Starting.");
+        qv::dialog_file_scope file("/in/a.pdf");
+        qv::ask_yes_no("Black is 100%. Ok to proceed ?");
+        throw std::runtime_error("Not a standard PDF file.");
+    });
+    qv::show_message("Elsewhere.");
+    ASSERT_EQ(rec.message_contexts.size(), 3u);
+    ASSERT_EQ(rec.question_contexts.size(), 1u);
+    for (const qv::dialog_context* context : {&rec.message_contexts[0], &rec.question_contexts[0]}) {
+        EXPECT_EQ(context->owner, &window);
+        EXPECT_EQ(context->title, "SHAPES");
+    }
+    EXPECT_EQ(rec.message_contexts[0].file, "");
+    EXPECT_EQ(rec.question_contexts[0].file, "/in/a.pdf");
+    // The failure is reported by the window once the file's scope has ended.
+    EXPECT_EQ(rec.message_contexts[1].owner, &window);
+    EXPECT_EQ(rec.message_contexts[1].file, "");
+    // Outside the window's handlers no window claims the box.
+    EXPECT_EQ(rec.message_contexts[2].owner, nullptr);
+}
+
+TEST_F(ToolWindow, AClosingQuestionStandsOverTheClosingWindow)
+{
+    auto* window = new sample_tool("defaults");
+    window->setWindowTitle(QStringLiteral("Defaults"));
+    window->ask_on_close = true;
+    window->show();
+    QWidget main_menu;
+    main_menu.show();
+    main_menu.activateWindow(); // the main menu's quit closes the window
+    rec.answers.push_back(false);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(rec.question_contexts.size(), 1u);
+    EXPECT_EQ(rec.question_contexts[0].owner, window);
+    EXPECT_EQ(rec.question_contexts[0].title, "Defaults");
+    window->ask_on_close = false;
+}
+
+TEST_F(ToolWindow, ControlsKeepTheirDesignPositionsBelowTheEditMenu)
+{
+    sample_tool window("shapes");
+    window.setFixedSize(300, 200);
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(10, 5, 100, 22);
+    auto* hidden = new QLabel(QStringLiteral("later"), &window);
+    hidden->hide();
+    window.show();
+
+    const int bar = window.menu_bar()->height();
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(window.size(), QSize(300, 200 + bar));
+    EXPECT_EQ(window.client()->geometry(), QRect(0, bar, 300, 200));
+    EXPECT_EQ(field->parentWidget(), window.client());
+    EXPECT_EQ(field->geometry(), QRect(10, 5, 100, 22));
+    EXPECT_EQ(field->mapTo(&window, QPoint(0, 0)), QPoint(10, 5 + bar));
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_EQ(window.Canvas1()->parentWidget(), window.client());
+
+    QMenu* edit = window.menu_bar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+    ASSERT_NE(edit, nullptr);
+    QStringList captions;
+    for (const QAction* action : edit->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, (QStringList{"&Undo", "", "Cu&t", "&Copy", "&Paste", "&Delete", "", "Select &All"}));
 }

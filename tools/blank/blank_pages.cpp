@@ -34,6 +34,11 @@ bool blank_pages_writer::analyze()
     state.pages.clear();
     progress().caption("Reading Page details");
     get_pages(state.pages_object);
+    // Pages that cannot be read would be lost from the output.
+    if (const std::string problem = page_tree_problem(); !problem.empty()) {
+        show_message(problem);
+        return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "pdf/dialogs.h"
+#include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 
 namespace qv::combine {
@@ -45,6 +46,11 @@ bool combine_reader::analyze()
     pono = integer_value(field(dict_value(s.root_object, "Pages"), 1));
     s.pages.clear();
     get_pages(s.pages_object);
+    // An input some of whose pages cannot be read is not combined without them.
+    if (const std::string problem = page_tree_problem(); !problem.empty()) {
+        show_message(problem);
+        return false;
+    }
     total_pages += static_cast<long>(s.pages.size());
     return true;
 }
@@ -60,9 +66,9 @@ void combine_reader::get_pages(const std::string& root)
     auto& s = state;
     s.pages.clear();
     page_numbers_.clear();
-    for (const long number : page_tree_leaves(root)) {
-        s.pages.push_back(reference(number));
-        page_numbers_.insert(number);
+    for (const pdf_reference& page : page_tree_leaves(root)) {
+        s.pages.push_back(reference_text(page));
+        page_numbers_.insert(page.number);
     }
 }
 
@@ -209,7 +215,8 @@ bool combine_reader::write_xref()
 
     // Interleave copies: one per page of the first input, numbered after every input object.
     if (tree_mode == combine_mode::interleave && !iobject.empty()) {
-        const std::string rest = iobject.substr(header_end(iobject).value_or(0));
+        const auto header = read_object_header(iobject);
+        const std::string rest = iobject.substr(header ? header->end : 0);
         for (long k = 1; k <= first_count; ++k) {
             ++obj_start_no;
             output.put_object(obj_start_no, std::to_string(obj_start_no) + " 0 obj" + rest);
@@ -261,6 +268,7 @@ public:
         const bool own_root = mode_ == combine_mode::odd_even || mode_ == combine_mode::interleave;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             const std::string& path = rows_[i].path;
+            const dialog_file_scope in_hand(path);
             if (!listed_file_exists(path))
                 return input_unusable(path + " not found.");
             if (i == 0) {
@@ -296,6 +304,7 @@ public:
         const std::size_t last = rows_.size() - 1;
         for (std::size_t i = 0; i < last; ++i) {
             const std::string& path = rows_[i].path;
+            const dialog_file_scope in_hand(path);
             if (!listed_file_exists(path))
                 return input_unusable(path + " not found.");
             // An output that may not or cannot be written is skipped; the message has been shown.
@@ -310,12 +319,15 @@ public:
                 return input_unusable({});
             r.first_pdf = false;
             const std::string& last_path = rows_[last].path;
-            if (!listed_file_exists(last_path))
-                return input_unusable(last_path + " not found.");
-            if (!r.read_input(last_path) || !r.analyze())
-                return input_unusable({});
-            if (!r.write_pdf())
-                return input_unusable({});
+            {
+                const dialog_file_scope last_in_hand(last_path);
+                if (!listed_file_exists(last_path))
+                    return input_unusable(last_path + " not found.");
+                if (!r.read_input(last_path) || !r.analyze())
+                    return input_unusable({});
+                if (!r.write_pdf())
+                    return input_unusable({});
+            }
             r.blank();
             view_.row_taken(static_cast<long>(i), false);
             r.write_xref();

@@ -22,13 +22,4 @@ public:
 // consistent with the references. Nothing when the text has no object header.
 std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map);
 
-// The offset at which the object's stream keyword begins (the end of its
-// dictionary part), found outside strings, names and comments; the text's
-// size when it has none.
-std::size_t stream_keyword_offset(const std::string& object);
-
-// The offset just after the "obj" of the object's header "N G obj"; nothing
-// when the text does not begin with such a header.
-std::optional<std::size_t> header_end(const std::string& object);
-
 } // namespace qv::combine

@@ -98,6 +98,9 @@ bool info_reader::analyze()
     s.pages.clear();
     s.page_dim.clear();
     get_pages(s.pages_object);
+    // The report lists the pages that were read; the message says how many were not.
+    if (const std::string problem = page_tree_problem(); !problem.empty())
+        show_message(problem);
     report = display_pages();
     analyzed = true;
     return true;

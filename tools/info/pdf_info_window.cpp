@@ -131,7 +131,9 @@ void pdf_info_window::PushButton16_Action()
             reader_.analyzed = false;
             return;
         }
-        take_document(chosen.front());
+        // The analysis starts once the dialog has gone from the screen.
+        const std::string path = chosen.front();
+        start_after_redraw(this, [this, path] { run_guarded([&] { take_document(path); }); });
     });
 }
 
@@ -153,6 +155,7 @@ void pdf_info_window::opa_button_DropObject(const std::vector<std::string>& file
 void pdf_info_window::take_document(const std::string& path)
 {
     pdf_file_->setText(QString::fromStdString(file_name_of(path)));
+    const dialog_file_scope in_hand(path);
     reader_.analyzed = false;
     if (!reader_.read_input(path))
         return;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "pdf/dialogs.h"
+#include "pdf/lexer.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 #include "tools/info/info_reader.h"
@@ -40,7 +41,7 @@ public:
         // said which; the output is not written without it.
         if (text.empty())
             return std::nullopt;
-        if (find_token(text, "stream", 0) >= 0) {
+        if (read_object_layout(text).stream) {
             const std::string type = dict_value(text, "Type");
             if (equals_ignoring_case(type, "/XRef") || equals_ignoring_case(type, "/ObjStm"))
                 return std::string();

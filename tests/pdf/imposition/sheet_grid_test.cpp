@@ -38,11 +38,8 @@ grid_settings with(grid_settings g, void (*change)(grid_settings&))
     return g;
 }
 
-class MultiUpSheetsFit : public testing::TestWithParam<fit_case> {};
-
-TEST_P(MultiUpSheetsFit, CountsTurnsStripsAndOffsets)
+void expect_layout(const fit_case& c)
 {
-    const auto& c = GetParam();
     const auto l = qv::fit_step_repeat(c.w, c.h, c.g);
     EXPECT_EQ(l.columns, c.columns);
     EXPECT_EQ(l.rows, c.rows);
@@ -59,6 +56,12 @@ TEST_P(MultiUpSheetsFit, CountsTurnsStripsAndOffsets)
         EXPECT_EQ(l.up_height, c.w);
     }
 }
+
+class MultiUpSheetsFit : public testing::TestWithParam<fit_case> {};
+TEST_P(MultiUpSheetsFit, CountsTurnsAndOffsets) { expect_layout(GetParam()); }
+
+class MultiUpStripsFit : public testing::TestWithParam<fit_case> {};
+TEST_P(MultiUpStripsFit, StripsFillTheRoomTheGridLeaves) { expect_layout(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MultiUpSheetsFit,
@@ -87,13 +90,24 @@ INSTANTIATE_TEST_SUITE_P(
                  with(start_sheet(), [](grid_settings& g) { g.top_margin = 10; }), 3, 8, false, 0, 0, 0, 0, 24, 40,
                  25},
         fit_case{"a page larger than the print area gives no copy", 400, 55, start_sheet(), 0, 8, false, 0, 0, 0,
-                 0, 0, 160, 17.5},
+                 0, 0, 160, 17.5}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MultiUpStripsFit,
+    testing::Values(
         fit_case{"mixed 80 x 55: strip A beside the grid", 80, 55,
                  with(start_sheet(), [](grid_settings& g) { g.mixed = true; }), 3, 8, false, 1, 5, 0, 0, 29, 12.5,
                  17.5},
         fit_case{"mixed 50 x 80: strip B above the grid", 50, 80,
                  with(start_sheet(), [](grid_settings& g) { g.mixed = true; }), 6, 5, false, 0, 0, 3, 1, 33, 10,
                  12.5},
+        fit_case{"a top margin does not move with strip B", 50, 80,
+                 with(start_sheet(),
+                      [](grid_settings& g) {
+                          g.mixed = true;
+                          g.top_margin = 10;
+                      }),
+                 6, 5, false, 0, 0, 3, 1, 33, 10, 65},
         fit_case{"mixed, a page too wide for strip A", 100, 55,
                  with(start_sheet(), [](grid_settings& g) { g.mixed = true; }), 3, 8, false, 0, 0, 0, 0, 24, 10,
                  17.5},

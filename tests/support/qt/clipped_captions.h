@@ -11,7 +11,9 @@
 
 namespace qvtest {
 
-inline std::vector<std::string> clipped_captions(const QWidget* window)
+// visible_only: only controls a user can see now (a shown window's current tab),
+// else every control not hidden itself.
+inline std::vector<std::string> clipped_captions(const QWidget* window, bool visible_only = false)
 {
     std::vector<std::string> clipped;
     // A push button's size hint holds the style's minimum width, not the room its
@@ -22,7 +24,7 @@ inline std::vector<std::string> clipped_captions(const QWidget* window)
         return control->sizeHint().width();
     };
     const auto check = [&](const QWidget* control, const QString& text) {
-        if (text.trimmed().isEmpty() || control->isHidden())
+        if (text.trimmed().isEmpty() || control->isHidden() || (visible_only && !control->isVisible()))
             return;
         if (needed(control, text) > control->width())
             clipped.push_back(control->objectName().toStdString() + " \"" + text.toStdString() + "\"");

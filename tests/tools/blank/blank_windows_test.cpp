@@ -14,6 +14,7 @@
 #include "pdf/settings.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
+#include "support/qt/deferred_start.h"
 #include "support/recording_dialogs.h"
 #include "tools/blank/blank_page_window.h"
 #include "tools/blank/blank_pdf_window.h"
@@ -72,7 +73,7 @@ TEST_F(blank_windows, BlankPagesWindowAtOpen)
     ASSERT_NE(w, nullptr);
     w->show();
     EXPECT_EQ(w->windowTitle(), "Blank Pages");
-    EXPECT_EQ(w->size(), QSize(900, 600));
+    EXPECT_EQ(w->client()->size(), QSize(900, 600));
     EXPECT_EQ(w->findChild<QTabWidget*>("TabPanel1")->tabText(0), "BLANK PAGES");
     for (QLineEdit* f : {w->fblanks(), w->lblanks(), w->ablanks(), w->pg_after(), w->vblanks(), w->vpage()})
         EXPECT_EQ(text_of(f), "");
@@ -160,6 +161,7 @@ TEST_F(blank_windows, OpenDialogDropAndRun)
     // Cancelled: no run, and the list of inputs stays as it was.
     qv::settings().input_files = {"earlier.pdf"};
     w->action_button()->click();
+    qvtest::run_deferred_starts();
     EXPECT_EQ(rec.open_start_folders,
               std::vector<std::string>{
                   QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString()});
@@ -168,6 +170,7 @@ TEST_F(blank_windows, OpenDialogDropAndRun)
 
     rec.open_results.push_back({input});
     w->action_button()->click();
+    qvtest::run_deferred_starts();
     EXPECT_EQ(qv::settings().input_files, std::vector<std::string>{input});
     EXPECT_EQ(rec.messages, std::vector<std::string>{"job_blank.pdf file created with blank pages."});
     EXPECT_EQ(qvtest::pdfinfo(dir.file("job_blank.pdf"))["Pages"], "3");
@@ -180,6 +183,7 @@ TEST_F(blank_windows, OpenDialogDropAndRun)
     fs::remove(dir.file("job_blank.pdf"));
     retype(w->fblanks(), "3");
     w->action_button()->drop({input});
+    qvtest::run_deferred_starts();
     EXPECT_EQ(rec.messages.back(), "job_blank.pdf file created with blank pages.");
     EXPECT_EQ(qvtest::pdfinfo(dir.file("job_blank.pdf"))["Pages"], "5");
 }
@@ -211,7 +215,7 @@ TEST_F(blank_windows, BlankDocumentWindowKeepsItsOwnMillimetres)
     ASSERT_NE(w, nullptr);
     w->show();
     EXPECT_EQ(w->windowTitle(), "BLANK PDF");
-    EXPECT_EQ(w->size(), QSize(900, 600));
+    EXPECT_EQ(w->client()->size(), QSize(900, 600));
     EXPECT_EQ(text_of(w->page_width()), "320");
     EXPECT_EQ(text_of(w->page_height()), "475");
     EXPECT_EQ(text_of(w->page_nos()), "1");

@@ -49,7 +49,7 @@ std::vector<page_info> unrotated(const std::vector<page_size>& sizes)
 // The root page-tree node of a written output: the trailer's /Root, its /Pages.
 std::string page_root(const std::string& bytes)
 {
-    const std::string trailer = bytes.substr(bytes.rfind("trailer"));
+    const std::string trailer = bytes.substr(bytes.find("<<", bytes.rfind("trailer")));
     const long catalog = qv::integer_value(qv::dict_value(trailer, "Root"));
     auto object = [&](long n) {
         const std::string header = "\r" + std::to_string(n) + " 0 obj";

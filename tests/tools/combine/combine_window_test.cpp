@@ -83,7 +83,7 @@ TEST_F(CombineWindow, OpensEmptyWithItsDesign)
 {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Combine PDF");
-    EXPECT_EQ(window->size(), QSize(900, 600));
+    EXPECT_EQ(window->client()->size(), QSize(900, 600));
     EXPECT_EQ(window->copyright_label->text(), "notice");
     EXPECT_EQ(window->odd_even->text(), "Combine as Odd && Even pages");
     EXPECT_EQ(window->action_button->text(), "Combine PDF");

@@ -77,13 +77,6 @@ TEST(RenumberHeader, TextWithoutObjectHeaderIsNotCopied)
     EXPECT_FALSE(renumber_object("", 14, map).has_value());
 }
 
-TEST(RenumberHeader, StreamKeywordOffset)
-{
-    EXPECT_EQ(qv::combine::stream_keyword_offset("1 0 obj <</S /stream (stream)>> stream\r\ndata"), 32u);
-    const std::string plain = "1 0 obj <</A 1>> endobj";
-    EXPECT_EQ(qv::combine::stream_keyword_offset(plain), plain.size());
-}
-
 // The renumbering rule on a real object index: a number's position decides,
 // free positions keep their numbers free, numbers the input lacks become null.
 TEST(RenumberRule, PositionInTheObjectIndexDecides)

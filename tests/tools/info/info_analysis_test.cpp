@@ -133,7 +133,7 @@ TEST_F(InfoAnalysis, PageTreeOrderAndCount)
     EXPECT_EQ(reader.state.page_count, 10);
     EXPECT_EQ(reader.report, "Page Size : 1.00 x 1.00 in\r\rPage Count : 5");
 
-    // A kid that is missing is no page; a kid that leads back to the root adds nothing.
+    // A kid that is missing, or that leads back to a node met before, is a page that cannot be read.
     qvtest::pdf_builder broken;
     broken.object(1, "<</Type /Catalog /Pages 2 0 R>>")
         .object(2, "<</Type /Pages /Kids [3 0 R 8 0 R 2 0 R 4 0 R] /Count 3>>")
@@ -142,7 +142,8 @@ TEST_F(InfoAnalysis, PageTreeOrderAndCount)
         .object(5, page + "4 0 R>>");
     ASSERT_TRUE(analyze(broken.build()));
     EXPECT_EQ(reader.state.pages, (strings{"3 0 R", "5 0 R"}));
-    EXPECT_EQ(dialogs.messages, (strings{"8 Object not found"}));
+    EXPECT_EQ(dialogs.messages, (strings{": 3 pages of the page tree cannot be read."}));
+    EXPECT_EQ(reader.report, "Page Size : 1.00 x 1.00 in\r\rPage Count : 2");
 }
 
 TEST_F(InfoAnalysis, StartxrefOffsetForms)

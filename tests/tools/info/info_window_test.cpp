@@ -14,6 +14,7 @@
 #include "pdf/settings.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
+#include "support/qt/deferred_start.h"
 #include "support/recording_dialogs.h"
 #include "tools/info/pdf_info_window.h"
 #include "ui/action_button.h"
@@ -56,6 +57,7 @@ protected:
         QApplication::sendEvent(window->opa_button(), &enter);
         QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window->opa_button(), &event);
+        qvtest::run_deferred_starts();
     }
     std::string shown_name() const { return window->pdf_file()->text().toStdString(); }
     std::string shown_report() const { return window->content()->toPlainText().toStdString(); }
@@ -71,7 +73,7 @@ protected:
 TEST_F(InfoWindow, OpensEmpty)
 {
     EXPECT_EQ(window->windowTitle().toStdString(), "PDF Information");
-    EXPECT_EQ(window->size(), QSize(900, 600));
+    EXPECT_EQ(window->client()->size(), QSize(900, 600));
     EXPECT_TRUE(qv::is_tool_open("pdf_info"));
     EXPECT_TRUE(shown_name().empty());
     EXPECT_TRUE(shown_report().empty());
@@ -100,6 +102,10 @@ TEST_F(InfoWindow, DropShowsReportAndOffersConversionForStreams)
     qvtest::write_file(text, "plain words\n");
     drop({text});
     EXPECT_EQ(dialogs.messages, (strings{"Not a stadard PDF."}));
+    // The box stands over this window, with its title, and names the file it is about.
+    EXPECT_EQ(dialogs.message_contexts[0].owner, static_cast<QWidget*>(window));
+    EXPECT_EQ(dialogs.message_contexts[0].title, "PDF Information");
+    EXPECT_EQ(dialogs.message_contexts[0].file, text);
     EXPECT_TRUE(shown_report().empty());
     EXPECT_FALSE(offered());
     EXPECT_EQ(window->opa_button()->caption_color(), qv::caption_black);
@@ -115,6 +121,7 @@ TEST_F(InfoWindow, SelectKeepsReportOnRefusalAndCancel)
 {
     dialogs.open_results.push_back({packed});
     window->PushButton16_Action();
+    qvtest::run_deferred_starts();
     EXPECT_EQ(shown_name(), "packed.pdf");
     EXPECT_TRUE(offered());
     const std::string report = shown_report();
@@ -125,6 +132,7 @@ TEST_F(InfoWindow, SelectKeepsReportOnRefusalAndCancel)
     qvtest::write_file(text, "plain words\n");
     dialogs.open_results.push_back({text});
     window->PushButton16_Action();
+    qvtest::run_deferred_starts();
     EXPECT_EQ(dialogs.messages, (strings{"Not a stadard PDF."}));
     EXPECT_EQ(shown_name(), "notes.txt");
     EXPECT_EQ(shown_report(), report);
@@ -132,8 +140,10 @@ TEST_F(InfoWindow, SelectKeepsReportOnRefusalAndCancel)
 
     dialogs.open_results.push_back({packed});
     window->PushButton16_Action();
+    qvtest::run_deferred_starts();
     EXPECT_TRUE(offered());
     window->PushButton16_Action(); // cancelled
+    qvtest::run_deferred_starts();
     EXPECT_TRUE(shown_name().empty());
     EXPECT_EQ(shown_report(), report);
     EXPECT_FALSE(offered());
@@ -143,6 +153,7 @@ TEST_F(InfoWindow, UnreadableFile)
 {
     dialogs.open_results.push_back({dir.file("gone.pdf")});
     window->PushButton16_Action();
+    qvtest::run_deferred_starts();
     EXPECT_EQ(dialogs.messages, (strings{"Cannot open gone.pdf."}));
     EXPECT_FALSE(offered());
 }

@@ -556,10 +556,14 @@ TEST_F(ShapesOutput, TheReportCountsTheOutputsWritten)
         else
             qvtest::pdf_builder::simple(3).write(b);
         rec.messages.clear();
+        rec.opened_documents.clear();
+        qv::settings().open_when_done = true;
         qv::shapes::shapes_writer w;
         w.fields = shapestest::box_at_200_300();
         qv::shapes::run_shapes(w, k.inputs);
         EXPECT_EQ(rec.messages, k.messages) << k.what;
+        // The last output written is opened, also when a later input failed.
+        EXPECT_EQ(rec.opened_documents, std::vector<std::string>{dir.file("c_shapes.pdf")}) << k.what;
         EXPECT_QPDF_OK(dir.file("a_shapes.pdf"));
         EXPECT_QPDF_OK(dir.file("c_shapes.pdf"));
         fs::remove(dir.file("b_shapes.pdf"));

@@ -75,7 +75,7 @@ TEST_F(ShapesWindow, OpensOnALineInItsOwnMillimetres)
 {
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Add Shapes");
-    EXPECT_EQ(w->size(), QSize(900, 600));
+    EXPECT_EQ(w->client()->size(), QSize(900, 600));
     EXPECT_EQ(w->findChild<QTabWidget*>("TabPanel1")->tabText(0), "ADD SHAPES");
     EXPECT_EQ(w->action_button()->text(), "Add Lines, Boxes or Circles");
     EXPECT_FALSE(w->action_button()->progress()->isVisible());

@@ -1,4 +1,4 @@
-#include "app/edit_menu.h"
+#include "ui/edit_menu.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,448 @@
+#include "pdf/lexer.h"
+
+#include <array>
+#include <charconv>
+
+namespace qv {
+namespace {
+
+enum byte_class : unsigned char { regular = 0, white = 1, delimiter = 2 };
+
+constexpr std::array<unsigned char, 256> make_classes()
+{
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {0, 9, 10, 12, 13, 32})
+        classes[c] = white;
+    for (unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        classes[c] = delimiter;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> classes = make_classes();
+
+inline unsigned char class_of(char c) { return classes[static_cast<unsigned char>(c)]; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A number: an optional sign, digits with at most one point, at least one digit.
+bool is_number_text(std::string_view t)
+{
+    std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+    bool digit = false;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (is_digit(t[i]))
+            digit = true;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+long whole_number(std::string_view digits)
+{
+    long value = 0;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return r.ec == std::errc{} ? value : -1;
+}
+
+// Whether the name token (with its slash) names `key`, with "#xx" escapes decoded.
+bool name_matches(std::string_view token, std::string_view key)
+{
+    const std::string_view name = token.substr(1);
+    if (name == key)
+        return true;
+    if (name.find('#') == std::string_view::npos)
+        return false;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < name.size(); ++i, ++k) {
+        char c = name[i];
+        if (c == '#' && i + 2 < name.size() && hex_digit_value(name[i + 1]) >= 0 && hex_digit_value(name[i + 2]) >= 0) {
+            c = static_cast<char>(hex_digit_value(name[i + 1]) * 16 + hex_digit_value(name[i + 2]));
+            i += 2;
+        }
+        if (k >= key.size() || key[k] != c)
+            return false;
+    }
+    return k == key.size();
+}
+
+std::size_t skip_white(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && class_of(text[i]) == white)
+        ++i;
+    return i;
+}
+
+} // namespace
+
+bool is_pdf_white(unsigned char c) { return classes[c] == white; }
+
+bool is_pdf_delimiter(unsigned char c) { return classes[c] == delimiter; }
+
+int hex_digit_value(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+pdf_lexer::pdf_lexer(std::string_view text, std::size_t position) : text_(text), pos_(0) { seek(position); }
+
+pdf_token pdf_lexer::next()
+{
+    const std::size_t n = text_.size();
+    std::size_t i = pos_;
+    while (true) {
+        while (i < n && class_of(text_[i]) == white)
+            ++i;
+        if (i < n && text_[i] == '%') {
+            while (i < n && text_[i] != '\r' && text_[i] != '\n')
+                ++i;
+            continue;
+        }
+        break;
+    }
+    pdf_token token;
+    token.begin = i;
+    if (i >= n) {
+        token.end = pos_ = n;
+        return token;
+    }
+    const char c = text_[i];
+    std::size_t e = i + 1;
+    switch (c) {
+    case '(': {
+        token.kind = pdf_token_kind::literal_string;
+        long depth = 1;
+        while (e < n) {
+            const char d = text_[e++];
+            if (d == '\\')
+                ++e;
+            else if (d == '(')
+                ++depth;
+            else if (d == ')' && --depth == 0)
+                break;
+        }
+        if (e > n)
+            e = n;
+        break;
+    }
+    case '<':
+        if (e < n && text_[e] == '<') {
+            token.kind = pdf_token_kind::dict_open;
+            ++e;
+        } else {
+            token.kind = pdf_token_kind::hex_string;
+            while (e < n && text_[e] != '>')
+                ++e;
+            if (e < n)
+                ++e;
+        }
+        break;
+    case '>':
+        if (e < n && text_[e] == '>') {
+            token.kind = pdf_token_kind::dict_close;
+            ++e;
+        } else {
+            token.kind = pdf_token_kind::other;
+        }
+        break;
+    case '[':
+        token.kind = pdf_token_kind::array_open;
+        break;
+    case ']':
+        token.kind = pdf_token_kind::array_close;
+        break;
+    case '/':
+        token.kind = pdf_token_kind::name;
+        while (e < n && class_of(text_[e]) == regular)
+            ++e;
+        break;
+    case ')':
+    case '{':
+    case '}':
+        token.kind = pdf_token_kind::other;
+        break;
+    default:
+        while (e < n && class_of(text_[e]) == regular)
+            ++e;
+        token.kind = is_number_text(text_.substr(i, e - i)) ? pdf_token_kind::number : pdf_token_kind::keyword;
+        break;
+    }
+    token.end = pos_ = e;
+    return token;
+}
+
+bool pdf_lexer::is_whole_number(const pdf_token& token) const
+{
+    if (token.kind != pdf_token_kind::number)
+        return false;
+    for (std::size_t i = token.begin; i < token.end; ++i)
+        if (!is_digit(text_[i]))
+            return false;
+    return true;
+}
+
+long pdf_lexer::whole_value(const pdf_token& token) const
+{
+    return is_whole_number(token) ? whole_number(text(token)) : -1;
+}
+
+bool pdf_lexer::is_keyword(const pdf_token& token, std::string_view word) const
+{
+    return token.kind == pdf_token_kind::keyword && text(token) == word;
+}
+
+std::string reference_text(const pdf_reference& reference)
+{
+    return std::to_string(reference.number) + " " + std::to_string(reference.generation) + " R";
+}
+
+pdf_span next_value(pdf_lexer& lexer, pdf_token* first)
+{
+    const std::size_t before = lexer.position();
+    const pdf_token t = lexer.next();
+    if (first)
+        *first = t;
+    switch (t.kind) {
+    case pdf_token_kind::end:
+        return {t.begin, t.begin};
+    case pdf_token_kind::array_close:
+    case pdf_token_kind::dict_close:
+        lexer.seek(before);
+        return {t.begin, t.begin};
+    case pdf_token_kind::array_open:
+    case pdf_token_kind::dict_open: {
+        // Brackets of both kinds count alike, so a malformed mix still ends.
+        long depth = 1;
+        while (true) {
+            const pdf_token u = lexer.next();
+            if (u.kind == pdf_token_kind::end)
+                return {t.begin, u.end};
+            if (u.kind == pdf_token_kind::array_open || u.kind == pdf_token_kind::dict_open)
+                ++depth;
+            else if ((u.kind == pdf_token_kind::array_close || u.kind == pdf_token_kind::dict_close) && --depth == 0)
+                return {t.begin, u.end};
+        }
+    }
+    case pdf_token_kind::number:
+        if (lexer.is_whole_number(t)) {
+            const std::size_t after = lexer.position();
+            const pdf_token g = lexer.next();
+            if (lexer.is_whole_number(g)) {
+                const pdf_token r = lexer.next();
+                if (lexer.is_keyword(r, "R"))
+                    return {t.begin, r.end};
+            }
+            lexer.seek(after);
+        }
+        return {t.begin, t.end};
+    default:
+        return {t.begin, t.end};
+    }
+}
+
+std::vector<pdf_reference> references_in(std::string_view text, std::vector<pdf_span>* where)
+{
+    std::vector<pdf_reference> found;
+    pdf_lexer lexer(text);
+    pdf_token older;
+    pdf_token old;
+    while (true) {
+        const pdf_token t = lexer.next();
+        if (t.kind == pdf_token_kind::end)
+            return found;
+        if (lexer.is_keyword(t, "R") && lexer.is_whole_number(older) && lexer.is_whole_number(old)) {
+            found.push_back({lexer.whole_value(older), lexer.whole_value(old)});
+            if (where)
+                where->push_back({older.begin, t.end});
+            old = older = pdf_token{};
+            continue;
+        }
+        older = old;
+        old = t;
+    }
+}
+
+std::optional<pdf_reference> first_reference(std::string_view text, pdf_span* where)
+{
+    pdf_lexer lexer(text);
+    pdf_token older;
+    pdf_token old;
+    while (true) {
+        const pdf_token t = lexer.next();
+        if (t.kind == pdf_token_kind::end)
+            return std::nullopt;
+        if (lexer.is_keyword(t, "R") && lexer.is_whole_number(older) && lexer.is_whole_number(old)) {
+            if (where)
+                *where = {older.begin, t.end};
+            return pdf_reference{lexer.whole_value(older), lexer.whole_value(old)};
+        }
+        older = old;
+        old = t;
+    }
+}
+
+std::optional<pdf_reference> single_reference(std::string_view text)
+{
+    pdf_lexer lexer(text);
+    pdf_token first;
+    const pdf_span value = next_value(lexer, &first);
+    if (value.empty() || first.kind != pdf_token_kind::number || lexer.next().kind != pdf_token_kind::end)
+        return std::nullopt;
+    pdf_span where;
+    const auto reference = first_reference(text.substr(value.begin, value.end - value.begin), &where);
+    if (!reference || where.begin != 0)
+        return std::nullopt;
+    return reference;
+}
+
+std::optional<pdf_object_header> read_object_header(std::string_view text)
+{
+    pdf_lexer lexer(text);
+    const pdf_token n = lexer.next();
+    if (!lexer.is_whole_number(n))
+        return std::nullopt;
+    const pdf_token g = lexer.next();
+    if (!lexer.is_whole_number(g))
+        return std::nullopt;
+    const pdf_token o = lexer.next();
+    if (!lexer.is_keyword(o, "obj"))
+        return std::nullopt;
+    return pdf_object_header{lexer.whole_value(n), lexer.whole_value(g), o.end};
+}
+
+pdf_span own_value(std::string_view text)
+{
+    const auto header = read_object_header(text);
+    pdf_lexer lexer(text, header ? header->end : 0);
+    return next_value(lexer);
+}
+
+std::optional<pdf_dict_entry> find_dict_entry(std::string_view text, pdf_span dict, std::string_view key)
+{
+    if (dict.end > text.size() || dict.end < dict.begin + 2 || text.compare(dict.begin, 2, "<<") != 0)
+        return std::nullopt;
+    pdf_lexer lexer(text.substr(0, dict.end), dict.begin + 2);
+    while (true) {
+        const pdf_token k = lexer.next();
+        if (k.kind == pdf_token_kind::end || k.kind == pdf_token_kind::dict_close)
+            return std::nullopt;
+        if (k.kind != pdf_token_kind::name) {
+            // Not a key: the stray value is passed over as a whole.
+            lexer.seek(k.begin);
+            if (next_value(lexer).empty())
+                lexer.next();
+            continue;
+        }
+        const pdf_span value = next_value(lexer);
+        if (name_matches(lexer.text(k), key))
+            return pdf_dict_entry{{k.begin, k.end}, value};
+    }
+}
+
+pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths)
+{
+    pdf_object_layout layout;
+    const std::size_t n = text.size();
+    if (start > n)
+        start = n;
+    const std::string_view rest = text.substr(start);
+    layout.header = read_object_header(rest);
+    if (layout.header)
+        layout.header->end += start;
+    pdf_lexer lexer(text, layout.header ? layout.header->end : start);
+    pdf_token first;
+    layout.value = next_value(lexer, &first);
+    std::size_t after_value = lexer.position();
+    pdf_token t = lexer.next();
+
+    if (first.kind == pdf_token_kind::dict_open && lexer.is_keyword(t, "stream")) {
+        layout.stream = true;
+        layout.stream_keyword = t.begin;
+        std::size_t d = t.end;
+        while (d < n && (text[d] == ' ' || text[d] == '\t'))
+            ++d;
+        if (d < n && text[d] == '\r')
+            ++d;
+        if (d < n && text[d] == '\n')
+            ++d;
+        std::optional<long> length;
+        if (const auto entry = find_dict_entry(text, layout.value, "Length")) {
+            pdf_lexer number(text.substr(0, entry->value.end), entry->value.begin);
+            const pdf_token l = number.next();
+            if (number.is_whole_number(l) && number.next().kind == pdf_token_kind::end)
+                length = number.whole_value(l);
+            else if (lengths && *lengths)
+                if (const auto reference = single_reference(
+                        text.substr(entry->value.begin, entry->value.end - entry->value.begin)))
+                    length = (*lengths)(*reference);
+        }
+        static constexpr std::string_view endstream = "endstream";
+        std::size_t after = std::string_view::npos;
+        if (length && *length >= 0 && static_cast<std::size_t>(*length) <= n - d) {
+            const std::size_t e = d + static_cast<std::size_t>(*length);
+            const std::size_t k = skip_white(text, e);
+            if (text.compare(k, endstream.size(), endstream) == 0) {
+                layout.data = {d, e};
+                after = k + endstream.size();
+            }
+        }
+        if (after == std::string_view::npos) {
+            const std::size_t k = text.find(endstream, d);
+            if (k == std::string_view::npos) {
+                const bool fits = length && *length >= 0 && static_cast<std::size_t>(*length) <= n - d;
+                layout.data = {d, fits ? d + static_cast<std::size_t>(*length) : n};
+                layout.end = n;
+                return layout;
+            }
+            std::size_t e = k;
+            if (e > d && text[e - 1] == '\n')
+                --e;
+            if (e > d && text[e - 1] == '\r')
+                --e;
+            layout.data = {d, e};
+            after = k + endstream.size();
+        }
+        lexer.seek(after);
+        after_value = after;
+        t = lexer.next();
+    }
+
+    // The object's own "endobj" follows its value; damaged text may hold
+    // more before it, but never another object's header.
+    pdf_token older;
+    pdf_token old;
+    while (true) {
+        if (t.kind == pdf_token_kind::end) {
+            layout.end = after_value;
+            return layout;
+        }
+        if (t.kind == pdf_token_kind::keyword) {
+            const std::string_view word = lexer.text(t);
+            if (word == "endobj") {
+                layout.endobj = t.begin;
+                layout.end = t.end;
+                return layout;
+            }
+            if ((word == "obj" && lexer.is_whole_number(older) && lexer.is_whole_number(old)) || word == "xref" ||
+                word == "trailer" || word == "startxref" || word == "stream") {
+                layout.end = after_value;
+                return layout;
+            }
+        }
+        older = old;
+        old = t;
+        after_value = t.end;
+        t = lexer.next();
+    }
+}
+
+} // namespace qv

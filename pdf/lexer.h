@@ -1,0 +1,146 @@
+#pragma once
+// The PDF lexer: reads PDF syntax token by token, so that what looks like a
+// keyword, a key or a reference inside a string, a comment or stream data is
+// never taken for one. The toolkit, the reader and the writers find objects,
+// dictionary entries and references through it; nothing else in the project
+// tokenizes PDF text.
+//
+// Offsets are byte offsets into the text given. Nothing here reads outside
+// that text or throws: an unterminated string, hex string, array or
+// dictionary simply runs to the end of the text.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// NUL, TAB, LF, FF, CR and space.
+bool is_pdf_white(unsigned char c);
+// ( ) < > [ ] { } / %
+bool is_pdf_delimiter(unsigned char c);
+// The value of a hexadecimal digit, either case; -1 for any other byte.
+int hex_digit_value(unsigned char c);
+
+enum class pdf_token_kind : unsigned char {
+    end,            // no more tokens
+    number,         // 12  -3.5  .5
+    name,           // /Type, with its slash
+    literal_string, // (text), nested parentheses and escapes included
+    hex_string,     // <48656C6C6F>
+    array_open,     // [
+    array_close,    // ]
+    dict_open,      // <<
+    dict_close,     // >>
+    keyword,        // any other run of regular bytes: obj, endobj, R, stream, true, null ...
+    other,          // a byte that begins nothing else: a stray ")" or ">", "{", "}"
+};
+
+struct pdf_token {
+    pdf_token_kind kind = pdf_token_kind::end;
+    std::size_t begin = 0;
+    std::size_t end = 0; // one past the token's last byte
+};
+
+// A stretch of the text: [begin, end).
+struct pdf_span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool empty() const { return end <= begin; }
+};
+
+class pdf_lexer {
+public:
+    explicit pdf_lexer(std::string_view text, std::size_t position = 0);
+
+    // The next token after white space and comments.
+    pdf_token next();
+    std::size_t position() const { return pos_; }
+    void seek(std::size_t position) { pos_ = position < text_.size() ? position : text_.size(); }
+    std::string_view text() const { return text_; }
+    std::string_view text(const pdf_token& token) const { return text_.substr(token.begin, token.end - token.begin); }
+    // Whether the token is a number without sign or point (an object number or generation).
+    bool is_whole_number(const pdf_token& token) const;
+    // The value of a whole-number token; -1 when it is none or too large.
+    long whole_value(const pdf_token& token) const;
+    // Whether the token is the keyword `word`.
+    bool is_keyword(const pdf_token& token, std::string_view word) const;
+
+private:
+    std::string_view text_;
+    std::size_t pos_;
+};
+
+// An indirect reference "n g R".
+struct pdf_reference {
+    long number = 0;
+    long generation = 0;
+    bool operator==(const pdf_reference&) const = default;
+};
+
+// "n g R".
+std::string reference_text(const pdf_reference& reference);
+
+// One value that begins at the lexer's next token: a reference "n g R", an
+// array or dictionary through its balancing bracket, or a single token. The
+// lexer is left after it. `first` gets the value's first token. Empty at the
+// end of the text or at a closing bracket (which the lexer then stands before).
+pdf_span next_value(pdf_lexer& lexer, pdf_token* first = nullptr);
+
+// Every reference "n g R" of the text outside strings and comments, in
+// order; `where` gets where each one stands.
+std::vector<pdf_reference> references_in(std::string_view text, std::vector<pdf_span>* where = nullptr);
+// The reference that the text holds when it holds one reference and nothing else.
+std::optional<pdf_reference> single_reference(std::string_view text);
+// The first reference of the text and where it stands; nothing when it has none.
+std::optional<pdf_reference> first_reference(std::string_view text, pdf_span* where = nullptr);
+
+// "n g obj" at the start of the text (after white space and comments): the
+// object's number and generation and the offset just after "obj".
+struct pdf_object_header {
+    long number = 0;
+    long generation = 0;
+    std::size_t end = 0;
+};
+std::optional<pdf_object_header> read_object_header(std::string_view text);
+
+// The object's own value: the first value after its header, or the first
+// value of the text when it has no header (a dictionary passed on its own).
+pdf_span own_value(std::string_view text);
+
+// One entry of a dictionary: its key (the name token) and its value.
+struct pdf_dict_entry {
+    pdf_span key;
+    pdf_span value;
+};
+// The entry of `key` (without its slash, compared with name escapes "#xx"
+// decoded) among the top-level entries of the dictionary that `dict` spans
+// (from its "<<"); nothing when the dictionary has no such key.
+std::optional<pdf_dict_entry> find_dict_entry(std::string_view text, pdf_span dict, std::string_view key);
+
+// Where the parts of a whole object lie: header, own value, stream keyword and
+// data, and the object's own "endobj".
+struct pdf_object_layout {
+    std::optional<pdf_object_header> header;
+    pdf_span value;                           // the own value (a stream's dictionary)
+    bool stream = false;
+    std::size_t stream_keyword = 0;           // offset of "stream"
+    pdf_span data;                            // the stream data
+    std::optional<std::size_t> endobj;        // offset of the object's own "endobj"
+    std::size_t end = 0;                      // just after "endobj", or where reading stopped
+};
+
+// The length an indirect /Length names; nothing when it cannot be told.
+using stream_length_lookup = std::function<std::optional<long>(const pdf_reference&)>;
+
+// Reads the object that begins at `start`. Stream data is skipped by its
+// /Length when "endstream" follows there, else up to the next "endstream"
+// (a wrong /Length is common). The data begins after the end of line that
+// follows "stream". Without an "endobj" of its own (damaged text) `endobj`
+// is empty and `end` tells where reading stopped.
+pdf_object_layout read_object_layout(std::string_view text, std::size_t start = 0,
+                                     const stream_length_lookup* lengths = nullptr);
+
+} // namespace qv

@@ -1,0 +1,167 @@
+// Every registered tool window, as a user meets it: readable at the desktop's
+// usual font sizes, and with an Edit menu that acts on its focused field.
+// Windows registered later are covered without a change here.
+#include <cctype>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFont>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include "pdf/settings.h"
+#include "support/qt/caption_faults.h"
+#include "support/recording_dialogs.h"
+#include "ui/tool_window.h"
+
+namespace {
+
+void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Opens a tool's window as the main menu does, at an application font size.
+class open_tool {
+public:
+    open_tool(const std::string& name, int point_size = 0) : font_(QApplication::font())
+    {
+        qv::reset_settings();
+        qv::settings().pref_unit = "mm";
+        qv::settings().copyright_text = "(c) Qiv Vorn";
+        if (point_size > 0) {
+            QFont font = font_;
+            font.setPointSize(point_size);
+            QApplication::setFont(font);
+        }
+        window = qv::make_tool_window(name);
+        qv::add_open_tool(name);
+        window->show();
+    }
+    ~open_tool()
+    {
+        QApplication::closeAllWindows();
+        flush_deletes();
+        QApplication::setFont(font_);
+        qv::reset_settings();
+    }
+    open_tool(const open_tool&) = delete;
+    open_tool& operator=(const open_tool&) = delete;
+
+    qv::tool_window* window = nullptr;
+
+private:
+    QFont font_;
+    qvtest::recording_dialogs dialogs_;
+};
+
+std::string test_name(std::string name)
+{
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+using font_case = std::tuple<std::string, int>;
+
+class ClippedCaptions : public testing::TestWithParam<font_case> {};
+
+} // namespace
+
+TEST_P(ClippedCaptions, NoCaptionCutAndNoControlsOverlap)
+{
+    const auto& [tool, points] = GetParam();
+    open_tool open(tool, points);
+    ASSERT_NE(open.window, nullptr);
+    EXPECT_EQ(qvtest::caption_faults(open.window), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryToolWindow, ClippedCaptions,
+                         testing::Combine(testing::ValuesIn(qv::registered_tool_windows()), testing::Values(10, 11, 12)),
+                         [](const testing::TestParamInfo<font_case>& info) {
+                             return test_name(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "pt";
+                         });
+
+namespace {
+
+class EditMenu : public testing::TestWithParam<std::string> {};
+
+QAction* edit_item(const qv::tool_window* window, const char* name)
+{
+    return window->menu_bar()->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// The first field a user can type in, in the order the window lists them.
+QLineEdit* writable_field(const QWidget* window)
+{
+    for (QLineEdit* field : window->findChildren<QLineEdit*>())
+        if (field->isVisible() && field->isEnabled() && !field->isReadOnly() && field->echoMode() == QLineEdit::Normal)
+            return field;
+    return nullptr;
+}
+
+QTextEdit* text_area(const QWidget* window)
+{
+    for (QTextEdit* area : window->findChildren<QTextEdit*>())
+        if (area->isVisible())
+            return area;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_P(EditMenu, CopiesAndPastesInTheFocusedField)
+{
+    open_tool open(GetParam());
+    qv::tool_window* window = open.window;
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+        ASSERT_NE(edit_item(window, name), nullptr) << name;
+    window->activateWindow();
+    QApplication::processEvents();
+    QApplication::clipboard()->clear();
+
+    if (QLineEdit* field = writable_field(window)) {
+        field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        field->setText(QStringLiteral("12"));
+        edit_item(window, "EditSelectAll")->trigger();
+        edit_item(window, "EditCopy")->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12"));
+        edit_item(window, "EditClear")->trigger();
+        EXPECT_EQ(field->text(), QString());
+        edit_item(window, "EditPaste")->trigger();
+        EXPECT_EQ(field->text(), QStringLiteral("12"));
+        edit_item(window, "EditUndo")->trigger();
+        EXPECT_EQ(field->text(), QString());
+        return;
+    }
+    // A window whose only text is a report: it can be selected and copied.
+    QTextEdit* area = text_area(window);
+    if (!area) {
+        // Nothing to edit (a list of files and check boxes): the menu offers nothing.
+        QMenu* menu = window->menu_bar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+        emit menu->aboutToShow();
+        for (const QAction* action : menu->actions())
+            EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
+        emit menu->aboutToHide();
+        return;
+    }
+    area->setPlainText(QStringLiteral("Page Count : 2"));
+    area->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), area);
+    edit_item(window, "EditSelectAll")->trigger();
+    edit_item(window, "EditCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Page Count : 2"));
+    edit_item(window, "EditPaste")->trigger(); // read-only: nothing changes
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("Page Count : 2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryToolWindow, EditMenu, testing::ValuesIn(qv::registered_tool_windows()),
+                         [](const testing::TestParamInfo<std::string>& info) { return test_name(info.param); });

@@ -1,0 +1,100 @@
+// Times the multiple-up engine on generated documents of 1,000 and 10,000
+// pages of 150 x 110 mm on the Custom sheet with cut marks (8 copies a
+// sheet), and work and turn on the 10,000 pages (8 pages a sheet), beside
+// qpdf --empty --pages on the same files. Each run is a child process, so
+// that its peak memory is its own. Run by hand:
+//   ups_bench [folder]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench_documents.h"
+#include "timing.h"
+#include "tools/multiup/ups_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct measure {
+    double seconds = 0;
+    long peak_kb = 0;
+    int status = -1;
+};
+
+// Runs `work` in a child process: its wall-clock time and peak memory.
+template <typename Work>
+measure in_child(Work work)
+{
+    measure m;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.seconds = qvbench::seconds_since(start);
+    m.peak_kb = usage.ru_maxrss;
+    m.status = status;
+    return m;
+}
+
+measure impose(const std::string& path, bool turn)
+{
+    return in_child([&] {
+        auto settings = qv::multiup::default_ups_settings();
+        settings.turn = turn;
+        settings.auto_rotate = !turn;
+        qv::multiup::ups_view view;
+        qv::multiup::do_action(settings, {path}, view);
+    });
+}
+
+measure qpdf_pages(const std::string& path, const std::string& out)
+{
+    return in_child([&] { execlp("qpdf", "qpdf", "--empty", "--pages", path.c_str(), "--", out.c_str(), nullptr); });
+}
+
+void report(const std::string& what, const measure& ours, const measure& theirs)
+{
+    std::cout << what << ": ours " << ours.seconds << " s, " << ours.peak_kb / 1024 << " MB peak; qpdf "
+              << theirs.seconds << " s, " << theirs.peak_kb / 1024 << " MB peak; time ratio "
+              << ours.seconds / theirs.seconds << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "ups_bench";
+    fs::create_directories(folder);
+    const double w = 150 * 72 / 25.4;
+    const double h = 110 * 72 / 25.4;
+    measure small_ours;
+    for (long pages : {1000L, 10000L}) {
+        const std::string in = (folder / ("in" + std::to_string(pages) + ".pdf")).string();
+        std::ofstream(in, std::ios::binary) << qvbench::generated_document(pages, w, h);
+        const measure theirs = qpdf_pages(in, (folder / "qpdf_out.pdf").string());
+        const measure ours = impose(in, false);
+        report(std::to_string(pages) + " pages, step and repeat", ours, theirs);
+        if (pages == 1000) {
+            small_ours = ours;
+        } else {
+            std::cout << "10,000 / 1,000 pages: time " << ours.seconds / small_ours.seconds << ", memory "
+                      << static_cast<double>(ours.peak_kb) / static_cast<double>(small_ours.peak_kb) << "\n";
+            report(std::to_string(pages) + " pages, work and turn", impose(in, true), theirs);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,178 @@
+// The lexer reads PDF syntax: what looks like a keyword, a key or a reference
+// inside a string, a comment or stream data is never taken for one.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "pdf/lexer.h"
+#include "pdf/toolkit.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+// Tokens as their texts joined by "|", and their kinds as one letter each:
+// # number, N name, S string, H hex string, [ ], < >, K keyword, O other.
+struct token_case {
+    const char* what;
+    std::string text;
+    std::string tokens;
+    std::string kinds;
+};
+void PrintTo(const token_case& c, std::ostream* out) { *out << c.what; }
+
+char kind_letter(qv::pdf_token_kind kind)
+{
+    switch (kind) {
+    case qv::pdf_token_kind::number: return '#';
+    case qv::pdf_token_kind::name: return 'N';
+    case qv::pdf_token_kind::literal_string: return 'S';
+    case qv::pdf_token_kind::hex_string: return 'H';
+    case qv::pdf_token_kind::array_open: return '[';
+    case qv::pdf_token_kind::array_close: return ']';
+    case qv::pdf_token_kind::dict_open: return '<';
+    case qv::pdf_token_kind::dict_close: return '>';
+    case qv::pdf_token_kind::keyword: return 'K';
+    case qv::pdf_token_kind::other: return 'O';
+    case qv::pdf_token_kind::end: break;
+    }
+    return '?';
+}
+
+class PdfLexer : public testing::TestWithParam<token_case> {};
+
+TEST_P(PdfLexer, SplitsTextIntoTokens)
+{
+    qv::pdf_lexer lexer(GetParam().text);
+    std::string tokens;
+    std::string kinds;
+    for (qv::pdf_token t = lexer.next(); t.kind != qv::pdf_token_kind::end; t = lexer.next()) {
+        tokens += (tokens.empty() ? "" : "|") + std::string(lexer.text(t));
+        kinds += kind_letter(t.kind);
+    }
+    EXPECT_EQ(tokens, GetParam().tokens);
+    EXPECT_EQ(kinds, GetParam().kinds);
+}
+
+const token_case token_cases[] = {
+    {"nested and escaped parentheses stay in one string", "(a(b)c\\)d) /K", "(a(b)c\\)d)|/K", "SN"},
+    {"an escaped backslash before the closing parenthesis", "(x\\\\) y", "(x\\\\)|y", "SK"},
+    {"endobj, stream, >> and /Kids inside a string", "(endobj stream >> /Kids [5 0 R]) endobj",
+     "(endobj stream >> /Kids [5 0 R])|endobj", "SK"},
+    {"a comment in front", "% /Kids [5 0 R] endobj\r/K 1", "/K|1", "N#"},
+    {"a comment inside an array, ended by LF", "[1%c ] endobj\n2]", "[|1|2|]", "[##]"},
+    {"a comment glued to a name", "/A%c\r\n/B", "/A|/B", "NN"},
+    {"a comment at the very end", "1 %", "1", "#"},
+    {"% inside a string is no comment", "(50% off) 1", "(50% off)|1", "S#"},
+    {"hex strings beside dictionary marks", "<</A<4142>>>", "<<|/A|<4142>|>>", "<NH>"},
+    {"a hex string holding white space", "< 41 42 >x", "< 41 42 >|x", "HK"},
+    {"numbers, and what only looks like one", "-3.5 +.5 1.2.3 12 -", "-3.5|+.5|1.2.3|12|-", "##K#K"},
+    {"names end at delimiters", "/Type/Page[/A(b)]", "/Type|/Page|[|/A|(b)|]", "NN[NS]"},
+    {"a reference is three tokens", "12 0 R", "12|0|R", "##K"},
+    {"stray closing bytes and braces", "{ } ) >", "{|}|)|>", "OOOO"},
+    {"an unterminated string runs to the end", "(abc endobj", "(abc endobj", "S"},
+    {"an unterminated hex string runs to the end", "<ab", "<ab", "H"},
+    {"bytes above 127 are regular", "\xE9t\xE9 /N\xFF", "\xE9t\xE9|/N\xFF", "KN"},
+    {"NUL and form feed are white space", "1\x00" "2\f3"s, "1|2|3", "###"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PdfLexer, testing::ValuesIn(token_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Whole objects: where the object ends, a top-level key's value and the stream data.
+struct object_case {
+    const char* what;
+    std::string text; // the object, then the start of the next one
+    std::string key;
+    std::string value;
+    const char* data; // nullptr: no stream
+};
+void PrintTo(const object_case& c, std::ostream* out) { *out << c.what; }
+
+class PdfLexerObjects : public testing::TestWithParam<object_case> {};
+
+const std::string next_object = "\r4 0 obj\r<<>>\rendobj";
+
+TEST_P(PdfLexerObjects, EndAtTheirOwnEndobj)
+{
+    const object_case& c = GetParam();
+    const std::string file = c.text + next_object;
+    const qv::pdf_object_layout layout = qv::read_object_layout(file);
+    ASSERT_TRUE(layout.endobj.has_value());
+    EXPECT_EQ(layout.end, c.text.size());
+    EXPECT_EQ(qv::dict_value(c.text, c.key), c.value);
+    EXPECT_EQ(layout.stream, c.data != nullptr);
+    if (c.data) {
+        EXPECT_EQ(file.substr(layout.data.begin, layout.data.end - layout.data.begin), c.data);
+    }
+}
+
+const object_case object_cases[] = {
+    {"endobj inside a string", "3 0 obj\r<</Title (a endobj b) /Count 1>>\rendobj", "Count", "1", nullptr},
+    {">> inside a string does not end the dictionary", "3 0 obj <</Lang (en >> /Pages 9 0 R) /Pages 2 0 R>> endobj",
+     "Pages", "2 0 R", nullptr},
+    {"/Kids in a comment", "3 0 obj <</Type /Pages % old: /Kids [5 0 R] /Count 1\r/Kids [6 0 R 7 0 R] /Count 2>> endobj",
+     "Kids", "[6 0 R 7 0 R]", nullptr},
+    {"/Kids in a string is no key", "3 0 obj <</Type /Page /Info (no /Kids here)>> endobj", "Kids", "", nullptr},
+    {"a key of a nested dictionary is not the object's", "3 0 obj <</A <</Parent 1 0 R>> /Parent 2 0 R>> endobj",
+     "Parent", "2 0 R", nullptr},
+    {"a key glued to its value and the next key", "3 0 obj<</A[1 2]/B<</C 1>>/D(x)/E 5>>endobj", "E", "5", nullptr},
+    {"\"stream\" in a key and in a string", "3 0 obj <</StreamInfo 1 /S (mainstream) /MediaBox [0 0 9 9]>> endobj",
+     "MediaBox", "[0 0 9 9]", nullptr},
+    {"stream data holding endobj and endstream, skipped by /Length",
+     "3 0 obj\r<</Length 21>>stream\r\nendobj endstream (x))\r\nendstream\rendobj", "Length", "21",
+     "endobj endstream (x))"},
+    {"a /Length too short: the data run up to endstream",
+     "3 0 obj <</Length 2>> stream\nabc endobj\nendstream\nendobj", "Length", "2", "abc endobj"},
+    {"a /Length past the end of the data", "3 0 obj <</Length 99>> stream\r\nabc\r\nendstream endobj", "Length", "99",
+     "abc"},
+    {"no /Length at all", "3 0 obj <</Filter /X>>stream\nab\nendstream\nendobj", "Filter", "/X", "ab"},
+    {"a key after the stream keyword is not in the dictionary", "3 0 obj <</Length 9>>stream\n/Late 1 x\nendstream endobj",
+     "Late", "", "/Late 1 x"},
+    {"any generation", "3 2 obj <</A 1>> endobj", "A", "1", nullptr},
+    {"a comment between value and endobj", "3 0 obj [1 2] % endobj? no\rendobj", "obj", "[1 2]", nullptr},
+    {"a key written with #xx escapes", "3 0 obj <</Typ#65 /Page>> endobj", "Type", "/Page", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PdfLexerObjects, testing::ValuesIn(object_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(PdfLexerObjects, IndirectLengthIsLookedUp)
+{
+    const std::string object = "3 0 obj <</Length 8 1 R>> stream\nab endstream cd\nendstream endobj";
+    const qv::stream_length_lookup lengths = [](const qv::pdf_reference& r) -> std::optional<long> {
+        return r == qv::pdf_reference{8, 1} ? std::optional<long>(15) : std::nullopt;
+    };
+    const qv::pdf_object_layout layout = qv::read_object_layout(object, 0, &lengths);
+    EXPECT_EQ(object.substr(layout.data.begin, layout.data.end - layout.data.begin), "ab endstream cd");
+    EXPECT_EQ(layout.end, object.size());
+}
+
+TEST(PdfLexerObjects, DamagedObjectsStopBeforeTheNextHeader)
+{
+    // No endobj before the next object: reading stops after the value.
+    const std::string file = "3 0 obj <</A 1>>\r4 0 obj <<>> endobj";
+    const qv::pdf_object_layout layout = qv::read_object_layout(file);
+    EXPECT_FALSE(layout.endobj.has_value());
+    EXPECT_EQ(file.substr(layout.value.begin, layout.value.end - layout.value.begin), "<</A 1>>");
+    // Stream data without endstream runs to the end of the text.
+    const qv::pdf_object_layout cut = qv::read_object_layout("3 0 obj <</Length 50>> stream\nabc");
+    EXPECT_TRUE(cut.stream);
+    EXPECT_FALSE(cut.endobj.has_value());
+    EXPECT_EQ(cut.data.end - cut.data.begin, 3u);
+}
+
+TEST(PdfLexerReferences, AnyGenerationOutsideStringsAndComments)
+{
+    const std::string text = "[1 0 R (2 0 R) 3 12 R % 4 0 R\n 5 0 RG 1.5 0 R -6 0 R 7\r0\nR]";
+    EXPECT_EQ(qv::references_in(text),
+              (std::vector<qv::pdf_reference>{{1, 0}, {3, 12}, {7, 0}}));
+    EXPECT_EQ(qv::single_reference(" 7 1 R "), (qv::pdf_reference{7, 1}));
+    EXPECT_FALSE(qv::single_reference("7 1 R 8 0 R").has_value());
+    EXPECT_FALSE(qv::single_reference("[7 1 R]").has_value());
+    EXPECT_FALSE(qv::single_reference("7 1").has_value());
+    EXPECT_EQ(qv::reference_text({7, 1}), "7 1 R");
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// What a user sees go wrong in a window at a larger desktop font: captions
+// cut short (clipped_captions.h) and controls lying over one another.
+//
+// To check one window of your own, open it at the font sizes that matter and
+// expect caption_faults(window) to be empty; every registered tool window is
+// checked at 10, 11 and 12 pt by the ClippedCaptions tests of app_tests:
+//     build/asan/tests/app_tests --gtest_filter='*ClippedCaptions*/<tool_name>*'
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QWidget>
+
+#include "support/qt/clipped_captions.h"
+
+namespace qvtest {
+
+// The visible controls of a window a user reads or operates, without the parts
+// of a control (a popup's field, a text area's viewport, a button's progress
+// bar); panels, group boxes and frames hold controls and are not counted.
+inline std::vector<const QWidget*> visible_controls(const QWidget* window)
+{
+    const auto is_control = [](const QWidget* w) {
+        return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+               qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+               qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QProgressBar*>(w);
+    };
+    std::vector<const QWidget*> controls;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || !is_control(w))
+            continue;
+        bool part = false;
+        for (const QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
+            part = part || is_control(up);
+        if (!part)
+            controls.push_back(w);
+    }
+    return controls;
+}
+
+inline std::string control_name(const QWidget* w)
+{
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    return name.toStdString();
+}
+
+// Each pair of visible controls whose areas share a pixel.
+inline std::vector<std::string> overlapping_controls(const QWidget* window)
+{
+    const auto controls = visible_controls(window);
+    std::vector<QRect> areas;
+    for (const QWidget* w : controls)
+        areas.emplace_back(w->mapTo(window, QPoint(0, 0)), w->size());
+    std::vector<std::string> overlaps;
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+            if (areas[i].intersects(areas[j]))
+                overlaps.push_back(control_name(controls[i]) + " overlaps " + control_name(controls[j]));
+    return overlaps;
+}
+
+// Clipped captions of visible controls and overlapping controls, together.
+inline std::vector<std::string> caption_faults(const QWidget* window)
+{
+    std::vector<std::string> faults;
+    for (const std::string& clipped : clipped_captions(window, true))
+        faults.push_back("clipped: " + clipped);
+    for (const std::string& overlap : overlapping_controls(window))
+        faults.push_back(overlap);
+    return faults;
+}
+
+} // namespace qvtest

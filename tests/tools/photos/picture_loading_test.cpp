@@ -1,0 +1,110 @@
+// The one picture loader on files made by ImageMagick, and the picture types.
+#include <ostream>
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "photo_fixtures.h"
+#include "support/pdf_builder.h"
+#include "tools/photos/picture_loading.h"
+
+namespace {
+
+using namespace phototest;
+
+struct load_case {
+    const char* what;
+    const char* name;   // file name the picture is written under
+    const char* format; // ImageMagick's output prefix ("" from the name)
+    const char* options;
+    int width, height; // expected; 0 when the file must not load
+    int dpi;           // expected horizontal resolution; 0 when not checked
+};
+
+void PrintTo(const load_case& c, std::ostream* os) { *os << c.what; }
+
+class PhotoWindowLoader : public testing::TestWithParam<load_case> {};
+
+TEST_P(PhotoWindowLoader, ReadsByContentIntoAPaintablePicture)
+{
+    const load_case& c = GetParam();
+    qvtest::temp_dir dir;
+    const std::string path = dir.file(c.name);
+    make_photo(path, 40, 30, c.options, c.format);
+    if (c.width == 0) {
+        // Damage: keep only the first part of the file.
+        const std::string bytes = qvtest::read_file(path);
+        qvtest::write_file(path, bytes.substr(0, bytes.size() / 4));
+    }
+    const auto picture = qv::photos::open_picture(path);
+    if (c.width == 0) {
+        EXPECT_FALSE(picture);
+        return;
+    }
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), c.width);
+    EXPECT_EQ(picture->height(), c.height);
+    EXPECT_TRUE(picture->format() == QImage::Format_RGB32 || picture->format() == QImage::Format_ARGB32);
+    if (c.dpi) {
+        EXPECT_EQ(qv::photos::horizontal_resolution(*picture), c.dpi);
+    }
+    // Writable and true to the file: the quarter colours are where they were drawn.
+    EXPECT_TRUE(near(picture->pixelColor(5, 5), quarter_colours[0]));
+    EXPECT_TRUE(near(picture->pixelColor(35, 25), quarter_colours[3]));
+    QImage copy = *picture;
+    copy.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_EQ(copy.pixelColor(0, 0), QColor(1, 2, 3));
+}
+
+const load_case load_cases[] = {
+    {"300-dpi JPEG keeps its size and resolution", "a.jpg", "", "-density 300 -units PixelsPerInch -quality 95", 40,
+     30, 300},
+    {"palette PNG", "p.png", "PNG8:", "", 40, 30, 0},
+    {"16-bit PNG", "d.png", "PNG48:", "", 40, 30, 0},
+    {"PNG with alpha", "t.png", "PNG32:", "-alpha set", 40, 30, 0},
+    {"TIFF at 150 dpi", "s.tif", "", "-density 150 -units PixelsPerInch", 40, 30, 150},
+    {"a .png holding JPEG data", "j.png", "JPEG:", "-quality 95", 40, 30, 0},
+    {"a damaged JPEG does not load", "x.jpg", "", "-quality 95", 0, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, PhotoWindowLoader, testing::ValuesIn(load_cases));
+
+TEST(PhotoWindowLoading, ExifOrientationIsApplied)
+{
+    qvtest::temp_dir dir;
+    const std::string plain = dir.file("plain.jpg"), turned = dir.file("turned.jpg");
+    make_photo(plain, 40, 30, "-quality 95");
+    qvtest::write_file(turned, with_exif_orientation(qvtest::read_file(plain), 6));
+    ASSERT_EQ(identify(turned, "%[orientation]"), "RightTop");
+    const auto picture = qv::photos::open_picture(turned);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 30);
+    EXPECT_EQ(picture->height(), 40);
+    // Turned a quarter clockwise for showing: the top-left quarter is now top right.
+    EXPECT_TRUE(near(picture->pixelColor(25, 5), quarter_colours[0]));
+}
+
+TEST(PhotoWindowLoading, A48MegapixelPhotoLoads)
+{
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("big.jpg");
+    {
+        QImage big(8000, 6000, QImage::Format_RGB32);
+        big.fill(QColor(40, 80, 120));
+        ASSERT_TRUE(big.save(QString::fromStdString(path), "JPEG", 50));
+    }
+    const auto picture = qv::photos::open_picture(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(8000, 6000));
+}
+
+TEST(PhotoWindowLoading, PictureTypes)
+{
+    EXPECT_EQ(qv::photos::all_image_file_types(), "image/jpeg;image/png;image/tiff;");
+    for (const char* name : {"a.JPG", "a.jpeg", "a.jfif", "a.jpe", "a.png", "a.tif", "a.TIFF", "a.jfx"})
+        EXPECT_TRUE(qv::photos::is_picture_file_name(name)) << name;
+    for (const char* name : {"a.gif", "a.pdf", "jpg", "a.jpg.txt"})
+        EXPECT_FALSE(qv::photos::is_picture_file_name(name)) << name;
+}
+
+} // namespace

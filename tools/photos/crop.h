@@ -1,0 +1,55 @@
+#pragma once
+// The crop rectangle: the part of a photo, in its own pixels, that fills the
+// preview and that saving scales into the prepared picture. One computation
+// and one drawing serve both, so the preview shows exactly what is saved.
+#include <optional>
+
+class QImage;
+class QPainter;
+class QRectF;
+
+namespace qv::photos {
+
+// How the crop is fitted to the photo: "Auto", "Width", "Height".
+enum class fit_mode { automatic, width, height };
+
+struct crop_settings {
+    int W = 0, H = 0;   // photo size in pixels
+    int CW = 0, CH = 0; // preview canvas size
+    int ow = 20, oh = 25; // print size in whole millimetres; only oh / ow counts
+    fit_mode mode = fit_mode::automatic;
+    int horc = 2; // anchor row: 1 top, 2 middle, 3 bottom
+    int verc = 2; // anchor column: 1 left, 2 centre, 3 right
+    int zoom = 0; // -100..300; the crop shrinks by zoom / 100 + 1
+    int hor = 0;  // pan in photo pixels; raising it moves the crop left
+    int ver = 0;  // pan in photo pixels; raising it moves the crop down
+};
+
+struct crop_rect {
+    int cpl = 0; // left edge, never negative
+    int cpt = 0; // top edge; negative when the crop is taller than the photo
+    int cpw = 0;
+    int cph = 0;
+};
+
+// The crop rectangle; nothing when none exists (zoom -100, an empty photo or
+// canvas, or a size that no 32-bit integer holds).
+std::optional<crop_rect> crop_rectangle(const crop_settings& s);
+
+// A real value cut toward zero, when it is finite and fits 32 bits.
+std::optional<int> truncated(double value);
+
+struct pixel_point {
+    int x = 0;
+    int y = 0;
+};
+
+// The photo pixel under point (x, y) of a CW x CH canvas showing the crop;
+// nothing when the canvas is empty or the point maps past 32 bits.
+std::optional<pixel_point> canvas_pixel(const crop_rect& crop, int CW, int CH, int x, int y);
+
+// Draws the crop of the photo scaled onto target; where the crop reaches past
+// the photo nothing is drawn, so what lay there stays.
+void draw_crop(QPainter& painter, const QImage& photo, const crop_rect& crop, const QRectF& target);
+
+} // namespace qv::photos

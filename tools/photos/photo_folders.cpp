@@ -1,0 +1,47 @@
+#include "tools/photos/photo_folders.h"
+
+#include <filesystem>
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace qv::photos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folder's path without a final "/".
+fs::path folder_path(const std::string& path)
+{
+    fs::path p = fs::path(path).lexically_normal();
+    if (!p.has_filename() && p.has_parent_path() && p != p.root_path())
+        p = p.parent_path();
+    return p;
+}
+
+} // namespace
+
+std::string desktop_folder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    std::error_code ec;
+    if (!desktop.isEmpty() && fs::is_directory(desktop.toStdString(), ec))
+        return desktop.toStdString();
+    return QDir::homePath().toStdString();
+}
+
+std::string folder_name(const std::string& path) { return folder_path(path).filename().string(); }
+
+std::string folder_text(const std::string& path)
+{
+    const fs::path p = folder_path(path);
+    const std::string name = p.filename().string();
+    if (p == p.root_path() || !p.has_parent_path())
+        return name.empty() ? p.string() : name;
+    const fs::path parent = p.parent_path();
+    const std::string parent_name = parent == parent.root_path() ? parent.string() : parent.filename().string();
+    return name + " on " + parent_name;
+}
+
+} // namespace qv::photos

@@ -1,0 +1,220 @@
+#pragma once
+// The "RESIZE PHOTOS" window: the preview `card` shows exactly the part of the
+// current photo that will be saved; zoom, pan, anchor and resize mode move
+// that crop; a press on the preview picks a colour or touches up pixels. A
+// photo dropped on the preview becomes current with a "Copy of" backup beside
+// it, which the window puts back when the user leaves the photo. The crop,
+// the touch-up and the backups are worked out without widgets (crop.h,
+// touch_up.h, backup_ledger.h); this window only fills them in and draws.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "tools/photos/backup_ledger.h"
+#include "tools/photos/crop.h"
+#include "ui/tool_window.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+
+namespace qv::photos {
+
+// A filled rectangle with a 1-pixel black border: the preview's frame `rect`
+// and the colour swatch `ccolor`.
+class filled_rectangle : public QWidget {
+    Q_OBJECT
+public:
+    explicit filled_rectangle(QWidget* parent);
+    QColor fill() const { return fill_; }
+    void set_fill(const QColor& colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_ = Qt::white;
+};
+
+// The preview canvas: transparent, draws through on_paint, reports presses
+// and takes dropped picture files.
+class photo_canvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit photo_canvas(QWidget* parent);
+    std::function<void(QPainter&)> on_paint;
+    std::function<void(int x, int y)> on_press;
+    // Receives the first picture file of a drop.
+    std::function<void(const std::string&)> on_drop;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// A caption or a group box that acts on a mouse press.
+template <typename Base>
+class pressable : public Base {
+public:
+    using Base::Base;
+    std::function<void()> on_press;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        Base::mousePressEvent(event);
+        if (on_press && event->button() == Qt::LeftButton)
+            on_press();
+    }
+};
+using pressable_label = pressable<QLabel>;
+using pressable_group_box = pressable<QGroupBox>;
+
+// No Q_OBJECT here: its static tr() would clash with the anchor button `tr`.
+class resize_photos_window : public tool_window {
+public:
+    resize_photos_window();
+
+    // Controls, named as in the window's design.
+    QTabWidget* TabPanel1 = nullptr;
+    filled_rectangle* rect = nullptr;
+    photo_canvas* card = nullptr;
+    QLabel* Label1 = nullptr; // "Width"
+    QLabel* Label2 = nullptr; // "Height"
+    QLineEdit* dow = nullptr;
+    QLineEdit* doh = nullptr;
+    QPushButton* PushButton1 = nullptr; // "Change"
+    QPushButton* PushButton2 = nullptr; // "Restore"
+    QLineEdit* res = nullptr;
+    QLabel* Label7 = nullptr; // "Resolution"
+    pressable_group_box* destbox = nullptr;
+    QPlainTextEdit* dest = nullptr;
+    pressable_group_box* homebox = nullptr;
+    QPlainTextEdit* home = nullptr;
+    QGroupBox* GroupBox1 = nullptr; // "Crop"
+    QRadioButton* tl = nullptr;
+    QRadioButton* tc = nullptr;
+    QRadioButton* tr = nullptr;
+    QRadioButton* cr = nullptr;
+    QRadioButton* cc = nullptr;
+    QRadioButton* cl = nullptr;
+    QRadioButton* br = nullptr;
+    QRadioButton* bc = nullptr;
+    QRadioButton* bl = nullptr;
+    filled_rectangle* ccolor = nullptr;
+    QCheckBox* touch = nullptr;
+    QLineEdit* bs = nullptr;
+    QPushButton* PushButton3 = nullptr; // "Rotate CW"
+    QPushButton* PushButton4 = nullptr; // "Rotate CCW"
+    QLineEdit* rang = nullptr;
+    QPushButton* PushButton5 = nullptr; // "Skip"
+    QPushButton* PushButton6 = nullptr; // "Save"
+    QLineEdit* depth = nullptr;
+    QLabel* Label8 = nullptr; // "Depth"
+    QGroupBox* GroupBox2 = nullptr; // "Resize"
+    QRadioButton* rauto = nullptr;
+    QRadioButton* rwidth = nullptr;
+    QRadioButton* rheight = nullptr;
+    QCheckBox* indexlist = nullptr;
+    QCheckBox* all = nullptr;
+    QWidget* pict_type = nullptr; // the segmented control: "ORG", "JPEG", "PNG"
+    QPushButton* pict_items[3] = {};
+    QLineEdit* o_res = nullptr;
+    QLabel* Label9 = nullptr; // "Original"
+    QSlider* zoom = nullptr;
+    QSlider* hor = nullptr;
+    QSlider* ver = nullptr;
+    pressable_label* Label4 = nullptr; // "Horizontal"
+    pressable_label* Label5 = nullptr; // "Vertical"
+    pressable_label* Label6 = nullptr; // "Brightness"
+    QSlider* bright = nullptr;
+    pressable_label* Label10 = nullptr; // "Contrast"
+    QSlider* contrast = nullptr;
+    pressable_label* Label3 = nullptr; // "Zoom"
+    QLabel* br_value = nullptr;
+    QLabel* cr_value = nullptr;
+    QSlider* red = nullptr;
+    QSlider* green = nullptr;
+    QSlider* blue = nullptr;
+    pressable_label* Label11 = nullptr; // "Adjust RGB"
+    pressable_label* Label12 = nullptr; // "R"
+    pressable_label* Label13 = nullptr; // "G"
+    pressable_label* Label14 = nullptr; // "B"
+    QCheckBox* invert_iamge = nullptr;
+    QLabel* Label15 = nullptr; // "mm"
+    QLabel* Label16 = nullptr; // the unit hint
+    QLabel* copyright_label = nullptr;
+
+    // The two exclusive radio groups: crop anchor and resize mode.
+    QButtonGroup* anchor_group = nullptr;
+    QButtonGroup* resize_group = nullptr;
+    QButtonGroup* pict_group = nullptr;
+
+    // Window state.
+    std::optional<crop_rect> crop; // cpl, cpt, cpw, cph of the last drawing; none when no rectangle exists
+    std::string destinationfolder;
+    std::string homefolder;
+    int horc = 2;
+    int oh = 25;
+    int ow = 20;
+    QImage photo; // the working picture; null while no photo is current
+    std::string photofolder;
+    std::string photoname;
+    int photonumber = 0;
+    std::vector<std::string> photos;
+    int pict_ext = 0;
+    int seg_item = 0;
+    int verc = 2;
+    backup_ledger backups;
+
+    // Preview.
+    void drawphoto();
+    void redraw();
+    void card_Paint(QPainter& painter);
+    void card_MouseDown(int x, int y);
+    void zoom_ValueChanged();
+    void hor_ValueChanged();
+    void ver_ValueChanged();
+    void Label3_MouseDown();
+    void Label4_MouseDown();
+    void Label5_MouseDown();
+
+    // Crop anchor and resize mode.
+    void anchor_Action(int row, int column);
+    void resize_mode_Action();
+
+    // Dropped photos.
+    void card_DropObject(const std::string& path);
+
+    // What the preview's crop is worked out from.
+    crop_settings current_crop_settings() const;
+
+protected:
+    void Event_Open() override;
+    void Event_Close() override;
+
+private:
+    // Runs a handler so that no exception reaches the event loop.
+    void handle(const std::function<void()>& handler);
+    // Makes a loaded picture the current photo and resets pan, zoom and brightness.
+    void make_current(const std::string& path, QImage picture);
+};
+
+} // namespace qv::photos

@@ -1,0 +1,193 @@
+#include "ui/caption_fit.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVariant>
+
+namespace qv {
+namespace {
+
+// Each control remembers its design (the place its window gave it) and the place
+// the last fitting gave it: a control found elsewhere was moved by its window,
+// whose new place becomes its design.
+const char* const design_geometry = "qv_design_geometry";
+const char* const fitted_geometry = "qv_fitted_geometry";
+
+// What a neighbour can be: a control a user reads or operates. Panels, group
+// boxes and frames lie under controls by design.
+bool is_control(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QProgressBar*>(w);
+}
+
+enum class anchor { left, centre, right };
+
+anchor anchor_of(const QWidget* control)
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        alignment = label->alignment();
+    else if (qobject_cast<const QPushButton*>(control))
+        alignment = Qt::AlignHCenter;
+    if (alignment & Qt::AlignRight)
+        return anchor::right;
+    if (alignment & Qt::AlignHCenter)
+        return anchor::centre;
+    return anchor::left;
+}
+
+bool same_row(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+
+// The room a control has in its row: from the right edge of its nearest
+// neighbour on the left to the left edge of its nearest neighbour on the
+// right (the area's right edge when there is none).
+struct room {
+    int left = 0;
+    int right = 0; // one past the last free pixel; INT_MAX without a neighbour
+};
+
+room room_of(const QWidget* control, const std::vector<QWidget*>& controls)
+{
+    const QRect own = control->geometry();
+    const int centre = own.center().x();
+    room r{0, std::numeric_limits<int>::max()};
+    for (const QWidget* other : controls) {
+        const QRect g = other->geometry();
+        if (other == control || !same_row(g, own))
+            continue;
+        if (g.center().x() < centre)
+            r.left = std::max(r.left, g.right() + 1);
+        else
+            r.right = std::min(r.right, g.left());
+    }
+    return r;
+}
+
+// Fits one control into its row: its designed place while the caption fits
+// there and no neighbour lies under it; else the width the caption needs (or
+// the room there is, if more), anchored as the caption is, kept inside the
+// room. When the room is too narrow, the controls to its right in the row
+// move right by what is missing.
+void fit_one(QWidget* control, const std::vector<QWidget*>& controls)
+{
+    const QRect design = control->geometry();
+    const room r = room_of(control, controls);
+    const int needed = caption_width(control);
+    // A control that a neighbour covers more than at its edge is the design's fault; it stays.
+    if (r.left > design.left() + design.width() / 2 || r.right <= design.left() + design.width() / 2)
+        return;
+    const bool inside = design.left() >= r.left && design.right() < r.right;
+    if (needed <= design.width() && inside)
+        return;
+    if (needed <= design.width()) {
+        // A neighbour lies under the designed control: give it up the part it covers, if the caption allows.
+        const int left = std::max(design.left(), r.left);
+        const int right = std::min(design.right() + 1, r.right);
+        if (right - left >= needed) {
+            control->setGeometry(left, design.top(), right - left, design.height());
+            return;
+        }
+    }
+    const int available = r.right == std::numeric_limits<int>::max() ? design.width() : r.right - r.left;
+    const int width = std::max(needed, std::min(design.width(), available));
+    int left = design.left();
+    switch (anchor_of(control)) {
+    case anchor::left: break;
+    case anchor::right: left = design.right() + 1 - width; break;
+    case anchor::centre: left = design.left() - (width - design.width()) / 2; break;
+    }
+    left = std::max(left, r.left);
+    const bool bounded = r.right != std::numeric_limits<int>::max();
+    // Within the room it slides as far as needed; when the room is too small it keeps
+    // its place and the rest of the row moves, keeping the designed gap.
+    if (bounded && left + width > r.right && width <= available)
+        left = r.right - width;
+    const int gap = bounded ? std::max(0, r.right - (design.right() + 1)) : 0;
+    const int overrun = bounded ? left + width + gap - r.right : 0;
+    if (overrun > 0 && !control->isHidden())
+        for (QWidget* other : controls)
+            if (other != control && same_row(other->geometry(), design) && other->geometry().left() >= r.right)
+                other->move(other->x() + overrun, other->y());
+    control->setGeometry(left, design.top(), width, design.height());
+}
+
+} // namespace
+
+int caption_width(const QWidget* control)
+{
+    QString text;
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->wordWrap() || label->text().trimmed().isEmpty())
+            return 0;
+        return label->sizeHint().width();
+    }
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    if (!button || button->text().trimmed().isEmpty())
+        return 0;
+    // A push button's size hint is the style's minimum width, not the room its caption needs.
+    if (qobject_cast<const QPushButton*>(button))
+        return button->fontMetrics().horizontalAdvance(QString(button->text()).replace(QStringLiteral("&&"), "&")) + 6;
+    return button->sizeHint().width();
+}
+
+void fit_captions(QWidget* area)
+{
+    std::vector<QWidget*> controls;
+    for (QObject* child : area->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow() || !is_control(w))
+            continue;
+        // The design is kept from fitting to fitting, so a smaller font or a shorter caption gives it back.
+        if (w->property(fitted_geometry).toRect() != w->geometry())
+            w->setProperty(design_geometry, w->geometry());
+        else
+            w->setGeometry(w->property(design_geometry).toRect());
+        controls.push_back(w);
+    }
+    // Row by row, left to right, so that a move to the right reaches every control it concerns.
+    std::sort(controls.begin(), controls.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    // A hidden control (one a window shows later, or never) fits into the room its
+    // shown neighbours leave, but makes no room for itself and takes none from others.
+    std::vector<QWidget*> shown;
+    std::copy_if(controls.begin(), controls.end(), std::back_inserter(shown),
+                 [](const QWidget* w) { return !w->isHidden(); });
+    for (QWidget* control : controls)
+        if (caption_width(control) > 0)
+            fit_one(control, shown);
+    int right_edge = 0;
+    for (QWidget* control : controls) {
+        control->setProperty(fitted_geometry, control->geometry());
+        right_edge = std::max(right_edge, control->geometry().right() + 1);
+    }
+    // A control that reaches past the edge gets the window widened, with a small margin beside it.
+    const int margin = 10;
+    if (right_edge > area->width()) {
+        QWidget* window = area->window();
+        const int extra = right_edge + margin - area->width();
+        if (window->minimumWidth() == window->maximumWidth())
+            window->setFixedWidth(window->width() + extra);
+        else
+            window->resize(window->width() + extra, window->height());
+        if (area->width() < right_edge + margin) // a window that does not size its area itself
+            area->resize(right_edge + margin, area->height());
+    }
+}
+
+} // namespace qv
