@@ -10,7 +10,9 @@
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
+#include "tools/multiup/ups_writer.h"
 #include "ui/action_button.h"
+#include "ui/action_progress.h"
 #include "ui/color_picker.h"
 #include "ui/form_controls.h"
 #include "ui/imposition_form.h"
@@ -385,12 +387,40 @@ void ups_window::apply_run_changes(const multiup::ups_settings& run)
 
 void ups_window::action_button_Action() { action_button_->choose_files(); }
 
+namespace {
+
+// The run drawn on the window: file name, captions and progress on its
+// controls; a record the writers changed goes back to the boxes, and the run
+// goes on with the controls' values as they then stand.
+class window_view final : public multiup::ups_view {
+public:
+    explicit window_view(ups_window& window)
+        : window_(window), progress_(window.action_button(), window.pdf_file())
+    {
+    }
+    void file_name(const std::string& name) override { progress_.file_name(name); }
+    void caption(const std::string& text) override { progress_.caption(text); }
+    void progress_maximum(long maximum) override { progress_.progress_maximum(maximum); }
+    void progress_value(long value, bool redraw) override { progress_.progress_value(value, redraw); }
+    void input_done() override { progress_.hide_progress(); }
+    void settings_changed(multiup::ups_settings& settings) override
+    {
+        window_.apply_run_changes(settings);
+        settings = window_.current_settings();
+    }
+
+private:
+    ups_window& window_;
+    action_progress progress_;
+};
+
+} // namespace
+
 void ups_window::do_action()
 {
-    if (run_)
-        run_(*this);
-    else
-        show_message("Multiple-up imposition is not part of this build yet.");
+    multiup::ups_settings run = current_settings();
+    window_view view(*this);
+    multiup::do_action(run, settings().input_files, view);
 }
 
 } // namespace qv

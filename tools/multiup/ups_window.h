@@ -133,10 +133,9 @@ public:
 
     // The open dialog, then the run over the chosen files.
     void action_button_Action();
-    // The run over settings().input_files. The multiple-up engine binds its run
-    // here with set_run; until it does, a drop only says so.
+    // The run over settings().input_files: the engine imposes each input with
+    // the controls' values, and the window takes back what the run changed.
     void do_action();
-    void set_run(std::function<void(ups_window&)> run) { run_ = std::move(run); }
 
 protected:
     void Event_Open() override;
@@ -150,7 +149,6 @@ private:
     void centring_Action(QCheckBox* box, QCheckBox* other);
 
     size_preset_controls presets_;
-    std::function<void(ups_window&)> run_;
     font_metrics mark_font_;
 
     QTabWidget* TabPanel1_ = nullptr;

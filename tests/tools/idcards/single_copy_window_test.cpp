@@ -97,7 +97,7 @@ TEST_F(IdCardWindow, StartState)
             store_presets();
         single_copy_window* w = open();
         EXPECT_EQ(w->windowTitle(), "Impose ID Cards");
-        EXPECT_EQ(w->size(), QSize(900, 600));
+        EXPECT_EQ(w->client()->size(), QSize(900, 600));
         EXPECT_EQ(w->TabPanel1()->tabText(0), "IMPOSE ID CARDS");
         EXPECT_EQ(w->copyright_label()->text(), "notice");
         EXPECT_EQ(w->action_button()->text(), "Impose ID Cards");

@@ -66,7 +66,7 @@ TEST_F(MultiUpWindow, StartState)
     qv::settings().pref_unit = "in";
     ups_window* w = open();
     EXPECT_EQ(w->windowTitle(), "IMPOSE");
-    EXPECT_EQ(w->size(), QSize(900, 600));
+    EXPECT_EQ(w->client()->size(), QSize(900, 600));
     EXPECT_EQ(w->TabPanel1()->count(), 1);
     EXPECT_EQ(w->TabPanel1()->tabText(0), "IMPOSE");
     EXPECT_EQ(w->copyright_label()->text(), "notice");
