@@ -8,10 +8,10 @@
 namespace qv {
 
 void do_action(pdf_writer& writer, const idcard_write_step& write_pdf, const std::vector<std::string>& inputs,
-               const idcard_run_check& check, const std::function<void()>& input_done)
+               const std::optional<std::string>& refusal, const std::function<void()>& input_done)
 {
-    if (check.auto_sheet && (number_value(check.rows) == 0 || number_value(check.columns) == 0)) {
-        show_message("Auto Page Size requires both rows and columns to be specified.");
+    if (refusal) {
+        show_message(*refusal);
         return;
     }
     run_each_input(

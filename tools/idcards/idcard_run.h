@@ -5,6 +5,7 @@
 // meanwhile (the input's name, the phase captions, the progress bar) goes
 // through the writer's reader_progress; messages through the dialog service.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,22 +14,17 @@
 
 namespace qv {
 
-// What the run checks before it starts: Auto Sheet Size needs both counts.
-struct idcard_run_check {
-    bool auto_sheet = false;
-    std::string rows;
-    std::string columns;
-};
-
 // The writer's step for the analysed input in hand: writes its output through
 // the run's output frame and answers true, or shows why and answers false.
 using idcard_write_step = std::function<bool(output_run&)>;
 
-// The run. After every input, written or not, `input_done` puts the window's
+// The run. A `refusal` (the settings' own check: Auto Sheet Size without both
+// counts, a mark colour that is no colour) is shown and nothing is read.
+// After every input, written or not, `input_done` puts the window's
 // caption and progress bar back. The summary counts the outputs written and
 // is shown when the last input was written; the last output of the run is
 // opened when the user asked for it.
 void do_action(pdf_writer& writer, const idcard_write_step& write_pdf, const std::vector<std::string>& inputs,
-               const idcard_run_check& check, const std::function<void()>& input_done = {});
+               const std::optional<std::string>& refusal, const std::function<void()>& input_done = {});
 
 } // namespace qv

@@ -18,12 +18,16 @@
 #include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
 #include "pdf/units.h"
+#include "tools/idcards/idcard_run.h"
+#include "tools/idcards/idcard_writer.h"
 #include "ui/action_button.h"
+#include "ui/action_view.h"
 #include "ui/color_picker.h"
 #include "ui/form_controls.h"
 #include "ui/imposition_form.h"
 #include "ui/length_field.h"
 #include "ui/link_label.h"
+#include "ui/preset_record.h"
 
 namespace qv {
 namespace {
@@ -280,9 +284,77 @@ void single_copy_window::load_units()
 
 void single_copy_window::action_button_Action() { action_button_->choose_files(); }
 
+idcards::idcard_settings single_copy_window::current_settings() const
+{
+    const auto text = [](const QLineEdit* field) { return field->text().toStdString(); };
+    idcards::idcard_settings s;
+    s.unit = tool_window::unit();
+    read_preset_controls(presets_, s);
+    s.xg = text(xg_);
+    s.yg = text(yg_);
+    s.cut_marks = cut_marks_->isChecked();
+    s.inner = inner_->isChecked();
+    s.cut_mark_color = text(cut_mark_color_);
+    s.fold_h = text(fold_h_);
+    s.fold_v = text(fold_v_);
+    s.auto_size = presets_.auto_->isChecked();
+    s.centre_page = centre_page_->isChecked();
+    s.equal_margins = equal_margins_->isChecked();
+    s.layout = text(layout_);
+    s.duplex = duplex_->isChecked();
+    s.hor_ver = hor_ver_[1]->isChecked() ? idcards::text_direction::vertical : idcards::text_direction::horizontal;
+    s.repeat = repeat_->isChecked();
+    s.page_wise = page_wise_->isChecked();
+    s.cut_stack = cut_stack_->isChecked();
+    s.job_desc = text(job_desc_);
+    s.job_desc_size = text(job_desc_size_);
+    s.top_strip = top_strip_->isChecked();
+    s.sheet_centre = sheet_centre_->isChecked();
+    s.job_color_picker = job_color_picker_->currentText().toStdString();
+    s.job_color = text(job_color_);
+    s.opa = opa_->isChecked();
+    s.s_margin = text(s_margin_);
+    s.t_margin = text(t_margin_);
+    s.w_margin = text(w_margin_);
+    s.metrics = mark_font_;
+    return s;
+}
+
+void single_copy_window::apply_run_changes(const idcards::idcard_settings& run)
+{
+    const size_preset_controls& p = presets_;
+    p.sh_wd->setText(QString::fromStdString(run.sh_wd));
+    p.sh_ht->setText(QString::fromStdString(run.sh_ht));
+    p.prt_wd->setText(QString::fromStdString(run.prt_wd));
+    p.prt_ht->setText(QString::fromStdString(run.prt_ht));
+}
+
+namespace {
+
+// The run drawn on the window; the sizes Auto Sheet Size worked out are shown
+// as soon as the writer has them.
+class window_view final : public action_view<idcards::idcard_view> {
+public:
+    explicit window_view(single_copy_window& window)
+        : action_view(window.action_button(), window.pdf_file()), window_(window)
+    {
+    }
+    void settings_changed(const idcards::idcard_settings& settings) override { window_.apply_run_changes(settings); }
+
+private:
+    single_copy_window& window_;
+};
+
+} // namespace
+
 void single_copy_window::do_action()
 {
-    show_message("ID-card imposition is not part of this build yet.");
+    idcards::idcard_settings run = current_settings();
+    window_view view(*this);
+    idcards::idcard_writer writer(run, &view);
+    qv::do_action(
+        writer, [&writer](output_run& out) { return writer.write_pdf(out); }, settings().input_files,
+        idcards::run_refusal(run), [&view] { view.hide_progress(); });
 }
 
 } // namespace qv

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pdf/fonts.h"
+#include "tools/idcards/idcard_settings.h"
 #include "ui/size_preset_controls.h"
 #include "ui/tool_window.h"
 
@@ -121,9 +122,15 @@ public:
     void unit_Change();
     void load_units();
 
+    // What a run reads: every control's value as the window shows it, hidden
+    // controls included, in the window's unit, with the mark font's metrics.
+    idcards::idcard_settings current_settings() const;
+    // Takes back the sheet and print sizes that Auto Sheet Size worked out.
+    void apply_run_changes(const idcards::idcard_settings& run);
+
     // The open dialog, then the run over the chosen files.
     void action_button_Action();
-    // The run over settings().input_files.
+    // The run over settings().input_files with the controls' values.
     void do_action();
 
 protected:

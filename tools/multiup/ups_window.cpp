@@ -12,12 +12,13 @@
 #include "pdf/text_utils.h"
 #include "tools/multiup/ups_writer.h"
 #include "ui/action_button.h"
-#include "ui/action_progress.h"
+#include "ui/action_view.h"
 #include "ui/color_picker.h"
 #include "ui/form_controls.h"
 #include "ui/imposition_form.h"
 #include "ui/length_field.h"
 #include "ui/link_label.h"
+#include "ui/preset_record.h"
 
 namespace qv {
 namespace {
@@ -317,43 +318,26 @@ bool ups_window::Label38_MouseDown()
 multiup::ups_settings ups_window::current_settings() const
 {
     const auto text = [](const QLineEdit* field) { return field->text().toStdString(); };
-    const size_preset_controls& p = presets_;
     multiup::ups_settings s;
     s.unit = tool_window::unit();
-    s.sh_wd = text(p.sh_wd);
-    s.sh_ht = text(p.sh_ht);
-    s.prt_wd = text(p.prt_wd);
-    s.prt_ht = text(p.prt_ht);
-    s.auto_sheet = p.auto_->isChecked();
-    s.fit_page = p.fit_page->isChecked();
-    s.plate_names = p.plate_names->currentText().toStdString();
-    s.rows = text(p.rows);
-    s.columns = text(p.columns);
+    read_preset_controls(presets_, s);
+    s.auto_sheet = presets_.auto_->isChecked();
     s.xg = text(xg_);
     s.yg = text(yg_);
-    s.left_margin = text(p.left_margin);
-    s.top_margin = text(p.top_margin);
     s.c_margin = text(c_margin_);
     s.centre_page = centre_page_->isChecked();
     s.equal_margins = equal_margins_->isChecked();
-    s.bleed = text(p.bleed);
-    s.bleed_length = text(p.bleed_length);
-    s.bleed_offset = text(p.bleed_offset);
     s.cut_marks = cut_marks_->isChecked();
     s.inner = inner_->isChecked();
     s.cut_mark_color = text(cut_mark_color_);
     s.fold_h = text(fold_h_);
     s.fold_v = text(fold_v_);
     s.sheet_centre = sheet_centre_->isChecked();
-    s.r_mark = p.r_mark->isChecked();
     s.top_strip = top_strip_->isChecked();
-    s.side_lay = p.side_lay->isChecked();
-    s.sheet_outline = p.sheet_outline->isChecked();
     s.opa = opa_->isChecked();
     s.s_margin = text(s_margin_);
     s.t_margin = text(t_margin_);
     s.w_margin = text(w_margin_);
-    s.auto_rotate = p.auto_rotate->isChecked();
     s.mixed = mixed_->isChecked();
     s.back_side = back_side_->isChecked();
     s.back_side_enabled = back_side_->isEnabled();
@@ -365,12 +349,6 @@ multiup::ups_settings ups_window::current_settings() const
     s.fill_blanks = fill_blanks_->isChecked();
     s.job_desc = text(job_desc_);
     s.job_desc_size = text(job_desc_size_);
-    s.plate_desc = text(p.plate_desc);
-    s.plate_desc_size = text(p.plate_desc_size);
-    s.pl_x = p.pl_x;
-    s.pl_y = p.pl_y;
-    s.pl_o = p.pl_o;
-    s.pl_g = p.pl_g;
     s.mark_font = mark_font_;
     return s;
 }
@@ -392,17 +370,13 @@ namespace {
 // The run drawn on the window: file name, captions and progress on its
 // controls; a record the writers changed goes back to the boxes, and the run
 // goes on with the controls' values as they then stand.
-class window_view final : public multiup::ups_view {
+class window_view final : public action_view<multiup::ups_view> {
 public:
     explicit window_view(ups_window& window)
-        : window_(window), progress_(window.action_button(), window.pdf_file())
+        : action_view(window.action_button(), window.pdf_file()), window_(window)
     {
     }
-    void file_name(const std::string& name) override { progress_.file_name(name); }
-    void caption(const std::string& text) override { progress_.caption(text); }
-    void progress_maximum(long maximum) override { progress_.progress_maximum(maximum); }
-    void progress_value(long value, bool redraw) override { progress_.progress_value(value, redraw); }
-    void input_done() override { progress_.hide_progress(); }
+    void input_done() override { hide_progress(); }
     void settings_changed(multiup::ups_settings& settings) override
     {
         window_.apply_run_changes(settings);
@@ -411,7 +385,6 @@ public:
 
 private:
     ups_window& window_;
-    action_progress progress_;
 };
 
 } // namespace

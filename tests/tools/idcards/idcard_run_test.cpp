@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "pdf/settings.h"
@@ -48,7 +49,7 @@ public:
 struct run_case {
     const char* what;
     std::vector<std::string> inputs; // "mixed.pdf" has pages of two sizes, "notes.pdf" is no PDF, "" no file
-    qv::idcard_run_check check;
+    std::optional<std::string> refusal; // the settings' own refusal of the run
     bool open_when_done;
     std::vector<std::string> messages;
     std::vector<std::string> outputs;
@@ -76,10 +77,9 @@ const run_case run_cases[] = {
     {"a last input that is no PDF: its message and no summary; the earlier output is opened",
      {"a.pdf", "c.pdf", "notes.pdf"}, {}, true, {"Not a valid PDF."}, {"a_single.pdf", "c_single.pdf"}, 3,
      "c_single.pdf"},
-    {"Auto Sheet Size with one count reads nothing", {"a.pdf", "c.pdf"}, {true, "4", ""}, true,
+    {"a refused run shows its reason and reads nothing", {"a.pdf", "c.pdf"},
+     "Auto Page Size requires both rows and columns to be specified.", true,
      {"Auto Page Size requires both rows and columns to be specified."}, {}, 0, ""},
-    {"Auto Sheet Size with both counts runs", {"a.pdf"}, {true, "4", "2"}, true,
-     {"Single Copy a_single.pdf file created."}, {"a_single.pdf"}, 1, "a_single.pdf"},
     {"an entry without a file ends the run there", {"a.pdf", "", "c.pdf"}, {}, false, {}, {"a_single.pdf"}, 1, ""},
     {"no inputs: nothing happens", {}, {}, true, {}, {}, 0, ""},
 };
@@ -103,7 +103,7 @@ TEST_P(IdCardWindowRun, MessagesOutputsAndTheWindowAfterEachInput)
     int done = 0;
     std::vector<std::string> captions_when_done;
     qv::do_action(
-        writer, [&writer](qv::output_run& run) { return writer.write(run); }, inputs, c.check,
+        writer, [&writer](qv::output_run& run) { return writer.write(run); }, inputs, c.refusal,
         [&] {
             ++done;
             captions_when_done.push_back(view.captions.back() + " " + std::to_string(view.progress));
@@ -124,7 +124,7 @@ TEST_P(IdCardWindowRun, MessagesOutputsAndTheWindowAfterEachInput)
     // The file name field is emptied after a complete run, and left alone when nothing was read.
     if (c.inputs_done == static_cast<int>(c.inputs.size()) && done > 0)
         EXPECT_EQ(view.file, "");
-    if (c.check.auto_sheet && !c.messages.empty() && c.outputs.empty())
+    if (c.refusal)
         EXPECT_EQ(view.file, "untouched");
 }
 
