@@ -76,15 +76,20 @@ bool rename_without_replacing(const std::string& from, const std::string& to)
     return true;
 }
 
-// One key per file however its path was written.
+// One key per file however its path was written: "." and "..", and
+// symbolic links as far as the path exists, resolved.
 std::string ledger_key(const std::string& path)
 {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    return (ec ? fs::path(path) : absolute).lexically_normal().string();
+    fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        p = fs::absolute(path, ec).lexically_normal();
+    return p.string();
 }
 
 } // namespace
+
+bool same_file(const std::string& a, const std::string& b) { return ledger_key(a) == ledger_key(b); }
 
 std::string backup_path(const std::string& photo_path)
 {

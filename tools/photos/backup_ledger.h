@@ -10,6 +10,9 @@
 
 namespace qv::photos {
 
+// Whether two paths name one file (".", ".." and symbolic links resolved).
+bool same_file(const std::string& a, const std::string& b);
+
 // "Copy of <name>" beside the photo.
 std::string backup_path(const std::string& photo_path);
 

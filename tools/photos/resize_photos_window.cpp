@@ -21,9 +21,14 @@
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
+#include "tools/photos/colour_tables.h"
 #include "tools/photos/photo_folders.h"
+#include "tools/photos/photo_list.h"
 #include "tools/photos/picture_loading.h"
+#include "tools/photos/print_size.h"
 #include "tools/photos/touch_up.h"
+#include "tools/photos/turning.h"
+#include "ui/index_name_prompt.h"
 #include "ui/action_button.h"
 #include "ui/logo.h"
 
@@ -32,7 +37,21 @@ namespace {
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
-std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+namespace fs = std::filesystem;
+
+std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
+
+const char* const job_completed = "Job completed.";
+
+// A slider value as the value labels show it: "+n", "-n" or "0".
+QString signed_text(int value) { return value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
+
+// An index name is a plain file name in the destination folder.
+bool plain_file_name(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
 
 // The picture types a drop may bring, as one type for the drop helper.
 const file_type& any_picture_type()
@@ -421,6 +440,29 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
             if (on)
                 handle([this] { resize_mode_Action(); });
         });
+    homebox->on_press = [this] { handle([this] { homebox_MouseDown(); }); };
+    destbox->on_press = [this] { handle([this] { destbox_MouseDown(); }); };
+    connect(PushButton5, &QPushButton::clicked, this, [this] { handle([this] { PushButton5_Action(); }); });
+    connect(PushButton6, &QPushButton::clicked, this, [this] { handle([this] { PushButton6_Action(); }); });
+    connect(indexlist, &QCheckBox::clicked, this, [this] { handle([this] { indexlist_Action(); }); });
+    connect(dow, &QLineEdit::textChanged, this, [this] { handle([this] { dow_TextChange(); }); });
+    connect(doh, &QLineEdit::textChanged, this, [this] { handle([this] { doh_TextChange(); }); });
+    connect(PushButton1, &QPushButton::clicked, this, [this] { handle([this] { PushButton1_Action(); }); });
+    connect(bright, &QSlider::valueChanged, this, [this] { handle([this] { bright_ValueChanged(); }); });
+    connect(contrast, &QSlider::valueChanged, this, [this] { handle([this] { contrast_ValueChanged(); }); });
+    connect(red, &QSlider::valueChanged, this, [this] { handle([this] { red_ValueChanged(); }); });
+    connect(green, &QSlider::valueChanged, this, [this] { handle([this] { green_ValueChanged(); }); });
+    connect(blue, &QSlider::valueChanged, this, [this] { handle([this] { blue_ValueChanged(); }); });
+    connect(invert_iamge, &QCheckBox::clicked, this, [this] { handle([this] { invert_iamge_Action(); }); });
+    Label6->on_press = [this] { handle([this] { Label6_MouseDown(); }); };
+    Label10->on_press = [this] { handle([this] { Label10_MouseDown(); }); };
+    Label11->on_press = [this] { handle([this] { Label11_MouseDown(); }); };
+    Label12->on_press = [this] { handle([this] { Label12_MouseDown(); }); };
+    Label13->on_press = [this] { handle([this] { Label13_MouseDown(); }); };
+    Label14->on_press = [this] { handle([this] { Label14_MouseDown(); }); };
+    connect(PushButton3, &QPushButton::clicked, this, [this] { handle([this] { PushButton3_Action(); }); });
+    connect(PushButton4, &QPushButton::clicked, this, [this] { handle([this] { PushButton4_Action(); }); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] { handle([this] { PushButton2_Action(); }); });
 }
 
 void resize_photos_window::handle(const std::function<void()>& handler) { run_guarded(handler); }
@@ -432,7 +474,7 @@ void resize_photos_window::Event_Open()
     card->setAcceptDrops(true);
     homefolder = desktop_folder();
     home->setPlainText(text_of(folder_name(homefolder)));
-    destinationfolder = (std::filesystem::path(homefolder) / edited_pictures).string();
+    destinationfolder = (fs::path(homefolder) / edited_pictures).string();
     dest->setPlainText(text_of(folder_text(destinationfolder)));
     horc = 2;
     verc = 2;
@@ -494,6 +536,7 @@ void resize_photos_window::card_Paint(QPainter& painter)
 
 void resize_photos_window::card_MouseDown(int x, int y)
 {
+    settle_colours();
     if (photo.isNull() || !crop)
         return;
     const auto pixel = canvas_pixel(*crop, card->width(), card->height(), x, y);
@@ -565,12 +608,12 @@ void resize_photos_window::card_DropObject(const std::string& path)
         return;
     }
     backups.make_backup(path);
-    make_current(path, std::move(*picture));
+    make_current(path, std::move(*picture), true);
     o_res->setText(QString::number(horizontal_resolution(photo)));
     drawphoto();
 }
 
-void resize_photos_window::make_current(const std::string& path, QImage picture)
+void resize_photos_window::make_current(const std::string& path, QImage picture, bool reset_brightness)
 {
     photofolder = path;
     photo = std::move(picture);
@@ -581,7 +624,489 @@ void resize_photos_window::make_current(const std::string& path, QImage picture)
     ver->setRange(-(photo.height() / 2), photo.height() / 2);
     ver->setValue(0);
     zoom->setValue(0);
+    if (reset_brightness)
+        bright->setValue(0);
+}
+
+bool resize_photos_window::reload_current()
+{
+    std::optional<QImage> picture = open_picture(photofolder);
+    if (!picture) {
+        show_message(unreadable_picture_message(photoname));
+        return false;
+    }
+    make_current(photofolder, std::move(*picture), true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Folders, the photo list and skipping
+
+void resize_photos_window::homebox_MouseDown()
+{
+    const std::string chosen = dialogs().select_folder("Home Folder Selection", desktop_folder());
+    if (chosen.empty())
+        return;
+    homefolder = chosen;
+    home->setPlainText(text_of(folder_text(homefolder)));
+    destinationfolder = (fs::path(homefolder) / edited_pictures).string();
+    dest->setPlainText(text_of(folder_text(destinationfolder)));
+    photos = list_photos(homefolder);
+    show_message(pictures_available_message(photos.size()));
+    photonumber = 0;
+    // The first photo that loads is shown; one that does not is named and passed.
+    const int last = static_cast<int>(photos.size()) - 1;
+    while (photonumber <= last && !show_photo(photos[photonumber], show_form::home_folder) && photonumber < last)
+        ++photonumber;
+}
+
+void resize_photos_window::destbox_MouseDown()
+{
+    const std::string chosen = dialogs().select_folder("Destination Folder Selection", desktop_folder());
+    if (chosen.empty())
+        return;
+    destinationfolder = chosen;
+    dest->setPlainText(text_of(folder_text(destinationfolder)));
+}
+
+bool resize_photos_window::show_photo(const std::string& path, show_form form)
+{
+    std::optional<QImage> picture = open_picture(path);
+    if (!picture) {
+        show_message(unreadable_picture_message(file_name(path)));
+        return false;
+    }
+    const bool advance = form == show_form::advance;
+    if (advance)
+        backups.make_backup(path);
+    make_current(path, std::move(*picture), advance);
+    if (advance)
+        depth->setText(QString::number(photo.depth()));
+    else
+        o_res->setText(QString::number(horizontal_resolution(photo)));
+    drawphoto();
+    return true;
+}
+
+bool resize_photos_window::next_photo()
+{
+    while (photonumber < static_cast<int>(photos.size()) - 1) {
+        ++photonumber;
+        if (show_photo(photos[photonumber], show_form::advance))
+            return false;
+    }
+    show_message(job_completed);
+    return true;
+}
+
+void resize_photos_window::PushButton5_Action()
+{
+    if (!photo.isNull())
+        backups.put_backup_back(photofolder);
+    next_photo();
+}
+
+// ---------------------------------------------------------------------------
+// Saving and the index
+
+output_plan resize_photos_window::plan_output(const std::string& photo_path)
+{
+    // pict_ext: the selected item of pict_type (3 when none), then for "ORG" the name's choice.
+    const int selected = pict_group->checkedId();
+    pict_ext = selected < 0 ? 3 : selected;
+    if (pict_ext <= 2)
+        seg_item = pict_ext;
+    output_plan plan;
+    plan.format = output_format(pict_ext, file_name(photo_path));
+    if (pict_ext == 0)
+        pict_ext = plan.format == picture_format::jpeg ? 1 : 2;
+    plan.path = (fs::path(destinationfolder) / output_name(file_name(photo_path), plan.format)).string();
+    return plan;
+}
+
+std::vector<std::string> resize_photos_window::protected_paths() const
+{
+    std::vector<std::string> paths = photos;
+    if (!photo.isNull())
+        paths.push_back(photofolder);
+    for (const auto& backup : backups.backups())
+        paths.push_back(backup);
+    return paths;
+}
+
+bool resize_photos_window::ensure_destination()
+{
+    std::error_code ec;
+    if (fs::is_directory(destinationfolder, ec))
+        return true;
+    if (fs::create_directory(destinationfolder, ec) && !ec)
+        return true;
+    show_message("The destination folder " + folder_name(destinationfolder) + " cannot be created.");
+    return false;
+}
+
+std::string resize_photos_window::checked_index_path(const std::vector<std::string>& outputs)
+{
+    const std::string& name = settings().index_file_name;
+    if (plain_file_name(name)) {
+        const std::string path = (fs::path(destinationfolder) / name).string();
+        std::vector<std::string> taken = protected_paths();
+        taken.insert(taken.end(), outputs.begin(), outputs.end());
+        if (std::none_of(taken.begin(), taken.end(), [&](const std::string& t) { return same_file(t, path); }))
+            return path;
+    }
+    show_message("Please type a plain file name for the index.");
+    return {};
+}
+
+bool resize_photos_window::add_index_line(const std::string& line)
+{
+    index_lines.push_back(line);
+    // The file is written whole after each line: it is complete whenever the run stops.
+    std::string text;
+    for (const auto& l : index_lines)
+        text += l + "\n";
+    if (write_file_safely(index_path, text))
+        return true;
+    show_message(file_name(index_path) + " could not be written.");
+    return false;
+}
+
+bool resize_photos_window::save_current(output_run& run)
+{
+    const auto size = output_picture_size(dow->text().toStdString(), doh->text().toStdString(),
+                                          res->text().toStdString());
+    if (!size || !makeable(*size)) {
+        show_message(photoname + " was not saved: the print size and resolution give no picture that can be made.");
+        return false;
+    }
+    if (!crop) {
+        show_message(photoname + " was not saved: the preview shows no part of it.");
+        return false;
+    }
+    const output_plan plan = plan_output(photofolder);
+    if (!run.may_write(plan.path))
+        return false;
+    const QImage picture = prepared_picture(photo, *crop, *size);
+    std::optional<std::string> bytes;
+    if (!picture.isNull())
+        bytes = encode_picture(picture, plan.format);
+    if (!bytes) {
+        show_message(file_name(plan.path) + " could not be made.");
+        return false;
+    }
+    if (plan.format == picture_format::jpeg)
+        set_jfif_density(*bytes, size->R);
+    if (!write_file_safely(plan.path, *bytes)) {
+        show_message(file_name(plan.path) + " could not be written.");
+        return false;
+    }
+    run.record_written(plan.path);
+    return true;
+}
+
+void resize_photos_window::PushButton6_Action()
+{
+    settle_colours();
+    if (all->isChecked()) {
+        save_all();
+        return;
+    }
+    if (photo.isNull()) {
+        show_message("There is no photo to save.");
+        return;
+    }
+    std::string index;
+    if (indexlist->isChecked()) {
+        index = checked_index_path({plan_output(photofolder).path});
+        if (index.empty())
+            return;
+    }
+    if (!ensure_destination())
+        return;
+    output_run run(protected_paths());
+    // A photo that is not saved stays current with its backup.
+    if (!save_current(run))
+        return;
+    backups.put_backup_back(photofolder);
+    if (!index.empty()) {
+        if (index != index_path) {
+            index_lines.clear();
+            index_path = index;
+        }
+        add_index_line(photoname);
+    }
+    if (next_photo())
+        index_lines.clear(); // the index is closed with the list
+}
+
+void resize_photos_window::save_all()
+{
+    const int count = static_cast<int>(photos.size());
+    std::string index;
+    if (indexlist->isChecked()) {
+        std::vector<std::string> outputs;
+        for (int i = std::max(photonumber, 0); i < count; ++i)
+            outputs.push_back(plan_output(photos[i]).path);
+        index = checked_index_path(outputs);
+        if (index.empty())
+            return;
+    }
+    if (!ensure_destination())
+        return;
+    output_run run(protected_paths());
+    if (!index.empty()) {
+        index_lines.clear();
+        index_path = index;
+        if (!write_file_safely(index_path, {})) {
+            show_message(file_name(index_path) + " could not be written.");
+            return;
+        }
+    }
+    // Each photo is read again from its file, saved at zoom 0 without pan; one
+    // that fails is named and the run goes on.
+    for (; photonumber < count; ++photonumber) {
+        const std::string& path = photos[photonumber];
+        std::optional<QImage> picture = open_picture(path);
+        if (!picture) {
+            show_message(unreadable_picture_message(file_name(path)));
+            continue;
+        }
+        make_current(path, std::move(*picture), true);
+        depth->setText(QString::number(photo.depth()));
+        o_res->setText(QString::number(horizontal_resolution(photo)));
+        drawphoto();
+        if (save_current(run) && !index.empty())
+            add_index_line(photoname);
+    }
+    index_lines.clear();
+    show_message(job_completed);
+}
+
+void resize_photos_window::indexlist_Action()
+{
+    if (!indexlist->isChecked())
+        return;
+    qv::message prompt(this);
+    prompt.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Print size
+
+void resize_photos_window::dow_TextChange()
+{
+    if (const auto text = millimetre_text(dow->text().toStdString()))
+        dow->setText(text_of(*text));
+}
+
+void resize_photos_window::doh_TextChange()
+{
+    if (const auto text = millimetre_text(doh->text().toStdString()))
+        doh->setText(text_of(*text));
+}
+
+void resize_photos_window::PushButton1_Action()
+{
+    const auto frame = print_frame_of(dow->text().toStdString(), doh->text().toStdString());
+    if (!frame)
+        return;
+    ow = frame->ow;
+    oh = frame->oh;
+    // A negative or endless canvas leaves canvas and frame as they are.
+    if (frame->canvas_width && frame->canvas_height) {
+        card->resize(*frame->canvas_width, *frame->canvas_height);
+        rect->resize(card->width() + 4, card->height() + 4);
+    }
+    rect->repaint();
+    drawphoto();
+}
+
+// ---------------------------------------------------------------------------
+// Colour adjustments
+
+void resize_photos_window::ask_colour_change(colour_change change)
+{
+    const bool waiting = pending_colour_ != colour_change::none;
+    pending_colour_ = change;
+    if (!waiting)
+        QTimer::singleShot(0, this, [this] { handle([this] { settle_colours(); }); });
+}
+
+void resize_photos_window::settle_colours()
+{
+    const colour_change change = pending_colour_;
+    pending_colour_ = colour_change::none;
+    if (change != colour_change::none)
+        make_colour_change(change);
+}
+
+void resize_photos_window::make_colour_change(colour_change change)
+{
+    if (photo.isNull())
+        return;
+    // Every change starts again from the photo's file: one change is in force at a time.
+    std::optional<QImage> picture = open_picture(photofolder);
+    if (!picture) {
+        show_message(unreadable_picture_message(photoname));
+        return;
+    }
+    photo = std::move(*picture);
+    switch (change) {
+    case colour_change::bright: {
+        const auto t = brightness_table(bright->value());
+        apply_tables(photo, t, t, t);
+        break;
+    }
+    case colour_change::contrast: {
+        const auto t = contrast_table(contrast->value());
+        apply_tables(photo, t, t, t);
+        break;
+    }
+    case colour_change::rgb:
+        apply_tables(photo, brightness_table(red->value()), brightness_table(green->value()),
+                     brightness_table(blue->value()));
+        break;
+    case colour_change::invert:
+        if (invert_iamge->isChecked()) {
+            const auto t = inversion_table();
+            apply_tables(photo, t, t, t);
+        }
+        break;
+    case colour_change::none:
+        break;
+    }
+    drawphoto();
+}
+
+void resize_photos_window::adj_bright()
+{
+    pending_colour_ = colour_change::none;
+    make_colour_change(colour_change::bright);
+}
+
+void resize_photos_window::adj_contrast()
+{
+    pending_colour_ = colour_change::none;
+    make_colour_change(colour_change::contrast);
+}
+
+void resize_photos_window::adj_rgb()
+{
+    pending_colour_ = colour_change::none;
+    make_colour_change(colour_change::rgb);
+}
+
+void resize_photos_window::invert()
+{
+    pending_colour_ = colour_change::none;
+    make_colour_change(colour_change::invert);
+}
+
+void resize_photos_window::bright_ValueChanged()
+{
+    br_value->setText(signed_text(bright->value()));
+    ask_colour_change(colour_change::bright);
+}
+
+void resize_photos_window::contrast_ValueChanged()
+{
+    cr_value->setText(signed_text(contrast->value()));
+    ask_colour_change(colour_change::contrast);
+}
+
+void resize_photos_window::red_ValueChanged() { ask_colour_change(colour_change::rgb); }
+void resize_photos_window::green_ValueChanged() { ask_colour_change(colour_change::rgb); }
+void resize_photos_window::blue_ValueChanged() { ask_colour_change(colour_change::rgb); }
+void resize_photos_window::invert_iamge_Action() { invert(); }
+
+void resize_photos_window::Label6_MouseDown()
+{
     bright->setValue(0);
+    adj_bright();
+}
+
+void resize_photos_window::Label10_MouseDown()
+{
+    contrast->setValue(0);
+    adj_contrast();
+}
+
+// "Adjust RGB" puts all three colour sliders back.
+void resize_photos_window::Label11_MouseDown()
+{
+    red->setValue(0);
+    green->setValue(0);
+    blue->setValue(0);
+    drawphoto();
+}
+
+void resize_photos_window::Label12_MouseDown()
+{
+    red->setValue(0);
+    drawphoto();
+}
+
+void resize_photos_window::Label13_MouseDown()
+{
+    green->setValue(0);
+    drawphoto();
+}
+
+void resize_photos_window::Label14_MouseDown()
+{
+    blue->setValue(0);
+    drawphoto();
+}
+
+// ---------------------------------------------------------------------------
+// Rotation and restore
+
+void resize_photos_window::rotate(double direction)
+{
+    settle_colours();
+    if (photo.isNull())
+        return;
+    double angle = number_value(rang->text().toStdString());
+    if (!std::isfinite(angle))
+        angle = 0;
+    // The photo's file is written only while the window holds a backup of it.
+    if (!backups.holds_backup(photofolder) && !backups.make_backup(photofolder)) {
+        show_message("Cannot rotate " + photoname + ": no backup can be made beside it.");
+        return;
+    }
+    const QImage turned = turned_picture(photo, direction * angle);
+    std::optional<std::string> bytes;
+    if (!turned.isNull())
+        bytes = encode_picture(turned, picture_format::jpeg);
+    if (!bytes) {
+        show_message(photoname + " could not be turned.");
+        return;
+    }
+    backups.mark_written(photofolder);
+    if (!write_file_safely(photofolder, *bytes)) {
+        show_message(photoname + " could not be written.");
+        return;
+    }
+    if (reload_current())
+        drawphoto();
+}
+
+void resize_photos_window::PushButton3_Action() { rotate(1); }
+void resize_photos_window::PushButton4_Action() { rotate(-1); }
+
+void resize_photos_window::PushButton2_Action()
+{
+    settle_colours();
+    if (photo.isNull())
+        return;
+    if (!backups.put_backup_back(photofolder)) {
+        show_message(photoname + " could not be given back from its backup.");
+        return;
+    }
+    backups.make_backup(photofolder);
+    if (reload_current())
+        drawphoto();
 }
 
 static const qv::tool_window_registration registration("resize_photos", [] { return new resize_photos_window; });

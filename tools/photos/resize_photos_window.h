@@ -18,8 +18,10 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "pdf/output.h"
 #include "tools/photos/backup_ledger.h"
 #include "tools/photos/crop.h"
+#include "tools/photos/prepared_photo.h"
 #include "ui/tool_window.h"
 
 class QButtonGroup;
@@ -88,6 +90,12 @@ using pressable_label = pressable<QLabel>;
 using pressable_group_box = pressable<QGroupBox>;
 
 // No Q_OBJECT here: its static tr() would clash with the anchor button `tr`.
+// Where a press of "Save" writes a photo, and in what format.
+struct output_plan {
+    picture_format format = picture_format::png;
+    std::string path;
+};
+
 class resize_photos_window : public tool_window {
 public:
     resize_photos_window();
@@ -184,6 +192,16 @@ public:
     int verc = 2;
     backup_ledger backups;
 
+    // Folders, the photo list and skipping.
+    enum class show_form { home_folder, advance };
+    void homebox_MouseDown();
+    void destbox_MouseDown();
+    void PushButton5_Action(); // "Skip"
+    // Makes a listed file the current photo; false, after a message, when it does not load.
+    bool show_photo(const std::string& path, show_form form);
+    // Shows the next photo that loads, or "Job completed."; true when the list has ended.
+    bool next_photo();
+
     // Preview.
     void drawphoto();
     void redraw();
@@ -196,9 +214,42 @@ public:
     void Label4_MouseDown();
     void Label5_MouseDown();
 
-    // Crop anchor and resize mode.
+    // Saving and the index.
+    void PushButton6_Action(); // "Save"
+    void indexlist_Action();
+
+    // Print size, crop anchor and resize mode.
+    void dow_TextChange();
+    void doh_TextChange();
+    void PushButton1_Action(); // "Change"
     void anchor_Action(int row, int column);
     void resize_mode_Action();
+
+    // Colour adjustments. The slider handlers ask for their change; changes
+    // asked for in one pass of the event loop are made once, the latest winning.
+    void bright_ValueChanged();
+    void contrast_ValueChanged();
+    void red_ValueChanged();
+    void green_ValueChanged();
+    void blue_ValueChanged();
+    void invert_iamge_Action();
+    void Label6_MouseDown();
+    void Label10_MouseDown();
+    void Label11_MouseDown();
+    void Label12_MouseDown();
+    void Label13_MouseDown();
+    void Label14_MouseDown();
+    void adj_bright();
+    void adj_contrast();
+    void adj_rgb();
+    void invert();
+    // Makes a colour change that is still waiting, before anything reads the photo.
+    void settle_colours();
+
+    // Rotation and restore.
+    void PushButton3_Action(); // "Rotate CW"
+    void PushButton4_Action(); // "Rotate CCW"
+    void PushButton2_Action(); // "Restore"
 
     // Dropped photos.
     void card_DropObject(const std::string& path);
@@ -206,15 +257,38 @@ public:
     // What the preview's crop is worked out from.
     crop_settings current_crop_settings() const;
 
+    // The lines of the index file being written and where it is; empty when none is open.
+    std::vector<std::string> index_lines;
+    std::string index_path;
+
 protected:
     void Event_Open() override;
     void Event_Close() override;
 
 private:
+    enum class colour_change { none, bright, contrast, rgb, invert };
+
     // Runs a handler so that no exception reaches the event loop.
     void handle(const std::function<void()>& handler);
-    // Makes a loaded picture the current photo and resets pan, zoom and brightness.
-    void make_current(const std::string& path, QImage picture);
+    // Makes a loaded picture the current photo and resets pan and zoom (and brightness).
+    void make_current(const std::string& path, QImage picture, bool reset_brightness);
+    // Reads the current photo's file again and makes it current; false after a message.
+    bool reload_current();
+    void ask_colour_change(colour_change change);
+    void make_colour_change(colour_change change);
+    void rotate(double direction);
+
+    // Saving.
+    output_plan plan_output(const std::string& photo_path);
+    bool save_current(output_run& run);
+    void save_all();
+    std::vector<std::string> protected_paths() const;
+    // The index file's path for a press that writes `outputs`; empty, after a message, when the name is refused.
+    std::string checked_index_path(const std::vector<std::string>& outputs);
+    bool add_index_line(const std::string& line);
+    bool ensure_destination();
+
+    colour_change pending_colour_ = colour_change::none;
 };
 
 } // namespace qv::photos

@@ -1,12 +1,19 @@
 #include "photo_fixtures.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include "pdf/settings.h"
 
 #include "support/pdf_check.h"
 
@@ -73,6 +80,71 @@ bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+photo_window_test::photo_window_test()
+{
+    qv::reset_settings();
+    qv::settings().copyright_text = "notice";
+    // The desktop is a folder of the test's own.
+    old_home = qgetenv("HOME");
+    old_config = qgetenv("XDG_CONFIG_HOME");
+    std::filesystem::create_directories(desktop);
+    std::filesystem::create_directories(photos);
+    qputenv("HOME", QByteArray::fromStdString(dir.path()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir.file("config")));
+    window = static_cast<qv::photos::resize_photos_window*>(qv::make_tool_window("resize_photos"));
+    window->show();
+}
+
+photo_window_test::~photo_window_test()
+{
+    QApplication::closeAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qputenv("HOME", old_home);
+    qputenv("XDG_CONFIG_HOME", old_config);
+    qv::reset_settings();
+}
+
+std::string photo_window_test::photo_file(const std::string& name, int w, int h, const std::string& options)
+{
+    const std::string path = photos + "/" + name;
+    make_photo(path, w, h, options);
+    return path;
+}
+
+bool photo_window_test::drop(const std::vector<std::string>& paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& path : paths)
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->card, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->card, &event);
+    settle();
+    return true;
+}
+
+void photo_window_test::settle() { QCoreApplication::processEvents(); }
+
+QColor photo_window_test::card_pixel(int x, int y)
+{
+    const QRect place(window->card->mapTo(window, QPoint(0, 0)), window->card->size());
+    return window->grab(place).toImage().pixelColor(x, y);
+}
+
+std::vector<std::string> photo_window_test::copies() const
+{
+    std::vector<std::string> names;
+    for (const auto& name : qvtest::folder_names(photos))
+        if (name.rfind("Copy of ", 0) == 0)
+            names.push_back(name);
+    return names;
 }
 
 } // namespace phototest

@@ -3,8 +3,14 @@
 // reader is not checked against its own writer), file fingerprints, and the
 // window opened offscreen.
 #include <string>
+#include <vector>
 
 #include <QColor>
+#include <gtest/gtest.h>
+
+#include "support/pdf_builder.h"
+#include "support/recording_dialogs.h"
+#include "tools/photos/resize_photos_window.h"
 
 namespace phototest {
 
@@ -31,5 +37,32 @@ std::string with_exif_orientation(const std::string& jpeg, int orientation);
 
 // Whether two colours are within `tolerance` on every channel (JPEG drifts a little).
 bool near(const QColor& a, const QColor& b, int tolerance = 12);
+
+// The photo window shown offscreen, with a desktop and a photo folder of the
+// test's own and a recording dialog service.
+class photo_window_test : public testing::Test {
+protected:
+    photo_window_test();
+    ~photo_window_test() override;
+
+    // A four-colour photo in the test's photo folder.
+    std::string photo_file(const std::string& name, int w = 60, int h = 40, const std::string& options = {});
+    // Drags files onto the preview and drops them; the drop is taken once the
+    // event loop has run. False when the drag is refused.
+    bool drop(const std::vector<std::string>& paths);
+    // Lets waiting work (a coalesced colour change) run.
+    static void settle();
+    // What the user sees at a point of the preview, the frame beneath included.
+    QColor card_pixel(int x, int y);
+    // The "Copy of" files in the photo folder.
+    std::vector<std::string> copies() const;
+
+    qvtest::temp_dir dir;
+    const std::string desktop = dir.file("Desktop");
+    const std::string photos = dir.file("photos");
+    QByteArray old_home, old_config;
+    qvtest::recording_dialogs rec;
+    qv::photos::resize_photos_window* window = nullptr;
+};
 
 } // namespace phototest

@@ -1,0 +1,112 @@
+#include "tools/photos/prepared_photo.h"
+
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include "pdf/toolkit.h"
+#include "tools/photos/picture_loading.h"
+
+namespace qv::photos {
+
+std::optional<output_size> output_picture_size(const std::string& width_mm, const std::string& height_mm,
+                                               const std::string& resolution)
+{
+    const auto R = truncated(number_value(resolution));
+    if (!R)
+        return std::nullopt;
+    const auto W = truncated((number_value(width_mm) / 25.4) * *R);
+    const auto H = truncated((number_value(height_mm) / 25.4) * *R);
+    if (!W || !H)
+        return std::nullopt;
+    return output_size{*R, *W, *H};
+}
+
+bool makeable(const output_size& size)
+{
+    if (size.R <= 0 || size.W <= 0 || size.H <= 0)
+        return false;
+    const double bytes = 4.0 * size.W * size.H;
+    return bytes <= picture_memory_limit_mb * 1024.0 * 1024.0;
+}
+
+QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size)
+{
+    QImage picture(size.W, size.H, QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    picture.fill(Qt::white);
+    const int dots_per_metre = static_cast<int>(std::lround(size.R / 0.0254));
+    picture.setDotsPerMeterX(dots_per_metre);
+    picture.setDotsPerMeterY(dots_per_metre);
+    QPainter painter(&picture);
+    draw_crop(painter, photo, crop, QRectF(0, 0, size.W, size.H));
+    return picture;
+}
+
+picture_format output_format(int selected, const std::string& photo_name)
+{
+    if (selected == 1)
+        return picture_format::jpeg;
+    if (selected != 0)
+        return picture_format::png;
+    // The text between the name's first and second dots.
+    const auto first = photo_name.find('.');
+    std::string e;
+    if (first != std::string::npos) {
+        const auto second = photo_name.find('.', first + 1);
+        e = photo_name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    }
+    for (char& ch : e)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return e == "jpg" || e == "tif" ? picture_format::jpeg : picture_format::png;
+}
+
+std::string output_name(const std::string& photo_name, picture_format format)
+{
+    return std::filesystem::path(photo_name).stem().string() + (format == picture_format::jpeg ? ".jpg" : ".png");
+}
+
+std::optional<std::string> encode_picture(const QImage& picture, picture_format format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == picture_format::jpeg ? "jpeg" : "png");
+    if (format == picture_format::jpeg)
+        writer.setQuality(100);
+    if (!writer.write(picture))
+        return std::nullopt;
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void set_jfif_density(std::string& jpeg, int resolution)
+{
+    if (jpeg.size() <= 17 || jpeg.compare(6, 5, std::string("JFIF\0", 5)) != 0)
+        return;
+    const char high = static_cast<char>((resolution / 256) & 0xFF);
+    const char low = static_cast<char>(resolution % 256);
+    jpeg[14] = high;
+    jpeg[15] = low;
+    jpeg[16] = high;
+    jpeg[17] = low;
+}
+
+bool write_file_safely(const std::string& path, const std::string& bytes)
+{
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace qv::photos

@@ -1,0 +1,53 @@
+#pragma once
+// A prepared photo: the crop of the working picture scaled to the print size
+// at the resolution, written as JPEG (quality 100, its JFIF density set to the
+// resolution) or PNG. No widgets; files are written through a temporary file
+// and a rename, so a failed write leaves any earlier file as it was.
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+#include "tools/photos/crop.h"
+
+namespace qv::photos {
+
+struct output_size {
+    int R = 0; // resolution, dots per inch
+    int W = 0; // pixels
+    int H = 0;
+};
+
+// R = trunc(res), W = trunc(width_mm / 25.4 * R), H likewise, from the texts
+// as typed (their leading numbers); nothing when a value is no 32-bit number.
+std::optional<output_size> output_picture_size(const std::string& width_mm, const std::string& height_mm,
+                                               const std::string& resolution);
+
+// Whether a picture of that size can be made: resolution and sides positive, its
+// pixels within the picture loader's memory limit.
+bool makeable(const output_size& size);
+
+// The output picture: white, size.W x size.H at size.R dpi, the crop drawn over it.
+QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size);
+
+enum class picture_format { jpeg, png };
+
+// Output format: `selected` is the index of the chosen item (0 "ORG",
+// 1 "JPEG", 2 "PNG", 3 none); for "ORG" the second dot-field of the photo's
+// name decides ("jpg" or "tif" JPEG, anything else PNG).
+picture_format output_format(int selected, const std::string& photo_name);
+
+// "<photo name without its extension>.jpg" or ".png".
+std::string output_name(const std::string& photo_name, picture_format format);
+
+// The encoded file: JPEG at quality 100, or PNG with the writer's defaults.
+std::optional<std::string> encode_picture(const QImage& picture, picture_format format);
+
+// Sets the X and Y density of a JPEG's JFIF segment (bytes 14-17, big-endian)
+// to the resolution, only where bytes 6-10 say the segment is there.
+void set_jfif_density(std::string& jpeg, int resolution);
+
+// Writes bytes to path through a temporary file in its folder and a rename.
+bool write_file_safely(const std::string& path, const std::string& bytes);
+
+} // namespace qv::photos
