@@ -644,7 +644,8 @@ bool resize_photos_window::reload_current()
 
 void resize_photos_window::homebox_MouseDown()
 {
-    const std::string chosen = dialogs().select_folder("Home Folder Selection", desktop_folder());
+    const std::string chosen =
+        dialogs().select_folder("Home Folder Selection", desktop_folder(), "Select as Home Folder");
     if (chosen.empty())
         return;
     homefolder = chosen;
@@ -662,7 +663,8 @@ void resize_photos_window::homebox_MouseDown()
 
 void resize_photos_window::destbox_MouseDown()
 {
-    const std::string chosen = dialogs().select_folder("Destination Folder Selection", desktop_folder());
+    const std::string chosen =
+        dialogs().select_folder("Destination Folder Selection", desktop_folder(), "Select as Destination Folder");
     if (chosen.empty())
         return;
     destinationfolder = chosen;
