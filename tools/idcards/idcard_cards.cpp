@@ -1,0 +1,95 @@
+#include "tools/idcards/idcard_cards.h"
+
+#include "pdf/content.h"
+#include "pdf/imposition/printer_marks.h"
+#include "pdf/number_text.h"
+#include "pdf/toolkit.h"
+#include "pdf/units.h"
+
+namespace qv::idcards {
+
+int side_turn(bool duplex, long side_index, text_direction hor_ver, const std::string& pmode)
+{
+    const bool turned = pmode != "P";
+    if (!duplex || side_index % 2 == 0)
+        return turned ? 90 : 0;
+    if (hor_ver == text_direction::horizontal)
+        return turned ? 270 : 0;
+    return turned ? 90 : 180;
+}
+
+card_slots::card_slots(const id_card_layout& layout, bool duplex, text_direction hor_ver, double page_width,
+                       double page_height)
+    : l_(layout), duplex_(duplex), hor_ver_(hor_ver), page_width_(page_width), page_height_(page_height)
+{
+}
+
+void card_slots::begin_side(const sheet_side&, const sheet_mark_settings& s)
+{
+    x_ = s.plm;
+    y_ = s.pbm;
+    column_ = 1;
+    row_ = 1;
+}
+
+void card_slots::place_card(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
+                            std::string& content)
+{
+    const bool back = duplex_ && side.index % 2 == 1;
+    const auto k = static_cast<std::size_t>(slot - 1);
+    double x = x_;
+    double y = y_;
+    double a = 0;
+    // The slot's own size on the sheet, for the side turn.
+    double turn_w = l_.pg_width;
+    double turn_h = l_.pg_height;
+    if (l_.manual()) {
+        if (!back) {
+            x = l_.mlx[k];
+            y = l_.mly[k];
+            a = l_.mla[k];
+        } else {
+            const double b = l_.mlab[k];
+            x = s.osx - l_.mlxb[k] - (b == 0 ? l_.card_wd : l_.card_ht);
+            a = b == 0 ? 0 : b + 180;
+            y = l_.mlyb[k];
+        }
+        // A turned item is card_ht wide on the sheet: the half turn keeps it in its slot.
+        const double w = number_value(unit_to_points_abs_text(l_.card_wd, s.unit));
+        const double h = number_value(unit_to_points_abs_text(l_.card_ht, s.unit));
+        turn_w = a == 0 ? w : h;
+        turn_h = a == 0 ? h : w;
+    }
+    content += "q 1 0 0 1 " + unit_to_points_text(x, s.unit) + " " + unit_to_points_text(y, s.unit) + " cm q ";
+    content += placement_matrix(turn_w, turn_h, side_turn(duplex_, side.index, hor_ver_, l_.pmode));
+    content += '\r';
+    const std::string draw = form > 0 ? l_.scale_str + "/P" + integer_text(form) + " Do" : std::string();
+    if (!l_.manual()) {
+        content += form > 0 ? draw + " Q\r" : "Q\r";
+    } else if (form > 0) {
+        const double w = number_value(unit_to_points_abs_text(l_.card_wd, s.unit));
+        const double h = number_value(unit_to_points_abs_text(l_.card_ht, s.unit));
+        content += placement_matrix(w, h, a) + draw + "\r";
+    }
+}
+
+void card_slots::write_slot(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
+                            std::string& content)
+{
+    place_card(side, slot, form, s, content);
+    if (l_.manual()) {
+        content += print_cut_marks(s, page_width_, page_height_) + " Q\r Q\r";
+        return;
+    }
+    content += grid_slot_marks(s, row_, column_);
+    if (++column_ <= l_.ocol) {
+        x_ = (x_ + l_.pw) + l_.ogx;
+    } else {
+        column_ = 1;
+        x_ = s.plm;
+        ++row_;
+        y_ = (y_ + l_.ph) + l_.ogy;
+    }
+}
+
+} // namespace qv::idcards

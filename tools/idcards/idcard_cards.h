@@ -1,0 +1,43 @@
+#pragma once
+// The cards of an ID-card sheet side: for each slot its place on the sheet,
+// the turn the side needs, the page form, then the slot's cut and fold marks
+// from the mark library. Front and back sides differ only here.
+#include <string>
+
+#include "pdf/imposition/sheet_sides.h"
+#include "tools/idcards/idcard_layout.h"
+
+namespace qv::idcards {
+
+// The turn (0, 90, 180 or 270 degrees) that a card of a side gets before
+// its own: backs of a duplex sheet turn so the card lies behind its front.
+int side_turn(bool duplex, long side_index, text_direction hor_ver, const std::string& pmode);
+
+class card_slots : public slot_writer {
+public:
+    // `page_width` and `page_height` are the page box of the forms, in
+    // points, unscaled: the manual cut marks are drawn in the card's frame.
+    card_slots(const id_card_layout& layout, bool duplex, text_direction hor_ver, double page_width,
+               double page_height);
+
+    void begin_side(const sheet_side& side, const sheet_mark_settings& s) override;
+    void write_slot(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
+                    std::string& content) override;
+
+private:
+    // The card text of a slot: the opening at (x, y), the turns, the form.
+    void place_card(const sheet_side& side, long slot, long form, const sheet_mark_settings& s, std::string& content);
+
+    const id_card_layout& l_;
+    bool duplex_;
+    text_direction hor_ver_;
+    double page_width_;
+    double page_height_;
+    // The walk over a grid side.
+    double x_ = 0;
+    double y_ = 0;
+    long column_ = 1;
+    long row_ = 1;
+};
+
+} // namespace qv::idcards

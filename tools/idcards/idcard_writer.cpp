@@ -1,0 +1,134 @@
+#include "tools/idcards/idcard_writer.h"
+
+#include <unordered_set>
+
+#include "pdf/dialogs.h"
+#include "pdf/imposition/sheet_objects.h"
+#include "pdf/imposition/sheet_sides.h"
+#include "pdf/number_text.h"
+#include "pdf/toolkit.h"
+#include "tools/idcards/idcard_cards.h"
+
+namespace qv::idcards {
+
+void idcard_view::settings_changed(const idcard_settings&) {}
+
+idcard_writer::idcard_writer(idcard_settings& s, idcard_view* view) : pdf_writer(view), settings(s), view_(view) {}
+
+std::string idcard_writer::new_root(long n)
+{
+    const std::string catalog = get_object(n);
+    const std::string pages_reference = " " + integer_text(state.last_obj + 4) + " 0 R";
+    return dict_remove_key(dict_remove_key(dict_set_value(catalog, "Pages", pages_reference), "Outlines"),
+                           "StructTreeRoot");
+}
+
+sheet_mark_settings idcard_writer::mark_settings() const
+{
+    sheet_mark_settings m = mark_settings_of(settings);
+    const id_card_layout& l = layout;
+    m.osx = l.osx;
+    m.osy = l.osy;
+    m.plm = l.plm;
+    m.pbm = l.pbm;
+    m.msp = l.msp;
+    m.ocol = l.ocol;
+    m.orow = l.orow;
+    m.pw = l.pw;
+    m.ph = l.ph;
+    m.ogy = l.ogy;
+    m.bl = l.bl;
+    m.bll = l.bll;
+    m.blo = l.blo;
+    m.twd = l.twd;
+    m.tht = l.tht;
+    m.file_name = file_name_of(state.pdf_in);
+    m.date_text = date_text ? date_text() : std::string();
+    return m;
+}
+
+bool idcard_writer::write_pdf(output_run& run)
+{
+    auto& s = state;
+    if (s.pages.empty() || s.page_dim.empty()) {
+        show_message("Cannot impose a file without pages.");
+        return false;
+    }
+    if (auto refusal = check_mark_colors(mark_settings_of(settings))) {
+        show_message(*refusal);
+        return false;
+    }
+
+    // Layout and card order come before the output is opened: a refusal or
+    // a declined question leaves nothing behind.
+    const std::string sheet_before = settings.sh_wd + ' ' + settings.sh_ht + ' ' + settings.prt_wd + ' ' + settings.prt_ht;
+    layout_result laid = lay_out_cards(settings, s.page_dim.front());
+    if (view_ && sheet_before != settings.sh_wd + ' ' + settings.sh_ht + ' ' + settings.prt_wd + ' ' + settings.prt_ht)
+        view_->settings_changed(settings);
+    if (!laid.layout) {
+        show_message(laid.refusal);
+        return false;
+    }
+    layout = std::move(*laid.layout);
+
+    std::vector<long> pages;
+    pages.reserve(s.pages.size());
+    for (const std::string& page : s.pages)
+        pages.push_back(integer_value(page));
+    order = order_cards(pages, layout.orow, layout.ocol,
+                        {settings.duplex, settings.repeat, settings.repeat && settings.page_wise, settings.cut_stack});
+    if (order.declined) {
+        show_message(blanks_refusal(order.blank_no));
+        return false;
+    }
+
+    if (!open_output(single_suffix, run))
+        return false;
+    page_form_copy rule;
+    if (!copy_objects(rule, "Writing Objects")) {
+        output.abandon();
+        return false;
+    }
+    // A page whose form could not be written leaves its slots empty.
+    const std::unordered_set<long> written(output.obj_no.begin(), output.obj_no.end());
+    for (auto& side : order.ipage)
+        for (long& form : side)
+            if (form != 0 && !written.count(form))
+                form = 0;
+
+    font_object = write_font(output, s.last_obj);
+    progress().caption("Writing Page Arrangements");
+    write_impose_object();
+    // The trailer names the catalog written above, by its own header.
+    if (!write_xref_table(field(s.root_object, 1) + " " + field(s.root_object, 2) + " R"))
+        return false;
+    mess = "Single Copy " + file_name_of(output.pdf_out) + " file created.";
+    return true;
+}
+
+void idcard_writer::write_impose_object(sheet_writer sheets)
+{
+    const long tree = state.last_obj + 1;
+    std::string kids;
+    long k = state.last_obj + 2;
+    for (std::size_t i = 0; i < order.ipage.size(); ++i, k += 2)
+        kids += (kids.empty() ? "" : " ") + integer_text(k) + " 0 R";
+    output.put_object(tree, integer_text(tree) + " 0 obj\r<</Type /Pages /Count " +
+                                integer_text(static_cast<long>(order.ipage.size())) + " /Kids [\r" + kids +
+                                "]>>\rendobj");
+    (this->*sheets)();
+}
+
+void idcard_writer::write_pages()
+{
+    sheet_mark_settings marks = mark_settings();
+    card_slots cards(layout, settings.duplex, settings.hor_ver, layout.page_width, layout.page_height);
+    sheet_sides_job job;
+    job.ipage = order.ipage;
+    job.stacks = layout.stacks;
+    job.last_obj = state.last_obj;
+    job.font_object = font_object;
+    write_sheet_sides(output, marks, job, cards);
+}
+
+} // namespace qv::idcards
