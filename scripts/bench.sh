@@ -5,7 +5,8 @@
 # combine tool on two 5,000-page documents beside qpdf --empty --pages; then
 # the shapes tool on 1,000 and 2,000 pages beside qpdf's page copy and overlay; then
 # the variable-data run on 10,000 and 100,000 records beside qpdf; then the
-# multiple-up tool on 1,000 and 10,000 pages beside qpdf --empty --pages.
+# multiple-up tool on 1,000 and 10,000 pages beside qpdf --empty --pages; then
+# the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -17,3 +18,4 @@ build/bench/tests/combine_bench
 build/bench/tests/shapes_bench
 build/bench/tests/variable_bench
 build/bench/tests/ups_bench
+build/bench/tests/idcard_bench
