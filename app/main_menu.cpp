@@ -16,6 +16,7 @@
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
+#include "ui/caption_fit.h"
 #include "ui/edit_menu.h"
 #include "ui/logo.h"
 #include "ui/tool_window.h"
@@ -272,6 +273,15 @@ void main_menu::PushButton1_Action()
 {
     if (!close_app())
         close();
+}
+
+void main_menu::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!fitted_) {
+        fitted_ = true;
+        fit_captions(client_);
+    }
 }
 
 void main_menu::closeEvent(QCloseEvent* event)

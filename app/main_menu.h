@@ -74,6 +74,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Fits the captions to the desktop's font the first time the window shows.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void do_variant();
@@ -81,6 +83,7 @@ private:
     std::string version_;
     bool release_;
     QWidget* client_;
+    bool fitted_ = false;
     QTabWidget* menu_panel_;
     std::map<int, QPushButton*> menu_;
     QLabel* canvas_;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVariant>
 
 namespace qv {
@@ -136,6 +138,18 @@ int caption_width(const QWidget* control)
             return 0;
         return label->sizeHint().width();
     }
+    if (const auto* popup = qobject_cast<const QComboBox*>(control)) {
+        // A popup shows its chosen row: that text, its frame and its arrow, measured as
+        // the popup measures its rows for its own size hint.
+        if (popup->isEditable() || popup->currentText().trimmed().isEmpty())
+            return 0;
+        QStyleOptionComboBox option;
+        option.initFrom(popup);
+        option.currentText = popup->currentText();
+        option.frame = popup->hasFrame();
+        const QSize text(popup->fontMetrics().boundingRect(popup->currentText()).width(), popup->height());
+        return popup->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, popup).width();
+    }
     const auto* button = qobject_cast<const QAbstractButton*>(control);
     if (!button || button->text().trimmed().isEmpty())
         return 0;
@@ -179,14 +193,16 @@ void fit_captions(QWidget* area)
     // A control that reaches past the edge gets the window widened, with a small margin beside it.
     const int margin = 10;
     if (right_edge > area->width()) {
+        const auto widen = [](QWidget* w, int width) {
+            if (w->minimumWidth() == w->maximumWidth())
+                w->setFixedWidth(width);
+            else
+                w->resize(width, w->height());
+        };
         QWidget* window = area->window();
-        const int extra = right_edge + margin - area->width();
-        if (window->minimumWidth() == window->maximumWidth())
-            window->setFixedWidth(window->width() + extra);
-        else
-            window->resize(window->width() + extra, window->height());
+        widen(window, window->width() + right_edge + margin - area->width());
         if (area->width() < right_edge + margin) // a window that does not size its area itself
-            area->resize(right_edge + margin, area->height());
+            widen(area, right_edge + margin);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Captions that fit at any desktop font size. A window keeps its design:
-// every label, check box, radio button and push button stays where it was
+// every label, check box, radio button, push button and popup stays where it was
 // placed and keeps its designed width while its caption fits. One whose
 // caption does not fit grows to fit, on the side its caption is anchored to
 // (a right-aligned label to the left, a check box to the right, a centred
@@ -13,8 +13,8 @@ class QWidget;
 
 namespace qv {
 
-// The width a control needs to show its caption whole; 0 for a control
-// without a one-line caption.
+// The width a control needs to show its caption whole (a popup: its chosen
+// row); 0 for a control without a one-line caption.
 int caption_width(const QWidget* control);
 
 // Fits the captions of the controls lying directly on `area`, each from its

@@ -6,16 +6,21 @@
 
 namespace qv {
 
-const QPixmap& logo_picture()
+const QPixmap& logo_picture(double scale)
 {
     static const QPixmap picture(QStringLiteral(":/images/QivVornSmall.png"));
-    return picture;
+    static const QPixmap twice = [] {
+        QPixmap p(QStringLiteral(":/images/QivVornSmall@2x.png"));
+        p.setDevicePixelRatio(2);
+        return p;
+    }();
+    return scale > 1 ? twice : picture;
 }
 
 void show_logo(QLabel* canvas)
 {
     if (canvas)
-        canvas->setPixmap(logo_picture());
+        canvas->setPixmap(logo_picture(canvas->devicePixelRatioF()));
 }
 
 QLabel* make_logo_canvas(QWidget* parent, int left, int top)

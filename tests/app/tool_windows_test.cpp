@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include "app/main_menu.h"
 #include "pdf/settings.h"
 #include "support/qt/caption_faults.h"
 #include "support/recording_dialogs.h"
@@ -87,6 +88,22 @@ INSTANTIATE_TEST_SUITE_P(EveryToolWindow, ClippedCaptions,
                              return test_name(std::get<0>(info.param)) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "pt";
                          });
+
+TEST(ClippedCaptionsMainMenu, ReadableAtTheUsualFontSizes)
+{
+    const QFont before = QApplication::font();
+    for (int points : {10, 11, 12}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        qv::main_menu menu("1.4.0", true);
+        menu.show();
+        EXPECT_EQ(qvtest::caption_faults(&menu), std::vector<std::string>{});
+        menu.hide();
+    }
+    QApplication::setFont(before);
+}
 
 namespace {
 

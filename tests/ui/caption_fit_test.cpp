@@ -2,6 +2,7 @@
 // that does not grows on its caption's side, around its neighbours, and the
 // window grows where a control reaches past its edge.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,20 @@ TEST_F(CaptionFit, ADesignedLabelUnderItsNeighbourGivesUpTheCoveredPart)
     fit();
     EXPECT_EQ(unit->geometry(), QRect(79, 10, 30, 20));
     EXPECT_EQ(qvtest::caption_faults(&window), std::vector<std::string>{});
+}
+
+TEST_F(CaptionFit, APopupShowsItsChosenRowWhole)
+{
+    auto* popup = new QComboBox(&window);
+    popup->addItems({QStringLiteral("Add Standard Size"), QStringLiteral("A4")});
+    popup->setGeometry(10, 10, 40, 22);
+    auto* units = new QComboBox(&window);
+    units->addItem(QStringLiteral("mm"));
+    units->setGeometry(10, 50, 200, 22);
+    fit();
+    EXPECT_EQ(popup->x(), 10);
+    EXPECT_GE(popup->width(), popup->fontMetrics().horizontalAdvance(QStringLiteral("Add Standard Size")) + 20);
+    EXPECT_EQ(units->geometry(), QRect(10, 50, 200, 22));
 }
 
 TEST_F(CaptionFit, ASmallerFontGivesTheDesignBack)

@@ -84,4 +84,14 @@ TEST(Logo, ASmallPictureOfTheProgramsOwn)
     EXPECT_EQ(canvas->geometry(), QRect(425, 85, 50, 50));
     qv::show_logo(canvas);
     EXPECT_EQ(canvas->pixmap().cacheKey(), logo.cacheKey());
+
+    // At a scale factor of 2 the same 50 x 50 is drawn with twice the pixels, not enlarged.
+    const QPixmap& sharp = qv::logo_picture(2);
+    EXPECT_EQ(sharp.size(), QSize(100, 100));
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(50, 50));
+    // Both pictures show the same mark: the centre is white, the lower right disc black.
+    const QImage small = logo.toImage();
+    const QImage large = sharp.toImage();
+    EXPECT_EQ(small.pixelColor(25, 25), large.pixelColor(50, 50));
+    EXPECT_LT(large.pixelColor(70, 70).lightness(), 60);
 }

@@ -43,6 +43,7 @@ bool info_reader::analyze()
 {
     auto& s = state;
     analyzed = false;
+    notice.clear();
     forget_document();
     if (s.mb.size() < 4 || s.mb.compare(0, 4, "%PDF") != 0) {
         show_message(not_standard);
@@ -83,6 +84,9 @@ bool info_reader::analyze()
             const std::size_t last = s.mb.rfind('>', static_cast<std::size_t>(close) + 2);
             s.trailer_object = s.mb.substr(open, last + 1 - open);
         }
+        // Such a document is still reported; the notice tells the user it is encrypted.
+        if (find_ignoring_case(s.trailer_object, "Encrypt") != std::string::npos)
+            notice = "Encrypted File.\r\r";
     }
     s.object_end.assign(s.object_loc.size(), 0);
 

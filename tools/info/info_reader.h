@@ -46,6 +46,9 @@ public:
     bool report_left = false;    // the report lists the pages: left-aligned, else centred
     bool analyzed = false;       // the last pass succeeded
     bool newest_is_stream = false; // its newest cross-reference section is a stream
+    // "Encrypted File." and two carriage returns for a classic-table document
+    // whose trailer names /Encrypt, shown ahead of the report; else empty.
+    std::string notice;
 
     // The width and height texts of a page box "x1 y1 x2 y2" in the current unit ("4.00").
     static std::string width_text(const std::string& box);

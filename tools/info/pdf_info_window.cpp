@@ -143,9 +143,6 @@ void pdf_info_window::opa_button_DropObject(const std::vector<std::string>& file
         opa_button_->set_caption_color(caption_black);
         if (files.empty())
             return;
-        std_pdf_->hide();
-        content_->clear();
-        content_->repaint();
         pdf_file_->clear();
         take_document(files.front());
         opa_button_->set_caption_color(caption_black);
@@ -154,6 +151,10 @@ void pdf_info_window::opa_button_DropObject(const std::vector<std::string>& file
 
 void pdf_info_window::take_document(const std::string& path)
 {
+    // No earlier report stands beside this file's name, whatever becomes of it.
+    std_pdf_->hide();
+    content_->clear();
+    content_->repaint();
     pdf_file_->setText(QString::fromStdString(file_name_of(path)));
     const dialog_file_scope in_hand(path);
     reader_.analyzed = false;
@@ -168,7 +169,7 @@ void pdf_info_window::show_report()
     content_->document()->setDefaultTextOption(
         QTextOption(reader_.report_left ? Qt::AlignLeft : Qt::AlignHCenter));
     // The report's line ends are carriage returns; the text area breaks lines at line feeds.
-    content_->setPlainText(QString::fromStdString(to_lf_endings(reader_.report)));
+    content_->setPlainText(QString::fromStdString(to_lf_endings(reader_.notice + reader_.report)));
     std_pdf_->setVisible(reader_.newest_is_stream);
 }
 

@@ -25,7 +25,8 @@ namespace qvtest {
 
 // The visible controls of a window a user reads or operates, without the parts
 // of a control (a popup's field, a text area's viewport, a button's progress
-// bar); panels, group boxes and frames hold controls and are not counted.
+// bar); panels, group boxes and frames hold controls and are not counted, nor
+// is an empty label.
 inline std::vector<const QWidget*> visible_controls(const QWidget* window)
 {
     const auto is_control = [](const QWidget* w) {
@@ -34,9 +35,15 @@ inline std::vector<const QWidget*> visible_controls(const QWidget* window)
                qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
                qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QProgressBar*>(w);
     };
+    // A label with no text, picture, frame or background of its own draws nothing.
+    const auto shows_nothing = [](const QWidget* w) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        return label && label->text().isEmpty() && label->pixmap().isNull() && label->frameShape() == QFrame::NoFrame &&
+               !label->autoFillBackground();
+    };
     std::vector<const QWidget*> controls;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->isWindow() || !is_control(w))
+        if (!w->isVisible() || w->isWindow() || !is_control(w) || shows_nothing(w))
             continue;
         bool part = false;
         for (const QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())

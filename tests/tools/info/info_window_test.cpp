@@ -117,7 +117,7 @@ TEST_F(InfoWindow, DropShowsReportAndOffersConversionForStreams)
     EXPECT_EQ(shown_name(), "packed.pdf");
 }
 
-TEST_F(InfoWindow, SelectKeepsReportOnRefusalAndCancel)
+TEST_F(InfoWindow, SelectClearsReportOnRefusalKeepsItOnCancel)
 {
     dialogs.open_results.push_back({packed});
     window->PushButton16_Action();
@@ -127,7 +127,7 @@ TEST_F(InfoWindow, SelectKeepsReportOnRefusalAndCancel)
     const std::string report = shown_report();
     EXPECT_FALSE(report.empty());
 
-    // A text file chosen with Select is refused; the previous report stays, the conversion is withdrawn.
+    // A text file chosen with Select is refused: no report stands beside its name, nothing is offered.
     const std::string text = dir.file("notes.txt");
     qvtest::write_file(text, "plain words\n");
     dialogs.open_results.push_back({text});
@@ -135,7 +135,7 @@ TEST_F(InfoWindow, SelectKeepsReportOnRefusalAndCancel)
     qvtest::run_deferred_starts();
     EXPECT_EQ(dialogs.messages, (strings{"Not a stadard PDF."}));
     EXPECT_EQ(shown_name(), "notes.txt");
-    EXPECT_EQ(shown_report(), report);
+    EXPECT_TRUE(shown_report().empty());
     EXPECT_FALSE(offered());
 
     dialogs.open_results.push_back({packed});
@@ -151,11 +151,27 @@ TEST_F(InfoWindow, SelectKeepsReportOnRefusalAndCancel)
 
 TEST_F(InfoWindow, UnreadableFile)
 {
+    drop({packed});
     dialogs.open_results.push_back({dir.file("gone.pdf")});
     window->PushButton16_Action();
     qvtest::run_deferred_starts();
     EXPECT_EQ(dialogs.messages, (strings{"Cannot open gone.pdf."}));
+    EXPECT_TRUE(shown_report().empty());
     EXPECT_FALSE(offered());
+}
+
+TEST_F(InfoWindow, EncryptedClassicDocumentIsReportedWithANotice)
+{
+    const std::string locked = dir.file("locked.pdf");
+    ASSERT_TRUE(qvtest::qpdf_convert(classic, locked, "--encrypt user owner 256 --"));
+    drop({locked});
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(shown_report(), "Encrypted File.\n\nPage Size : 4.00 x 6.00 in\n\nPage Count : 2");
+    EXPECT_FALSE(offered());
+
+    // The next document's report carries no notice.
+    drop({classic});
+    EXPECT_EQ(shown_report(), "Page Size : 4.00 x 6.00 in\n\nPage Count : 2");
 }
 
 TEST_F(InfoWindow, ReportAlignment)
