@@ -15,7 +15,11 @@ constexpr char cr = '\r';
 
 bool positive_finite(double x) { return std::isfinite(x) && x > 0; }
 
-bool plate_chosen(const idcard_settings& s) { return !equals_ignoring_case(s.plate_names, "None"); }
+// An empty popup text (no row chosen) is no plate either.
+bool plate_chosen(const idcard_settings& s)
+{
+    return !s.plate_names.empty() && !equals_ignoring_case(s.plate_names, "None");
+}
 
 // The first failing size check's message, or "".
 std::string size_refusal(const idcard_settings& s, const id_card_layout& l, layout_rules rules)
