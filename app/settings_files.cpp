@@ -16,6 +16,7 @@
 #include "pdf/number_text.h"
 #include "pdf/output.h"
 #include "pdf/settings.h"
+#include "pdf/settings_line.h"
 #include "pdf/text_utils.h"
 
 namespace qv {
@@ -38,68 +39,7 @@ std::optional<std::string> read_whole_file(const std::string& path)
     return bytes;
 }
 
-file_writing& default_file_writing()
-{
-    static file_writing instance;
-    return instance;
-}
-
-file_writing* current_file_writing = nullptr;
-
-file_writing& writing_steps() { return current_file_writing ? *current_file_writing : default_file_writing(); }
-
 } // namespace
-
-int file_writing::write(std::FILE* file, const std::string& bytes)
-{
-    if (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size())
-        return 0;
-    return errno ? errno : EIO;
-}
-
-int file_writing::rename(const std::string& from, const std::string& to)
-{
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-file_writing* set_file_writing(file_writing* steps)
-{
-    file_writing* previous = current_file_writing;
-    current_file_writing = steps;
-    return previous;
-}
-
-int write_file_replacing(const std::string& path, const std::vector<std::string>& chunks)
-{
-    if (path.empty())
-        return ENOENT;
-    std::error_code ec;
-    // A folder at the path would take the file inside it on some systems; never write there.
-    if (fs::is_directory(fs::symlink_status(path, ec)))
-        return EISDIR;
-    std::string temp_path;
-    std::FILE* file = create_temporary_beside(path, temp_path);
-    if (!file)
-        return errno ? errno : EIO;
-    file_writing& steps = writing_steps();
-    int code = 0;
-    for (const std::string& chunk : chunks) {
-        code = steps.write(file, chunk);
-        if (code)
-            break;
-    }
-    if (std::fflush(file) != 0 && !code)
-        code = errno ? errno : EIO;
-    if (!code && ::fsync(fileno(file)) != 0)
-        code = errno ? errno : EIO;
-    if (std::fclose(file) != 0 && !code)
-        code = errno ? errno : EIO;
-    if (!code)
-        code = steps.rename(temp_path, path);
-    if (code)
-        ::unlink(temp_path.c_str());
-    return code;
-}
 
 std::string colon_field(const std::string& line, int n)
 {
@@ -140,27 +80,15 @@ std::optional<data_files> resolve_data_folder(const std::string& application_dat
 start_preferences parse_pref_line(const std::string& line)
 {
     start_preferences prefs;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t bar = line.find('|', start);
-        const std::string item = line.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        const std::size_t tilde = item.find('~');
-        const std::string key = item.substr(0, tilde);
-        std::string value;
-        if (tilde != std::string::npos) {
-            const std::size_t next = item.find('~', tilde + 1);
-            value = item.substr(tilde + 1, next == std::string::npos ? std::string::npos : next - tilde - 1);
-        }
-        if (same_text_ignoring_case(key, "ignore_bookmarks"))
-            prefs.ignore_bookmarks = digit_to_bool(value);
-        else if (same_text_ignoring_case(key, "view_imposed"))
-            prefs.open_when_done = digit_to_bool(value);
-        else if (same_text_ignoring_case(key, "pref_unit") && !value.empty())
-            prefs.unit = value;
-        if (bar == std::string::npos)
-            return prefs;
-        start = bar + 1;
+    for (const settings_item& item : split_settings_line(line)) {
+        if (same_text_ignoring_case(item.key, "ignore_bookmarks"))
+            prefs.ignore_bookmarks = digit_to_bool(item.value);
+        else if (same_text_ignoring_case(item.key, "view_imposed"))
+            prefs.open_when_done = digit_to_bool(item.value);
+        else if (same_text_ignoring_case(item.key, "pref_unit") && !item.value.empty())
+            prefs.unit = item.value;
     }
+    return prefs;
 }
 
 start_preferences read_pref_file(const std::string& path)

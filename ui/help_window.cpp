@@ -3,10 +3,13 @@
 #include <map>
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include "pdf/settings.h"
+#include "ui/edit_menu.h"
 #include "ui/logo.h"
 
 namespace qv {
@@ -35,9 +38,22 @@ help_window::help_window(const help_text& help)
     setObjectName(QString::fromStdString(help.name));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromStdString(help.title));
-    setFixedSize(600, 400);
 
-    text_area_ = new QPlainTextEdit(this);
+    // The Edit menu above the designed 600 x 400 area; the window takes the height of both.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    menu_bar_ = new QMenuBar(this);
+    menu_bar_->setObjectName(QStringLiteral("MenuBar1"));
+    add_edit_menu(menu_bar_);
+    layout->setMenuBar(menu_bar_);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(600, 400);
+    layout->addWidget(client_);
+
+    text_area_ = new QPlainTextEdit(client_);
     text_area_->setObjectName(QStringLiteral("TextArea1"));
     text_area_->setGeometry(20, help.text_top, 560, 366);
     text_area_->setReadOnly(true);
@@ -48,7 +64,7 @@ help_window::help_window(const help_text& help)
     text_area_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: black; background: white; }"));
     text_area_->setPlainText(QString::fromUtf8(help.text));
 
-    copyright_label_ = make_copyright_label(this, 439, 380);
+    copyright_label_ = make_copyright_label(client_, 439, 380);
 }
 
 void help_window::showEvent(QShowEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 // The help windows of the tools: a fixed text on how to use the tool, with the
-// maker's notice below it. Each help window has one instance at a time; its
+// maker's notice below it, and the Edit menu above (to select and copy the text). Each help window has one instance at a time; its
 // owner opens it and closes it again when the owner closes.
 #include <string>
 #include <vector>
@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenuBar;
 class QPlainTextEdit;
 
 namespace qv {
@@ -32,12 +33,17 @@ public:
     const std::string& name() const { return name_; }
     QPlainTextEdit* TextArea1() const { return text_area_; }
     QLabel* copyright_label() const { return copyright_label_; }
+    // The area the design's coordinates are taken in, below the menu bar.
+    QWidget* client() const { return client_; }
+    QMenuBar* menu_bar() const { return menu_bar_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     std::string name_;
+    QMenuBar* menu_bar_;
+    QWidget* client_;
     QPlainTextEdit* text_area_;
     QLabel* copyright_label_;
 };

@@ -1,8 +1,14 @@
 #include "uninstaller/uninstall.h"
 
-#include <QDir>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -24,8 +30,44 @@ bool usable_app_data_folder(const QString& folder)
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-// Exists, or is a symbolic link (QFileInfo::exists follows links, so a dangling one looks absent).
-bool present(const QFileInfo& info) { return info.exists() || info.isSymLink(); }
+// Closes a descriptor when it goes out of scope.
+class fd_guard {
+public:
+    explicit fd_guard(int fd) : fd_(fd) {}
+    ~fd_guard()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    fd_guard(const fd_guard&) = delete;
+    fd_guard& operator=(const fd_guard&) = delete;
+
+private:
+    int fd_;
+};
+
+QString error_text(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// The names in an open folder, without "." and "..".
+QStringList entries_of(int dir)
+{
+    QStringList names;
+    const int own = ::dup(dir);
+    DIR* listing = own < 0 ? nullptr : ::fdopendir(own);
+    if (!listing) {
+        if (own >= 0)
+            ::close(own);
+        names << QStringLiteral("(unreadable)");
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    ::closedir(listing);
+    return names;
+}
 
 QString listed_names(QStringList names)
 {
@@ -62,30 +104,54 @@ QString uninstall_files(const QString& app_data_folder, const QString& product_n
                    .arg(quoted(app_data_folder)) + nothing_deleted;
 
     const QString folder = data_folder_path(app_data_folder, product_name);
-    const QFileInfo folder_info(folder);
-    if (!present(folder_info))
-        return product_name + QStringLiteral(" installation files not found.");
-    if (folder_info.isSymLink())
-        return QStringLiteral("%1 is a symbolic link, not a folder. ").arg(quoted(folder)) + nothing_deleted;
-    if (!folder_info.isDir())
-        return QStringLiteral("%1 is not a folder. ").arg(quoted(folder)) + nothing_deleted;
+    // The folder is opened once, never through a symbolic link, and every
+    // deletion is made relative to what was opened: a folder swapped for a
+    // link meanwhile cannot make the uninstaller delete anywhere else.
+    const QByteArray parent_path = QFile::encodeName(app_data_folder);
+    const QByteArray folder_name = QFile::encodeName(product_name);
+    const int parent = ::open(parent_path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = parent < 0 ? -1 : ::openat(parent, folder_name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int open_error = errno;
+    const fd_guard parent_guard(parent);
+    const fd_guard dir_guard(dir);
+    if (dir < 0) {
+        struct stat info {};
+        const bool exists = parent >= 0 && ::fstatat(parent, folder_name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists)
+            return product_name + QStringLiteral(" installation files not found.");
+        if (S_ISLNK(info.st_mode))
+            return QStringLiteral("%1 is a symbolic link, not a folder. ").arg(quoted(folder)) + nothing_deleted;
+        if (!S_ISDIR(info.st_mode) || open_error == ENOTDIR)
+            return QStringLiteral("%1 is not a folder. ").arg(quoted(folder)) + nothing_deleted;
+        return QStringLiteral("Could not open the folder %1: %2. ").arg(quoted(folder), error_text(open_error)) +
+               nothing_deleted;
+    }
 
     QStringList problems;
     for (const char* name : settings_files) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
-        if (!present(QFileInfo(path)))
+        struct stat info {};
+        if (::fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        // QFile::remove unlinks: a symbolic link goes, its target stays; a folder is refused.
-        QFile file(path);
-        if (!file.remove())
-            problems << QStringLiteral("Could not delete %1: %2.").arg(quoted(path), file.errorString());
+        // unlinkat removes a link itself, never its target, and refuses a folder.
+        if (::unlinkat(dir, name, 0) != 0) {
+            const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+            problems << QStringLiteral("Could not delete %1: %2.").arg(quoted(path), error_text(errno));
+        }
     }
 
-    const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    if (!left.isEmpty())
+    const QStringList left = entries_of(dir);
+    if (!left.isEmpty()) {
         problems << QStringLiteral("The folder %1 was kept: it still holds %2.").arg(quoted(folder), listed_names(left));
-    else if (!QDir().rmdir(folder))
-        problems << QStringLiteral("Could not delete the folder %1.").arg(quoted(folder));
+    } else {
+        // Only the folder that was opened is removed, not one put in its place.
+        struct stat opened {};
+        struct stat named {};
+        const bool same = ::fstat(dir, &opened) == 0 &&
+                          ::fstatat(parent, folder_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISDIR(named.st_mode) && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+        if (!same || ::unlinkat(parent, folder_name.constData(), AT_REMOVEDIR) != 0)
+            problems << QStringLiteral("Could not delete the folder %1.").arg(quoted(folder));
+    }
 
     if (problems.isEmpty())
         return product_name + QStringLiteral(" Uninstalled.");

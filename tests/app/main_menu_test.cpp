@@ -215,7 +215,7 @@ TEST_F(MainMenu, ControlsWhereTheDesignPutsThem)
         EXPECT_EQ(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString(), b.shown);
         // Only the tools of this build open a window: the two fakes and the built tools.
         const bool built = b.index == 101 || b.index == 106 || b.index == 114 || b.index == 115 ||
-                           b.index == 121 || b.index == 123 || b.index == 128;
+                           b.index == 121 || b.index == 123 || b.index == 127 || b.index == 128;
         EXPECT_EQ(button->isEnabled(), built);
         EXPECT_LE(button->sizeHint().width(), button->width());
     }

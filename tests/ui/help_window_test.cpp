@@ -1,6 +1,9 @@
 // The nine help windows and the logo.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -53,7 +56,10 @@ TEST(HelpWindows, TitlesTextsAndLayout)
         qv::help_window* window = qv::show_help(r.name);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle().toStdString(), r.title);
-        EXPECT_EQ(window->size(), QSize(600, 400));
+        window->adjustSize();
+        EXPECT_EQ(window->client()->size(), QSize(600, 400));
+        EXPECT_EQ(window->client()->y(), window->menu_bar()->height());
+        EXPECT_EQ(window->size(), QSize(600, 400 + window->menu_bar()->height()));
         EXPECT_EQ(window->minimumSize(), window->maximumSize());
         EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(window->TextArea1()->geometry(), QRect(20, r.text_top, 560, 366));
@@ -71,6 +77,29 @@ TEST(HelpWindows, TitlesTextsAndLayout)
     EXPECT_EQ(qv::show_help("help_photos"), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qv::reset_settings();
+}
+
+TEST(EditMenu, SelectsAndCopiesAHelpText)
+{
+    qv::help_window* window = qv::show_help("help_combine");
+    ASSERT_NE(window, nullptr);
+    const auto item = [&](const char* name) {
+        return window->menu_bar()->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    window->activateWindow();
+    QApplication::processEvents();
+    window->TextArea1()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window->TextArea1());
+    QApplication::clipboard()->clear();
+    const QString text = window->TextArea1()->toPlainText();
+    item("EditSelectAll")->trigger();
+    item("EditCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    item("EditClear")->trigger(); // read-only: the text stays
+    item("EditPaste")->trigger();
+    EXPECT_EQ(window->TextArea1()->toPlainText(), text);
+    qv::close_help("help_combine");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(Logo, ASmallPictureOfTheProgramsOwn)

@@ -21,6 +21,7 @@
 #include "pdf/toolkit.h"
 #include "tools/blank/blank_frame.h"
 #include "ui/action_button.h"
+#include "ui/design_controls.h"
 #include "ui/color_picker.h"
 #include "ui/length_field.h"
 #include "ui/page_list.h"
@@ -41,30 +42,6 @@ constexpr int none_row = 9;
 std::string text_of(const QLineEdit* field) { return field->text().toStdString(); }
 void set_text(QLineEdit* field, const std::string& text) { field->setText(QString::fromStdString(text)); }
 double value_of(const QLineEdit* field) { return number_value(text_of(field)); }
-
-void set_point_size(QWidget* control, int points)
-{
-    QFont font = control->font();
-    font.setPointSize(points);
-    control->setFont(font);
-}
-
-template <class Control>
-Control* make(QWidget* parent, const char* name, const QRect& place)
-{
-    auto* control = new Control(parent);
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(place);
-    return control;
-}
-
-template <class Button>
-Button* make_button(QWidget* parent, const char* name, const QRect& place, const char* caption)
-{
-    auto* button = make<Button>(parent, name, place);
-    button->setText(QString::fromLatin1(caption));
-    return button;
-}
 
 } // namespace
 
@@ -92,7 +69,7 @@ void shapes_window::build_controls()
     PushButton3_ = make_button<QPushButton>(this, "PushButton3", QRect(132, 64, 24, 22), "C");
     PushButton1_ = make_button<QPushButton>(this, "PushButton1", QRect(158, 64, 24, 22), "+");
     PushButton2_ = make_button<QPushButton>(this, "PushButton2", QRect(184, 64, 24, 22), "-");
-    gradient_box_ = make<QTreeWidget>(this, "gradient_box", QRect(58, 92, 150, 170));
+    gradient_box_ = make_control<QTreeWidget>(this, "gradient_box", QRect(58, 92, 150, 170));
     gradient_box_->setColumnCount(2);
     gradient_box_->setHeaderLabels({QStringLiteral("Color"), QStringLiteral("Loc")});
     gradient_box_->setColumnWidth(0, 110);
@@ -104,16 +81,16 @@ void shapes_window::build_controls()
     ang_rad_label_ = make_label(this, "ang_rad_label", QRect(58, 296, 64, 22), "Angle");
     ang_rad_ = make_field(this, "ang_rad", QRect(126, 296, 60, 22), right);
     ang_rad_->setText(QStringLiteral("0"));
-    ang_menu_ = make<QComboBox>(this, "ang_menu", QRect(126, 296, 70, 24));
+    ang_menu_ = make_control<QComboBox>(this, "ang_menu", QRect(126, 296, 70, 24));
     ang_menu_->addItems({QStringLiteral("0"), QStringLiteral("90"), QStringLiteral("180"), QStringLiteral("270")});
     for (QWidget* w : std::initializer_list<QWidget*>{ang_rad_label_, ang_rad_, ang_menu_})
         w->hide();
 
     // The shape kind, in a framed strip, with the part of a circle above it.
-    circle_menu_ = make<QComboBox>(this, "circle_menu", QRect(218, 64, 140, 24));
+    circle_menu_ = make_control<QComboBox>(this, "circle_menu", QRect(218, 64, 140, 24));
     for (const char* part : circle_parts)
         circle_menu_->addItem(QString::fromLatin1(part));
-    Placard1_ = make<QFrame>(this, "Placard1", QRect(214, 94, 560, 34));
+    Placard1_ = make_control<QFrame>(this, "Placard1", QRect(214, 94, 560, 34));
     Placard1_->setFrameShape(QFrame::StyledPanel);
     for (int i = 0; i < 6; ++i) {
         line_box_[i] = make_button<QRadioButton>(Placard1_, "line_box", QRect(8 + 90 * i, 6, 88, 22), kind_names[i]);
@@ -137,7 +114,7 @@ void shapes_window::build_controls()
     Label30_ = make_label(this, "Label30", QRect(214, 224, 630, 20),
                           "Leave fields blank for centre of page, negative values for distances from right or top");
     set_point_size(Label30_, 10);
-    path_box_ = make<QPlainTextEdit>(this, "path_box", QRect(214, 136, 460, 110));
+    path_box_ = make_control<QPlainTextEdit>(this, "path_box", QRect(214, 136, 460, 110));
     path_box_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     // Repeat, right of the position rows.
@@ -154,7 +131,7 @@ void shapes_window::build_controls()
 
     // Colours, opacities and the stroke.
     const auto opacity_slider = [this](const char* name, int top) {
-        auto* slider = make<QSlider>(this, name, QRect(560, top, 90, 22));
+        auto* slider = make_control<QSlider>(this, name, QRect(560, top, 90, 22));
         slider->setOrientation(Qt::Horizontal);
         slider->setRange(0, 100);
         slider->setSingleStep(1);
@@ -163,13 +140,13 @@ void shapes_window::build_controls()
         return slider;
     };
     Label12_ = make_label(this, "Label12", QRect(222, 256, 108, 22), "Fill Colour", right);
-    fill_color_picker_ = make<color_picker>(this, "fill_color_picker", QRect(334, 255, 110, 24));
+    fill_color_picker_ = make_control<color_picker>(this, "fill_color_picker", QRect(334, 255, 110, 24));
     Label27_ = make_label(this, "Label27", QRect(446, 256, 66, 22), "Opacity", right);
     fill_opacity_ = make_field(this, "fill_opacity", QRect(516, 256, 40, 22), right);
     fill_opacity_->setText(QStringLiteral("100"));
     fill_opacity_slider_ = opacity_slider("fill_opacity_slider", 256);
     Label13_ = make_label(this, "Label13", QRect(222, 286, 108, 22), "Stroke Colour", right);
-    stroke_color_picker_ = make<color_picker>(this, "stroke_color_picker", QRect(334, 285, 110, 24));
+    stroke_color_picker_ = make_control<color_picker>(this, "stroke_color_picker", QRect(334, 285, 110, 24));
     Label29_ = make_label(this, "Label29", QRect(446, 286, 66, 22), "Opacity", right);
     stroke_opacity_ = make_field(this, "stroke_opacity", QRect(516, 286, 40, 22), right);
     stroke_opacity_->setText(QStringLiteral("100"));

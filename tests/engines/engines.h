@@ -1,0 +1,71 @@
+#pragma once
+// The writing tools' engines, each run over one input file the way its window
+// runs it but with no window. The ValidSyntax test and the engine fuzz target
+// (scripts/fuzz.sh engines) run every engine registered here and judge what it
+// wrote: a run that writes a file must write a qpdf-clean one.
+//
+// How to add an engine: make a file tests/engines/<tool>_engines.cpp holding
+// one function that runs your engine over `input` (use `partner` too if the
+// tool joins two documents) and returns the paths it wrote, and register it:
+//
+//     std::vector<std::string> run_mine(const std::string& input, const std::string&)
+//     {
+//         const qvtest::engine_output out(qv::output_path(input, my_suffix));
+//         ...run the engine with fixed, typical settings...
+//         return out.written();
+//     }
+//     const qvtest::engine_registration mine{{.name = "my tool", .run = run_mine}};
+//
+// Nothing else changes: every tool library is linked in already. Give
+// `.pages` when each output page is an input page (or an added blank page),
+// so ValidSyntax also compares their renderings; leave it out otherwise.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+// Where an output page comes from: the input, the partner document, or a
+// page the tool adds (a blank page).
+enum class page_source { input, partner, added };
+struct expected_page {
+    page_source source;
+    long page; // from 1; 0 for an added page
+};
+
+struct writing_engine {
+    std::string name;
+    // Runs the engine; returns the outputs it wrote (none when it refused the
+    // input; the messages went through the dialog service).
+    std::function<std::vector<std::string>(const std::string& input, const std::string& partner)> run;
+    // The pages its output holds for an input of n pages and a one-page
+    // partner; empty when output pages are not input pages (sheets, cards).
+    std::function<std::vector<expected_page>(long n)> pages = {};
+    // Whether the engine writes anything for an input whose newest
+    // cross-reference section is a classic table (the conversion does not).
+    bool for_classic_tables = true;
+};
+
+// Every registered engine, by name.
+const std::vector<writing_engine>& writing_engines();
+
+// Registers an engine; declare one as a constant at namespace scope.
+struct engine_registration {
+    explicit engine_registration(writing_engine engine);
+};
+
+// The output at `path` when the run wrote it; an older file there is removed
+// first, so a refused run cannot pass off a stale file as its output.
+class engine_output {
+public:
+    explicit engine_output(std::string path);
+    std::vector<std::string> written() const;
+
+private:
+    std::string path_;
+};
+
+// Output pages 1..n of the input, in order.
+std::vector<expected_page> input_pages(long n);
+
+} // namespace qvtest

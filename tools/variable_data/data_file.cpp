@@ -1,0 +1,60 @@
+#include "tools/variable_data/data_file.h"
+
+#include "pdf/number_text.h"
+#include "pdf/text_utils.h"
+#include "pdf/winansi.h"
+
+namespace qv::variable {
+
+std::optional<std::vector<std::string>> data_file_lines(std::string_view bytes)
+{
+    if (bytes.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    const std::string text = is_valid_utf8(bytes) ? std::string(bytes) : from_winansi(bytes);
+    std::vector<std::string> lines = split_lines(text);
+    // A final line end closes the last record; it starts no new one.
+    if (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+std::string heading_question(std::string_view first_line)
+{
+    // Count characters, not bytes: a cut never splits a UTF-8 sequence.
+    std::size_t end = 0;
+    for (int chars = 0; end < first_line.size() && chars < 200; ++chars) {
+        ++end;
+        while (end < first_line.size() && (static_cast<unsigned char>(first_line[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return std::string(first_line.substr(0, end)) + "\nIs this a heading ?";
+}
+
+data_file data_file_records(std::vector<std::string> lines, bool heading)
+{
+    data_file file;
+    if (lines.empty())
+        return file;
+    const std::vector<std::string> first_fields = split_text(lines.front(), '\t');
+    if (heading) {
+        file.head = first_fields;
+        lines.erase(lines.begin());
+    } else {
+        for (std::size_t i = 1; i <= first_fields.size(); ++i)
+            file.head.push_back(integer_text(static_cast<long long>(i)));
+    }
+    file.filedata = std::move(lines);
+    return file;
+}
+
+std::optional<data_file> parse_data_file(std::string_view bytes, bool heading)
+{
+    auto lines = data_file_lines(bytes);
+    if (!lines)
+        return std::nullopt;
+    return data_file_records(std::move(*lines), heading);
+}
+
+} // namespace qv::variable

@@ -1,0 +1,34 @@
+#pragma once
+// The tab-delimited data file of the variable-data tool: one record per line,
+// with an optional heading line of field names that the user confirms.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::variable {
+
+// The lines of a data file as UTF-8: a byte-order mark dropped, LF, CR LF and
+// CR ending lines, a final line end adding no empty line (an empty file is one
+// empty line). Bytes that are not valid UTF-8 are read as Windows-1252.
+// Nothing for a file holding a NUL byte: it is no text file.
+std::optional<std::vector<std::string>> data_file_lines(std::string_view bytes);
+
+// The question that shows the first line: at most 200 characters of it, a
+// line end, then "Is this a heading ?".
+std::string heading_question(std::string_view first_line);
+
+struct data_file {
+    std::vector<std::string> head;     // field names: the heading's, or "1", "2", ...
+    std::vector<std::string> filedata; // records, fields still joined by tabs
+};
+
+// The records and names of a file's lines: with a heading, its fields name the
+// columns and it is no record; without one, the columns are numbered by the
+// fields of the first line. No lines give no records and no names.
+data_file data_file_records(std::vector<std::string> lines, bool heading);
+
+// data_file_lines, then data_file_records; nothing for a file that is no text file.
+std::optional<data_file> parse_data_file(std::string_view bytes, bool heading);
+
+} // namespace qv::variable

@@ -1,0 +1,55 @@
+#pragma once
+// The variable-data settings file: a first line "variable_data", then one
+// settings line holding the row table and the numbering, font, colour and
+// page controls. Values round-trip exactly: what the line format reserves is
+// written as a brace group of two hexadecimal digits ("{7C}" for "|"), which
+// the reader turns back after splitting; other brace groups are dropped.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/variable_data/variable_row.h"
+
+namespace qv::variable {
+
+inline constexpr std::string_view script_tool_name = "variable_data";
+
+// What the window writes, in the window's terms.
+struct script_values {
+    std::vector<variable_row> rows;
+    std::string num_start;
+    std::string digits;
+    std::string prefix_text;
+    std::string suffix_text;
+    long font_name = 0;           // popup indexes
+    long text_color_picker = 0;
+    std::string text_col;
+    std::string fill_opacity;
+    long stroke_color_picker = 0;
+    std::string stroke_col;
+    std::string stroke_width;
+    std::array<bool, 4> odd_even{}; // Odd, Even, All, Selected
+    std::string pg_no;
+    bool of_pages = false;
+    bool first_page = false;
+    std::string stroke_opacity;
+    std::string pg_qty;
+};
+
+// The settings line (no line end): variable_box, num_start ... stroke_width,
+// odd_even, pg_no, then of_pages, first_page, stroke_opacity and pg_qty.
+std::string write_settings_line(const script_values& values);
+
+// One item of a read line: the key in small letters, the decoded value; the
+// row table's item also carries its rows (cells past the eleventh dropped).
+struct script_item {
+    std::string key;
+    std::string value;
+    std::vector<variable_row> rows;
+};
+
+// The items of a settings line in line order (empty items left out).
+std::vector<script_item> read_settings_line(std::string_view line);
+
+} // namespace qv::variable
