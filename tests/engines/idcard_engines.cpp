@@ -1,6 +1,7 @@
 #include "engines/engines.h"
 
 #include "pdf/output.h"
+#include "pdf/settings.h"
 #include "tools/idcards/idcard_writer.h"
 
 namespace {
@@ -22,6 +23,8 @@ qv::idcards::idcard_settings card_settings()
 std::vector<std::string> run_idcards(const std::string& input, bool earlier)
 {
     const engine_output out(qv::output_path(input, qv::single_suffix));
+    // The filters the main menu supports when the suite starts: the cards are page forms.
+    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
     qv::idcards::idcard_settings settings = card_settings();
     if (earlier)
         settings.plate_names = "";
