@@ -26,7 +26,7 @@ public:
         return {};
     }
     std::string save_file(const std::string&, const std::string&) override { return {}; }
-    std::string select_folder(const std::string&, const std::string&) override { return {}; }
+    std::string select_folder(const std::string&, const std::string&, const std::string&) override { return {}; }
     bool open_document(const std::string&) override { return false; }
 };
 

@@ -34,8 +34,9 @@ public:
                                                 const std::string& start_folder) = 0;
     // Save dialog; empty result when cancelled.
     virtual std::string save_file(const std::string& title, const std::string& suggested_path) = 0;
-    // Folder dialog; empty result when cancelled.
-    virtual std::string select_folder(const std::string& title, const std::string& start) = 0;
+    // Folder dialog whose accept button reads accept_caption; empty result when cancelled.
+    virtual std::string select_folder(const std::string& title, const std::string& start,
+                                      const std::string& accept_caption) = 0;
     // Opens a written output with the desktop's default application.
     virtual bool open_document(const std::string& path) = 0;
 };

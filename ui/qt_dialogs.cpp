@@ -81,10 +81,16 @@ std::string qt_dialogs::save_file(const std::string& title, const std::string& s
         .toStdString();
 }
 
-std::string qt_dialogs::select_folder(const std::string& title, const std::string& start)
+std::string qt_dialogs::select_folder(const std::string& title, const std::string& start,
+                                      const std::string& accept_caption)
 {
-    return QFileDialog::getExistingDirectory(parent_window(), QString::fromUtf8(title), QString::fromStdString(start))
-        .toStdString();
+    QFileDialog dialog(parent_window(), QString::fromUtf8(title), QString::fromStdString(start));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(accept_caption));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst().toStdString();
 }
 
 window_dialogs_scope::window_dialogs_scope(QWidget* widget)

@@ -17,7 +17,8 @@ public:
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
                                         bool multiple, const std::string& start_folder) override;
     std::string save_file(const std::string& title, const std::string& suggested_path) override;
-    std::string select_folder(const std::string& title, const std::string& start) override;
+    std::string select_folder(const std::string& title, const std::string& start,
+                              const std::string& accept_caption) override;
     bool open_document(const std::string& path) override;
 };
 

@@ -43,8 +43,10 @@ std::string recording_dialogs::save_file(const std::string&, const std::string&)
     return result;
 }
 
-std::string recording_dialogs::select_folder(const std::string&, const std::string&)
+std::string recording_dialogs::select_folder(const std::string& title, const std::string& start,
+                                             const std::string& accept_caption)
 {
+    folder_requests.push_back({title, start, accept_caption});
     if (folder_results.empty())
         return {};
     auto result = folder_results.front();

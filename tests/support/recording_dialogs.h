@@ -21,7 +21,8 @@ public:
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
                                         bool multiple, const std::string& start_folder) override;
     std::string save_file(const std::string& title, const std::string& suggested_path) override;
-    std::string select_folder(const std::string& title, const std::string& start) override;
+    std::string select_folder(const std::string& title, const std::string& start,
+                              const std::string& accept_caption) override;
     bool open_document(const std::string& path) override;
 
     std::vector<std::string> messages;
@@ -34,6 +35,10 @@ public:
     std::deque<std::vector<std::string>> open_results; // open dialog results; cancelled when empty
     std::deque<std::string> save_results;              // save dialog results; cancelled when empty
     std::deque<std::string> folder_results;            // folder dialog results; cancelled when empty
+    struct folder_request {
+        std::string title, start, accept_caption;
+    };
+    std::vector<folder_request> folder_requests;       // each folder dialog asked for
 
 private:
     qv::dialog_service* previous_;

@@ -109,4 +109,17 @@ bool write_file_safely(const std::string& path, const std::string& bytes)
     return file.commit();
 }
 
+prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
+                                      picture_format format, const std::string& path)
+{
+    std::optional<std::string> bytes;
+    if (const QImage picture = prepared_picture(photo, crop, size); !picture.isNull())
+        bytes = encode_picture(picture, format);
+    if (!bytes)
+        return prepared_outcome::not_made;
+    if (format == picture_format::jpeg)
+        set_jfif_density(*bytes, size.R);
+    return write_file_safely(path, *bytes) ? prepared_outcome::written : prepared_outcome::not_written;
+}
+
 } // namespace qv::photos

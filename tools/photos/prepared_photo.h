@@ -50,4 +50,11 @@ void set_jfif_density(std::string& jpeg, int resolution);
 // Writes bytes to path through a temporary file in its folder and a rename.
 bool write_file_safely(const std::string& path, const std::string& bytes);
 
+enum class prepared_outcome { written, not_made, not_written };
+
+// The whole save of one prepared photo: the picture made, encoded, its JPEG
+// density set, and written safely to path.
+prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
+                                      picture_format format, const std::string& path);
+
 } // namespace qv::photos

@@ -644,7 +644,8 @@ bool resize_photos_window::reload_current()
 
 void resize_photos_window::homebox_MouseDown()
 {
-    const std::string chosen = dialogs().select_folder("Home Folder Selection", desktop_folder());
+    const std::string chosen =
+        dialogs().select_folder("Home Folder Selection", desktop_folder(), "Select as Home Folder");
     if (chosen.empty())
         return;
     homefolder = chosen;
@@ -662,7 +663,8 @@ void resize_photos_window::homebox_MouseDown()
 
 void resize_photos_window::destbox_MouseDown()
 {
-    const std::string chosen = dialogs().select_folder("Destination Folder Selection", desktop_folder());
+    const std::string chosen =
+        dialogs().select_folder("Destination Folder Selection", desktop_folder(), "Select as Destination Folder");
     if (chosen.empty())
         return;
     destinationfolder = chosen;
@@ -787,17 +789,13 @@ bool resize_photos_window::save_current(output_run& run)
     const output_plan plan = plan_output(photofolder);
     if (!run.may_write(plan.path))
         return false;
-    const QImage picture = prepared_picture(photo, *crop, *size);
-    std::optional<std::string> bytes;
-    if (!picture.isNull())
-        bytes = encode_picture(picture, plan.format);
-    if (!bytes) {
+    switch (write_prepared_photo(photo, *crop, *size, plan.format, plan.path)) {
+    case prepared_outcome::written:
+        break;
+    case prepared_outcome::not_made:
         show_message(file_name(plan.path) + " could not be made.");
         return false;
-    }
-    if (plan.format == picture_format::jpeg)
-        set_jfif_density(*bytes, size->R);
-    if (!write_file_safely(plan.path, *bytes)) {
+    case prepared_outcome::not_written:
         show_message(file_name(plan.path) + " could not be written.");
         return false;
     }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -82,6 +83,21 @@ public:
     }
 
     QWidget* open_editor() const { return open_editor_; }
+
+protected:
+    // Tab and Backtab end the edit only: the next cell opens by a click, never
+    // by the keyboard (the Type, Align and Font cells take no typing).
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && object == open_editor_) {
+                finish();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
 
 private:
     variable_data_window* window_;
@@ -1210,6 +1226,8 @@ void variable_data_window::load_script(const std::string& line)
             first_page_->setChecked(digit_to_bool(item.value));
         }
     }
+    if (!row_exists(crow))
+        crow = -1;
     var_add = false;
 }
 

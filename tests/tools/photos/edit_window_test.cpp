@@ -53,6 +53,17 @@ TEST_F(PhotoEdit, TheHomeFolderListsItsPicturesAndSkipGoesThroughThem)
     EXPECT_EQ(window->photoname, "a.JPG");
     EXPECT_EQ(window->home->toPlainText().toStdString(), "photos on " + fs::path(dir.path()).filename().string());
     EXPECT_EQ(window->dest->toPlainText().toStdString(), "Edited Pictures on photos");
+    ASSERT_EQ(rec.folder_requests.size(), 1u);
+    EXPECT_EQ(rec.folder_requests[0].title, "Home Folder Selection");
+    EXPECT_EQ(rec.folder_requests[0].accept_caption, "Select as Home Folder");
+    // A destination chosen apart names its folder; a cancelled dialog changes nothing.
+    rec.folder_results.push_back(dir.path());
+    window->destbox_MouseDown();
+    EXPECT_EQ(rec.folder_requests.back().accept_caption, "Select as Destination Folder");
+    EXPECT_EQ(window->destinationfolder, dir.path());
+    window->destbox_MouseDown();
+    EXPECT_EQ(window->destinationfolder, dir.path());
+    window->destinationfolder = photos + "/Edited Pictures";
     EXPECT_TRUE(copies().empty()); // the first photo of a list gets no backup
     window->PushButton5->click();
     EXPECT_EQ(window->photoname, "b.png");
