@@ -41,24 +41,6 @@ std::optional<std::string> read_whole_file(const std::string& path)
 
 } // namespace
 
-std::string colon_field(const std::string& line, int n)
-{
-    std::size_t start = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::size_t colon = line.find(':', start);
-        if (colon == std::string::npos)
-            return {};
-        start = colon + 1;
-    }
-    const std::size_t end = line.find(':', start);
-    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-bool same_text_ignoring_case(const std::string& a, const std::string& b)
-{
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
-}
-
 std::string application_data_root()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "pdf/file_replacing.h"
+#include "pdf/text_utils.h" // colon_field
+#include "ui/qt_text.h"     // same_text_ignoring_case
 
 namespace qv {
 
@@ -77,11 +79,5 @@ void load_size_records();
 bool save_size_records(const std::string& path, const std::vector<std::string>& sheet_records,
                        const std::vector<std::string>& plate_records);
 
-// Field n of a defaults line: the text between the n-th ":" and the next one
-// (field 0 is the name, before the first); "" when the line has fewer colons.
-std::string colon_field(const std::string& line, int n);
-
-// Equal texts ignoring case, letters outside ASCII included.
-bool same_text_ignoring_case(const std::string& a, const std::string& b);
 
 } // namespace qv

@@ -119,6 +119,19 @@ std::string expand_script_variables(const std::string& text)
     }
 }
 
+std::string colon_field(const std::string& line, int n)
+{
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t colon = line.find(':', start);
+        if (colon == std::string::npos)
+            return {};
+        start = colon + 1;
+    }
+    const std::size_t end = line.find(':', start);
+    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 bool ask_yes_no(const std::string& question) { return dialogs().ask_yes_no(question, current_dialog_context()); }
 
 bool file_type::matches(const std::string& file_name) const

@@ -16,6 +16,9 @@ std::string repeat_text(const std::string& text, int count);
 std::string to_lf_endings(const std::string& text);
 // The lines of a text with any line ends; a final line end gives a last, empty line.
 std::vector<std::string> split_lines(const std::string& text);
+// Field n of a defaults line: the text between the n-th ":" and the next one
+// (field 0 is the name, before the first); "" when the line has fewer colons.
+std::string colon_field(const std::string& line, int n);
 // The pieces between every two separators: "a,,b" gives "a", "", "b"; "" gives one empty piece.
 std::vector<std::string> split_text(const std::string& text, char separator);
 // Settings values: true only for the number 1 or the text "1".

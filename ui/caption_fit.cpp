@@ -116,11 +116,14 @@ void fit_one(QWidget* control, const std::vector<QWidget*>& controls)
     left = std::max(left, r.left);
     const bool bounded = r.right != std::numeric_limits<int>::max();
     // Within the room it slides as far as needed; when the room is too small it keeps
-    // its place and the rest of the row moves, keeping the designed gap.
+    // its place and the rest of the row moves, keeping the designed gap. A control that
+    // still keeps a few pixels from its neighbour moves nothing.
     if (bounded && left + width > r.right && width <= available)
         left = r.right - width;
     const int gap = bounded ? std::max(0, r.right - (design.right() + 1)) : 0;
-    const int overrun = bounded ? left + width + gap - r.right : 0;
+    const int spacing = 4;
+    const bool crowded = bounded && left + width + std::min(gap, spacing) > r.right;
+    const int overrun = crowded ? left + width + gap - r.right : 0;
     if (overrun > 0 && !control->isHidden())
         for (QWidget* other : controls)
             if (other != control && same_row(other->geometry(), design) && other->geometry().left() >= r.right)

@@ -214,8 +214,9 @@ TEST_F(MainMenu, ControlsWhereTheDesignPutsThem)
         // "&&" in a caption shows as one "&".
         EXPECT_EQ(button->text().replace(QStringLiteral("&&"), QStringLiteral("&")).toStdString(), b.shown);
         // Only the tools of this build open a window: the two fakes and the built tools.
-        const bool built = b.index == 101 || b.index == 106 || b.index == 114 || b.index == 115 ||
-                           b.index == 121 || b.index == 123 || b.index == 127 || b.index == 128;
+        const bool built = b.index == 101 || b.index == 102 || b.index == 106 || b.index == 114 ||
+                           b.index == 115 || b.index == 121 || b.index == 123 || b.index == 127 ||
+                           b.index == 128 || b.index == 129;
         EXPECT_EQ(button->isEnabled(), built);
         EXPECT_LE(button->sizeHint().width(), button->width());
     }
@@ -320,7 +321,9 @@ TEST_F(MainMenu, ATwicePressedToolButtonOpensOneWindow)
     EXPECT_TRUE(made[1]->isVisible());
 
     // A button of a tool that this build lacks opens nothing.
-    window->menu_Action(102);
+    for (const auto& button : qv::tool_buttons())
+        if (!qv::tool_window_available(button.tool_name))
+            window->menu_Action(button.index);
     window->menu_Action(999);
     EXPECT_EQ(qv::settings().open_tools, std::vector<std::string>{"combine"});
 }

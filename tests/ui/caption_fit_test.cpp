@@ -109,7 +109,10 @@ TEST_F(CaptionFit, APopupShowsItsChosenRowWhole)
     auto* units = new QComboBox(&window);
     units->addItem(QStringLiteral("mm"));
     units->setGeometry(10, 50, 200, 22);
+    // A neighbour the grown popup does not reach stays where it was designed.
+    auto* logo = label(&window, "logo", QRect(300, 0, 50, 50));
     fit();
+    EXPECT_EQ(logo->geometry(), QRect(300, 0, 50, 50));
     EXPECT_EQ(popup->x(), 10);
     EXPECT_GE(popup->width(), popup->fontMetrics().horizontalAdvance(QStringLiteral("Add Standard Size")) + 20);
     EXPECT_EQ(units->geometry(), QRect(10, 50, 200, 22));

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "pdf/dialogs.h"
+#include "pdf/input_run.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 
@@ -108,32 +109,22 @@ void blank_pages_writer::write_blank_object()
 void run_blank_pages(blank_pages_writer& writer, const std::vector<std::string>& inputs,
                      const std::function<void()>& input_done)
 {
-    output_run run(inputs);
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        // An entry without a file ends the run where it stands.
-        if (inputs[i].empty())
-            return;
-        const dialog_file_scope in_hand(inputs[i]);
-        const bool last = i + 1 == inputs.size();
-        if (writer.read_input(inputs[i]) && writer.analyze()) {
+    run_each_input(
+        writer, inputs, "Add Blank Pages",
+        [&](std::size_t i, output_run& run) {
+            if (!writer.read_input(inputs[i]) || !writer.analyze())
+                return;
             if (writer.state.diff_size) {
                 show_message("Cannot add blank pages to a file with different page sizes.");
-            } else if (writer.write_pdf(run) && last) {
+            } else if (writer.write_pdf(run) && i + 1 == inputs.size()) {
                 // The report counts the outputs actually written.
                 if (inputs.size() > 1)
                     show_message(integer_text(run.written_count()) + " files created with blank pages.");
                 else
                     show_message(file_name_of(writer.output.pdf_out) + " file created with blank pages.");
             }
-        }
-        writer.progress().caption("Add Blank Pages");
-        writer.progress().progress_value(0, true);
-        if (input_done)
-            input_done();
-        writer.blank();
-    }
-    writer.progress().file_name("");
-    launch_output(run);
+        },
+        input_done);
 }
 
 } // namespace qv

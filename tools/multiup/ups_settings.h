@@ -26,6 +26,7 @@ struct ups_settings {
     std::string prt_wd = "315.00";
     std::string prt_ht = "450.00";
     bool auto_sheet = false; // the hidden "Auto Sheet Size" box (`auto`)
+    bool fit_page = false;
     std::string plate_names = "None"; // the selected plate: always "None" here
 
     // Rows, columns, gutters and margins. An empty margin centres the grid on
@@ -38,6 +39,7 @@ struct ups_settings {
     std::string top_margin;
     std::string c_margin = "0";
     bool centre_page = false;
+    bool equal_margins = false;
 
     // Bleed and cut marks.
     std::string bleed = "0.00";
@@ -53,6 +55,13 @@ struct ups_settings {
     bool sheet_centre = false;
     bool r_mark = false;
     bool top_strip = false;
+    bool side_lay = false;
+    bool sheet_outline = false;
+    // OPA marks (hidden in this window) and their three margins.
+    bool opa = false;
+    std::string s_margin = "12";
+    std::string t_margin = "12.5";
+    std::string w_margin = "0";
 
     // Printing methods.
     bool auto_rotate = true;
@@ -70,6 +79,14 @@ struct ups_settings {
     // handled where it is written), and its size text in points.
     std::string job_desc;
     std::string job_desc_size = "10";
+    // The plate description and the chosen plate's values, which stay empty
+    // and 0 while the plate is "None".
+    std::string plate_desc;
+    std::string plate_desc_size = "36";
+    double pl_x = 0;
+    double pl_y = 0;
+    double pl_o = 0;
+    double pl_g = 0;
 
     // Metrics of the mark font (embedded font 3), read when the window opens.
     font_metrics mark_font;

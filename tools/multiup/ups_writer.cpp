@@ -318,6 +318,8 @@ void ups_writer::write_ups_object()
 
 void ups_view::settings_changed(ups_settings&) {}
 
+void ups_view::input_done() {}
+
 void do_action(ups_settings& settings, const std::vector<std::string>& input_files, ups_view& view,
                const std::function<std::string()>& date_text)
 {
@@ -336,6 +338,7 @@ void do_action(ups_settings& settings, const std::vector<std::string>& input_fil
             view.file_name("");
             return;
         }
+        const dialog_file_scope in_hand(path);
         const std::string name = file_name_of(path);
         const ups_settings before = settings;
         bool stop = false;
@@ -363,6 +366,7 @@ void do_action(ups_settings& settings, const std::vector<std::string>& input_fil
         }
         view.caption(idle_caption);
         view.progress_value(0, true);
+        view.input_done();
         if (changed(before, settings))
             view.settings_changed(settings);
         writer.blank();

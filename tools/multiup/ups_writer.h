@@ -141,6 +141,8 @@ public:
     // A writer unticked a method: the window takes the change back and
     // re-fills the record from its controls. The default keeps the record.
     virtual void settings_changed(ups_settings& settings);
+    // After every input, written or not, once the caption is back at rest.
+    virtual void input_done();
 };
 
 // The run over the input files, in order (an empty entry ends it).

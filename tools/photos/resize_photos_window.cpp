@@ -602,22 +602,15 @@ void resize_photos_window::resize_mode_Action()
 void resize_photos_window::card_DropObject(const std::string& path)
 {
     // Only a file that loads becomes current and gets a backup.
-    std::optional<QImage> picture = open_picture(path);
-    if (!picture) {
-        show_message(unreadable_picture_message(file_name(path)));
+    if (!qv::photos::show_photo(walk, path, show_form::advance))
         return;
-    }
-    backups.make_backup(path);
-    make_current(path, std::move(*picture), true);
+    reset_photo_controls(true);
     o_res->setText(QString::number(horizontal_resolution(photo)));
     drawphoto();
 }
 
-void resize_photos_window::make_current(const std::string& path, QImage picture, bool reset_brightness)
+void resize_photos_window::reset_photo_controls(bool reset_brightness)
 {
-    photofolder = path;
-    photo = std::move(picture);
-    photoname = file_name(path);
     // Each bound is the real half of the side, cut toward zero.
     hor->setRange(-(photo.width() / 2), photo.width() / 2);
     hor->setValue(0);
@@ -630,12 +623,10 @@ void resize_photos_window::make_current(const std::string& path, QImage picture,
 
 bool resize_photos_window::reload_current()
 {
-    std::optional<QImage> picture = open_picture(photofolder);
-    if (!picture) {
-        show_message(unreadable_picture_message(photoname));
+    // Read again without a new backup: the photo keeps the one the window holds.
+    if (!qv::photos::show_photo(walk, photofolder, show_form::home_folder))
         return false;
-    }
-    make_current(photofolder, std::move(*picture), true);
+    reset_photo_controls(true);
     return true;
 }
 
@@ -673,32 +664,29 @@ void resize_photos_window::destbox_MouseDown()
 
 bool resize_photos_window::show_photo(const std::string& path, show_form form)
 {
-    std::optional<QImage> picture = open_picture(path);
-    if (!picture) {
-        show_message(unreadable_picture_message(file_name(path)));
+    if (!qv::photos::show_photo(walk, path, form))
         return false;
-    }
+    photo_shown(form);
+    return true;
+}
+
+void resize_photos_window::photo_shown(show_form form)
+{
     const bool advance = form == show_form::advance;
-    if (advance)
-        backups.make_backup(path);
-    make_current(path, std::move(*picture), advance);
+    reset_photo_controls(advance);
     if (advance)
         depth->setText(QString::number(photo.depth()));
     else
         o_res->setText(QString::number(horizontal_resolution(photo)));
     drawphoto();
-    return true;
 }
 
 bool resize_photos_window::next_photo()
 {
-    while (photonumber < static_cast<int>(photos.size()) - 1) {
-        ++photonumber;
-        if (show_photo(photos[photonumber], show_form::advance))
-            return false;
-    }
-    show_message(job_completed);
-    return true;
+    if (qv::photos::next_photo(walk) == walk_step::ended)
+        return true;
+    photo_shown(show_form::advance);
+    return false;
 }
 
 void resize_photos_window::PushButton5_Action()
@@ -865,12 +853,10 @@ void resize_photos_window::save_all()
     // that fails is named and the run goes on.
     for (; photonumber < count; ++photonumber) {
         const std::string& path = photos[photonumber];
-        std::optional<QImage> picture = open_picture(path);
-        if (!picture) {
-            show_message(unreadable_picture_message(file_name(path)));
+        // Read again from its file; the run makes no backups.
+        if (!qv::photos::show_photo(walk, path, show_form::home_folder))
             continue;
-        }
-        make_current(path, std::move(*picture), true);
+        reset_photo_controls(true);
         depth->setText(QString::number(photo.depth()));
         o_res->setText(QString::number(horizontal_resolution(photo)));
         drawphoto();

@@ -19,8 +19,8 @@
 #include <QWidget>
 
 #include "pdf/output.h"
-#include "tools/photos/backup_ledger.h"
 #include "tools/photos/crop.h"
+#include "tools/photos/photo_walk.h"
 #include "tools/photos/prepared_photo.h"
 #include "ui/tool_window.h"
 
@@ -182,18 +182,19 @@ public:
     int horc = 2;
     int oh = 25;
     int ow = 20;
-    QImage photo; // the working picture; null while no photo is current
-    std::string photofolder;
-    std::string photoname;
-    int photonumber = 0;
-    std::vector<std::string> photos;
+    // The walk along the photo list; the names below are its parts.
+    photo_walk walk;
+    QImage& photo = walk.photo; // the working picture; null while no photo is current
+    std::string& photofolder = walk.photofolder;
+    std::string& photoname = walk.photoname;
+    int& photonumber = walk.photonumber;
+    std::vector<std::string>& photos = walk.photos;
+    backup_ledger& backups = walk.backups;
     int pict_ext = 0;
     int seg_item = 0;
     int verc = 2;
-    backup_ledger backups;
 
     // Folders, the photo list and skipping.
-    enum class show_form { home_folder, advance };
     void homebox_MouseDown();
     void destbox_MouseDown();
     void PushButton5_Action(); // "Skip"
@@ -270,8 +271,9 @@ private:
 
     // Runs a handler so that no exception reaches the event loop.
     void handle(const std::function<void()>& handler);
-    // Makes a loaded picture the current photo and resets pan and zoom (and brightness).
-    void make_current(const std::string& path, QImage picture, bool reset_brightness);
+    // A photo became current: pan and zoom (and brightness) reset, then the form's field and the preview.
+    void photo_shown(show_form form);
+    void reset_photo_controls(bool reset_brightness);
     // Reads the current photo's file again and makes it current; false after a message.
     bool reload_current();
     void ask_colour_change(colour_change change);

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "pdf/settings.h"
+#include "support/pdf_builder.h"
+#include "support/recording_dialogs.h"
 #include "tools/photos/colour_tables.h"
+#include "tools/photos/photo_walk.h"
 #include "tools/photos/prepared_photo.h"
 #include "tools/photos/print_size.h"
 #include "tools/photos/turning.h"
@@ -188,6 +191,36 @@ TEST(PhotoEditParts, TurnedPicture)
     QImage odd(3001, 2000, QImage::Format_RGB32);
     odd.fill(Qt::black);
     EXPECT_EQ(turned_picture(odd, 90).size(), QSize(2000, 3001));
+}
+
+TEST(PhotoEditParts, TheWalkPassesFilesThatDoNotLoadAndEndsInPlace)
+{
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    photo_walk walk;
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        walk.photos.push_back(dir.file(name));
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(walk.photos[0])));
+    ASSERT_TRUE(picture.save(QString::fromStdString(walk.photos[2])));
+    qvtest::write_file(walk.photos[1], "no picture");
+
+    ASSERT_TRUE(show_photo(walk, walk.photos[0], show_form::home_folder));
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(next_photo(walk), walk_step::shown);
+    EXPECT_EQ(walk.photonumber, 2);
+    EXPECT_EQ(walk.photoname, "c.png");
+    EXPECT_EQ(walk.photo.size(), QSize(8, 6));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"b.png cannot be read as a picture."});
+    EXPECT_TRUE(walk.backups.holds_backup(walk.photos[2])); // advancing makes the backup
+
+    EXPECT_EQ(next_photo(walk), walk_step::ended);
+    EXPECT_EQ(walk.photonumber, 2);
+    EXPECT_EQ(walk.photoname, "c.png");
+    EXPECT_EQ(rec.messages.back(), "Job completed.");
+    walk.backups.put_backup_back(walk.photos[2]);
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "tools/blank/blank_frame.h"
+#include "ui/form_controls.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -9,14 +10,14 @@
 
 namespace qv {
 
-blank_frame build_blank_frame(tool_window* window, const QString& title, const QString& tab)
+tool_frame build_tool_frame(tool_window* window, const QString& title, const QString& tab)
 {
     window->setWindowTitle(title);
     window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(900, 600);
 
-    blank_frame frame{};
+    tool_frame frame{};
     frame.TabPanel1 = new QTabWidget(window);
     frame.TabPanel1->setObjectName(QStringLiteral("TabPanel1"));
     frame.TabPanel1->setGeometry(50, 29, 800, 525);
@@ -38,6 +39,25 @@ QLabel* make_label(QWidget* parent, const char* name, const QRect& place, const 
     label->setGeometry(place);
     label->setAlignment(alignment | Qt::AlignVCenter);
     return label;
+}
+
+QLabel* make_hint(QWidget* parent, const char* name, const QRect& place, const char* text, int point_size,
+                  Qt::Alignment alignment)
+{
+    QLabel* label = make_label(parent, name, place, text, alignment);
+    QFont small = label->font();
+    small.setPointSize(point_size);
+    label->setFont(small);
+    return label;
+}
+
+QCheckBox* make_check_box(QWidget* parent, const char* name, const QRect& place, const char* caption, bool checked)
+{
+    auto* box = new QCheckBox(QString::fromLatin1(caption), parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(place);
+    box->setChecked(checked);
+    return box;
 }
 
 } // namespace qv

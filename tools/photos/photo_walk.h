@@ -1,0 +1,37 @@
+#pragma once
+// The walk along the photo list, without widgets: which photo is current, its
+// working picture, and the steps that make a file current or move on. The
+// window shows the result in its controls.
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "tools/photos/backup_ledger.h"
+
+namespace qv::photos {
+
+// How a file becomes the current photo: the first photo of a home folder gets
+// no backup; a later one (after Skip or Save) gets its backup once it loads.
+enum class show_form { home_folder, advance };
+
+struct photo_walk {
+    std::vector<std::string> photos; // the photo list
+    int photonumber = 0;             // position of the current photo in it
+    std::string photofolder;         // the current photo's file
+    std::string photoname;           // its name
+    QImage photo;                    // the working picture; null while no photo is current
+    backup_ledger backups;           // the backups this window made
+};
+
+// Makes the file the current photo. A file that does not load gets
+// "<name> cannot be read as a picture." and what was current stays (false).
+bool show_photo(photo_walk& walk, const std::string& path, show_form form);
+
+enum class walk_step { shown, ended };
+
+// Makes the next entry of the list that loads current in the advance form;
+// at the end of the list "Job completed." and the current photo stays.
+walk_step next_photo(photo_walk& walk);
+
+} // namespace qv::photos
