@@ -31,7 +31,7 @@ std::string sheet_side_content(const sheet_mark_settings& s, const sheet_side& s
     content += sheet_job_description(s, side.number, side.sides, sections.with_pageof);
     cards.begin_side(side, s);
     for (long j = 1; j <= stacks; ++j)
-        cards.write_slot(side, j, form_in_slot(*side.slots, j), s, content);
+        cards.write_slot(side, j, form_in_slot(*side.slot_forms, j), s, content);
     if (sections.centre_marks)
         content += sheet_centre_marks(s);
     if (s.opa)

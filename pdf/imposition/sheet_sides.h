@@ -17,7 +17,7 @@ struct sheet_side {
     long index = 0;  // from 0; with duplex the odd ones are backs
     long number = 1; // index + 1
     long sides = 0;  // how many sides the output has
-    const std::vector<long>* slots = nullptr; // page form of each slot, 0 for an empty one
+    const std::vector<long>* slot_forms = nullptr; // page form of each slot, 0 for an empty one (not "slots": Qt defines that word)
 };
 
 // Draws the cards of a side.
