@@ -10,7 +10,8 @@
 # the shapes tool on 1,000 and 2,000 pages beside qpdf's page copy and overlay; then
 # the variable-data run on 10,000 and 100,000 records beside qpdf; then the
 # multiple-up tool on 1,000 and 10,000 pages beside qpdf --empty --pages; then
-# the photo tool's save of twenty 24-megapixel JPEGs beside ImageMagick's convert.
+# the photo tool's save of twenty 24-megapixel JPEGs beside ImageMagick's convert; then
+# the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -30,3 +31,4 @@ build/bench/tests/shapes_bench
 build/bench/tests/variable_bench
 build/bench/tests/ups_bench
 build/bench/tests/photos_bench
+build/bench/tests/idcard_bench

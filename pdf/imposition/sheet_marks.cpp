@@ -83,14 +83,14 @@ std::string job_description(const std::string& text, const std::string& size_fie
            ")Tj ET Q\r";
 }
 
-std::string sheet_job_description(const sheet_mark_settings& s, long side, long sides)
+std::string sheet_job_description(const sheet_mark_settings& s, long side, long sides, bool with_pageof)
 {
     if (s.job_desc.empty())
         return {};
     const double h = job_text_height(number_value(s.job_desc_size), s.metrics, s.unit);
     const double x = number_value(unit_to_points_text(s.osx - s.plm + h, s.unit));
     const double y = number_value(unit_to_points_text(s.pbm + number_value(parse_length("2mm", s.unit)), s.unit));
-    return job_description(expand_placeholders(s.job_desc, s, side, sides), s.job_desc_size, x, y);
+    return job_description(expand_placeholders(s.job_desc, s, side, sides, with_pageof), s.job_desc_size, x, y);
 }
 
 mark_segment cut_mark_at(cell_side side, double w, double h, double at, double o, double l)

@@ -111,7 +111,7 @@ std::string job_description(const std::string& text, const std::string& size_fie
 
 // The job description of the ID-card sides, anchored h right of the line
 // osx - plm and 2 mm above the grid's bottom edge.
-std::string sheet_job_description(const sheet_mark_settings& s, long side, long sides);
+std::string sheet_job_description(const sheet_mark_settings& s, long side, long sides, bool with_pageof = true);
 
 // One line of a mark, its two ends in the caller's lengths.
 struct mark_segment {

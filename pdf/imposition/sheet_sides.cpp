@@ -15,23 +15,25 @@ long form_in_slot(const std::vector<long>& slots, long slot)
 
 } // namespace
 
-std::string sheet_side_content(const sheet_mark_settings& s, const sheet_side& side, long stacks, slot_writer& cards)
+std::string sheet_side_content(const sheet_mark_settings& s, const sheet_side& side, long stacks, slot_writer& cards,
+                               const sheet_sections& sections)
 {
-    std::string content = job_color_block(s);
+    std::string content = sections.job_color_block ? job_color_block(s) : std::string();
     if (s.plate) {
         content += plate_placement(s);
         content += sheet_outline_mark(s);
         content += side_lay_marks(s);
-        content += plate_description(s, side.number, side.sides);
+        content += plate_description(s, side.number, side.sides, sections.with_pageof);
         content += color_patches(s);
     }
     content += side_register_marks(s);
-    content += top_color_strip(s);
-    content += sheet_job_description(s, side.number, side.sides);
+    content += top_color_strip(s, sections.strip_length);
+    content += sheet_job_description(s, side.number, side.sides, sections.with_pageof);
     cards.begin_side(side, s);
     for (long j = 1; j <= stacks; ++j)
-        cards.write_slot(side, j, form_in_slot(*side.slots, j), s, content);
-    content += sheet_centre_marks(s);
+        cards.write_slot(side, j, form_in_slot(*side.slot_forms, j), s, content);
+    if (sections.centre_marks)
+        content += sheet_centre_marks(s);
     if (s.opa)
         content += draw_opa(s, s.osx, s.osy);
     return content;
@@ -53,12 +55,13 @@ void write_sheet_sides(pdf_output_state& out, sheet_mark_settings& s, const shee
         page.width = width;
         page.height = height;
         page.font_object = job.font_object;
+        page.rotate90 = job.sections.rotate90;
         for (long j = 1; j <= job.stacks; ++j)
             page.forms.push_back(form_in_slot(slots, j));
         page.contents = next + 1;
         out.put_object(next, sheet_page_object(page));
         const sheet_side side{i, i + 1, sides, &slots};
-        out.put_object(next + 1, sheet_content_object(next + 1, sheet_side_content(s, side, job.stacks, cards), false));
+        out.put_object(next + 1, sheet_content_object(next + 1, sheet_side_content(s, side, job.stacks, cards, job.sections), false));
         next += 2;
     }
 }

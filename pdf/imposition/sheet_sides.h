@@ -3,6 +3,7 @@
 // one content stream, the marks in their fixed order around the cards. The
 // cards themselves are drawn by the caller's slot_writer, so the same frame
 // serves every layout of cards.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct sheet_side {
     long index = 0;  // from 0; with duplex the odd ones are backs
     long number = 1; // index + 1
     long sides = 0;  // how many sides the output has
-    const std::vector<long>* slots = nullptr; // page form of each slot, 0 for an empty one
+    const std::vector<long>* slot_forms = nullptr; // page form of each slot, 0 for an empty one (not "slots": Qt defines that word)
 };
 
 // Draws the cards of a side.
@@ -31,11 +32,21 @@ public:
                             std::string& content) = 0;
 };
 
+// What the sides of the earlier ID-card writer leave out or draw otherwise.
+struct sheet_sections {
+    bool job_color_block = true;
+    bool centre_marks = true;
+    bool with_pageof = true;            // "[pageof]" in the descriptions is expanded
+    std::optional<double> strip_length; // the top colour strip's length in points, when the caller computes it
+    bool rotate90 = false;              // every page object carries "/Rotate 90"
+};
+
 struct sheet_sides_job {
     std::vector<std::vector<long>> ipage; // the slot list of each side, side 1 first
     long stacks = 0;      // slots on a side
     long last_obj = 0;    // the page tree is last_obj + 1; sides follow from last_obj + 2
     long font_object = 0; // the mark font /Tpage
+    sheet_sections sections;
 };
 
 // Writes every side in order: page object last_obj + 2 + 2k and its content
@@ -46,6 +57,6 @@ void write_sheet_sides(pdf_output_state& out, sheet_mark_settings& s, const shee
 
 // The content of one side (the sections in order, the cards among them).
 std::string sheet_side_content(const sheet_mark_settings& s, const sheet_side& side, long stacks,
-                               slot_writer& cards);
+                               slot_writer& cards, const sheet_sections& sections = {});
 
 } // namespace qv

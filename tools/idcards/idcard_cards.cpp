@@ -18,13 +18,13 @@ int side_turn(bool duplex, long side_index, text_direction hor_ver, const std::s
     return turned ? 90 : 180;
 }
 
-card_slots::card_slots(const id_card_layout& layout, bool duplex, text_direction hor_ver, double page_width,
-                       double page_height)
+card_walk::card_walk(const id_card_layout& layout, bool duplex, text_direction hor_ver, double page_width,
+                     double page_height)
     : l_(layout), duplex_(duplex), hor_ver_(hor_ver), page_width_(page_width), page_height_(page_height)
 {
 }
 
-void card_slots::begin_side(const sheet_side&, const sheet_mark_settings& s)
+void card_walk::begin_side(const sheet_side&, const sheet_mark_settings& s)
 {
     x_ = s.plm;
     y_ = s.pbm;
@@ -32,11 +32,42 @@ void card_slots::begin_side(const sheet_side&, const sheet_mark_settings& s)
     row_ = 1;
 }
 
+void card_walk::grid_marks_and_advance(const sheet_mark_settings& s, std::string& content)
+{
+    content += grid_slot_marks(s, row_, column_);
+    if (++column_ <= l_.ocol) {
+        x_ = (x_ + l_.pw) + l_.ogx;
+    } else {
+        column_ = 1;
+        x_ = s.plm;
+        ++row_;
+        y_ = (y_ + l_.ph) + l_.ogy;
+    }
+}
+
+namespace {
+
+// Where the manual slot `slot` lies on a side, and its card's turn: a duplex
+// back takes the reversed slot mirrored across the sheet, turned items the
+// other way.
+struct manual_slot {
+    double x, y, angle;
+};
+manual_slot manual_position(const id_card_layout& l, bool back, long slot, double sheet_width)
+{
+    const auto k = static_cast<std::size_t>(slot - 1);
+    if (!back)
+        return {l.mlx[k], l.mly[k], l.mla[k]};
+    const double b = l.mlab[k];
+    return {sheet_width - l.mlxb[k] - (b == 0 ? l.card_wd : l.card_ht), l.mlyb[k], b == 0 ? 0 : b + 180};
+}
+
+} // namespace
+
 void card_slots::place_card(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
                             std::string& content)
 {
     const bool back = duplex_ && side.index % 2 == 1;
-    const auto k = static_cast<std::size_t>(slot - 1);
     double x = x_;
     double y = y_;
     double a = 0;
@@ -44,16 +75,10 @@ void card_slots::place_card(const sheet_side& side, long slot, long form, const 
     double turn_w = l_.pg_width;
     double turn_h = l_.pg_height;
     if (l_.manual()) {
-        if (!back) {
-            x = l_.mlx[k];
-            y = l_.mly[k];
-            a = l_.mla[k];
-        } else {
-            const double b = l_.mlab[k];
-            x = s.osx - l_.mlxb[k] - (b == 0 ? l_.card_wd : l_.card_ht);
-            a = b == 0 ? 0 : b + 180;
-            y = l_.mlyb[k];
-        }
+        const manual_slot m = manual_position(l_, back, slot, s.osx);
+        x = m.x;
+        y = m.y;
+        a = m.angle;
         // A turned item is card_ht wide on the sheet: the half turn keeps it in its slot.
         const double w = number_value(unit_to_points_abs_text(l_.card_wd, s.unit));
         const double h = number_value(unit_to_points_abs_text(l_.card_ht, s.unit));
@@ -81,15 +106,51 @@ void card_slots::write_slot(const sheet_side& side, long slot, long form, const 
         content += print_cut_marks(s, page_width_, page_height_) + " Q\r Q\r";
         return;
     }
-    content += grid_slot_marks(s, row_, column_);
-    if (++column_ <= l_.ocol) {
-        x_ = (x_ + l_.pw) + l_.ogx;
-    } else {
-        column_ = 1;
-        x_ = s.plm;
-        ++row_;
-        y_ = (y_ + l_.ph) + l_.ogy;
+    grid_marks_and_advance(s, content);
+}
+
+void earlier_card_slots::place_card_old(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
+                                        std::string& content)
+{
+    const bool back = duplex_ && side.index % 2 == 1;
+    double x = x_;
+    double y = y_;
+    double a = 0;
+    if (l_.manual()) {
+        const manual_slot m = manual_position(l_, back, slot, s.osx);
+        x = m.x;
+        y = m.y;
+        a = m.angle;
     }
+    const std::string ax = unit_to_points_abs_text(x, s.unit);
+    const std::string ay = unit_to_points_abs_text(y, s.unit);
+    if (!back || hor_ver_ == text_direction::horizontal)
+        content += "q 1 0 0 1 " + ax + " " + ay + " cm ";
+    else
+        content += "q 1 0 0 1 " + rounded_number_text(number_value(ax) + page_width_) + " " +
+                   rounded_number_text(number_value(ay) + page_height_) + " cm " + rotation_matrix(180);
+    content += '\r';
+    if (form <= 0)
+        return;
+    const std::string draw = l_.scale_str + "/P" + integer_text(form) + " Do\r";
+    if (!l_.manual()) {
+        content += draw;
+        return;
+    }
+    const double w = number_value(unit_to_points_abs_text(l_.card_wd, s.unit));
+    const double h = number_value(unit_to_points_abs_text(l_.card_ht, s.unit));
+    content += placement_matrix(w, h, a) + draw;
+}
+
+void earlier_card_slots::write_slot(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
+                                    std::string& content)
+{
+    place_card_old(side, slot, form, s, content);
+    if (l_.manual()) {
+        content += print_cut_marks(s, page_width_, page_height_) + " Q\r";
+        return;
+    }
+    grid_marks_and_advance(s, content);
 }
 
 } // namespace qv::idcards

@@ -13,31 +13,58 @@ namespace qv::idcards {
 // its own: backs of a duplex sheet turn so the card lies behind its front.
 int side_turn(bool duplex, long side_index, text_direction hor_ver, const std::string& pmode);
 
-class card_slots : public slot_writer {
+// What both card writers share: the layout, the side options and the walk
+// over a grid side (the first slot at plm, pbm; each row left to right, the
+// rows upwards).
+class card_walk : public slot_writer {
 public:
     // `page_width` and `page_height` are the page box of the forms, in
     // points, unscaled: the manual cut marks are drawn in the card's frame.
-    card_slots(const id_card_layout& layout, bool duplex, text_direction hor_ver, double page_width,
-               double page_height);
+    card_walk(const id_card_layout& layout, bool duplex, text_direction hor_ver, double page_width,
+              double page_height);
 
     void begin_side(const sheet_side& side, const sheet_mark_settings& s) override;
-    void write_slot(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
-                    std::string& content) override;
 
-private:
-    // The card text of a slot: the opening at (x, y), the turns, the form.
-    void place_card(const sheet_side& side, long slot, long form, const sheet_mark_settings& s, std::string& content);
+protected:
+    // The grid slot's marks, then the walk moves on to the next slot.
+    void grid_marks_and_advance(const sheet_mark_settings& s, std::string& content);
 
     const id_card_layout& l_;
     bool duplex_;
     text_direction hor_ver_;
     double page_width_;
     double page_height_;
-    // The walk over a grid side.
     double x_ = 0;
     double y_ = 0;
     long column_ = 1;
     long row_ = 1;
+};
+
+class card_slots : public card_walk {
+public:
+    using card_walk::card_walk;
+
+    void write_slot(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
+                    std::string& content) override;
+
+private:
+    // The card text of a slot: the opening at (x, y), the turns, the form.
+    void place_card(const sheet_side& side, long slot, long form, const sheet_mark_settings& s, std::string& content);
+};
+
+// The cards of the earlier sheet writer: one graphics state per slot, the
+// corner written without its sign, a duplex back under "Vertical" turned
+// about the page box, and the marks drawn inside the card's state.
+class earlier_card_slots : public card_walk {
+public:
+    using card_walk::card_walk;
+
+    void write_slot(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
+                    std::string& content) override;
+
+private:
+    void place_card_old(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
+                        std::string& content);
 };
 
 } // namespace qv::idcards

@@ -15,12 +15,23 @@ constexpr char cr = '\r';
 
 bool positive_finite(double x) { return std::isfinite(x) && x > 0; }
 
-bool plate_chosen(const idcard_settings& s) { return !equals_ignoring_case(s.plate_names, "None"); }
+// An empty popup text (no row chosen) is no plate either.
+bool plate_chosen(const idcard_settings& s)
+{
+    return !s.plate_names.empty() && !equals_ignoring_case(s.plate_names, "None");
+}
 
 // The first failing size check's message, or "".
-std::string size_refusal(const idcard_settings& s, const id_card_layout& l)
+std::string size_refusal(const idcard_settings& s, const id_card_layout& l, layout_rules rules)
 {
-    if (plate_chosen(s)) {
+    if (rules == layout_rules::earlier) {
+        if (!s.plate_names.empty()) {
+            if (s.pl_x < l.osx || s.pl_y < l.osy)
+                return "Sheet size exceeds Plate size.";
+            if (l.card_wd > l.opx || l.card_ht > l.opy)
+                return l.card_wd <= l.opy && l.card_ht <= l.opx ? rotate_the_job : "Page size exceeds print area size.";
+        }
+    } else if (plate_chosen(s)) {
         if (l.osx > s.pl_x || l.osy > s.pl_y)
             return "Sheet size exceeds Plate size.";
         const bool upright = l.card_wd <= l.opx && l.card_ht <= l.opy;
@@ -142,7 +153,7 @@ void lay_out_manual(id_card_layout& l, const std::string& lay, bool duplex)
     l.ocol = l.stacks;
 }
 
-layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim)
+layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim, layout_rules rules)
 {
     id_card_layout l;
     const std::string& unit = s.unit;
@@ -192,7 +203,7 @@ layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim)
     l.osy = number_value(s.sh_ht);
     l.opx = number_value(s.prt_wd);
     l.opy = number_value(s.prt_ht);
-    if (std::string refusal = size_refusal(s, l); !refusal.empty())
+    if (std::string refusal = size_refusal(s, l, rules); !refusal.empty())
         return {std::nullopt, refusal};
 
     // The room the marks need around the grid.
@@ -208,7 +219,9 @@ layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim)
     if (s.top_strip && l.tsp < five)
         l.tsp = five;
     if (s.opa) {
-        const double room = opa_room(number_value(s.w_margin), unit);
+        // The earlier layout reads the white margin's number as millimetres.
+        const double w_margin = number_value(s.w_margin);
+        const double room = opa_room(rules == layout_rules::earlier ? mm_to_unit(w_margin, unit) : w_margin, unit);
         if (l.tsp < room)
             l.tsp = room;
     }
@@ -246,16 +259,31 @@ layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim)
     if (l.ocol > max_grid_count / l.orow)
         return {std::nullopt, too_many_cards};
     l.stacks = l.ocol * l.orow;
-    l.pw = l.pmode == "P" ? l.card_wd : l.card_ht;
-    l.ph = l.pmode == "P" ? l.card_ht : l.card_wd;
+    std::string olm = s.left_margin;
+    std::string otm = s.top_margin;
+    if (rules == layout_rules::earlier) {
+        // The cards stay upright on a sheet described turned.
+        l.pw = l.card_wd;
+        l.ph = l.card_ht;
+        if (l.pmode != "P") {
+            std::swap(l.osx, l.osy);
+            std::swap(l.opx, l.opy);
+            std::swap(l.ogx, l.ogy);
+            std::swap(l.ocol, l.orow);
+            std::swap(olm, otm);
+        }
+    } else {
+        l.pw = l.pmode == "P" ? l.card_wd : l.card_ht;
+        l.ph = l.pmode == "P" ? l.card_ht : l.card_wd;
+    }
 
-    if (!s.left_margin.empty())
-        l.plm = ml;
+    if (!olm.empty())
+        l.plm = number_value(olm);
     else
         place_run(s, l.osx, l.ocol, l.pw, l.ogx, l.plm);
-    if (!s.top_margin.empty()) {
+    if (!otm.empty()) {
         const double rows = static_cast<double>(l.orow);
-        l.pbm = l.osy - rows * l.ph - (rows - 1) * l.ogy - mt;
+        l.pbm = l.osy - rows * l.ph - (rows - 1) * l.ogy - number_value(otm);
     } else {
         place_run(s, l.osy, l.orow, l.ph, l.ogy, l.pbm);
     }

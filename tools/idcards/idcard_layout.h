@@ -55,12 +55,23 @@ struct layout_result {
 
 inline constexpr const char* no_card_fits = "No card fits on the sheet.";
 inline constexpr const char* too_many_cards = "Too many cards on one sheet side.";
+inline constexpr const char* rotate_the_job =
+    "Please rotate the job by 90 or 270 degrees. For Duplex jobs please ensure proper Text direction.\r"
+    "Instead you can use the Multiple Copies module";
+
+// The current layout, or the earlier one: its plate test runs for any popup
+// text but an empty one, it refuses a card that fits the print area only
+// turned with a message asking to rotate the job, and a turned grid ("L")
+// describes the sheet turned (sheet, print area, gutters, counts and margin
+// texts exchanged, the cards upright on it) instead of turning the cards.
+enum class layout_rules { current, earlier };
 
 // Lays out the cards of an input whose first page has the box `pg_dim`
 // ("x1 y1 x2 y2", points). With Auto Sheet Size the settings' sheet and
 // print texts are rewritten first (and stay so, even when the input is
 // refused afterwards).
-layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim);
+layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim,
+                            layout_rules rules = layout_rules::current);
 
 // The manual slots of the cleaned text `lay` (direction letter first) on the
 // record's sheet, card and gutters; sets lay, lay_type, the slot lists,

@@ -15,7 +15,8 @@ sheet_mark_settings mark_settings_of(const idcard_settings& s)
 {
     sheet_mark_settings m;
     m.unit = s.unit;
-    m.plate = !equals_ignoring_case(s.plate_names, "None");
+    // An empty popup text (no row chosen) is no plate either.
+    m.plate = !s.plate_names.empty() && !equals_ignoring_case(s.plate_names, "None");
     m.pl_x = s.pl_x;
     m.pl_y = s.pl_y;
     m.pl_o = s.pl_o;

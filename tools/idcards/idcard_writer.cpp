@@ -7,6 +7,7 @@
 #include "pdf/imposition/sheet_sides.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
+#include "pdf/units.h"
 #include "tools/idcards/idcard_cards.h"
 
 namespace qv::idcards {
@@ -49,6 +50,16 @@ sheet_mark_settings idcard_writer::mark_settings() const
 
 bool idcard_writer::write_pdf(output_run& run)
 {
+    return write_document(run, layout_rules::current, &idcard_writer::write_pages);
+}
+
+bool idcard_writer::write_pdf_old(output_run& run)
+{
+    return write_document(run, layout_rules::earlier, &idcard_writer::write_pages_old);
+}
+
+bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_writer sheets)
+{
     auto& s = state;
     if (s.pages.empty() || s.page_dim.empty()) {
         show_message("Cannot impose a file without pages.");
@@ -62,7 +73,7 @@ bool idcard_writer::write_pdf(output_run& run)
     // Layout and card order come before the output is opened: a refusal or
     // a declined question leaves nothing behind.
     const std::string sheet_before = settings.sh_wd + ' ' + settings.sh_ht + ' ' + settings.prt_wd + ' ' + settings.prt_ht;
-    layout_result laid = lay_out_cards(settings, s.page_dim.front());
+    layout_result laid = lay_out_cards(settings, s.page_dim.front(), rules);
     if (view_ && sheet_before != settings.sh_wd + ' ' + settings.sh_ht + ' ' + settings.prt_wd + ' ' + settings.prt_ht)
         view_->settings_changed(settings);
     if (!laid.layout) {
@@ -78,7 +89,10 @@ bool idcard_writer::write_pdf(output_run& run)
     order = order_cards(pages, layout.orow, layout.ocol,
                         {settings.duplex, settings.repeat, settings.repeat && settings.page_wise, settings.cut_stack});
     if (order.declined) {
-        show_message(blanks_refusal(order.blank_no));
+        if (rules == layout_rules::earlier)
+            mess = blanks_refusal(order.blank_no);
+        else
+            show_message(blanks_refusal(order.blank_no));
         return false;
     }
 
@@ -98,7 +112,7 @@ bool idcard_writer::write_pdf(output_run& run)
 
     font_object = write_font(output, s.last_obj);
     progress().caption("Writing Page Arrangements");
-    write_impose_object();
+    write_impose_object(sheets);
     // The trailer names the catalog written above, by its own header.
     if (!write_xref_table(field(s.root_object, 1) + " " + field(s.root_object, 2) + " R"))
         return false;
@@ -119,15 +133,35 @@ void idcard_writer::write_impose_object(sheet_writer sheets)
     (this->*sheets)();
 }
 
-void idcard_writer::write_pages()
+sheet_sides_job idcard_writer::sides_job() const
 {
-    sheet_mark_settings marks = mark_settings();
-    card_slots cards(layout, settings.duplex, settings.hor_ver, layout.page_width, layout.page_height);
     sheet_sides_job job;
     job.ipage = order.ipage;
     job.stacks = layout.stacks;
     job.last_obj = state.last_obj;
     job.font_object = font_object;
+    return job;
+}
+
+void idcard_writer::write_pages()
+{
+    sheet_mark_settings marks = mark_settings();
+    card_slots cards(layout, settings.duplex, settings.hor_ver, layout.page_width, layout.page_height);
+    write_sheet_sides(output, marks, sides_job(), cards);
+}
+
+void idcard_writer::write_pages_old()
+{
+    sheet_mark_settings marks = mark_settings();
+    earlier_card_slots cards(layout, settings.duplex, settings.hor_ver, layout.page_width, layout.page_height);
+    sheet_sides_job job = sides_job();
+    job.sections.job_color_block = false;
+    job.sections.centre_marks = false;
+    job.sections.with_pageof = false;
+    job.sections.rotate90 = layout.pmode != "P";
+    // The strip spans the sheet less twice the left margin, each in points on its own.
+    const auto A = [&](double length) { return number_value(unit_to_points_abs_text(length, marks.unit)); };
+    job.sections.strip_length = A(layout.osx) - A(layout.plm) - A(layout.plm);
     write_sheet_sides(output, marks, job, cards);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "pdf/imposition/sheet_sides.h"
 #include "pdf/output.h"
 #include "pdf/text_utils.h"
 #include "pdf/writer.h"
@@ -52,6 +53,12 @@ public:
     // earlier output of the same name then stays as it was.
     bool write_pdf(output_run& run);
 
+    // The earlier writer of the same document: the earlier layout, whose
+    // turned grid describes the sheet turned, drawn by write_pages_old.
+    // Declined blanks only set `mess` to "Please add n blanks."; nothing is
+    // shown for them.
+    bool write_pdf_old(output_run& run);
+
     // The catalog with /Pages naming the page tree (last_obj + 4) and
     // without /Outlines and /StructTreeRoot.
     std::string new_root(long n) override;
@@ -62,12 +69,19 @@ public:
     void write_impose_object(sheet_writer sheets = &idcard_writer::write_pages);
     // Every sheet side: page object and content, cards and marks.
     void write_pages();
+    // The sides as the earlier writer draws them: "/Rotate 90" for a turned
+    // sheet, no job colour block and no centre marks, descriptions without
+    // "[pageof]", the earlier card placement.
+    void write_pages_old();
 
     // The mark library's settings for this input: the record's options with
     // the layout's sheet and grid.
     sheet_mark_settings mark_settings() const;
 
 private:
+    bool write_document(output_run& run, layout_rules rules, sheet_writer sheets);
+    sheet_sides_job sides_job() const;
+
     idcard_view* view_;
 };
 

@@ -428,7 +428,9 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
         {tl, {1, 1}}, {tc, {1, 2}}, {tr, {1, 3}}, {cl, {2, 1}}, {cc, {2, 2}},
         {cr, {2, 3}}, {bl, {3, 1}}, {bc, {3, 2}}, {br, {3, 3}}};
     for (const auto& [button, place_of] : anchors) {
-        const auto [row, column] = place_of;
+        // Plain copies: lambdas cannot capture structured bindings in every compiler we build with.
+        const int row = place_of.first;
+        const int column = place_of.second;
         // An anchor acts only when it becomes selected.
         connect(button, &QRadioButton::toggled, this, [this, row, column](bool on) {
             if (on)

@@ -22,6 +22,7 @@
 #include "tools/blank/blank_frame.h"
 #include "ui/action_button.h"
 #include "ui/design_controls.h"
+#include "ui/gradient_stops.h"
 #include "ui/color_picker.h"
 #include "ui/length_field.h"
 #include "ui/page_list.h"
@@ -443,37 +444,17 @@ void shapes_window::gradient_kind_rule()
     }
 }
 
-void shapes_window::spread_locations()
-{
-    const int n = gradient_box_->topLevelItemCount();
-    if (n < 3)
-        return;
-    for (int i = 1; i <= n - 2; ++i)
-        gradient_box_->topLevelItem(i)->setText(
-            1, QString::fromStdString(fixed_number_text(static_cast<double>(i) / (n - 1), 2)));
-}
-
 void shapes_window::PushButton1_Action()
 {
-    auto* row = new QTreeWidgetItem(gradient_box_, {fill_col_->text(), QString()});
-    row->setFlags(row->flags() | Qt::ItemIsEditable);
+    add_gradient_stop(gradient_box_, fill_col_->text());
     gradient_kind_rule();
-    spread_locations();
+    spread_stop_locations(gradient_box_);
 }
 
 void shapes_window::PushButton2_Action()
 {
-    QTreeWidgetItem* selected = gradient_box_->currentItem();
-    if (!selected || !selected->isSelected())
-        return;
-    delete selected;
-    gradient_kind_rule();
-    for (int i = 0; i < gradient_box_->topLevelItemCount(); ++i)
-        gradient_box_->topLevelItem(i)->setText(1, QString());
-    spread_locations();
-    const int n = gradient_box_->topLevelItemCount();
-    if (n > 0)
-        gradient_box_->setCurrentItem(gradient_box_->topLevelItem(n - 1));
+    if (delete_selected_stop(gradient_box_))
+        gradient_kind_rule();
 }
 
 void shapes_window::PushButton3_Action() { gradient_box_->clear(); }

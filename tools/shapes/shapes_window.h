@@ -128,8 +128,6 @@ private:
     void connect_handlers();
     // After a stop is added or removed: Linear and Radial follow the table's size.
     void gradient_kind_rule();
-    // The inner stops' locations spread evenly, with two decimals.
-    void spread_locations();
     void angle_controls_off();
 
     QTabWidget* TabPanel1_;

@@ -34,6 +34,7 @@
 #include "tools/variable_data/variable_fonts.h"
 #include "ui/action_button.h"
 #include "ui/design_controls.h"
+#include "ui/gradient_stops.h"
 #include "ui/color_picker.h"
 #include "ui/page_list.h"
 #include "ui/qt_dialogs.h"
@@ -865,9 +866,9 @@ void variable_data_window::disp_color(const std::string& spec)
         set_text(ang_rad_, c.angrad);
         gradient_box_->clear();
         for (std::size_t i = 0; i < c.gbc.size(); ++i) {
-            auto* stop = new QTreeWidgetItem(gradient_box_, {QString::fromStdString(c.gbc[i]),
-                                                              QString::fromStdString(i < c.gbl.size() ? c.gbl[i] : "")});
-            stop->setFlags(stop->flags() | Qt::ItemIsEditable);
+            add_gradient_stop(gradient_box_, QString::fromStdString(c.gbc[i]));
+            gradient_box_->topLevelItem(static_cast<int>(i))
+                ->setText(1, QString::fromStdString(i < c.gbl.size() ? c.gbl[i] : ""));
         }
     }
     set_text(text_col_, c.tcol);
@@ -922,35 +923,17 @@ void variable_data_window::gradient_kind_rule(bool after_delete)
     }
 }
 
-void variable_data_window::spread_locations()
-{
-    const int n = gradient_box_->topLevelItemCount();
-    for (int i = 1; i <= n - 2; ++i)
-        gradient_box_->topLevelItem(i)->setText(
-            1, QString::fromStdString(fixed_number_text(static_cast<double>(i) / (n - 1), 2)));
-}
-
 void variable_data_window::gr_add_Action()
 {
-    auto* stop = new QTreeWidgetItem(gradient_box_, {text_col_->text(), QString()});
-    stop->setFlags(stop->flags() | Qt::ItemIsEditable);
+    add_gradient_stop(gradient_box_, text_col_->text());
     gradient_kind_rule(false);
-    spread_locations();
+    spread_stop_locations(gradient_box_);
 }
 
 void variable_data_window::gr_del_Action()
 {
-    QTreeWidgetItem* selected = gradient_box_->currentItem();
-    if (!selected || !selected->isSelected())
-        return;
-    delete selected;
-    gradient_kind_rule(true);
-    for (int i = 0; i < gradient_box_->topLevelItemCount(); ++i)
-        gradient_box_->topLevelItem(i)->setText(1, QString());
-    spread_locations();
-    const int n = gradient_box_->topLevelItemCount();
-    if (n > 0)
-        gradient_box_->setCurrentItem(gradient_box_->topLevelItem(n - 1));
+    if (delete_selected_stop(gradient_box_))
+        gradient_kind_rule(true);
 }
 
 void variable_data_window::PushButton7_Action() { gradient_box_->clear(); }

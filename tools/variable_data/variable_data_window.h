@@ -207,7 +207,6 @@ private:
     // The colour a picker shows for a colour text: its first row with that text, else Custom.
     void select_picker_color(color_picker* picker, const std::string& colour);
     void gradient_kind_rule(bool after_delete);
-    void spread_locations();
     void set_field_names(const std::vector<std::string>& names);
 
     QPushButton* help_button_;

@@ -9,7 +9,9 @@
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
 #include "pdf/units.h"
+#include "card_fixtures.h"
 #include "support/color_render.h"
+#include "support/marked_sheets.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -21,46 +23,10 @@ namespace {
 using qv::idcards::idcard_settings;
 using qv::idcards::idcard_writer;
 
-// Reads and analyses `path` and writes its output; the writer's answer.
-bool impose(idcard_writer& writer, const std::string& path)
-{
-    qv::output_run run({path});
-    return writer.read_input(path) && writer.analyze() && writer.write_pdf(run);
-}
-
-// Page k (from 1) of n is filled with its own grey; a black square marks its top-left corner.
-double grey_of(int k) { return 0.05 + 0.08 * k; }
-
-qvtest::pdf_builder grey_cards(int pages, double w, double h)
-{
-    qvtest::pdf_builder b;
-    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
-    std::string kids;
-    const std::string size = qv::rounded_number_text(w) + " " + qv::rounded_number_text(h);
-    for (int i = 0; i < pages; ++i) {
-        const int page = 3 + 2 * i;
-        kids += (i ? " " : "") + std::to_string(page) + " 0 R";
-        b.object(page, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + size + "] /Contents " +
-                           std::to_string(page + 1) + " 0 R /Resources <<>>>>");
-        b.stream(page + 1, "",
-                 qv::rounded_number_text(grey_of(i + 1)) + " g 0 0 " + size + " re f 0 g 0 " +
-                     qv::rounded_number_text(h - 20) + " 20 20 re f");
-    }
-    b.object(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + ">>");
-    return b;
-}
-
-// The page whose grey the render shows at (x, y) points; 0 for none.
-int page_at(const qvtest::page_render& r, double x, double y, int pages)
-{
-    const qvtest::rgb c = r.at(x, y);
-    for (int k = 1; k <= pages; ++k)
-        if (std::abs(c.r - 255 * grey_of(k)) <= 6 && c.r == c.g && c.g == c.b)
-            return k;
-    return 0;
-}
-
-double pt(double mm) { return qv::number_value(qv::unit_to_points_text(mm, "mm")); }
+using cardtest::grey_cards;
+using cardtest::impose;
+using cardtest::pt;
+using cardtest::table_kinds;
 
 class IdCardOutput : public testing::Test {
 protected:
@@ -71,19 +37,6 @@ protected:
     idcard_settings settings;
     idcard_writer writer{settings};
 };
-
-// Entries of the output's table, from object 0: "n" or "f".
-std::vector<std::string> table_kinds(const std::string& bytes)
-{
-    std::vector<std::string> kinds;
-    std::size_t at = bytes.find('\r', bytes.find("xref\r") + 5);
-    at = bytes.find('\n', bytes.find("xref\r")) + 1;
-    while (at + 20 <= bytes.size() && bytes.compare(at, 7, "trailer") != 0) {
-        kinds.push_back(bytes.substr(at + 17, 1));
-        at += 20;
-    }
-    return kinds;
-}
 
 TEST_F(IdCardOutput, NumbersTheFontTreeAndSidesAfterTheInput)
 {
@@ -147,8 +100,8 @@ TEST_F(IdCardOutput, ObjectStreamInputGivesASoundOutput)
     EXPECT_QPDF_OK(out);
     const auto r = qvtest::render_for_probes(out, 1);
     ASSERT_FALSE(r.empty());
-    EXPECT_EQ(page_at(r, pt(89.44) + 100, pt(195.17) + 60, 4), 1);
-    EXPECT_EQ(page_at(r, pt(89.44) + 300, pt(195.17) + 180, 4), 4);
+    EXPECT_EQ(cardtest::page_at(r, pt(89.44) + 100, pt(195.17) + 60, 4), 1);
+    EXPECT_EQ(cardtest::page_at(r, pt(89.44) + 300, pt(195.17) + 180, 4), 4);
 }
 
 TEST_F(IdCardOutput, TenCardsOnTwoByTwoInCutAndStackOrderWithCutMarks)
@@ -178,10 +131,12 @@ TEST_F(IdCardOutput, TenCardsOnTwoByTwoInCutAndStackOrderWithCutMarks)
         for (int slot = 0; slot < 4; ++slot) {
             const double x = x0 + 200 * (slot % 2) + 100;
             const double y = y0 + 120 * (slot / 2) + 60;
-            EXPECT_EQ(page_at(r, x, y, 10), want[side][slot]) << "side " << side + 1 << " slot " << slot + 1;
+            EXPECT_EQ(cardtest::page_at(r, x, y, 10), want[side][slot]) << "side " << side + 1 << " slot " << slot + 1;
         }
         if (side > 0)
             continue;
+        for (const std::string& content : cardtest::side_contents(qvtest::read_file(out)))
+            EXPECT_TRUE(qvtest::q_balanced(content));
         // Cut marks continue the outer trim lines, 2 to 7 mm outside the grid;
         // none stands between the cards.
         const double mid = pt(4.5);
@@ -210,9 +165,9 @@ TEST_F(IdCardOutput, TurnedGridTurnsEveryCardAQuarterClockwise)
     const double x = pt(117.67);
     const double y = pt(166.94);
     EXPECT_TRUE(qvtest::looks_black(r.at(x + 110, y + 190)));
-    EXPECT_EQ(page_at(r, x + 10, y + 190, 4), 1);
-    EXPECT_EQ(page_at(r, x + 110, y + 10, 4), 1);
-    EXPECT_EQ(page_at(r, x + 120 + 60, y + 100, 4), 2);
+    EXPECT_EQ(cardtest::page_at(r, x + 10, y + 190, 4), 1);
+    EXPECT_EQ(cardtest::page_at(r, x + 110, y + 10, 4), 1);
+    EXPECT_EQ(cardtest::page_at(r, x + 120 + 60, y + 100, 4), 2);
 }
 
 struct duplex_case {
@@ -244,12 +199,12 @@ TEST_P(IdCardDuplex, BacksLieBehindTheirFronts)
         ASSERT_FALSE(back.empty());
         for (double x = 10; x < sheet_w; x += 10)
             for (double y = 10; y < pt(475); y += 10) {
-                const int p = page_at(front, x, y, 8);
+                const int p = cardtest::page_at(front, x, y, 8);
                 // The back's own corner square may stand behind a grey point.
                 if (p == 0 || p % 2 == 0 || qvtest::looks_black(back.at(sheet_w - x, y)))
                     continue;
                 ++fronts_seen;
-                EXPECT_EQ(page_at(back, sheet_w - x, y, 8), p + 1) << "side " << side + 1 << " at " << x << " " << y;
+                EXPECT_EQ(cardtest::page_at(back, sheet_w - x, y, 8), p + 1) << "side " << side + 1 << " at " << x << " " << y;
             }
     }
     EXPECT_GT(fronts_seen, 100);

@@ -1,0 +1,123 @@
+// Times the ID-card engine on generated documents of 1,000 and 2,000 card
+// pages (85.6 x 54 mm, each with its own picture of about 10 KB) on the
+// Custom sheet with cut marks (25 cards a side, duplex), beside qpdf --empty
+// --pages on the same files. Each run is a child process, so that its peak
+// memory is its own. Run by hand:
+//   idcard_bench [folder]
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "pdf/output.h"
+#include "timing.h"
+#include "tools/idcards/idcard_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Card pages, each drawing its own 60 x 56 RGB picture (10,080 bytes,
+// unfiltered): catalog 1, page tree 2, then per page the page, its content
+// and its picture.
+std::string card_document(long pages)
+{
+    std::string out = "%PDF-1.4\n";
+    std::vector<long> offsets(static_cast<std::size_t>(3 + 3 * pages), 0);
+    auto add = [&](long number, const std::string& body) {
+        offsets[static_cast<std::size_t>(number)] = static_cast<long>(out.size());
+        out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    std::string kids;
+    for (long i = 0; i < pages; ++i)
+        kids += std::to_string(3 + 3 * i) + " 0 R ";
+    add(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) +
+               " /MediaBox [0 0 242.65 153.07]>>");
+    unsigned state = 12345;
+    std::string picture(60 * 56 * 3, '\0');
+    for (long i = 0; i < pages; ++i) {
+        const long page = 3 + 3 * i;
+        add(page, "<</Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) +
+                      " 0 R /Resources <</XObject <</Im1 " + std::to_string(page + 2) + " 0 R>>>>>>");
+        const std::string data = "q 60 0 0 56 10 10 cm /Im1 Do Q 0 g 80 20 100 10 re f";
+        add(page + 1, "<</Length " + std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream");
+        for (char& c : picture) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>(state >> 24);
+        }
+        add(page + 2, "<</Type /XObject /Subtype /Image /Width 60 /Height 56 /ColorSpace /DeviceRGB "
+                      "/BitsPerComponent 8 /Length " + std::to_string(picture.size()) + ">>\nstream\n" + picture +
+                          "\nendstream");
+    }
+    const long xref = static_cast<long>(out.size());
+    out += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
+    for (std::size_t n = 1; n < offsets.size(); ++n) {
+        const std::string digits = std::to_string(offsets[n]);
+        out += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+    }
+    out += "trailer\n<</Size " + std::to_string(offsets.size()) + " /Root 1 0 R>>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return out;
+}
+
+using measure = qvbench::child_measure;
+using qvbench::in_child;
+
+measure impose(const std::string& path)
+{
+    return in_child([&] {
+        qv::idcards::idcard_settings settings; // the Custom sheet, cut marks, duplex
+        qv::idcards::idcard_writer writer(settings);
+        qv::output_run run({path});
+        return writer.read_input(path) && writer.analyze() && writer.write_pdf(run);
+    });
+}
+
+measure qpdf_pages(const std::string& path, const std::string& out)
+{
+    return in_child([&] {
+        execlp("qpdf", "qpdf", "--empty", "--pages", path.c_str(), "--", out.c_str(), nullptr);
+        return false;
+    });
+}
+
+void report(const std::string& what, const measure& ours, const measure& theirs, long input_bytes)
+{
+    std::cout << what << ": ours " << ours.seconds << " s, " << ours.peak_kb / 1024 << " MB peak"
+              << (ours.status == 0 ? "" : " (FAILED)") << "; qpdf " << theirs.seconds << " s, "
+              << theirs.peak_kb / 1024 << " MB peak; time ratio " << ours.seconds / theirs.seconds
+              << "; input " << input_bytes / (1024 * 1024) << " MB, peak / input "
+              << static_cast<double>(ours.peak_kb) * 1024 / static_cast<double>(input_bytes) << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "idcard_bench";
+    fs::create_directories(folder);
+    measure small;
+    for (long pages : {1000L, 2000L}) {
+        const std::string in = (folder / ("cards" + std::to_string(pages) + ".pdf")).string();
+        long input_bytes = 0;
+        {
+            // Written and dropped before the runs fork, so their peak memory is their own.
+            const std::string bytes = card_document(pages);
+            input_bytes = static_cast<long>(bytes.size());
+            std::ofstream(in, std::ios::binary) << bytes;
+        }
+        const measure theirs = qpdf_pages(in, (folder / "qpdf_out.pdf").string());
+        const measure ours = impose(in);
+        report(std::to_string(pages) + " card pages", ours, theirs, input_bytes);
+        if (pages == 1000)
+            small = ours;
+        else
+            std::cout << "2,000 / 1,000 pages: time " << ours.seconds / small.seconds << ", memory "
+                      << static_cast<double>(ours.peak_kb) / static_cast<double>(small.peak_kb) << "\n";
+    }
+    return 0;
+}

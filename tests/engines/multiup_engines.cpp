@@ -1,0 +1,50 @@
+#include "engines/engines.h"
+
+#include "pdf/output.h"
+#include "tools/multiup/ups_writer.h"
+
+namespace {
+
+using namespace qvtest;
+
+// The multiple-up run as a freshly opened window starts it (step and repeat
+// with cut marks), with `choose` setting the printing method. Work and turn
+// and work and tumble are not listed: they refuse a document with an odd page
+// count, and every engine here writes for every sound input.
+template <class Choose>
+std::vector<std::string> run_ups(const std::string& input, Choose choose)
+{
+    const engine_output front(qv::output_path(input, qv::ups_suffix));
+    const engine_output back(qv::output_path(input, qv::back_ups_suffix));
+    qv::multiup::ups_settings settings = qv::multiup::default_ups_settings();
+    choose(settings);
+    qv::multiup::ups_view view;
+    qv::multiup::do_action(settings, {input}, view, [] { return std::string("05-03-2026"); });
+    std::vector<std::string> written = front.written();
+    for (const std::string& path : back.written())
+        written.push_back(path);
+    return written;
+}
+
+const engine_registration step_repeat{{
+    .name = "multiple up",
+    .run = [](const std::string& input,
+              const std::string&) { return run_ups(input, [](qv::multiup::ups_settings&) {}); },
+}};
+
+// A mixed layout with strips and its back sides, described.
+const engine_registration mixed_back{{
+    .name = "multiple up mixed with back sides",
+    .run =
+        [](const std::string& input, const std::string&) {
+            return run_ups(input, [](qv::multiup::ups_settings& s) {
+                s.auto_rotate = false;
+                s.mixed = true;
+                s.back_side = true;
+                s.back_side_enabled = true;
+                s.job_desc = "[filename] [page] [date]";
+            });
+        },
+}};
+
+} // namespace
