@@ -271,6 +271,15 @@ write_result ups_writer::write_pdf(output_run& run)
     const char* suffix = settings.back_side ? back_ups_suffix : ups_suffix;
     if (!run.may_write(output_path(s.pdf_in, suffix)))
         return write_result::refused;
+    // Pages that cannot be read would be lost; the added objects need numbers the format allows.
+    if (const std::string problem = page_tree_problem(); !problem.empty()) {
+        show_message(problem);
+        return write_result::refused;
+    }
+    if (state.last_obj > 2147483647L - (4 * static_cast<long>(state.pages.size()) + 100000)) {
+        show_message("The object numbers of " + file_name_of(state.pdf_in) + " leave no room for the imposition.");
+        return write_result::refused;
+    }
     if (!open_output(suffix, run))
         return write_result::stopped;
     page_form_copy rule;
