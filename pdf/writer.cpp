@@ -487,4 +487,13 @@ std::string pdf_writer::new_bm(long n)
     return text;
 }
 
+std::string pdf_writer::output_refusal(long added, const std::string& what) const
+{
+    if (std::string problem = page_tree_problem(); !problem.empty())
+        return problem;
+    if (state.last_obj > 2147483647L - added)
+        return "The object numbers of " + file_name_of(state.pdf_in) + " leave no room for " + what + ".";
+    return "";
+}
+
 } // namespace qv

@@ -60,6 +60,9 @@ public:
 
     // Opens the output beside the input in hand, with the tool's suffix.
     bool open_output(const std::string& suffix, output_run& run, const std::string& header = default_header);
+    // Why this input must not be written: pages of its tree that cannot be read, or
+    // object numbers that leave no room for `added` more objects ("" when it may be).
+    std::string output_refusal(long added, const std::string& what) const;
 
     // Copies every input object in use that the rule keeps, in the order of
     // the object index. False when the rule could not complete the output.

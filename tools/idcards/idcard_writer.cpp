@@ -97,12 +97,9 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
     }
 
     // Pages that cannot be read would be lost; the added objects need numbers the format allows.
-    if (const std::string problem = page_tree_problem(); !problem.empty()) {
-        show_message(problem);
-        return false;
-    }
-    if (state.last_obj > 2147483647L - (4 * static_cast<long>(state.pages.size()) + 100000)) {
-        show_message("The object numbers of " + file_name_of(state.pdf_in) + " leave no room for the imposition.");
+    if (const std::string refusal = output_refusal(4 * static_cast<long>(state.pages.size()) + 100000, "the imposition");
+        !refusal.empty()) {
+        show_message(refusal);
         return false;
     }
     if (!open_output(single_suffix, run))

@@ -272,12 +272,9 @@ write_result ups_writer::write_pdf(output_run& run)
     if (!run.may_write(output_path(s.pdf_in, suffix)))
         return write_result::refused;
     // Pages that cannot be read would be lost; the added objects need numbers the format allows.
-    if (const std::string problem = page_tree_problem(); !problem.empty()) {
-        show_message(problem);
-        return write_result::refused;
-    }
-    if (state.last_obj > 2147483647L - (4 * static_cast<long>(state.pages.size()) + 100000)) {
-        show_message("The object numbers of " + file_name_of(state.pdf_in) + " leave no room for the imposition.");
+    if (const std::string refusal = output_refusal(4 * static_cast<long>(state.pages.size()) + 100000, "the imposition");
+        !refusal.empty()) {
+        show_message(refusal);
         return write_result::refused;
     }
     if (!open_output(suffix, run))

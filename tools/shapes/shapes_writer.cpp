@@ -225,15 +225,10 @@ bool shapes_writer::write_pdf(output_run& run)
             return false;
         }
     }
-    // Pages that cannot be read would be lost from the output.
-    if (const std::string problem = page_tree_problem(); !problem.empty()) {
-        show_message(problem);
-        return false;
-    }
-    // The page tree, two objects per page and the shading objects must keep numbers the format allows.
-    const long added = 2 * static_cast<long>(s.page_dim.size()) + 16;
-    if (s.last_obj > 2147483647L - added) {
-        show_message("The object numbers of this document leave no room for the shapes.");
+    // Pages that cannot be read would be lost; the page tree, two objects per page and the shadings need numbers.
+    if (const std::string refusal = output_refusal(2 * static_cast<long>(s.page_dim.size()) + 16, "the shapes");
+        !refusal.empty()) {
+        show_message(refusal);
         return false;
     }
     if (!open_output(shapes_suffix, run))

@@ -100,14 +100,9 @@ bool variable_writer::write_pdf(output_run& run)
         show_message("Cannot make so many pages from " + file_name_of(s.pdf_in) + ".");
         return false;
     }
-    // Pages that cannot be read would be lost from the output.
-    if (const std::string problem = page_tree_problem(); !problem.empty()) {
-        show_message(problem);
-        return false;
-    }
-    // Fonts, pictures, the page tree and a few objects per produced page must keep numbers the format allows.
-    if (s.last_obj > 2147483647L - (4 * plan_.count + 100000)) {
-        show_message("The object numbers of " + file_name_of(s.pdf_in) + " leave no room for the variable data.");
+    // Pages that cannot be read would be lost; fonts, pictures and the produced pages need numbers.
+    if (const std::string refusal = output_refusal(4 * plan_.count + 100000, "the variable data"); !refusal.empty()) {
+        show_message(refusal);
         return false;
     }
     if (!open_output(variable_suffix, run))
