@@ -185,6 +185,18 @@ void object_index::add_entry(long number, long location, long generation, const 
     object_free.push_back(kind);
 }
 
+void object_index::reserve_entries(std::size_t more)
+{
+    const std::size_t wanted = object_nos.size() + more;
+    if (wanted <= object_nos.capacity())
+        return;
+    const std::size_t room = std::max(wanted, 2 * object_nos.capacity());
+    object_nos.reserve(room);
+    object_loc.reserve(room);
+    object_ver.reserve(room);
+    object_free.reserve(room);
+}
+
 long object_index::position_of(long number) const { return first_position_.find(number); }
 
 void object_index::clear_entries()
@@ -254,6 +266,7 @@ void pdf_reader::forget_document()
     inherited_memo_.clear();
     last_page_ = 0;
     last_page_text_.clear();
+    last_page_entries_ = pdf_dict_entries();
     named_memo_.clear();
     stream_lengths_.clear();
     // Lexing objects costs at most a few times the file: damaged text that
@@ -268,8 +281,11 @@ const pdf_reader::named_object& pdf_reader::named(long n)
         return known->second;
     const std::string text = get_object(n);
     named_object facts;
-    facts.stream = read_object_layout(text).stream;
-    facts.body = dict_value(text, "obj");
+    // One reading gives both: the own value is what dict_value(text, "obj") reads.
+    const pdf_object_layout layout = read_object_layout(text);
+    facts.stream = layout.stream;
+    if (layout.header)
+        facts.body = clean_spaces(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
     return named_memo_.emplace(n, std::move(facts)).first->second;
 }
 
@@ -402,25 +418,39 @@ bool pdf_reader::run_analysis(bool shapes_form)
     const long step = std::max(1, settings().progress_step);
     progress().progress_value(0, false);
     progress().progress_maximum(static_cast<long>(s.pages.size()) - 1);
-    // A page that the tree lists more than once is read once.
-    std::unordered_map<long, std::pair<std::string, std::string>> details;
+    // A page that the tree lists more than once is read once: it repeats what
+    // its first listing added, the streams from first_streams on.
+    number_positions first_listed;
+    std::vector<std::size_t> first_streams(s.pages.size(), 0);
+    s.cxstream.reserve(s.pages.size());
+    s.ccobj.reserve(s.pages.size());
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
+        first_streams[i] = s.cstream.size();
         const long number = first_number(s.pages[i]);
-        auto known = details.find(number);
-        if (known == details.end()) {
-            const std::string page = get_object(number);
-            std::string res = get_resource(page);
-            std::string contents = get_contents(page);
-            if (!contents.empty()) {
-                contents = without_chars(contents, "[]");
-                contents = shapes_form ? trim_white(contents) : clean_spaces(contents);
+        const long first = first_listed.find(number);
+        if (first >= 0) {
+            // The first listing came before this one, so its streams end where the next page's begin.
+            const auto f = static_cast<std::size_t>(first);
+            const std::size_t from = first_streams[f];
+            const std::size_t to = first_streams[f + 1];
+            s.cxstream.push_back(s.cxstream[f]);
+            for (std::size_t k = from; k < to; ++k) {
+                s.cstream.push_back(s.cstream[k]);
+                s.cres.push_back(s.cres[k]);
             }
-            known = details.emplace(number, std::make_pair(std::move(res), std::move(contents))).first;
+            s.ccobj.push_back(++s.last_obj);
+            continue;
         }
-        const std::string& res = known->second.first;
-        const std::string& c = known->second.second;
+        first_listed.insert(number, static_cast<long>(i), i + 1);
+        const std::string page = get_object(number);
+        const std::string res = get_resource(page);
+        std::string c = get_contents(page);
+        if (!c.empty()) {
+            c = without_chars(c, "[]");
+            c = shapes_form ? trim_white(c) : clean_spaces(c);
+        }
         if (!c.empty()) {
             s.cxstream.push_back(replace_all(c, "R ", "R,"));
             std::size_t from = 0;
@@ -529,40 +559,65 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
     if (newest)
         s.trailer_object = trailer;
 
-    // One line per subsection header or entry, whatever the line ends.
+    // The section is read line by line in place: a line ends at CR or LF, and
+    // one holding nothing but spaces and TABs counts as none.
     s.objects.clear();
-    std::size_t i = static_cast<std::size_t>(offset) + 4;
+    const std::string_view file(s.mb);
+    std::size_t cursor = static_cast<std::size_t>(offset) + 4;
     const std::size_t end = static_cast<std::size_t>(t);
-    while (i < end) {
-        std::size_t e = i;
-        while (e < end && s.mb[e] != '\r' && s.mb[e] != '\n')
-            ++e;
-        std::string line = clean_spaces(std::string_view(s.mb).substr(i, e - i));
-        if (!line.empty())
-            s.objects.push_back(std::move(line));
-        i = e + 1;
-    }
-
-    const auto& lines = s.objects;
-    std::size_t k = 0;
-    while (k < lines.size()) {
-        long start = bounded(field(lines[k], 1));
-        s.object_count = bounded(field(lines[k], 2));
-        // The oldest section's first subsection may number its free entry of object 0 wrongly.
-        if (k == 0 && prev.empty() && lines.size() > 1 && field(lines[1], 2) == "65535" &&
-            lowered(field(lines[1], 3)) == "f")
-            start = 0;
-        long j = start;
-        for (long c = 0; c < s.object_count && k + 1 < lines.size(); ++c) {
-            // The entry's fields, read in place: this runs once per object.
-            std::string_view entry[3];
-            std::size_t found = 0;
-            const std::string_view line = lines[++k];
-            for (std::size_t from = 0; found < 3 && from < line.size();) {
-                const std::size_t cut = std::min(line.find(' ', from), line.size());
-                entry[found++] = line.substr(from, cut - from);
-                from = cut + 1;
+    auto next_line = [&](std::size_t& at, std::string_view& line) {
+        while (at < end) {
+            std::size_t e = at;
+            while (e < end && file[e] != '\r' && file[e] != '\n')
+                ++e;
+            std::size_t b = at;
+            at = e + 1;
+            while (b < e && (file[b] == ' ' || file[b] == '\t'))
+                ++b;
+            while (e > b && (file[e - 1] == ' ' || file[e - 1] == '\t'))
+                --e;
+            if (e > b) {
+                line = file.substr(b, e - b);
+                return true;
             }
+        }
+        return false;
+    };
+    // Up to three fields of an entry line, split at runs of spaces and TABs.
+    auto entry_fields = [](std::string_view line, std::string_view (&entry)[3]) {
+        std::size_t found = 0;
+        std::size_t from = 0;
+        while (found < 3 && from < line.size()) {
+            std::size_t cut = from;
+            while (cut < line.size() && line[cut] != ' ' && line[cut] != '\t')
+                ++cut;
+            entry[found++] = line.substr(from, cut - from);
+            from = cut;
+            while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
+                ++from;
+        }
+        return found;
+    };
+    s.reserve_entries((end - cursor) / 20);
+
+    std::string_view header;
+    bool first_header = true;
+    while (next_line(cursor, header)) {
+        long start = bounded(field(header, 1));
+        s.object_count = bounded(field(header, 2));
+        // The oldest section's first subsection may number its free entry of object 0 wrongly.
+        if (first_header && prev.empty()) {
+            std::size_t ahead = cursor;
+            std::string_view second;
+            if (next_line(ahead, second) && field(second, 2) == "65535" && lowered(field(second, 3)) == "f")
+                start = 0;
+        }
+        first_header = false;
+        long j = start;
+        std::string_view line;
+        for (long c = 0; c < s.object_count && next_line(cursor, line); ++c) {
+            std::string_view entry[3];
+            const std::size_t found = entry_fields(line, entry);
             const std::string_view kind = found >= 3 ? entry[2] : std::string_view{};
             const bool in_use = kind.size() == 1 && (kind[0] == 'n' || kind[0] == 'N');
             const bool free = kind.size() == 1 && (kind[0] == 'f' || kind[0] == 'F');
@@ -575,7 +630,6 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
             s.last_obj = std::max(s.last_obj, j);
             ++j;
         }
-        ++k;
     }
     return true;
 }
@@ -640,6 +694,7 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     std::vector<unsigned char> values(static_cast<std::size_t>(columns), 0);
     const auto* data = reinterpret_cast<const unsigned char*>(rows->data());
     const long row_count = static_cast<long>(rows->size()) / width;
+    s.reserve_entries(static_cast<std::size_t>(row_count));
     std::unordered_set<long> named_streams(s.cobjects.begin(), s.cobjects.end());
     for (long r = 0; r < row_count; ++r) {
         const unsigned char* row = data + r * width;
@@ -915,9 +970,10 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
             continue;
         }
         const std::string text = object_text(kid.number, false);
-        const pdf_span value = own_value(text);
+        const pdf_object_layout layout = read_object_layout(text);
+        const pdf_span value = layout.value; // the own value, as own_value reads it
         // A stream's dictionary is neither a page nor a node.
-        if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || read_object_layout(text).stream) {
+        if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || layout.stream) {
             ++s.unreadable_pages;
             continue;
         }
@@ -959,17 +1015,20 @@ void pdf_reader::get_pages(const std::string& root)
     progress().progress_value(0, false);
     std::string reference_width;
     std::string reference_height;
-    std::unordered_map<long, std::string> boxes; // a page listed again is measured once
+    number_positions first_listed; // a page listed again is measured once
+    s.pages.reserve(page_references.size());
+    s.page_dim.reserve(page_references.size());
     for (std::size_t i = 0; i < page_references.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
         const long number = page_references[i].number;
-        auto known = boxes.find(number);
-        if (known == boxes.end())
-            known = boxes.emplace(number, get_dimension(number)).first;
-        const std::string& box = known->second;
+        const long first = first_listed.find(number);
+        std::string box = first >= 0 ? s.page_dim[static_cast<std::size_t>(first)] : get_dimension(number);
+        if (first < 0)
+            first_listed.insert(number, static_cast<long>(i), i + 1);
         s.pages.push_back(reference_text(page_references[i]));
-        if (!s.diff_size) {
+        // The same box text as the page before gives the same size.
+        if (!s.diff_size && !(i > 0 && box == s.page_dim.back())) {
             const std::vector<std::string> f = fields(box);
             auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
             const std::string width = fixed_number_text((value(2) - value(0)) / 72 * 25.4, 2);
@@ -981,7 +1040,7 @@ void pdf_reader::get_pages(const std::string& root)
                 s.diff_size = true;
             }
         }
-        s.page_dim.push_back(box);
+        s.page_dim.push_back(std::move(box));
     }
 }
 
@@ -1031,7 +1090,20 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
 {
     auto& memo = inherited_memo_[key];
     std::vector<long> nodes; // the nodes passed, which are told the answer
-    std::unordered_set<long> visited;
+    // The chain met so far: a short one is searched in place, a long one through a set.
+    std::vector<long> chain;
+    std::unordered_set<long> long_chain;
+    auto first_visit = [&](long n) {
+        if (long_chain.empty()) {
+            if (std::find(chain.begin(), chain.end(), n) != chain.end())
+                return false;
+            chain.push_back(n);
+            if (chain.size() > 16)
+                long_chain.insert(chain.begin(), chain.end());
+            return true;
+        }
+        return long_chain.insert(n).second;
+    };
     std::string result;
     long current = start;
     bool node = !start_is_page;
@@ -1042,7 +1114,7 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
                 break;
             }
         }
-        if (!visited.insert(current).second)
+        if (!first_visit(current))
             break;
         if (node)
             nodes.push_back(current);
@@ -1054,13 +1126,23 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
             if (!node) {
                 last_page_ = current;
                 last_page_text_ = std::move(fetched);
+                last_page_entries_ = pdf_dict_entries(last_page_text_);
                 text = &last_page_text_;
             }
         }
-        result = dict_value(*text, key);
+        // The page's entries are read once for all its lookups.
+        auto value_of = [&](const std::string& name) {
+            if (node || equals_ignoring_case(name, "obj"))
+                return dict_value(*text, name);
+            const auto entry = last_page_entries_.find(*text, name);
+            return entry ? clean_spaces(std::string_view(*text).substr(entry->value.begin,
+                                                                       entry->value.end - entry->value.begin))
+                         : std::string();
+        };
+        result = value_of(key);
         if (!result.empty())
             break;
-        const std::string parent = dict_value(*text, "Parent");
+        const std::string parent = value_of("Parent");
         if (parent.empty())
             break;
         current = first_number(parent);
@@ -1074,7 +1156,10 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
 std::string pdf_reader::get_page_dimension(long n, const std::string& key)
 {
     std::string value = inherited_value(n, key, true);
-    if (const auto held = single_reference(value))
+    // Only a value that begins as a number can be a reference.
+    const bool may_refer = !value.empty() && ((value[0] >= '0' && value[0] <= '9') || value[0] == '+' ||
+                                              value[0] == '-' || value[0] == '.');
+    if (const auto held = may_refer ? single_reference(value) : std::nullopt)
         value = named(held->number).body;
     if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0)
         return normalized_box(value);

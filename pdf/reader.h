@@ -44,6 +44,8 @@ struct object_index {
 
     // Appends one entry (object_end is sized separately, before the first lookup).
     void add_entry(long number, long location, long generation, const std::string& kind);
+    // Room for `more` entries beyond those held, so that a large section is not copied as it grows.
+    void reserve_entries(std::size_t more);
     // Position of the first entry of `number`; -1 when the index does not hold it.
     long position_of(long number) const;
     // Empties object_nos, object_loc, object_ver and object_free (not object_end).
@@ -238,6 +240,7 @@ private:
     // are looked up one after the other.
     long last_page_ = 0;
     std::string last_page_text_;
+    pdf_dict_entries last_page_entries_;
     std::unordered_map<long, named_object> named_memo_;
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;
