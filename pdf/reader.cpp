@@ -219,7 +219,9 @@ long pdf_reader_state::unpacked_position(long stream, long number) const
     return it == unpacked_again_.end() ? -1 : it->second;
 }
 
-void pdf_reader_state::add_unpacked(long stream, long number, std::string text)
+void pdf_reader_state::add_unpacked_data(std::string data) { unpacked_data_.push_back(std::move(data)); }
+
+void pdf_reader_state::add_unpacked(long stream, long number, std::size_t from, std::size_t to)
 {
     const long position = static_cast<long>(cob_nos.size());
     const long first = unpacked_first_.find(number);
@@ -228,17 +230,33 @@ void pdf_reader_state::add_unpacked(long stream, long number, std::string text)
     else if (cob_streams_[static_cast<std::size_t>(first)] != stream)
         unpacked_again_.try_emplace({stream, number}, position);
     cob_nos.push_back(number);
-    cob_obj.push_back(std::move(text));
     cob_streams_.push_back(stream);
+    // Decoded data stays within the decoding budget (1 GiB), so its offsets fit 32 bits.
+    unpacked_places_.push_back({static_cast<std::uint32_t>(unpacked_data_.size() - 1),
+                                static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
+}
+
+void pdf_reader_state::unpacked_text(long position, std::string& text) const
+{
+    const unpacked_place& place = unpacked_places_[static_cast<std::size_t>(position)];
+    const std::string& data = unpacked_data_[place.data];
+    const std::string number = std::to_string(cob_nos[static_cast<std::size_t>(position)]);
+    text.clear();
+    text.reserve(number.size() + 14 + place.length);
+    text += number;
+    text += " 0 obj\r";
+    text.append(data, place.from, place.length);
+    text += "\rendobj";
 }
 
 void pdf_reader_state::clear_unpacked()
 {
     cob_nos.clear();
-    cob_obj.clear();
     cob_streams_.clear();
     unpacked_first_.clear();
     unpacked_again_.clear();
+    unpacked_data_.clear();
+    unpacked_places_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -268,6 +286,7 @@ void pdf_reader::forget_document()
     last_page_text_.clear();
     last_page_entries_ = pdf_dict_entries();
     named_memo_.clear();
+    stream_marks_.clear();
     stream_lengths_.clear();
     // Lexing objects costs at most a few times the file: damaged text that
     // would make it scan on and on falls back to the plain "endobj" search.
@@ -287,6 +306,28 @@ const pdf_reader::named_object& pdf_reader::named(long n)
     if (layout.header)
         facts.body = clean_spaces(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
     return named_memo_.emplace(n, std::move(facts)).first->second;
+}
+
+bool pdf_reader::names_stream(long n)
+{
+    // A stream is marked in an array by its number (most pages name a content
+    // stream of their own); any other object is kept by named.
+    const std::size_t limit = 4 * state.object_nos.size() + 65536;
+    const bool marked = n >= 0 && static_cast<std::size_t>(n) < limit;
+    if (marked && static_cast<std::size_t>(n) < stream_marks_.size() && stream_marks_[n])
+        return true;
+    if (const auto known = named_memo_.find(n); known != named_memo_.end())
+        return known->second.stream;
+    if (!marked)
+        return named(n).stream;
+    const std::string text = get_object(n);
+    if (read_object_layout(text).stream) {
+        if (static_cast<std::size_t>(n) >= stream_marks_.size())
+            stream_marks_.resize(std::min(limit, std::max(static_cast<std::size_t>(n) + 1, 2 * stream_marks_.size())));
+        stream_marks_[n] = true;
+        return true;
+    }
+    return named(n).stream;
 }
 
 // ---------------------------------------------------------------------------
@@ -744,7 +785,7 @@ bool pdf_reader::unpack_object_streams()
                                              layout.stream_keyword - static_cast<std::size_t>(location));
         const long first = bounded(dict_value(head, "First"));
         const long count = bounded(dict_value(head, "N"));
-        const std::optional<std::string> data = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
+        std::optional<std::string> data = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
         if (!data)
             continue;
         if (!take_inflate_budget(data->size())) {
@@ -758,6 +799,9 @@ bool pdf_reader::unpack_object_streams()
         std::replace(header.begin(), header.end(), '\r', ' ');
         const std::vector<std::string> pairs = fields(clean_spaces(header));
         const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
+        // The bodies are kept where they lie (an offset may even point into the number pairs).
+        if (listed > 0)
+            s.add_unpacked_data(std::move(*data));
         for (long j = 0; j < listed; ++j) {
             const long number = bounded(pairs[2 * j]);
             const long from = std::clamp(first_byte + bounded(pairs[2 * j + 1]), 0L, length);
@@ -767,10 +811,7 @@ bool pdf_reader::unpack_object_streams()
                 show_message(not_standard_pdf);
                 return false;
             }
-            s.add_unpacked(stream, number,
-                           std::to_string(number) + " 0 obj\r" +
-                               data->substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)) +
-                               "\rendobj");
+            s.add_unpacked(stream, number, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
         }
     }
     return true;
@@ -831,7 +872,7 @@ std::string pdf_reader::object_text(long n, bool report)
         const long u = s.unpacked_position(s.object_loc[k], n);
         if (u < 0)
             return not_found();
-        s.current_object = s.cob_obj[u];
+        s.unpacked_text(u, s.current_object);
         return s.current_object;
     }
     const long size = static_cast<long>(s.mb.size());
@@ -1208,13 +1249,12 @@ std::string pdf_reader::get_contents(const std::string& page)
         pending.pop_back();
         if (reference.number <= 0)
             continue;
-        const named_object& object = named(reference.number);
-        if (object.stream) {
+        if (names_stream(reference.number)) {
             result += (result.empty() ? "" : " ") + reference_text(reference);
             continue;
         }
         // Only an array of references stands for more streams; anything else drops out.
-        const std::string& body = object.body;
+        const std::string& body = named(reference.number).body;
         if (body.empty() || body[0] != '[' || !expanded_arrays.insert(reference.number).second)
             continue;
         const std::vector<pdf_reference> items = references_in(body);

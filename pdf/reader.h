@@ -4,6 +4,7 @@
 // streams with object streams, its page list with boxes, resources and
 // content streams. No widget here: what the reader shows goes through
 // reader_progress (captions, progress) and qv::show_message (messages).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +71,6 @@ struct pdf_reader_state : object_index {
     long last_obj = 0; // highest object number met, then one more per page of the full pass
     std::vector<long> cobjects;        // numbers of the object streams that compressed entries name
     std::vector<long> cob_nos;         // numbers of the objects unpacked from them
-    std::vector<std::string> cob_obj;  // their texts: "N 0 obj" CR body CR "endobj"
     std::string current_object;        // the last result of get_object
 
     // Document and pages
@@ -90,9 +90,14 @@ struct pdf_reader_state : object_index {
     // Outlines and named destinations
     std::vector<std::string> dest_names, dest_objects, bmo, bmd, bmp, new_pages;
 
-    // Position in cob_obj of object `number` unpacked from object stream `stream`; -1 when none.
+    // Position in cob_nos of object `number` unpacked from object stream `stream`; -1 when none.
     long unpacked_position(long stream, long number) const;
-    void add_unpacked(long stream, long number, std::string text);
+    // Keeps the decoded data of an object stream for the objects added from it.
+    void add_unpacked_data(std::string data);
+    // Object `number` of object stream `stream`: bytes [from, to) of the data added last.
+    void add_unpacked(long stream, long number, std::size_t from, std::size_t to);
+    // The text of the unpacked object at `position`: "N 0 obj" CR body CR "endobj".
+    void unpacked_text(long position, std::string& text) const;
     void clear_unpacked();
 
 private:
@@ -106,6 +111,15 @@ private:
     // stream of each entry; and the rare number met again in another stream.
     number_positions unpacked_first_;
     std::vector<long> cob_streams_;
+    // Each unpacked object's body lies in the decoded data of its object
+    // stream, which is kept whole: no string of its own per object.
+    struct unpacked_place {
+        std::uint32_t data;  // which decoded stream
+        std::uint32_t from;  // where the body begins in it
+        std::uint32_t length;
+    };
+    std::vector<std::string> unpacked_data_;
+    std::vector<unpacked_place> unpacked_places_;
     std::unordered_map<std::pair<long, long>, long, pair_hash> unpacked_again_;
 };
 
@@ -226,6 +240,8 @@ private:
         std::string body;
     };
     const named_object& named(long n);
+    // Whether object n is a stream: what named(n).stream tells, kept in less room.
+    bool names_stream(long n);
 
     reader_progress* progress_;
     reader_progress silent_;
@@ -242,6 +258,7 @@ private:
     std::string last_page_text_;
     pdf_dict_entries last_page_entries_;
     std::unordered_map<long, named_object> named_memo_;
+    std::vector<bool> stream_marks_;
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;
 };
