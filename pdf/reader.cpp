@@ -219,7 +219,18 @@ long pdf_reader_state::unpacked_position(long stream, long number) const
     return it == unpacked_again_.end() ? -1 : it->second;
 }
 
-void pdf_reader_state::add_unpacked_data(std::string data) { unpacked_data_.push_back(std::move(data)); }
+void pdf_reader_state::add_unpacked_data(std::string data, std::size_t objects)
+{
+    unpacked_data_.push_back(std::move(data));
+    const std::size_t wanted = cob_nos.size() + objects;
+    if (wanted > cob_nos.capacity()) {
+        // Object streams hold similar counts: room for as many again as read so far.
+        const std::size_t room = std::max(wanted, cob_nos.size() + cob_nos.size() / 2);
+        cob_nos.reserve(room);
+        cob_streams_.reserve(room);
+        unpacked_places_.reserve(room);
+    }
+}
 
 void pdf_reader_state::add_unpacked(long stream, long number, std::size_t from, std::size_t to)
 {
@@ -463,8 +474,11 @@ bool pdf_reader::run_analysis(bool shapes_form)
     // its first listing added, the streams from first_streams on.
     number_positions first_listed;
     std::vector<std::size_t> first_streams(s.pages.size(), 0);
+    // Room for one content stream a page, the common case; more grows as needed.
     s.cxstream.reserve(s.pages.size());
     s.ccobj.reserve(s.pages.size());
+    s.cstream.reserve(s.pages.size());
+    s.cres.reserve(s.pages.size());
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
@@ -801,7 +815,7 @@ bool pdf_reader::unpack_object_streams()
         const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
         // The bodies are kept where they lie (an offset may even point into the number pairs).
         if (listed > 0)
-            s.add_unpacked_data(std::move(*data));
+            s.add_unpacked_data(std::move(*data), static_cast<std::size_t>(listed));
         for (long j = 0; j < listed; ++j) {
             const long number = bounded(pairs[2 * j]);
             const long from = std::clamp(first_byte + bounded(pairs[2 * j + 1]), 0L, length);

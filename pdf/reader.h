@@ -92,8 +92,8 @@ struct pdf_reader_state : object_index {
 
     // Position in cob_nos of object `number` unpacked from object stream `stream`; -1 when none.
     long unpacked_position(long stream, long number) const;
-    // Keeps the decoded data of an object stream for the objects added from it.
-    void add_unpacked_data(std::string data);
+    // Keeps the decoded data of an object stream for the `objects` added from it next.
+    void add_unpacked_data(std::string data, std::size_t objects);
     // Object `number` of object stream `stream`: bytes [from, to) of the data added last.
     void add_unpacked(long stream, long number, std::size_t from, std::size_t to);
     // The text of the unpacked object at `position`: "N 0 obj" CR body CR "endobj".
