@@ -5,18 +5,23 @@
 namespace qv {
 
 void run_each_input(pdf_writer& writer, const std::vector<std::string>& inputs, const std::string& idle_caption,
-                    const std::function<void(std::size_t i, output_run& run)>& handle,
-                    const std::function<void()>& input_done)
+                    const std::function<bool(std::size_t i, output_run& run)>& handle,
+                    const std::function<std::string(const output_run& run)>& summary,
+                    const std::function<void()>& input_done, bool open_when_done)
 {
     output_run run(inputs);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (inputs[i].empty())
             return;
+        bool written = false;
         {
             // Messages raised while this input is in hand name it.
             const dialog_file_scope in_hand(inputs[i]);
-            handle(i, run);
+            written = handle(i, run);
         }
+        // The summary speaks of the whole run, not of the last input.
+        if (written && i + 1 == inputs.size())
+            show_message(summary(run));
         writer.progress().caption(idle_caption);
         writer.progress().progress_value(0, true);
         if (input_done)
@@ -24,7 +29,7 @@ void run_each_input(pdf_writer& writer, const std::vector<std::string>& inputs, 
         writer.blank();
     }
     writer.progress().file_name("");
-    launch_output(run);
+    launch_output(run, open_when_done);
 }
 
 } // namespace qv

@@ -2,22 +2,28 @@
 // The frame of a run that writes one output per input: the inputs in order,
 // an entry without a file ending the run where it stands, the window's
 // caption and progress bar put back after every input, the reader emptied
-// between inputs, the file-name field emptied at the end and the last output
-// of the run opened when the user asked for it.
+// between inputs, messages naming the input in hand, the run's closing
+// summary naming none, the file-name field emptied at the end and the last
+// output of the run opened when the user asked for it.
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "pdf/output.h"
+#include "pdf/settings.h"
 #include "pdf/writer.h"
 
 namespace qv {
 
 // `handle` reads, analyses and writes input i (the path inputs[i]) through the
-// run's output frame; `input_done` is called after every input, written or not.
+// run's output frame and answers whether it wrote the output. When the last
+// input was written, `summary` gives the message that closes the run (it
+// counts `run.written_count()`; the writer still holds that input's output).
+// `input_done` is called after every input, written or not.
 void run_each_input(pdf_writer& writer, const std::vector<std::string>& inputs, const std::string& idle_caption,
-                    const std::function<void(std::size_t i, output_run& run)>& handle,
-                    const std::function<void()>& input_done = {});
+                    const std::function<bool(std::size_t i, output_run& run)>& handle,
+                    const std::function<std::string(const output_run& run)>& summary,
+                    const std::function<void()>& input_done = {}, bool open_when_done = settings().open_when_done);
 
 } // namespace qv

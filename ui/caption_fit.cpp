@@ -10,12 +10,17 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QTreeView>
 #include <QVariant>
 
 namespace qv {
@@ -26,6 +31,9 @@ namespace {
 // whose new place becomes its design.
 const char* const design_geometry = "qv_design_geometry";
 const char* const fitted_geometry = "qv_fitted_geometry";
+// A column header keeps its designed column widths the same way.
+const char* const design_sections = "qv_design_sections";
+const char* const fitted_sections = "qv_fitted_sections";
 
 // What a neighbour can be: a control a user reads or operates. Panels, group
 // boxes and frames lie under controls by design.
@@ -131,10 +139,122 @@ void fit_one(QWidget* control, const std::vector<QWidget*>& controls)
     control->setGeometry(left, design.top(), width, design.height());
 }
 
+// The shown column header of a table or list; nullptr for any other control.
+QHeaderView* column_header(const QWidget* control)
+{
+    QHeaderView* header = nullptr;
+    if (const auto* table = qobject_cast<const QTableView*>(control))
+        header = table->horizontalHeader();
+    else if (const auto* tree = qobject_cast<const QTreeView*>(control))
+        header = tree->header();
+    return header && !header->isHidden() && header->model() && header->count() > 0 ? header : nullptr;
+}
+
+// The width the columns of a view share: its area inside the frame, less a row
+// header and a vertical scroll bar that shows or may show once rows are added.
+int column_room(const QAbstractScrollArea* view)
+{
+    int room = view->width() - 2 * view->frameWidth();
+    if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
+    if (const auto* table = qobject_cast<const QTableView*>(view); table && !table->verticalHeader()->isHidden())
+        room -= table->verticalHeader()->width();
+    return room;
+}
+
+// The last shown column, which a stretching header widens to the view's edge; -1 without one.
+int stretched_section(const QHeaderView* header)
+{
+    if (!header->stretchLastSection())
+        return -1;
+    for (int visual = header->count() - 1; visual >= 0; --visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    return -1;
+}
+
+// Column widths in which every heading fits: a column grows to its heading;
+// the stretched last column, which takes what the others leave, gets its room
+// back from the columns with most to spare. `missing` is what the view lacks
+// when they have too little.
+struct heading_plan {
+    std::vector<int> widths; // by column; the stretched one is not set
+    int missing = 0;
+};
+
+heading_plan plan_headings(const QAbstractScrollArea* view, const QHeaderView* header)
+{
+    const int count = header->count();
+    const int stretched = stretched_section(header);
+    heading_plan plan;
+    plan.widths.assign(static_cast<std::size_t>(count), 0);
+    std::vector<int> spare(static_cast<std::size_t>(count), 0);
+    int others = 0;
+    for (int section = 0; section < count; ++section) {
+        const auto i = static_cast<std::size_t>(section);
+        if (section == stretched || header->isSectionHidden(section))
+            continue;
+        const int need = heading_width(header, section);
+        plan.widths[i] = std::max(header->sectionSize(section), need);
+        spare[i] = plan.widths[i] - need;
+        others += plan.widths[i];
+    }
+    if (stretched < 0)
+        return plan; // the columns scroll
+    int shortfall = heading_width(header, stretched) - (column_room(view) - others);
+    while (shortfall > 0) {
+        const auto most = static_cast<std::size_t>(std::distance(spare.begin(), std::max_element(spare.begin(), spare.end())));
+        if (spare[most] <= 0)
+            break;
+        const int take = std::min(spare[most], shortfall);
+        plan.widths[most] -= take;
+        spare[most] -= take;
+        shortfall -= take;
+    }
+    plan.missing = std::max(0, shortfall);
+    return plan;
+}
+
+QVariantList section_sizes(const QHeaderView* header)
+{
+    const int stretched = stretched_section(header);
+    QVariantList sizes;
+    for (int section = 0; section < header->count(); ++section)
+        sizes.append(section == stretched ? -1 : header->sectionSize(section));
+    return sizes;
+}
+
+void resize_sections(QHeaderView* header, const QVariantList& sizes)
+{
+    for (int section = 0; section < header->count() && section < sizes.size(); ++section)
+        if (const int size = sizes[section].toInt(); size >= 0 && size != header->sectionSize(section))
+            header->resizeSection(section, size);
+}
+
 } // namespace
+
+int heading_width(const QHeaderView* header, int section)
+{
+    const QString text = header->model()->headerData(section, header->orientation()).toString();
+    if (text.trimmed().isEmpty())
+        return 0;
+    QFont font = header->font();
+    if (header->highlightSections())
+        font.setBold(true);
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = section;
+    option.text = text;
+    option.fontMetrics = QFontMetrics(font);
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
 
 int caption_width(const QWidget* control)
 {
+    if (const QHeaderView* header = column_header(control)) {
+        const int missing = plan_headings(static_cast<const QAbstractScrollArea*>(control), header).missing;
+        return missing > 0 ? control->width() + missing : 0;
+    }
     QString text;
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         if (label->wordWrap() || label->text().trimmed().isEmpty())
@@ -174,6 +294,12 @@ void fit_captions(QWidget* area)
             w->setProperty(design_geometry, w->geometry());
         else
             w->setGeometry(w->property(design_geometry).toRect());
+        if (QHeaderView* header = column_header(w)) {
+            if (header->property(fitted_sections).toList() != section_sizes(header))
+                header->setProperty(design_sections, section_sizes(header));
+            else
+                resize_sections(header, header->property(design_sections).toList());
+        }
         controls.push_back(w);
     }
     // Row by row, left to right, so that a move to the right reaches every control it concerns.
@@ -188,6 +314,16 @@ void fit_captions(QWidget* area)
     for (QWidget* control : controls)
         if (caption_width(control) > 0)
             fit_one(control, shown);
+    // Columns are fitted in the width their view ended with.
+    for (QWidget* control : controls)
+        if (QHeaderView* header = column_header(control)) {
+            const heading_plan plan = plan_headings(static_cast<QAbstractScrollArea*>(control), header);
+            QVariantList sizes;
+            for (int width : plan.widths)
+                sizes.append(width > 0 ? width : -1);
+            resize_sections(header, sizes);
+            header->setProperty(fitted_sections, section_sizes(header));
+        }
     int right_edge = 0;
     for (QWidget* control : controls) {
         control->setProperty(fitted_geometry, control->geometry());

@@ -44,6 +44,9 @@ struct writing_engine {
     // Whether the engine writes anything for an input whose newest
     // cross-reference section is a classic table (the conversion does not).
     bool for_classic_tables = true;
+    // Whether the engine writes for a sound input of n pages; empty when it
+    // writes for every one (work and turn refuses an odd page count).
+    std::function<bool(long n)> writes_for = {};
 };
 
 // Every registered engine, by name.

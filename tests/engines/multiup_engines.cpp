@@ -8,9 +8,7 @@ namespace {
 using namespace qvtest;
 
 // The multiple-up run as a freshly opened window starts it (step and repeat
-// with cut marks), with `choose` setting the printing method. Work and turn
-// and work and tumble are not listed: they refuse a document with an odd page
-// count, and every engine here writes for every sound input.
+// with cut marks), with `choose` setting the printing method.
 template <class Choose>
 std::vector<std::string> run_ups(const std::string& input, Choose choose)
 {
@@ -45,6 +43,37 @@ const engine_registration mixed_back{{
                 s.job_desc = "[filename] [page] [date]";
             });
         },
+}};
+
+// Work and tumble and work and turn (quarter-turned pages where they hold
+// more) with a job description; both refuse a document of odd page count.
+bool even(long n)
+{
+    return n % 2 == 0;
+}
+
+const engine_registration tumble{{
+    .name = "multiple up work and tumble",
+    .run =
+        [](const std::string& input, const std::string&) {
+            return run_ups(input, [](qv::multiup::ups_settings& s) {
+                s.tumble = true;
+                s.job_desc = "[filename] [page]";
+            });
+        },
+    .writes_for = even,
+}};
+
+const engine_registration turn{{
+    .name = "multiple up work and turn",
+    .run =
+        [](const std::string& input, const std::string&) {
+            return run_ups(input, [](qv::multiup::ups_settings& s) {
+                s.turn = true;
+                s.fill_blanks = true;
+            });
+        },
+    .writes_for = even,
 }};
 
 } // namespace

@@ -95,12 +95,28 @@ pdf_builder pdf_builder::simple(int pages, double width, double height)
     return b;
 }
 
-std::string with_shifted_entry(std::string bytes, int number, long shift)
+namespace {
+
+// Where the table entry of object `number` begins in a file built by pdf_builder.
+std::size_t entry_position(const std::string& bytes, int number)
 {
     const std::size_t table = bytes.rfind("\nxref\n") + 1;
-    const std::size_t entry = bytes.find('\n', bytes.find('\n', table) + 1) + 1 + static_cast<std::size_t>(number) * 20;
+    return bytes.find('\n', bytes.find('\n', table) + 1) + 1 + static_cast<std::size_t>(number) * 20;
+}
+
+} // namespace
+
+std::string with_shifted_entry(std::string bytes, int number, long shift)
+{
+    const std::size_t entry = entry_position(bytes, number);
     const std::string digits = std::to_string(std::stol(bytes.substr(entry, 10)) + shift);
     bytes.replace(entry, 10, std::string(10 - digits.size(), '0') + digits);
+    return bytes;
+}
+
+std::string with_damaged_entry(std::string bytes, int number)
+{
+    bytes[entry_position(bytes, number) + 10] = ';';
     return bytes;
 }
 

@@ -42,6 +42,9 @@ private:
 // The bytes of a file built by pdf_builder with the table entry of object
 // `number` moved by `shift` bytes: an offset that misses its object.
 std::string with_shifted_entry(std::string bytes, int number, long shift);
+// ... with the blank between the offset and the generation of that entry
+// turned into ";": an entry that is neither in use nor free.
+std::string with_damaged_entry(std::string bytes, int number);
 
 // Reads / writes a whole file as bytes.
 std::string read_file(const std::string& path);

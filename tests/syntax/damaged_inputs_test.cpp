@@ -65,8 +65,9 @@ TEST_P(DamagedInputs, EveryEngineRefusesAndWritesNothing)
         SCOPED_TRACE(engine.name);
         dialogs.messages.clear();
         EXPECT_EQ(engine.run(input, partner), std::vector<std::string>{});
-        if (engine.for_classic_tables)
+        if (engine.for_classic_tables) {
             EXPECT_FALSE(dialogs.messages.empty());
+        }
         EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "partner.pdf"}));
     }
 }

@@ -243,7 +243,7 @@ TEST_P(ValidSyntax, ReaderAndEnginesSeeEveryPage)
         SCOPED_TRACE(engine.name);
         dialogs.messages.clear();
         const std::vector<std::string> outputs = engine.run(input, partner);
-        if (classic && !engine.for_classic_tables) {
+        if ((classic && !engine.for_classic_tables) || (engine.writes_for && !engine.writes_for(n))) {
             EXPECT_TRUE(outputs.empty());
             continue;
         }

@@ -4,9 +4,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include "support/qt/caption_faults.h"
@@ -132,6 +134,46 @@ TEST_F(CaptionFit, ASmallerFontGivesTheDesignBack)
     box->move(30, 40);
     qv::fit_captions(&window);
     EXPECT_EQ(box->geometry(), QRect(30, 40, 60, 20));
+}
+
+TEST_F(CaptionFit, AColumnHeadingTakesRoomFromTheColumnWithMostToSpare)
+{
+    auto* table = new QTableWidget(1, 4, &window);
+    table->setGeometry(10, 10, 300, 60);
+    table->setHorizontalHeaderLabels({"Leading", "Text", "X", "Color"});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    const int designed[] = {40, 150, 60};
+    for (int c = 0; c < 3; ++c)
+        table->setColumnWidth(c, designed[c]);
+    table->selectRow(0); // every column selected: headings drawn bold
+    fit();
+    EXPECT_EQ(table->geometry(), QRect(10, 10, 300, 60));
+    EXPECT_GE(table->columnWidth(0), qv::heading_width(table->horizontalHeader(), 0));
+    EXPECT_EQ(table->columnWidth(2), 60); // room came from "Text", which had most to spare
+    EXPECT_LT(table->columnWidth(1), 150);
+    EXPECT_EQ(qvtest::caption_faults(&window), std::vector<std::string>{});
+
+    table->setHorizontalHeaderLabels({"", "Text", "X", "Color"}); // as if the font had shrunk to nothing
+    qv::fit_captions(&window);
+    EXPECT_EQ(table->columnWidth(0), 40);
+    EXPECT_EQ(table->columnWidth(2), 60);
+    EXPECT_EQ(qvtest::caption_faults(&window), std::vector<std::string>{});
+}
+
+TEST_F(CaptionFit, AViewWhoseColumnsCannotHoldTheirHeadingsGrows)
+{
+    auto* list = new QTableWidget(0, 3, &window);
+    list->setGeometry(10, 10, 60, 60);
+    list->setHorizontalHeaderLabels({"Leading", "Kerning", "Opacity"});
+    list->horizontalHeader()->setStretchLastSection(true);
+    auto* beside = new QPushButton(QStringLiteral("C"), &window);
+    beside->setGeometry(74, 10, 30, 20);
+    fit();
+    EXPECT_EQ(list->pos(), QPoint(10, 10));
+    EXPECT_GT(list->width(), 60);
+    EXPECT_EQ(beside->x(), list->geometry().right() + 1 + 4); // the designed gap is kept
+    EXPECT_EQ(qvtest::caption_faults(&window), std::vector<std::string>{});
 }
 
 TEST(CaptionFitInToolWindows, ACaptionChangedLaterIsFittedToo)

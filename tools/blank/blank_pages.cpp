@@ -113,16 +113,18 @@ void run_blank_pages(blank_pages_writer& writer, const std::vector<std::string>&
         writer, inputs, "Add Blank Pages",
         [&](std::size_t i, output_run& run) {
             if (!writer.read_input(inputs[i]) || !writer.analyze())
-                return;
+                return false;
             if (writer.state.diff_size) {
                 show_message("Cannot add blank pages to a file with different page sizes.");
-            } else if (writer.write_pdf(run) && i + 1 == inputs.size()) {
-                // The report counts the outputs actually written.
-                if (inputs.size() > 1)
-                    show_message(integer_text(run.written_count()) + " files created with blank pages.");
-                else
-                    show_message(file_name_of(writer.output.pdf_out) + " file created with blank pages.");
+                return false;
             }
+            return writer.write_pdf(run);
+        },
+        [&](const output_run& run) {
+            // The report counts the outputs actually written.
+            if (inputs.size() > 1)
+                return integer_text(run.written_count()) + " files created with blank pages.";
+            return file_name_of(writer.output.pdf_out) + " file created with blank pages.";
         },
         input_done);
 }

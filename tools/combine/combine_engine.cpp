@@ -110,6 +110,26 @@ std::optional<std::string> combine_reader::new_object(long n)
     return renumber_object(text, m, *this);
 }
 
+long combine_reader::unlisted_content(const std::string& page)
+{
+    const std::string contents = dict_value(page, "Contents");
+    std::vector<pdf_reference> named = references_in(contents);
+    if (const std::optional<pdf_reference> one = single_reference(contents);
+        one && state.position_of(one->number) >= 0) {
+        const std::string text = object_text(one->number, false);
+        const pdf_span value = own_value(text);
+        if (!value.empty() && text[value.begin] == '[') {
+            const std::vector<pdf_reference> items = references_in(
+                std::string_view(text).substr(value.begin, value.end - value.begin));
+            named.insert(named.end(), items.begin(), items.end());
+        }
+    }
+    for (const pdf_reference& r : named)
+        if (state.position_of(r.number) < 0)
+            return r.number;
+    return 0;
+}
+
 bool combine_reader::write_pdf()
 {
     auto& s = state;
@@ -128,6 +148,13 @@ bool combine_reader::write_pdf()
         // elsewhere in the file under this object's number.
         if (!object_header_generation(n, text)) {
             show_message(std::to_string(n) + " Object not found");
+            return false;
+        }
+        // A copied reference to an object the input lacks reads null, and a
+        // page's content array must hold streams only: such a page would come
+        // out without part of its drawing.
+        if (const long missing = page ? unlisted_content(text) : 0; missing > 0) {
+            show_message(std::to_string(missing) + " Object not found");
             return false;
         }
         if (n == pono) {

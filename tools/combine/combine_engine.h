@@ -78,6 +78,9 @@ public:
 
 private:
     std::string page_tree_kids(long& count) const;
+    // The first object that the page's /Contents names, also inside an array
+    // object it names, that the input's table does not list; 0 when none.
+    long unlisted_content(const std::string& page);
 
     std::unordered_set<long> page_numbers_;
     long iobject_no_ = 0; // new number of the page iobject was taken from

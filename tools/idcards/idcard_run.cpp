@@ -18,16 +18,18 @@ void do_action(pdf_writer& writer, const idcard_write_step& write_pdf, const std
         writer, inputs, "Impose ID Cards",
         [&](std::size_t i, output_run& run) {
             if (!writer.read_input(inputs[i]) || !writer.analyze())
-                return;
+                return false;
             if (writer.state.diff_size) {
                 show_message("Cannot impose file with different page sizes.");
-            } else if (write_pdf(run) && i + 1 == inputs.size()) {
-                // The summary counts the outputs actually written.
-                if (inputs.size() == 1)
-                    show_message("Single Copy " + file_name_of(writer.output.pdf_out) + " file created.");
-                else
-                    show_message(integer_text(run.written_count()) + " files imposed for single copy.");
+                return false;
             }
+            return write_pdf(run);
+        },
+        [&](const output_run& run) {
+            // The summary counts the outputs actually written.
+            if (inputs.size() == 1)
+                return "Single Copy " + file_name_of(writer.output.pdf_out) + " file created.";
+            return integer_text(run.written_count()) + " files imposed for single copy.";
         },
         input_done);
 }

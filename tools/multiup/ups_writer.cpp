@@ -326,6 +326,27 @@ void ups_view::settings_changed(ups_settings&) {}
 
 void ups_view::input_done() {}
 
+namespace {
+
+// The message that closes a run whose last input was written: the count of
+// outputs, or for a single input what its output holds.
+std::string run_summary(const ups_writer& writer, const ups_settings& settings, const output_run& run,
+                        std::size_t inputs)
+{
+    const std::string out = file_name_of(writer.output.pdf_out);
+    if (inputs > 1)
+        return integer_text(run.written_count()) + " files imposed.";
+    if (settings.mixed)
+        return out + " file created with " + integer_text(writer.total) + " cards.";
+    if (writer.pmode == "P")
+        return out + " file created with " + integer_text(writer.ocol) + " columns and " +
+               integer_text(writer.orow) + " rows.";
+    return out + " file created with " + integer_text(writer.orow) + " columns and " + integer_text(writer.ocol) +
+           " rows.";
+}
+
+} // namespace
+
 void do_action(ups_settings& settings, const std::vector<std::string>& input_files, ups_view& view,
                const std::function<std::string()>& date_text)
 {
@@ -344,32 +365,27 @@ void do_action(ups_settings& settings, const std::vector<std::string>& input_fil
             view.file_name("");
             return;
         }
-        const dialog_file_scope in_hand(path);
-        const std::string name = file_name_of(path);
         const ups_settings before = settings;
         bool stop = false;
-        if (writer.read_input(path) && writer.analyze()) {
-            if ((settings.turn || settings.tumble) && writer.state.pages.size() % 2 != 0) {
-                show_message("Number of pages in " + name + " is not even.");
-                stop = true;
-            } else {
-                const write_result result = writer.write_pdf(run);
-                stop = result == write_result::stopped;
-                if (result == write_result::written && i + 1 == input_files.size()) {
-                    const std::string out = file_name_of(writer.output.pdf_out);
-                    if (input_files.size() > 1)
-                        show_message(integer_text(run.written_count()) + " files imposed.");
-                    else if (settings.mixed)
-                        show_message(out + " file created with " + integer_text(writer.total) + " cards.");
-                    else if (writer.pmode == "P")
-                        show_message(out + " file created with " + integer_text(writer.ocol) + " columns and " +
-                                     integer_text(writer.orow) + " rows.");
-                    else
-                        show_message(out + " file created with " + integer_text(writer.orow) + " columns and " +
-                                     integer_text(writer.ocol) + " rows.");
+        std::string summary; // the run's closing message, after its last input
+        {
+            // Messages raised while this input is in hand name it.
+            const dialog_file_scope in_hand(path);
+            const std::string name = file_name_of(path);
+            if (writer.read_input(path) && writer.analyze()) {
+                if ((settings.turn || settings.tumble) && writer.state.pages.size() % 2 != 0) {
+                    show_message("Number of pages in " + name + " is not even.");
+                    stop = true;
+                } else {
+                    const write_result result = writer.write_pdf(run);
+                    stop = result == write_result::stopped;
+                    if (result == write_result::written && i + 1 == input_files.size())
+                        summary = run_summary(writer, settings, run, input_files.size());
                 }
             }
         }
+        if (!summary.empty())
+            show_message(summary);
         view.caption(idle_caption);
         view.progress_value(0, true);
         view.input_done();

@@ -4,6 +4,7 @@
 
 #include "pdf/cmyk.h"
 #include "pdf/dialogs.h"
+#include "pdf/input_run.h"
 #include "pdf/number_text.h"
 #include "pdf/page_form.h"
 #include "pdf/page_list.h"
@@ -428,29 +429,20 @@ void shapes_writer::shape_objects()
 
 void run_shapes(shapes_writer& writer, const std::vector<std::string>& inputs, const std::function<void()>& input_done)
 {
-    output_run run(inputs);
     if (!writer.prepare())
         return;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        // An entry without a file ends the run where it stands.
-        if (inputs[i].empty())
-            return;
-        const bool last = i + 1 == inputs.size();
-        if (writer.read_input(inputs[i]) && writer.analyze_shapes() && writer.write_pdf(run) && last) {
+    run_each_input(
+        writer, inputs, idle_caption,
+        [&](std::size_t i, output_run& run) {
+            return writer.read_input(inputs[i]) && writer.analyze_shapes() && writer.write_pdf(run);
+        },
+        [&](const output_run& run) {
             // The report counts the outputs actually written.
             if (inputs.size() > 1)
-                show_message("Shapes added to " + integer_text(run.written_count()) + " files.");
-            else
-                show_message(file_name_of(writer.output.pdf_out) + " file created.");
-        }
-        writer.progress().caption(idle_caption);
-        writer.progress().progress_value(0, true);
-        if (input_done)
-            input_done();
-        writer.blank();
-    }
-    writer.progress().file_name("");
-    launch_output(run);
+                return "Shapes added to " + integer_text(run.written_count()) + " files.";
+            return file_name_of(writer.output.pdf_out) + " file created.";
+        },
+        input_done);
 }
 
 } // namespace qv::shapes

@@ -259,7 +259,7 @@ void variable_data_window::build_controls()
     stroke_width_->setText(QStringLiteral(".25"));
     Label14_ = make_label(this, "Label14", QRect(500, 320, 40, 22), "Font", right);
     font_name_ = make_control<QComboBox>(this, "font_name", QRect(544, 319, 160, 24));
-    Label27_ = make_label(this, "Label27", QRect(692, 296, 156, 18), "Text && Stroke Opacity", Qt::AlignHCenter);
+    Label27_ = make_label(this, "Label27", QRect(692, 296, 156, 18), "Text & Stroke Opacity", Qt::AlignHCenter);
     const auto opacity_slider = [this](const char* name, int top) {
         auto* slider = make_control<QSlider>(this, name, QRect(712, top, 90, 22));
         slider->setOrientation(Qt::Horizontal);

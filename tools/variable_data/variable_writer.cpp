@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "pdf/dialogs.h"
+#include "pdf/input_run.h"
 #include "pdf/fonts.h"
 #include "pdf/number_text.h"
 #include "pdf/page_form.h"
@@ -488,28 +489,18 @@ void run_variable_data(variable_writer& writer, const variable_job& job, const s
 {
     if (!writer.prepare(job))
         return;
-    output_run run(inputs);
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        // An entry without a file ends the run where it stands.
-        if (inputs[i].empty())
-            return;
-        writer.progress().file_name(file_name_of(inputs[i]));
-        const bool last = i + 1 == inputs.size();
-        if (writer.read_input(inputs[i]) && writer.analyze_shapes() && writer.write_pdf(run) && last) {
+    run_each_input(
+        writer, inputs, "Variable Data",
+        [&](std::size_t i, output_run& run) {
+            return writer.read_input(inputs[i]) && writer.analyze_shapes() && writer.write_pdf(run);
+        },
+        [&](const output_run& run) {
             // The report counts the outputs actually written.
             if (inputs.size() > 1)
-                show_message("Variable Data added to " + integer_text(run.written_count()) + " files.");
-            else
-                show_message(file_name_of(writer.output.pdf_out) + " file created.");
-        }
-        writer.progress().caption("Variable Data");
-        writer.progress().progress_value(0, true);
-        if (input_done)
-            input_done();
-        writer.blank();
-    }
-    writer.progress().file_name("");
-    launch_output(run, job.open_when_done);
+                return "Variable Data added to " + integer_text(run.written_count()) + " files.";
+            return file_name_of(writer.output.pdf_out) + " file created.";
+        },
+        input_done, job.open_when_done);
 }
 
 } // namespace qv::variable

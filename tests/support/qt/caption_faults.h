@@ -6,6 +6,7 @@
 // expect caption_faults(window) to be empty; every registered tool window is
 // checked at 10, 11 and 12 pt by the ClippedCaptions tests of app_tests:
 //     build/asan/tests/app_tests --gtest_filter='*ClippedCaptions*/<tool_name>*'
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QWidget>
 
 #include "support/qt/clipped_captions.h"
@@ -75,12 +79,60 @@ inline std::vector<std::string> overlapping_controls(const QWidget* window)
     return overlaps;
 }
 
-// Clipped captions of visible controls and overlapping controls, together.
+// The column headings of the window's visible tables and lists that do not fit
+// their sections: the heading with the style's margins, in bold where the
+// header draws a selected column's heading bold.
+inline std::vector<std::string> clipped_headings(const QWidget* window)
+{
+    std::vector<std::string> clipped;
+    for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
+        if (!header->isVisible() || header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        QFont font = header->font();
+        if (header->highlightSections())
+            font.setBold(true);
+        for (int section = 0; section < header->count(); ++section) {
+            const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
+            if (header->isSectionHidden(section) || text.trimmed().isEmpty())
+                continue;
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.section = section;
+            option.text = text;
+            option.fontMetrics = QFontMetrics(font);
+            const int needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+            // The last section ends where the view's area ends, not where its size says.
+            const int shown = std::min(header->sectionSize(section),
+                                       header->viewport()->width() - header->sectionViewportPosition(section));
+            if (needed > shown)
+                clipped.push_back(control_name(header->parentWidget()) + " heading \"" + text.toStdString() + "\" (" +
+                                  std::to_string(shown) + " of " + std::to_string(needed) + ")");
+        }
+    }
+    return clipped;
+}
+
+// A label shows "&&" as it stands: only buttons and check boxes read "&" as a mnemonic.
+inline std::vector<std::string> doubled_ampersands(const QWidget* window)
+{
+    std::vector<std::string> doubled;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("&&")))
+            doubled.push_back(control_name(label) + " \"" + label->text().toStdString() + "\"");
+    return doubled;
+}
+
+// Clipped captions and headings of visible controls, overlapping controls and
+// labels that show a doubled ampersand, together.
 inline std::vector<std::string> caption_faults(const QWidget* window)
 {
     std::vector<std::string> faults;
     for (const std::string& clipped : clipped_captions(window, true))
         faults.push_back("clipped: " + clipped);
+    for (const std::string& clipped : clipped_headings(window))
+        faults.push_back("clipped: " + clipped);
+    for (const std::string& doubled : doubled_ampersands(window))
+        faults.push_back("doubled ampersand: " + doubled);
     for (const std::string& overlap : overlapping_controls(window))
         faults.push_back(overlap);
     return faults;
