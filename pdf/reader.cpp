@@ -296,6 +296,9 @@ void pdf_reader::forget_document()
     last_page_ = 0;
     last_page_text_.clear();
     last_page_entries_ = pdf_dict_entries();
+    last_page_parent_known_ = false;
+    fresh_layout_.reset();
+    box_memo_ = false;
     named_memo_.clear();
     stream_marks_.clear();
     stream_lengths_.clear();
@@ -304,19 +307,32 @@ void pdf_reader::forget_document()
     lex_budget_ = 4 * static_cast<long>(state.mb.size()) + (1L << 16);
 }
 
+pdf_object_layout pdf_reader::layout_of_read(const std::string& text)
+{
+    // Where the header, own value and stream keyword lie, as read_object_layout
+    // finds them; the stream data's place is not kept.
+    if (fresh_layout_ && fresh_layout_->end == text.size() && text == state.current_object)
+        return *fresh_layout_;
+    return read_object_layout(text);
+}
+
+pdf_reader::named_object pdf_reader::facts_of(const std::string& text)
+{
+    named_object facts;
+    // One reading gives both: the own value is what dict_value(text, "obj") reads.
+    const pdf_object_layout layout = layout_of_read(text);
+    facts.stream = layout.stream;
+    if (layout.header)
+        facts.body = clean_spaces(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
+    return facts;
+}
+
 const pdf_reader::named_object& pdf_reader::named(long n)
 {
     const auto known = named_memo_.find(n);
     if (known != named_memo_.end())
         return known->second;
-    const std::string text = get_object(n);
-    named_object facts;
-    // One reading gives both: the own value is what dict_value(text, "obj") reads.
-    const pdf_object_layout layout = read_object_layout(text);
-    facts.stream = layout.stream;
-    if (layout.header)
-        facts.body = clean_spaces(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
-    return named_memo_.emplace(n, std::move(facts)).first->second;
+    return named_memo_.emplace(n, facts_of(get_object(n))).first->second;
 }
 
 bool pdf_reader::names_stream(long n)
@@ -332,13 +348,12 @@ bool pdf_reader::names_stream(long n)
     if (!marked)
         return named(n).stream;
     const std::string text = get_object(n);
-    if (read_object_layout(text).stream) {
-        if (static_cast<std::size_t>(n) >= stream_marks_.size())
-            stream_marks_.resize(std::min(limit, std::max(static_cast<std::size_t>(n) + 1, 2 * stream_marks_.size())));
-        stream_marks_[n] = true;
-        return true;
-    }
-    return named(n).stream;
+    if (!layout_of_read(text).stream)
+        return named_memo_.emplace(n, facts_of(text)).first->second.stream;
+    if (static_cast<std::size_t>(n) >= stream_marks_.size())
+        stream_marks_.resize(std::min(limit, std::max(static_cast<std::size_t>(n) + 1, 2 * stream_marks_.size())));
+    stream_marks_[n] = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -864,6 +879,7 @@ std::string pdf_reader::get_object(long n) { return object_text(n, true); }
 std::string pdf_reader::object_text(long n, bool report)
 {
     auto& s = state;
+    fresh_layout_.reset();
     if (n == 0)
         return {};
     const long k = s.position_of(n);
@@ -899,7 +915,23 @@ std::string pdf_reader::object_text(long n, bool report)
         s.object_end.resize(s.object_nos.size(), 0);
     long end = s.object_end[k];
     if (end <= start || end > size) {
-        end = object_end_at(start);
+        const pdf_object_layout layout = layout_at(start);
+        if (layout.endobj) {
+            end = static_cast<long>(layout.end);
+            // Kept, as the text given will read, for callers that look at it next.
+            const auto shift = static_cast<std::size_t>(start);
+            fresh_layout_ = layout;
+            if (fresh_layout_->header)
+                fresh_layout_->header->end -= shift;
+            fresh_layout_->value = {layout.value.begin - shift, layout.value.end - shift};
+            fresh_layout_->stream_keyword = layout.stream ? layout.stream_keyword - shift : 0;
+            fresh_layout_->data = {};
+            fresh_layout_->endobj = *layout.endobj - shift;
+            fresh_layout_->end = layout.end - shift;
+        } else {
+            const long e = endobj_at_or_after(start);
+            end = e < 0 ? -1 : e + 6;
+        }
         if (end < 0)
             return not_found(); // cut off before its "endobj": there is no whole object to give
         s.object_end[k] = end;
@@ -1025,7 +1057,7 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
             continue;
         }
         const std::string text = object_text(kid.number, false);
-        const pdf_object_layout layout = read_object_layout(text);
+        const pdf_object_layout layout = layout_of_read(text);
         const pdf_span value = layout.value; // the own value, as own_value reads it
         // A stream's dictionary is neither a page nor a node.
         if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || layout.stream) {
@@ -1104,7 +1136,15 @@ std::string pdf_reader::unrotated_box(long n)
     const std::string crop = get_page_dimension(n, "CropBox");
     const std::string bleed = get_page_dimension(n, "BleedBox");
     const std::string media = get_page_dimension(n, "MediaBox");
-    return clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
+    // Pages of one document mostly share their boxes: the last result serves the same three.
+    if (!box_memo_ || crop != last_box_inputs_[0] || bleed != last_box_inputs_[1] || media != last_box_inputs_[2]) {
+        last_box_result_ = clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
+        last_box_inputs_[0] = crop;
+        last_box_inputs_[1] = bleed;
+        last_box_inputs_[2] = media;
+        box_memo_ = true;
+    }
+    return last_box_result_;
 }
 
 std::string pdf_reader::get_dimension(long n)
@@ -1182,6 +1222,7 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
                 last_page_ = current;
                 last_page_text_ = std::move(fetched);
                 last_page_entries_ = pdf_dict_entries(last_page_text_);
+                last_page_parent_known_ = false;
                 text = &last_page_text_;
             }
         }
@@ -1197,10 +1238,22 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
         result = value_of(key);
         if (!result.empty())
             break;
-        const std::string parent = value_of("Parent");
-        if (parent.empty())
-            break;
-        current = first_number(parent);
+        if (node) {
+            const std::string parent = value_of("Parent");
+            if (parent.empty())
+                break;
+            current = first_number(parent);
+        } else {
+            // A page's parent is read once for all its lookups.
+            if (!last_page_parent_known_) {
+                const std::string parent = value_of("Parent");
+                last_page_parent_ = parent.empty() ? std::nullopt : std::optional<long>(first_number(parent));
+                last_page_parent_known_ = true;
+            }
+            if (!last_page_parent_)
+                break;
+            current = *last_page_parent_;
+        }
         node = true;
     }
     for (const long n : nodes)

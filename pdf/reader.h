@@ -240,6 +240,15 @@ private:
         std::string body;
     };
     const named_object& named(long n);
+    named_object facts_of(const std::string& text);
+    // The layout of the object text that object_text gave last, when it read
+    // it from the file just then; else the text is read again.
+    pdf_object_layout layout_of_read(const std::string& text);
+    std::optional<pdf_object_layout> fresh_layout_;
+    // The last three boxes unrotated_box met and their common part.
+    bool box_memo_ = false;
+    std::string last_box_inputs_[3];
+    std::string last_box_result_;
     // Whether object n is a stream: what named(n).stream tells, kept in less room.
     bool names_stream(long n);
 
@@ -257,6 +266,8 @@ private:
     long last_page_ = 0;
     std::string last_page_text_;
     pdf_dict_entries last_page_entries_;
+    bool last_page_parent_known_ = false;
+    std::optional<long> last_page_parent_; // its /Parent's number; nothing when it has none
     std::unordered_map<long, named_object> named_memo_;
     std::vector<bool> stream_marks_;
     std::unordered_map<long, std::optional<long>> stream_lengths_;
