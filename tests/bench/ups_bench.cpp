@@ -4,11 +4,8 @@
 // qpdf --empty --pages on the same files. Each run is a child process, so
 // that its peak memory is its own. Run by hand:
 //   ups_bench [folder]
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,31 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct measure {
-    double seconds = 0;
-    long peak_kb = 0;
-    int status = -1;
-};
-
-// Runs `work` in a child process: its wall-clock time and peak memory.
-template <typename Work>
-measure in_child(Work work)
-{
-    measure m;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.seconds = qvbench::seconds_since(start);
-    m.peak_kb = usage.ru_maxrss;
-    m.status = status;
-    return m;
-}
+using measure = qvbench::child_measure;
+using qvbench::in_child;
 
 measure impose(const std::string& path, bool turn)
 {
@@ -58,12 +32,16 @@ measure impose(const std::string& path, bool turn)
         settings.auto_rotate = !turn;
         qv::multiup::ups_view view;
         qv::multiup::do_action(settings, {path}, view);
+        return true;
     });
 }
 
 measure qpdf_pages(const std::string& path, const std::string& out)
 {
-    return in_child([&] { execlp("qpdf", "qpdf", "--empty", "--pages", path.c_str(), "--", out.c_str(), nullptr); });
+    return in_child([&] {
+        execlp("qpdf", "qpdf", "--empty", "--pages", path.c_str(), "--", out.c_str(), nullptr);
+        return false;
+    });
 }
 
 void report(const std::string& what, const measure& ours, const measure& theirs)

@@ -10,7 +10,10 @@ namespace {
 long qpdf_pages(const std::string& path)
 {
     const command_result r = run_command("qpdf --show-npages " + shell_quote(path));
-    return r.exit_code == 0 ? qv::integer_value(qv::trim_white(r.output)) : -1;
+    const std::string count = qv::trim_white(r.output);
+    if (r.exit_code != 0 || count.empty() || count.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return qv::integer_value(count);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/pdf_check.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <sys/wait.h>
@@ -26,9 +27,19 @@ command_result run_command(const std::string& command_line)
     if (!pipe)
         return result;
     std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    // A signal (the fuzzer's timer) can cut a read short: read on to the end,
+    // or the text is lost and the command dies writing into a closed pipe.
+    while (true) {
+        const size_t n = fread(buffer.data(), 1, buffer.size(), pipe);
         result.output.append(buffer.data(), n);
+        if (feof(pipe))
+            break;
+        if (ferror(pipe)) {
+            if (errno != EINTR)
+                break;
+            clearerr(pipe);
+        }
+    }
     const int status = pclose(pipe);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
