@@ -2,9 +2,11 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "ui/action_button.h"
 #include "ui/logo.h"
 #include "ui/tool_window.h"
 
@@ -58,6 +60,22 @@ QCheckBox* make_check_box(QWidget* parent, const char* name, const QRect& place,
     box->setGeometry(place);
     box->setChecked(checked);
     return box;
+}
+
+input_area build_input_area(QWidget* parent, const QRect& label, const QRect& field, const QRect& button,
+                            const QRect& hint, const char* caption)
+{
+    input_area area{};
+    area.label = make_label(parent, "Label1", label, "PDF Filename", Qt::AlignRight);
+    area.pdf_file = make_field(parent, "pdf_file", field, Qt::AlignLeft);
+    area.pdf_file->setEnabled(false);
+    area.action_button = new qv::action_button(QString::fromLatin1(caption), parent);
+    area.action_button->setObjectName(QStringLiteral("action_button"));
+    area.action_button->setGeometry(button);
+    area.action_button->progress()->setObjectName(QStringLiteral("progress"));
+    area.hint = make_hint(parent, "Label11", hint,
+                          "Drop pdf files into the above button or Click the button to select pdf files", 11);
+    return area;
 }
 
 } // namespace qv

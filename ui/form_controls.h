@@ -14,6 +14,7 @@ class QTabWidget;
 
 namespace qv {
 
+class action_button;
 class tool_window;
 
 struct tool_frame {
@@ -33,6 +34,18 @@ QLabel* make_label(QWidget* parent, const char* name, const QRect& place, const 
 QLabel* make_hint(QWidget* parent, const char* name, const QRect& place, const char* text, int point_size,
                   Qt::Alignment alignment = Qt::AlignHCenter);
 QCheckBox* make_check_box(QWidget* parent, const char* name, const QRect& place, const char* caption, bool checked);
+
+// Where a tool takes its inputs: the "PDF Filename" label (Label1) in front of
+// the field pdf_file, which only shows the input in hand (disabled), the action
+// button with its progress bar, and the drop hint (Label11, 11 pt) under it.
+struct input_area {
+    QLabel* label;
+    QLineEdit* pdf_file;
+    qv::action_button* action_button;
+    QLabel* hint;
+};
+input_area build_input_area(QWidget* parent, const QRect& label, const QRect& field, const QRect& button,
+                            const QRect& hint, const char* caption);
 
 template <class Field = QLineEdit>
 Field* make_field(QWidget* parent, const char* name, const QRect& place, Qt::Alignment alignment)

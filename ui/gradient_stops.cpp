@@ -1,10 +1,48 @@
 #include "ui/gradient_stops.h"
 
+#include <QCheckBox>
 #include <QTreeWidget>
 
 #include "pdf/number_text.h"
 
 namespace qv {
+
+QTreeWidget* make_gradient_stops(QWidget* parent, const QRect& place)
+{
+    auto* stops = new QTreeWidget(parent);
+    stops->setObjectName(QStringLiteral("gradient_box"));
+    stops->setGeometry(place);
+    stops->setColumnCount(2);
+    stops->setHeaderLabels({QStringLiteral("Color"), QStringLiteral("Loc")});
+    stops->setColumnWidth(0, 110);
+    stops->setRootIsDecorated(false);
+    stops->setSelectionMode(QAbstractItemView::SingleSelection);
+    stops->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return stops;
+}
+
+void edit_stop_location(QTreeWidget* stops, int row, int column)
+{
+    QTreeWidgetItem* stop = stops->topLevelItem(row);
+    if (stop && column == 1)
+        stops->editItem(stop, 1);
+}
+
+bool gradient_kind_rule(QTreeWidget* stops, QCheckBox* linear, QCheckBox* radial)
+{
+    if (stops->topLevelItemCount() < 2) {
+        linear->setChecked(false);
+        radial->setChecked(false);
+        linear->setEnabled(false);
+        radial->setEnabled(false);
+        return false;
+    }
+    if (!linear->isEnabled() && !radial->isEnabled())
+        linear->setChecked(true);
+    linear->setEnabled(true);
+    radial->setEnabled(true);
+    return true;
+}
 
 void add_gradient_stop(QTreeWidget* stops, const QString& colour)
 {

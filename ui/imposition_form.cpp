@@ -110,16 +110,12 @@ imposition_form build_imposition_form(tool_window* window, size_preset_controls&
     make_hint(window, design.hint_label, QRect(182, 403, 420, 16), design.hint_text, 10);
 
     // The input and the run.
-    make_label(window, "Label1", QRect(213, 425, 130, 22), "PDF Filename", right);
-    f.pdf_file = make_field(window, "pdf_file", QRect(349, 425, 299, 22), Qt::AlignLeft);
-    f.pdf_file->setEnabled(false);
-    f.action_button = new qv::action_button(QString::fromLatin1(design.action_caption), window);
-    f.action_button->setObjectName(QStringLiteral("action_button"));
-    f.action_button->setGeometry(252, 452, 396, 78);
-    f.action_button->progress()->setObjectName(QStringLiteral("progress"));
+    const input_area inputs = build_input_area(window, QRect(213, 425, 130, 22), QRect(349, 425, 299, 22),
+                                               QRect(252, 452, 396, 78), QRect(150, 532, 600, 20),
+                                               design.action_caption);
+    f.pdf_file = inputs.pdf_file;
+    f.action_button = inputs.action_button;
     f.action_button->progress()->setGeometry(11, 52, 374, 20);
-    make_hint(window, "Label11", QRect(150, 532, 600, 20),
-              "Drop pdf files into the above button or Click the button to select pdf files", 11);
 
     // Preset controls that no rule shows; they hold the values a run reads.
     std::vector<QWidget*> hidden = {
@@ -155,10 +151,16 @@ imposition_form build_imposition_form(tool_window* window, size_preset_controls&
     return f;
 }
 
-void empty_grid_fields(size_preset_controls& p, QLineEdit* xg, QLineEdit* yg)
+void open_imposition_form(size_preset_controls& p, QLineEdit* xg, QLineEdit* yg, QLineEdit* fold_h,
+                          QLineEdit* fold_v)
 {
     for (QLineEdit* field : std::initializer_list<QLineEdit*>{p.rows, p.columns, xg, yg, p.left_margin, p.top_margin})
         field->clear();
+    fold_h->setText(QStringLiteral("0"));
+    fold_v->setText(QStringLiteral("0"));
+    p.r_mark->setChecked(false);
+    p.cut_color_picker->open_rows();
+    p.init_defaults();
 }
 
 void put_action_button_at_rest(qv::action_button* button, const char* caption)

@@ -66,8 +66,11 @@ imposition_form build_imposition_form(tool_window* window, size_preset_controls&
 void connect_size_rules(QWidget* window, size_preset_controls& presets, QLineEdit* cut_mark_color,
                         QPushButton* BevelButton1, bool code_changes_run_rules);
 
-// The opening step both windows share: rows, columns, gutters and margins empty.
-void empty_grid_fields(size_preset_controls& presets, QLineEdit* xg, QLineEdit* yg);
+// The opening steps both windows share: rows, columns, gutters and margins
+// empty, the folds "0", the plate's register marks off, the cut-mark colours
+// listed and the presets loaded.
+void open_imposition_form(size_preset_controls& presets, QLineEdit* xg, QLineEdit* yg, QLineEdit* fold_h,
+                          QLineEdit* fold_v);
 // The action button at rest: the tool's caption in black, the progress bar at 0 and hidden.
 void put_action_button_at_rest(qv::action_button* button, const char* caption);
 

@@ -54,20 +54,10 @@ blank_page_window::blank_page_window()
     vpage_ = make_field(this, "vpage", QRect(396, 255, 36, 22), right);
     vlabel2_ = make_label(this, "vlabel2", QRect(438, 255, 60, 22), "pages");
 
-    make_label(this, "Label1", QRect(238, 341, 100, 20), "PDF Filename", right);
-    pdf_file_ = make_field(this, "pdf_file", QRect(349, 340, 299, 22), Qt::AlignLeft);
-    pdf_file_->setEnabled(false);
-
-    action_button_ = new qv::action_button(QString::fromLatin1(action_caption), this);
-    action_button_->setObjectName(QStringLiteral("action_button"));
-    action_button_->setGeometry(252, 372, 396, 76);
-    action_button_->progress()->setObjectName(QStringLiteral("progress"));
-    QLabel* drop_hint = make_label(this, "Label11", QRect(150, 456, 600, 20),
-                                   "Drop pdf files into the above button or Click the button to select pdf files",
-                                   Qt::AlignHCenter);
-    QFont hint_font = drop_hint->font();
-    hint_font.setPointSize(11);
-    drop_hint->setFont(hint_font);
+    const input_area inputs = build_input_area(this, QRect(238, 341, 100, 20), QRect(349, 340, 299, 22),
+                                               QRect(252, 372, 396, 76), QRect(150, 456, 600, 20), action_caption);
+    pdf_file_ = inputs.pdf_file;
+    action_button_ = inputs.action_button;
 
     progress_ = action_progress(action_button_, pdf_file_);
 

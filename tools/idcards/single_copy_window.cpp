@@ -156,15 +156,10 @@ void single_copy_window::Event_Open()
     copyright_label_->setText(QString::fromStdString(settings().copyright_text));
     do_variant();
     action_button_->accept_file_drops(known_file_types().pdf);
-    empty_grid_fields(presets_, xg_, yg_);
     repeat_->setChecked(false);
     duplex_->setChecked(true);
-    fold_h_->setText(QStringLiteral("0"));
-    fold_v_->setText(QStringLiteral("0"));
-    presets_.r_mark->setChecked(false);
-    presets_.cut_color_picker->open_rows();
     job_color_picker_->open_rows();
-    presets_.init_defaults();
+    open_imposition_form(presets_, xg_, yg_, fold_h_, fold_v_);
     action_button_->progress()->hide();
     job_color_picker_->set_color("None");
     const std::string window_unit = tool_window::unit();

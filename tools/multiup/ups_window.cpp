@@ -147,12 +147,7 @@ void ups_window::Event_Open()
     copyright_label_->setText(QString::fromStdString(settings().copyright_text));
     do_variant();
     action_button_->accept_file_drops(known_file_types().pdf);
-    empty_grid_fields(presets_, xg_, yg_);
-    fold_h_->setText(QStringLiteral("0"));
-    fold_v_->setText(QStringLiteral("0"));
-    presets_.r_mark->setChecked(false);
-    presets_.cut_color_picker->open_rows();
-    presets_.init_defaults();
+    open_imposition_form(presets_, xg_, yg_, fold_h_, fold_v_);
     mixed_->setChecked(false);
     check(back_side_, false, false);
     presets_.auto_rotate->setChecked(true);

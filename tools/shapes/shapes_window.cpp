@@ -22,6 +22,7 @@
 #include "tools/blank/blank_frame.h"
 #include "ui/action_button.h"
 #include "ui/design_controls.h"
+#include "ui/form_controls.h"
 #include "ui/gradient_stops.h"
 #include "ui/color_picker.h"
 #include "ui/length_field.h"
@@ -70,13 +71,7 @@ void shapes_window::build_controls()
     PushButton3_ = make_button<QPushButton>(this, "PushButton3", QRect(132, 64, 24, 22), "C");
     PushButton1_ = make_button<QPushButton>(this, "PushButton1", QRect(158, 64, 24, 22), "+");
     PushButton2_ = make_button<QPushButton>(this, "PushButton2", QRect(184, 64, 24, 22), "-");
-    gradient_box_ = make_control<QTreeWidget>(this, "gradient_box", QRect(58, 92, 150, 170));
-    gradient_box_->setColumnCount(2);
-    gradient_box_->setHeaderLabels({QStringLiteral("Color"), QStringLiteral("Loc")});
-    gradient_box_->setColumnWidth(0, 110);
-    gradient_box_->setRootIsDecorated(false);
-    gradient_box_->setSelectionMode(QAbstractItemView::SingleSelection);
-    gradient_box_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gradient_box_ = make_gradient_stops(this, QRect(58, 92, 150, 170));
     linear_ = make_button<QCheckBox>(this, "linear", QRect(58, 268, 76, 22), "Linear");
     Radial_ = make_button<QCheckBox>(this, "Radial", QRect(136, 268, 80, 22), "Radial");
     ang_rad_label_ = make_label(this, "ang_rad_label", QRect(58, 296, 64, 22), "Angle");
@@ -178,17 +173,12 @@ void shapes_window::build_controls()
     clip_ = make_button<QCheckBox>(this, "clip", QRect(350, 352, 110, 22), "Clip Mask");
 
     // The input files.
-    Label1_ = make_label(this, "Label1", QRect(230, 392, 116, 22), "PDF Filename", right);
-    pdf_file_ = make_field(this, "pdf_file", QRect(349, 392, 299, 22), Qt::AlignLeft);
-    pdf_file_->setEnabled(false);
-    action_button_ = new qv::action_button(QString::fromLatin1(idle_caption), this);
-    action_button_->setObjectName(QStringLiteral("action_button"));
-    action_button_->setGeometry(252, 422, 396, 78);
-    action_button_->progress()->setObjectName(QStringLiteral("progress"));
-    Label11_ = make_label(this, "Label11", QRect(150, 508, 600, 20),
-                          "Drop pdf files into the above button or Click the button to select pdf files",
-                          Qt::AlignHCenter);
-    set_point_size(Label11_, 11);
+    const input_area inputs = build_input_area(this, QRect(230, 392, 116, 22), QRect(349, 392, 299, 22),
+                                               QRect(252, 422, 396, 78), QRect(150, 508, 600, 20), idle_caption);
+    Label1_ = inputs.label;
+    pdf_file_ = inputs.pdf_file;
+    action_button_ = inputs.action_button;
+    Label11_ = inputs.hint;
 }
 
 void shapes_window::connect_handlers()
@@ -422,27 +412,9 @@ void shapes_window::r_n_TextChange()
 // ---------------------------------------------------------------------------
 // Gradient table and kind
 
-void shapes_window::gradient_box_CellClick(int row, int column)
-{
-    QTreeWidgetItem* item = gradient_box_->topLevelItem(row);
-    if (item && column == 1)
-        gradient_box_->editItem(item, 1);
-}
+void shapes_window::gradient_box_CellClick(int row, int column) { edit_stop_location(gradient_box_, row, column); }
 
-void shapes_window::gradient_kind_rule()
-{
-    if (gradient_box_->topLevelItemCount() >= 2) {
-        if (!linear_->isEnabled() && !Radial_->isEnabled())
-            linear_->setChecked(true);
-        linear_->setEnabled(true);
-        Radial_->setEnabled(true);
-    } else {
-        linear_->setChecked(false);
-        Radial_->setChecked(false);
-        linear_->setEnabled(false);
-        Radial_->setEnabled(false);
-    }
-}
+void shapes_window::gradient_kind_rule() { qv::gradient_kind_rule(gradient_box_, linear_, Radial_); }
 
 void shapes_window::PushButton1_Action()
 {

@@ -34,6 +34,7 @@
 #include "tools/variable_data/variable_fonts.h"
 #include "ui/action_button.h"
 #include "ui/design_controls.h"
+#include "ui/form_controls.h"
 #include "ui/gradient_stops.h"
 #include "ui/color_picker.h"
 #include "ui/page_list.h"
@@ -288,13 +289,7 @@ void variable_data_window::build_controls()
     PushButton7_ = make_button<QPushButton>(this, "PushButton7", QRect(160, 356, 26, 22), "C");
     gr_add_ = make_button<QPushButton>(this, "gr_add", QRect(188, 356, 26, 22), "+");
     gr_del_ = make_button<QPushButton>(this, "gr_del", QRect(216, 356, 26, 22), "-");
-    gradient_box_ = make_control<QTreeWidget>(this, "gradient_box", QRect(59, 382, 183, 82));
-    gradient_box_->setColumnCount(2);
-    gradient_box_->setHeaderLabels({QStringLiteral("Color"), QStringLiteral("Loc")});
-    gradient_box_->setColumnWidth(0, 110);
-    gradient_box_->setRootIsDecorated(false);
-    gradient_box_->setSelectionMode(QAbstractItemView::SingleSelection);
-    gradient_box_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gradient_box_ = make_gradient_stops(this, QRect(59, 382, 183, 82));
     linear_ = make_button<QCheckBox>(this, "linear", QRect(250, 382, 90, 22), "Linear");
     Radial_ = make_button<QCheckBox>(this, "Radial", QRect(250, 408, 90, 22), "Radial");
     linear_->setEnabled(false);
@@ -323,17 +318,12 @@ void variable_data_window::build_controls()
     first_page_->hide();
 
     // The run.
-    Label1_ = make_label(this, "Label1", QRect(392, 448, 110, 22), "PDF Filename", right);
-    pdf_file_ = make_field(this, "pdf_file", QRect(506, 448, 300, 22), Qt::AlignLeft);
-    pdf_file_->setEnabled(false);
-    action_button_ = new qv::action_button(QString::fromLatin1(idle_caption), this);
-    action_button_->setObjectName(QStringLiteral("action_button"));
-    action_button_->setGeometry(394, 473, 396, 78);
-    action_button_->progress()->setObjectName(QStringLiteral("progress"));
-    Label11_ = make_label(this, "Label11", QRect(60, 551, 640, 17),
-                          "Drop pdf files into the above button or Click the button to select pdf files",
-                          Qt::AlignHCenter);
-    set_point_size(Label11_, 11);
+    const input_area inputs = build_input_area(this, QRect(392, 448, 110, 22), QRect(506, 448, 300, 22),
+                                               QRect(394, 473, 396, 78), QRect(60, 551, 640, 17), idle_caption);
+    Label1_ = inputs.label;
+    pdf_file_ = inputs.pdf_file;
+    action_button_ = inputs.action_button;
+    Label11_ = inputs.hint;
 }
 
 void variable_data_window::connect_handlers()
@@ -895,31 +885,16 @@ void variable_data_window::clear_gradient()
 
 void variable_data_window::gradient_box_CellClick(int row, int column)
 {
-    QTreeWidgetItem* item = gradient_box_->topLevelItem(row);
-    if (item && column == 1)
-        gradient_box_->editItem(item, 1);
+    edit_stop_location(gradient_box_, row, column);
 }
 
 void variable_data_window::gradient_kind_rule(bool after_delete)
 {
-    if (gradient_box_->topLevelItemCount() < 2) {
-        linear_->setChecked(false);
-        Radial_->setChecked(false);
-        linear_->setEnabled(false);
-        Radial_->setEnabled(false);
-        if (!after_delete) {
-            ang_menu_->setEnabled(false);
-            ang_rad_->setEnabled(false);
-        }
-        return;
-    }
-    if (!linear_->isEnabled() && !Radial_->isEnabled())
-        linear_->setChecked(true);
-    linear_->setEnabled(true);
-    Radial_->setEnabled(true);
+    const bool gradient = qv::gradient_kind_rule(gradient_box_, linear_, Radial_);
+    // Adding a stop also unlocks the angle controls, or locks them below two stops.
     if (!after_delete) {
-        ang_menu_->setEnabled(true);
-        ang_rad_->setEnabled(true);
+        ang_menu_->setEnabled(gradient);
+        ang_rad_->setEnabled(gradient);
     }
 }
 

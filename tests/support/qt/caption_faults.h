@@ -19,11 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QStyle>
-#include <QStyleOptionHeader>
 #include <QWidget>
 
 #include "support/qt/clipped_captions.h"
+#include "ui/caption_fit.h"
 
 namespace qvtest {
 
@@ -80,33 +79,24 @@ inline std::vector<std::string> overlapping_controls(const QWidget* window)
 }
 
 // The column headings of the window's visible tables and lists that do not fit
-// their sections: the heading with the style's margins, in bold where the
-// header draws a selected column's heading bold.
+// their sections as shown.
 inline std::vector<std::string> clipped_headings(const QWidget* window)
 {
     std::vector<std::string> clipped;
     for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
         if (!header->isVisible() || header->orientation() != Qt::Horizontal || !header->model())
             continue;
-        QFont font = header->font();
-        if (header->highlightSections())
-            font.setBold(true);
         for (int section = 0; section < header->count(); ++section) {
-            const QString text = header->model()->headerData(section, Qt::Horizontal).toString();
-            if (header->isSectionHidden(section) || text.trimmed().isEmpty())
+            const int needed = qv::heading_width(header, section);
+            if (header->isSectionHidden(section) || needed == 0)
                 continue;
-            QStyleOptionHeader option;
-            option.initFrom(header);
-            option.section = section;
-            option.text = text;
-            option.fontMetrics = QFontMetrics(font);
-            const int needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
             // The last section ends where the view's area ends, not where its size says.
             const int shown = std::min(header->sectionSize(section),
                                        header->viewport()->width() - header->sectionViewportPosition(section));
             if (needed > shown)
-                clipped.push_back(control_name(header->parentWidget()) + " heading \"" + text.toStdString() + "\" (" +
-                                  std::to_string(shown) + " of " + std::to_string(needed) + ")");
+                clipped.push_back(control_name(header->parentWidget()) + " heading \"" +
+                                  header->model()->headerData(section, Qt::Horizontal).toString().toStdString() +
+                                  "\" (" + std::to_string(shown) + " of " + std::to_string(needed) + ")");
         }
     }
     return clipped;
