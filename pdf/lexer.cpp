@@ -348,6 +348,79 @@ std::optional<pdf_dict_entry> find_dict_entry(std::string_view text, pdf_span di
     }
 }
 
+namespace {
+
+// Leaves the lexer after the "<<" of the object's own dictionary; false when
+// its own value is no dictionary.
+bool enter_own_dictionary(pdf_lexer& lexer)
+{
+    if (const auto header = read_object_header(lexer.text()))
+        lexer.seek(header->end);
+    return lexer.next().kind == pdf_token_kind::dict_open;
+}
+
+// Calls take(key token, value) for each top-level entry of the dictionary the
+// lexer stands in, until take returns true. The dictionary ends at the first
+// closing bracket of its own level (where own_value's span ends, brackets of
+// both kinds counting alike) or at the end of the text.
+template <typename Take>
+bool each_dict_entry(pdf_lexer& lexer, Take take)
+{
+    while (true) {
+        const pdf_token k = lexer.next();
+        if (k.kind == pdf_token_kind::end || k.kind == pdf_token_kind::dict_close ||
+            k.kind == pdf_token_kind::array_close)
+            return false;
+        if (k.kind != pdf_token_kind::name) {
+            // Not a key: the stray value is passed over as a whole.
+            lexer.seek(k.begin);
+            next_value(lexer);
+            continue;
+        }
+        const pdf_span value = next_value(lexer);
+        if (take(k, value))
+            return true;
+    }
+}
+
+} // namespace
+
+std::optional<pdf_dict_entry> find_own_dict_entry(std::string_view object, std::string_view key)
+{
+    pdf_lexer lexer(object);
+    if (!enter_own_dictionary(lexer))
+        return std::nullopt;
+    pdf_dict_entry found;
+    if (!each_dict_entry(lexer, [&](const pdf_token& k, pdf_span value) {
+            if (!name_matches(lexer.text(k), key))
+                return false;
+            found = {{k.begin, k.end}, value};
+            return true;
+        }))
+        return std::nullopt;
+    return found;
+}
+
+pdf_dict_entries::pdf_dict_entries(std::string_view object)
+{
+    pdf_lexer lexer(object);
+    if (!enter_own_dictionary(lexer))
+        return;
+    each_dict_entry(lexer, [&](const pdf_token& k, pdf_span value) {
+        entries_.push_back({{k.begin, k.end}, value});
+        return false;
+    });
+}
+
+std::optional<pdf_dict_entry> pdf_dict_entries::find(std::string_view object, std::string_view key) const
+{
+    for (const pdf_dict_entry& entry : entries_)
+        if (entry.key.end <= object.size() &&
+            name_matches(object.substr(entry.key.begin, entry.key.end - entry.key.begin), key))
+            return entry;
+    return std::nullopt;
+}
+
 pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths)
 {
     pdf_object_layout layout;

@@ -120,6 +120,24 @@ struct pdf_dict_entry {
 // (from its "<<"); nothing when the dictionary has no such key.
 std::optional<pdf_dict_entry> find_dict_entry(std::string_view text, pdf_span dict, std::string_view key);
 
+// The entry of `key` in the object's own dictionary (the value after its
+// header, or the text's first value without one): what find_dict_entry finds
+// in own_value's span, read in one pass. Nothing when the own value is no
+// dictionary or has no such key.
+std::optional<pdf_dict_entry> find_own_dict_entry(std::string_view object, std::string_view key);
+
+// The top-level entries of an object's own dictionary, read once for many
+// lookups: find gives what find_own_dict_entry gives on the same text.
+class pdf_dict_entries {
+public:
+    pdf_dict_entries() = default;
+    explicit pdf_dict_entries(std::string_view object);
+    std::optional<pdf_dict_entry> find(std::string_view object, std::string_view key) const;
+
+private:
+    std::vector<pdf_dict_entry> entries_;
+};
+
 // Where the parts of a whole object lie: header, own value, stream keyword and
 // data, and the object's own "endobj".
 struct pdf_object_layout {

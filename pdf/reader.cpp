@@ -185,6 +185,18 @@ void object_index::add_entry(long number, long location, long generation, const 
     object_free.push_back(kind);
 }
 
+void object_index::reserve_entries(std::size_t more)
+{
+    const std::size_t wanted = object_nos.size() + more;
+    if (wanted <= object_nos.capacity())
+        return;
+    const std::size_t room = std::max(wanted, 2 * object_nos.capacity());
+    object_nos.reserve(room);
+    object_loc.reserve(room);
+    object_ver.reserve(room);
+    object_free.reserve(room);
+}
+
 long object_index::position_of(long number) const { return first_position_.find(number); }
 
 void object_index::clear_entries()
@@ -207,7 +219,20 @@ long pdf_reader_state::unpacked_position(long stream, long number) const
     return it == unpacked_again_.end() ? -1 : it->second;
 }
 
-void pdf_reader_state::add_unpacked(long stream, long number, std::string text)
+void pdf_reader_state::add_unpacked_data(std::string data, std::size_t objects)
+{
+    unpacked_data_.push_back(std::move(data));
+    const std::size_t wanted = cob_nos.size() + objects;
+    if (wanted > cob_nos.capacity()) {
+        // Object streams hold similar counts: room for as many again as read so far.
+        const std::size_t room = std::max(wanted, cob_nos.size() + cob_nos.size() / 2);
+        cob_nos.reserve(room);
+        cob_streams_.reserve(room);
+        unpacked_places_.reserve(room);
+    }
+}
+
+void pdf_reader_state::add_unpacked(long stream, long number, std::size_t from, std::size_t to)
 {
     const long position = static_cast<long>(cob_nos.size());
     const long first = unpacked_first_.find(number);
@@ -216,17 +241,33 @@ void pdf_reader_state::add_unpacked(long stream, long number, std::string text)
     else if (cob_streams_[static_cast<std::size_t>(first)] != stream)
         unpacked_again_.try_emplace({stream, number}, position);
     cob_nos.push_back(number);
-    cob_obj.push_back(std::move(text));
     cob_streams_.push_back(stream);
+    // Decoded data stays within the decoding budget (1 GiB), so its offsets fit 32 bits.
+    unpacked_places_.push_back({static_cast<std::uint32_t>(unpacked_data_.size() - 1),
+                                static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
+}
+
+void pdf_reader_state::unpacked_text(long position, std::string& text) const
+{
+    const unpacked_place& place = unpacked_places_[static_cast<std::size_t>(position)];
+    const std::string& data = unpacked_data_[place.data];
+    const std::string number = std::to_string(cob_nos[static_cast<std::size_t>(position)]);
+    text.clear();
+    text.reserve(number.size() + 14 + place.length);
+    text += number;
+    text += " 0 obj\r";
+    text.append(data, place.from, place.length);
+    text += "\rendobj";
 }
 
 void pdf_reader_state::clear_unpacked()
 {
     cob_nos.clear();
-    cob_obj.clear();
     cob_streams_.clear();
     unpacked_first_.clear();
     unpacked_again_.clear();
+    unpacked_data_.clear();
+    unpacked_places_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -254,11 +295,36 @@ void pdf_reader::forget_document()
     inherited_memo_.clear();
     last_page_ = 0;
     last_page_text_.clear();
+    last_page_entries_ = pdf_dict_entries();
+    last_page_parent_known_ = false;
+    fresh_layout_.reset();
+    box_memo_ = false;
     named_memo_.clear();
+    stream_marks_.clear();
     stream_lengths_.clear();
     // Lexing objects costs at most a few times the file: damaged text that
     // would make it scan on and on falls back to the plain "endobj" search.
     lex_budget_ = 4 * static_cast<long>(state.mb.size()) + (1L << 16);
+}
+
+pdf_object_layout pdf_reader::layout_of_read(const std::string& text)
+{
+    // Where the header, own value and stream keyword lie, as read_object_layout
+    // finds them; the stream data's place is not kept.
+    if (fresh_layout_ && fresh_layout_->end == text.size() && text == state.current_object)
+        return *fresh_layout_;
+    return read_object_layout(text);
+}
+
+pdf_reader::named_object pdf_reader::facts_of(const std::string& text)
+{
+    named_object facts;
+    // One reading gives both: the own value is what dict_value(text, "obj") reads.
+    const pdf_object_layout layout = layout_of_read(text);
+    facts.stream = layout.stream;
+    if (layout.header)
+        facts.body = clean_spaces(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
+    return facts;
 }
 
 const pdf_reader::named_object& pdf_reader::named(long n)
@@ -266,11 +332,28 @@ const pdf_reader::named_object& pdf_reader::named(long n)
     const auto known = named_memo_.find(n);
     if (known != named_memo_.end())
         return known->second;
+    return named_memo_.emplace(n, facts_of(get_object(n))).first->second;
+}
+
+bool pdf_reader::names_stream(long n)
+{
+    // A stream is marked in an array by its number (most pages name a content
+    // stream of their own); any other object is kept by named.
+    const std::size_t limit = 4 * state.object_nos.size() + 65536;
+    const bool marked = n >= 0 && static_cast<std::size_t>(n) < limit;
+    if (marked && static_cast<std::size_t>(n) < stream_marks_.size() && stream_marks_[n])
+        return true;
+    if (const auto known = named_memo_.find(n); known != named_memo_.end())
+        return known->second.stream;
+    if (!marked)
+        return named(n).stream;
     const std::string text = get_object(n);
-    named_object facts;
-    facts.stream = read_object_layout(text).stream;
-    facts.body = dict_value(text, "obj");
-    return named_memo_.emplace(n, std::move(facts)).first->second;
+    if (!layout_of_read(text).stream)
+        return named_memo_.emplace(n, facts_of(text)).first->second.stream;
+    if (static_cast<std::size_t>(n) >= stream_marks_.size())
+        stream_marks_.resize(std::min(limit, std::max(static_cast<std::size_t>(n) + 1, 2 * stream_marks_.size())));
+    stream_marks_[n] = true;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -402,25 +485,42 @@ bool pdf_reader::run_analysis(bool shapes_form)
     const long step = std::max(1, settings().progress_step);
     progress().progress_value(0, false);
     progress().progress_maximum(static_cast<long>(s.pages.size()) - 1);
-    // A page that the tree lists more than once is read once.
-    std::unordered_map<long, std::pair<std::string, std::string>> details;
+    // A page that the tree lists more than once is read once: it repeats what
+    // its first listing added, the streams from first_streams on.
+    number_positions first_listed;
+    std::vector<std::size_t> first_streams(s.pages.size(), 0);
+    // Room for one content stream a page, the common case; more grows as needed.
+    s.cxstream.reserve(s.pages.size());
+    s.ccobj.reserve(s.pages.size());
+    s.cstream.reserve(s.pages.size());
+    s.cres.reserve(s.pages.size());
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
+        first_streams[i] = s.cstream.size();
         const long number = first_number(s.pages[i]);
-        auto known = details.find(number);
-        if (known == details.end()) {
-            const std::string page = get_object(number);
-            std::string res = get_resource(page);
-            std::string contents = get_contents(page);
-            if (!contents.empty()) {
-                contents = without_chars(contents, "[]");
-                contents = shapes_form ? trim_white(contents) : clean_spaces(contents);
+        const long first = first_listed.find(number);
+        if (first >= 0) {
+            // The first listing came before this one, so its streams end where the next page's begin.
+            const auto f = static_cast<std::size_t>(first);
+            const std::size_t from = first_streams[f];
+            const std::size_t to = first_streams[f + 1];
+            s.cxstream.push_back(s.cxstream[f]);
+            for (std::size_t k = from; k < to; ++k) {
+                s.cstream.push_back(s.cstream[k]);
+                s.cres.push_back(s.cres[k]);
             }
-            known = details.emplace(number, std::make_pair(std::move(res), std::move(contents))).first;
+            s.ccobj.push_back(++s.last_obj);
+            continue;
         }
-        const std::string& res = known->second.first;
-        const std::string& c = known->second.second;
+        first_listed.insert(number, static_cast<long>(i), i + 1);
+        const std::string page = get_object(number);
+        const std::string res = get_resource(page);
+        std::string c = get_contents(page);
+        if (!c.empty()) {
+            c = without_chars(c, "[]");
+            c = shapes_form ? trim_white(c) : clean_spaces(c);
+        }
         if (!c.empty()) {
             s.cxstream.push_back(replace_all(c, "R ", "R,"));
             std::size_t from = 0;
@@ -529,40 +629,65 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
     if (newest)
         s.trailer_object = trailer;
 
-    // One line per subsection header or entry, whatever the line ends.
+    // The section is read line by line in place: a line ends at CR or LF, and
+    // one holding nothing but spaces and TABs counts as none.
     s.objects.clear();
-    std::size_t i = static_cast<std::size_t>(offset) + 4;
+    const std::string_view file(s.mb);
+    std::size_t cursor = static_cast<std::size_t>(offset) + 4;
     const std::size_t end = static_cast<std::size_t>(t);
-    while (i < end) {
-        std::size_t e = i;
-        while (e < end && s.mb[e] != '\r' && s.mb[e] != '\n')
-            ++e;
-        std::string line = clean_spaces(std::string_view(s.mb).substr(i, e - i));
-        if (!line.empty())
-            s.objects.push_back(std::move(line));
-        i = e + 1;
-    }
-
-    const auto& lines = s.objects;
-    std::size_t k = 0;
-    while (k < lines.size()) {
-        long start = bounded(field(lines[k], 1));
-        s.object_count = bounded(field(lines[k], 2));
-        // The oldest section's first subsection may number its free entry of object 0 wrongly.
-        if (k == 0 && prev.empty() && lines.size() > 1 && field(lines[1], 2) == "65535" &&
-            lowered(field(lines[1], 3)) == "f")
-            start = 0;
-        long j = start;
-        for (long c = 0; c < s.object_count && k + 1 < lines.size(); ++c) {
-            // The entry's fields, read in place: this runs once per object.
-            std::string_view entry[3];
-            std::size_t found = 0;
-            const std::string_view line = lines[++k];
-            for (std::size_t from = 0; found < 3 && from < line.size();) {
-                const std::size_t cut = std::min(line.find(' ', from), line.size());
-                entry[found++] = line.substr(from, cut - from);
-                from = cut + 1;
+    auto next_line = [&](std::size_t& at, std::string_view& line) {
+        while (at < end) {
+            std::size_t e = at;
+            while (e < end && file[e] != '\r' && file[e] != '\n')
+                ++e;
+            std::size_t b = at;
+            at = e + 1;
+            while (b < e && (file[b] == ' ' || file[b] == '\t'))
+                ++b;
+            while (e > b && (file[e - 1] == ' ' || file[e - 1] == '\t'))
+                --e;
+            if (e > b) {
+                line = file.substr(b, e - b);
+                return true;
             }
+        }
+        return false;
+    };
+    // Up to three fields of an entry line, split at runs of spaces and TABs.
+    auto entry_fields = [](std::string_view line, std::string_view (&entry)[3]) {
+        std::size_t found = 0;
+        std::size_t from = 0;
+        while (found < 3 && from < line.size()) {
+            std::size_t cut = from;
+            while (cut < line.size() && line[cut] != ' ' && line[cut] != '\t')
+                ++cut;
+            entry[found++] = line.substr(from, cut - from);
+            from = cut;
+            while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
+                ++from;
+        }
+        return found;
+    };
+    s.reserve_entries((end - cursor) / 20);
+
+    std::string_view header;
+    bool first_header = true;
+    while (next_line(cursor, header)) {
+        long start = bounded(field(header, 1));
+        s.object_count = bounded(field(header, 2));
+        // The oldest section's first subsection may number its free entry of object 0 wrongly.
+        if (first_header && prev.empty()) {
+            std::size_t ahead = cursor;
+            std::string_view second;
+            if (next_line(ahead, second) && field(second, 2) == "65535" && lowered(field(second, 3)) == "f")
+                start = 0;
+        }
+        first_header = false;
+        long j = start;
+        std::string_view line;
+        for (long c = 0; c < s.object_count && next_line(cursor, line); ++c) {
+            std::string_view entry[3];
+            const std::size_t found = entry_fields(line, entry);
             const std::string_view kind = found >= 3 ? entry[2] : std::string_view{};
             const bool in_use = kind.size() == 1 && (kind[0] == 'n' || kind[0] == 'N');
             const bool free = kind.size() == 1 && (kind[0] == 'f' || kind[0] == 'F');
@@ -575,7 +700,6 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
             s.last_obj = std::max(s.last_obj, j);
             ++j;
         }
-        ++k;
     }
     return true;
 }
@@ -640,6 +764,7 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     std::vector<unsigned char> values(static_cast<std::size_t>(columns), 0);
     const auto* data = reinterpret_cast<const unsigned char*>(rows->data());
     const long row_count = static_cast<long>(rows->size()) / width;
+    s.reserve_entries(static_cast<std::size_t>(row_count));
     std::unordered_set<long> named_streams(s.cobjects.begin(), s.cobjects.end());
     for (long r = 0; r < row_count; ++r) {
         const unsigned char* row = data + r * width;
@@ -689,7 +814,7 @@ bool pdf_reader::unpack_object_streams()
                                              layout.stream_keyword - static_cast<std::size_t>(location));
         const long first = bounded(dict_value(head, "First"));
         const long count = bounded(dict_value(head, "N"));
-        const std::optional<std::string> data = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
+        std::optional<std::string> data = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
         if (!data)
             continue;
         if (!take_inflate_budget(data->size())) {
@@ -703,6 +828,9 @@ bool pdf_reader::unpack_object_streams()
         std::replace(header.begin(), header.end(), '\r', ' ');
         const std::vector<std::string> pairs = fields(clean_spaces(header));
         const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
+        // The bodies are kept where they lie (an offset may even point into the number pairs).
+        if (listed > 0)
+            s.add_unpacked_data(std::move(*data), static_cast<std::size_t>(listed));
         for (long j = 0; j < listed; ++j) {
             const long number = bounded(pairs[2 * j]);
             const long from = std::clamp(first_byte + bounded(pairs[2 * j + 1]), 0L, length);
@@ -712,10 +840,7 @@ bool pdf_reader::unpack_object_streams()
                 show_message(not_standard_pdf);
                 return false;
             }
-            s.add_unpacked(stream, number,
-                           std::to_string(number) + " 0 obj\r" +
-                               data->substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)) +
-                               "\rendobj");
+            s.add_unpacked(stream, number, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
         }
     }
     return true;
@@ -754,6 +879,7 @@ std::string pdf_reader::get_object(long n) { return object_text(n, true); }
 std::string pdf_reader::object_text(long n, bool report)
 {
     auto& s = state;
+    fresh_layout_.reset();
     if (n == 0)
         return {};
     const long k = s.position_of(n);
@@ -776,7 +902,7 @@ std::string pdf_reader::object_text(long n, bool report)
         const long u = s.unpacked_position(s.object_loc[k], n);
         if (u < 0)
             return not_found();
-        s.current_object = s.cob_obj[u];
+        s.unpacked_text(u, s.current_object);
         return s.current_object;
     }
     const long size = static_cast<long>(s.mb.size());
@@ -789,7 +915,23 @@ std::string pdf_reader::object_text(long n, bool report)
         s.object_end.resize(s.object_nos.size(), 0);
     long end = s.object_end[k];
     if (end <= start || end > size) {
-        end = object_end_at(start);
+        const pdf_object_layout layout = layout_at(start);
+        if (layout.endobj) {
+            end = static_cast<long>(layout.end);
+            // Kept, as the text given will read, for callers that look at it next.
+            const auto shift = static_cast<std::size_t>(start);
+            fresh_layout_ = layout;
+            if (fresh_layout_->header)
+                fresh_layout_->header->end -= shift;
+            fresh_layout_->value = {layout.value.begin - shift, layout.value.end - shift};
+            fresh_layout_->stream_keyword = layout.stream ? layout.stream_keyword - shift : 0;
+            fresh_layout_->data = {};
+            fresh_layout_->endobj = *layout.endobj - shift;
+            fresh_layout_->end = layout.end - shift;
+        } else {
+            const long e = endobj_at_or_after(start);
+            end = e < 0 ? -1 : e + 6;
+        }
         if (end < 0)
             return not_found(); // cut off before its "endobj": there is no whole object to give
         s.object_end[k] = end;
@@ -915,9 +1057,10 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
             continue;
         }
         const std::string text = object_text(kid.number, false);
-        const pdf_span value = own_value(text);
+        const pdf_object_layout layout = layout_of_read(text);
+        const pdf_span value = layout.value; // the own value, as own_value reads it
         // A stream's dictionary is neither a page nor a node.
-        if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || read_object_layout(text).stream) {
+        if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || layout.stream) {
             ++s.unreadable_pages;
             continue;
         }
@@ -959,17 +1102,20 @@ void pdf_reader::get_pages(const std::string& root)
     progress().progress_value(0, false);
     std::string reference_width;
     std::string reference_height;
-    std::unordered_map<long, std::string> boxes; // a page listed again is measured once
+    number_positions first_listed; // a page listed again is measured once
+    s.pages.reserve(page_references.size());
+    s.page_dim.reserve(page_references.size());
     for (std::size_t i = 0; i < page_references.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
         const long number = page_references[i].number;
-        auto known = boxes.find(number);
-        if (known == boxes.end())
-            known = boxes.emplace(number, get_dimension(number)).first;
-        const std::string& box = known->second;
+        const long first = first_listed.find(number);
+        std::string box = first >= 0 ? s.page_dim[static_cast<std::size_t>(first)] : get_dimension(number);
+        if (first < 0)
+            first_listed.insert(number, static_cast<long>(i), i + 1);
         s.pages.push_back(reference_text(page_references[i]));
-        if (!s.diff_size) {
+        // The same box text as the page before gives the same size.
+        if (!s.diff_size && !(i > 0 && box == s.page_dim.back())) {
             const std::vector<std::string> f = fields(box);
             auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
             const std::string width = fixed_number_text((value(2) - value(0)) / 72 * 25.4, 2);
@@ -981,7 +1127,7 @@ void pdf_reader::get_pages(const std::string& root)
                 s.diff_size = true;
             }
         }
-        s.page_dim.push_back(box);
+        s.page_dim.push_back(std::move(box));
     }
 }
 
@@ -990,7 +1136,15 @@ std::string pdf_reader::unrotated_box(long n)
     const std::string crop = get_page_dimension(n, "CropBox");
     const std::string bleed = get_page_dimension(n, "BleedBox");
     const std::string media = get_page_dimension(n, "MediaBox");
-    return clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
+    // Pages of one document mostly share their boxes: the last result serves the same three.
+    if (!box_memo_ || crop != last_box_inputs_[0] || bleed != last_box_inputs_[1] || media != last_box_inputs_[2]) {
+        last_box_result_ = clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
+        last_box_inputs_[0] = crop;
+        last_box_inputs_[1] = bleed;
+        last_box_inputs_[2] = media;
+        box_memo_ = true;
+    }
+    return last_box_result_;
 }
 
 std::string pdf_reader::get_dimension(long n)
@@ -1031,7 +1185,20 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
 {
     auto& memo = inherited_memo_[key];
     std::vector<long> nodes; // the nodes passed, which are told the answer
-    std::unordered_set<long> visited;
+    // The chain met so far: a short one is searched in place, a long one through a set.
+    std::vector<long> chain;
+    std::unordered_set<long> long_chain;
+    auto first_visit = [&](long n) {
+        if (long_chain.empty()) {
+            if (std::find(chain.begin(), chain.end(), n) != chain.end())
+                return false;
+            chain.push_back(n);
+            if (chain.size() > 16)
+                long_chain.insert(chain.begin(), chain.end());
+            return true;
+        }
+        return long_chain.insert(n).second;
+    };
     std::string result;
     long current = start;
     bool node = !start_is_page;
@@ -1042,7 +1209,7 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
                 break;
             }
         }
-        if (!visited.insert(current).second)
+        if (!first_visit(current))
             break;
         if (node)
             nodes.push_back(current);
@@ -1054,16 +1221,39 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
             if (!node) {
                 last_page_ = current;
                 last_page_text_ = std::move(fetched);
+                last_page_entries_ = pdf_dict_entries(last_page_text_);
+                last_page_parent_known_ = false;
                 text = &last_page_text_;
             }
         }
-        result = dict_value(*text, key);
+        // The page's entries are read once for all its lookups.
+        auto value_of = [&](const std::string& name) {
+            if (node || equals_ignoring_case(name, "obj"))
+                return dict_value(*text, name);
+            const auto entry = last_page_entries_.find(*text, name);
+            return entry ? clean_spaces(std::string_view(*text).substr(entry->value.begin,
+                                                                       entry->value.end - entry->value.begin))
+                         : std::string();
+        };
+        result = value_of(key);
         if (!result.empty())
             break;
-        const std::string parent = dict_value(*text, "Parent");
-        if (parent.empty())
-            break;
-        current = first_number(parent);
+        if (node) {
+            const std::string parent = value_of("Parent");
+            if (parent.empty())
+                break;
+            current = first_number(parent);
+        } else {
+            // A page's parent is read once for all its lookups.
+            if (!last_page_parent_known_) {
+                const std::string parent = value_of("Parent");
+                last_page_parent_ = parent.empty() ? std::nullopt : std::optional<long>(first_number(parent));
+                last_page_parent_known_ = true;
+            }
+            if (!last_page_parent_)
+                break;
+            current = *last_page_parent_;
+        }
         node = true;
     }
     for (const long n : nodes)
@@ -1074,7 +1264,10 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
 std::string pdf_reader::get_page_dimension(long n, const std::string& key)
 {
     std::string value = inherited_value(n, key, true);
-    if (const auto held = single_reference(value))
+    // Only a value that begins as a number can be a reference.
+    const bool may_refer = !value.empty() && ((value[0] >= '0' && value[0] <= '9') || value[0] == '+' ||
+                                              value[0] == '-' || value[0] == '.');
+    if (const auto held = may_refer ? single_reference(value) : std::nullopt)
         value = named(held->number).body;
     if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0)
         return normalized_box(value);
@@ -1123,13 +1316,12 @@ std::string pdf_reader::get_contents(const std::string& page)
         pending.pop_back();
         if (reference.number <= 0)
             continue;
-        const named_object& object = named(reference.number);
-        if (object.stream) {
+        if (names_stream(reference.number)) {
             result += (result.empty() ? "" : " ") + reference_text(reference);
             continue;
         }
         // Only an array of references stands for more streams; anything else drops out.
-        const std::string& body = object.body;
+        const std::string& body = named(reference.number).body;
         if (body.empty() || body[0] != '[' || !expanded_arrays.insert(reference.number).second)
             continue;
         const std::vector<pdf_reference> items = references_in(body);

@@ -4,6 +4,7 @@
 // streams with object streams, its page list with boxes, resources and
 // content streams. No widget here: what the reader shows goes through
 // reader_progress (captions, progress) and qv::show_message (messages).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct object_index {
 
     // Appends one entry (object_end is sized separately, before the first lookup).
     void add_entry(long number, long location, long generation, const std::string& kind);
+    // Room for `more` entries beyond those held, so that a large section is not copied as it grows.
+    void reserve_entries(std::size_t more);
     // Position of the first entry of `number`; -1 when the index does not hold it.
     long position_of(long number) const;
     // Empties object_nos, object_loc, object_ver and object_free (not object_end).
@@ -68,7 +71,6 @@ struct pdf_reader_state : object_index {
     long last_obj = 0; // highest object number met, then one more per page of the full pass
     std::vector<long> cobjects;        // numbers of the object streams that compressed entries name
     std::vector<long> cob_nos;         // numbers of the objects unpacked from them
-    std::vector<std::string> cob_obj;  // their texts: "N 0 obj" CR body CR "endobj"
     std::string current_object;        // the last result of get_object
 
     // Document and pages
@@ -88,9 +90,14 @@ struct pdf_reader_state : object_index {
     // Outlines and named destinations
     std::vector<std::string> dest_names, dest_objects, bmo, bmd, bmp, new_pages;
 
-    // Position in cob_obj of object `number` unpacked from object stream `stream`; -1 when none.
+    // Position in cob_nos of object `number` unpacked from object stream `stream`; -1 when none.
     long unpacked_position(long stream, long number) const;
-    void add_unpacked(long stream, long number, std::string text);
+    // Keeps the decoded data of an object stream for the `objects` added from it next.
+    void add_unpacked_data(std::string data, std::size_t objects);
+    // Object `number` of object stream `stream`: bytes [from, to) of the data added last.
+    void add_unpacked(long stream, long number, std::size_t from, std::size_t to);
+    // The text of the unpacked object at `position`: "N 0 obj" CR body CR "endobj".
+    void unpacked_text(long position, std::string& text) const;
     void clear_unpacked();
 
 private:
@@ -104,6 +111,15 @@ private:
     // stream of each entry; and the rare number met again in another stream.
     number_positions unpacked_first_;
     std::vector<long> cob_streams_;
+    // Each unpacked object's body lies in the decoded data of its object
+    // stream, which is kept whole: no string of its own per object.
+    struct unpacked_place {
+        std::uint32_t data;  // which decoded stream
+        std::uint32_t from;  // where the body begins in it
+        std::uint32_t length;
+    };
+    std::vector<std::string> unpacked_data_;
+    std::vector<unpacked_place> unpacked_places_;
     std::unordered_map<std::pair<long, long>, long, pair_hash> unpacked_again_;
 };
 
@@ -224,6 +240,17 @@ private:
         std::string body;
     };
     const named_object& named(long n);
+    named_object facts_of(const std::string& text);
+    // The layout of the object text that object_text gave last, when it read
+    // it from the file just then; else the text is read again.
+    pdf_object_layout layout_of_read(const std::string& text);
+    std::optional<pdf_object_layout> fresh_layout_;
+    // The last three boxes unrotated_box met and their common part.
+    bool box_memo_ = false;
+    std::string last_box_inputs_[3];
+    std::string last_box_result_;
+    // Whether object n is a stream: what named(n).stream tells, kept in less room.
+    bool names_stream(long n);
 
     reader_progress* progress_;
     reader_progress silent_;
@@ -238,7 +265,11 @@ private:
     // are looked up one after the other.
     long last_page_ = 0;
     std::string last_page_text_;
+    pdf_dict_entries last_page_entries_;
+    bool last_page_parent_known_ = false;
+    std::optional<long> last_page_parent_; // its /Parent's number; nothing when it has none
     std::unordered_map<long, named_object> named_memo_;
+    std::vector<bool> stream_marks_;
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;
 };

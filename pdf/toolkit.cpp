@@ -213,10 +213,7 @@ std::string dict_value(const std::string& object, const std::string& key)
             return {};
         return value_text(object, own_value(object));
     }
-    const auto dict = own_dictionary(object);
-    if (!dict)
-        return {};
-    const auto entry = find_dict_entry(object, *dict, key);
+    const auto entry = find_own_dict_entry(object, key);
     return entry ? value_text(object, entry->value) : std::string();
 }
 

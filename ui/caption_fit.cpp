@@ -321,6 +321,10 @@ void fit_captions(QWidget* area)
             QVariantList sizes;
             for (int width : plan.widths)
                 sizes.append(width > 0 ? width : -1);
+            // The stretched column never gets narrower than it was when it began to stretch:
+            // that floor becomes what its heading needs, so the others never push it out of view.
+            if (const int stretched = stretched_section(header); stretched >= 0)
+                sizes[stretched] = std::max(heading_width(header, stretched), header->minimumSectionSize());
             resize_sections(header, sizes);
             header->setProperty(fitted_sections, section_sizes(header));
         }

@@ -4,6 +4,9 @@
 // the same file. Each run is a child process, so that its peak memory is its
 // own. Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]
+// For profiling one pass in this process:
+//   read_bench --files folder pages    writes the classic, object-stream and picture documents
+//   read_bench --pass analysis|report|combine file
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -239,11 +242,55 @@ void time_file(const std::string& label, const std::string& path, long pages, co
     fs::remove(copy);
 }
 
+// Writes the documents that time_file reads, and keeps them.
+bool write_documents(const fs::path& folder, long pages)
+{
+    fs::create_directories(folder);
+    const std::string classic = (folder / ("classic_" + std::to_string(pages) + ".pdf")).string();
+    std::ofstream(classic, std::ios::binary) << qvbench::generated_document(pages);
+    write_picture_document((folder / "pictures.pdf").string());
+    return qvtest::qpdf_convert(classic, (folder / ("packed_" + std::to_string(pages) + ".pdf")).string(),
+                                "--object-streams=generate");
+}
+
+// One pass over `path` in this process, for a profiler.
+bool one_pass(const std::string& pass, const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    if (pass == "analysis") {
+        qv::pdf_reader reader;
+        ok = reader.read_input(path) && reader.analyze();
+    } else if (pass == "report") {
+        qv::info_reader reader;
+        ok = reader.read_input(path) && reader.analyze() && !reader.report.empty();
+    } else if (pass == "combine") {
+        qv::combine::combine_settings settings;
+        settings.rows = {{"a.pdf", path}, {"b.pdf", path}};
+        qv::combine::combine_view view;
+        qv::combine::do_action(settings, view);
+        ok = fs::exists(qv::output_path(path, qv::combined_suffix));
+        fs::remove(qv::output_path(path, qv::combined_suffix));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%s %s: %.3f s wall, %.3f s cpu, %.1f MB peak%s\n", pass.c_str(), path.c_str(),
+                qvbench::seconds_since(start), seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime),
+                usage.ru_maxrss / 1024.0, ok ? "" : " FAILED");
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qv::settings().pref_unit = "mm";
+    if (argc == 4 && std::string(argv[1]) == "--files")
+        return write_documents(argv[2], std::atol(argv[3])) ? 0 : 1;
+    if (argc == 4 && std::string(argv[1]) == "--pass") {
+        const qvtest::recording_dialogs dialogs;
+        return one_pass(argv[2], argv[3]) ? 0 : 1;
+    }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "read_bench";
     const long largest = argc > 2 ? std::atol(argv[2]) : 200000;
     fs::create_directories(folder);

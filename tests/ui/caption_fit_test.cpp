@@ -152,6 +152,8 @@ TEST_F(CaptionFit, AColumnHeadingTakesRoomFromTheColumnWithMostToSpare)
     EXPECT_GE(table->columnWidth(0), qv::heading_width(table->horizontalHeader(), 0));
     EXPECT_EQ(table->columnWidth(2), 60); // room came from "Text", which had most to spare
     EXPECT_LT(table->columnWidth(1), 150);
+    // The columns together end at the view's edge: nothing to scroll sideways.
+    EXPECT_EQ(table->horizontalHeader()->length(), table->viewport()->width());
     EXPECT_EQ(qvtest::caption_faults(&window), std::vector<std::string>{});
 
     table->setHorizontalHeaderLabels({"", "Text", "X", "Color"}); // as if the font had shrunk to nothing
