@@ -41,7 +41,15 @@ public:
         // said which; the output is not written without it.
         if (text.empty())
             return std::nullopt;
-        if (read_object_layout(text).stream) {
+        const pdf_object_layout layout = read_object_layout(text);
+        // A value cut short (a dictionary, array or string that never closes)
+        // would run on into the objects written after it, where the input's
+        // object stream or damaged text kept it apart: the copy would lose them.
+        if (!layout.endobj) {
+            show_message("Object " + integer_text(n) + " cannot be read.");
+            return std::nullopt;
+        }
+        if (layout.stream) {
             const std::string type = dict_value(text, "Type");
             if (equals_ignoring_case(type, "/XRef") || equals_ignoring_case(type, "/ObjStm"))
                 return std::string();

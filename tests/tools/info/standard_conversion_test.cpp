@@ -213,6 +213,22 @@ TEST_F(StandardConversion, ObjectMissingFromItsStreamWritesNothing)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 2);
 }
 
+TEST_F(StandardConversion, ObjectCutShortWritesNothing)
+{
+    // A catalog cut short inside its object stream: copied as it stands it
+    // would run on into the next object and leave no /Root to find.
+    infotest::xref_stream_document d;
+    d.plain = {{2, "<</Type /Pages /Kids [] /Count 0>>"}};
+    d.packed = {{1, "<< /Pages 2 0 R /Type /Catalog"}};
+    d.stream_number = 4;
+    d.xref_number = 5;
+    qvtest::write_file(dir.file("doc_std.pdf"), "older output");
+    EXPECT_EQ(convert_bytes(d.build()), "");
+    EXPECT_EQ(dialogs.messages,
+              (strings{"Object 1 cannot be read.", "Standard version doc_std.pdf not created."}));
+    EXPECT_EQ(qvtest::read_file(dir.file("doc_std.pdf")), "older output");
+}
+
 TEST_F(StandardConversion, OutputThatCannotBeReplaced)
 {
     infotest::xref_stream_document d;
