@@ -37,43 +37,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct measure {
-    double seconds = 0;     // wall clock
-    double cpu_seconds = 0; // user and system: what the ratio compares, as the machine may be shared
-    long peak_kb = 0;
-    bool ok = false;
-};
-
-double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-// Runs `work` in a child process (exit status 0 for success): its wall-clock
-// time and peak memory.
-template <typename Work>
-measure in_child(Work work)
-{
-    measure m;
-    std::fflush(stdout);
-    // The child starts with what this process holds: hand freed memory back
-    // first, so a peak is the child's own.
-    malloc_trim(0);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(work() ? 0 : 1);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.seconds = qvbench::seconds_since(start);
-    m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-    m.peak_kb = usage.ru_maxrss;
-    m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return m;
-}
+using measure = qvbench::child_measure;
+using qvbench::in_child;
 
 // Seconds after which a peer command is stopped (shown as FAILED); a peer
 // stopped once is not run again on the larger files of its pass.
 constexpr unsigned peer_time_limit = 60;
 
+// A peer command's run in a child process.
 measure command(const std::vector<std::string>& args)
 {
     return in_child([&] {
@@ -98,8 +69,8 @@ void row(const std::string& file, const std::string& what, const measure& ours, 
          const measure& theirs)
 {
     std::printf("%-20s %-20s %7.3f %7.3f %7.1f%s | %-34s %7.3f %7.3f %7.1f%s | %6.2f\n", file.c_str(), what.c_str(),
-                ours.seconds, ours.cpu_seconds, ours.peak_kb / 1024.0, ours.ok ? "" : " FAILED", peer.c_str(),
-                theirs.seconds, theirs.cpu_seconds, theirs.peak_kb / 1024.0, theirs.ok ? "" : " FAILED",
+                ours.seconds, ours.cpu_seconds, ours.peak_kb / 1024.0, ours.ok() ? "" : " FAILED", peer.c_str(),
+                theirs.seconds, theirs.cpu_seconds, theirs.peak_kb / 1024.0, theirs.ok() ? "" : " FAILED",
                 ours.cpu_seconds / std::max(theirs.cpu_seconds, 1e-6));
     std::fflush(stdout);
 }
@@ -112,12 +83,12 @@ void peer_row(const std::string& file, const std::string& what, const measure& o
     const std::string key = file.substr(0, file.rfind(' ')) + "|" + what + "|" + peer; // per form of document
     if (stopped.count(key)) {
         std::printf("%-20s %-20s %7.3f %7.3f %7.1f%s | %-34s (stopped on a smaller file)\n", file.c_str(),
-                    what.c_str(), ours.seconds, ours.cpu_seconds, ours.peak_kb / 1024.0, ours.ok ? "" : " FAILED",
+                    what.c_str(), ours.seconds, ours.cpu_seconds, ours.peak_kb / 1024.0, ours.ok() ? "" : " FAILED",
                     peer.c_str());
         return;
     }
     const measure theirs = command(args);
-    if (!theirs.ok)
+    if (!theirs.ok())
         stopped.insert(key);
     row(file, what, ours, peer, theirs);
 }
@@ -275,7 +246,7 @@ bool one_pass(const std::string& pass, const std::string& path)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("%s %s: %.3f s wall, %.3f s cpu, %.1f MB peak%s\n", pass.c_str(), path.c_str(),
-                qvbench::seconds_since(start), seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime),
+                qvbench::seconds_since(start), qvbench::seconds_of(usage.ru_utime) + qvbench::seconds_of(usage.ru_stime),
                 usage.ru_maxrss / 1024.0, ok ? "" : " FAILED");
     return ok;
 }

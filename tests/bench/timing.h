@@ -2,6 +2,9 @@
 // Wall-clock timing for the timing programs.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+
+#include <malloc.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -12,6 +15,11 @@ namespace qvbench {
 inline double seconds_since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double seconds_of(const timeval& t)
+{
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
 
 // Best of three runs, in seconds.
@@ -30,8 +38,10 @@ double best_time(Run run)
 // What one run in a child process took: wall-clock time, peak memory, exit status.
 struct child_measure {
     double seconds = 0;
+    double cpu_seconds = 0; // user and system: comparable on a shared machine
     long peak_kb = 0;
     int status = -1;
+    bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
 
 // Runs `work` (true for success) in a child process, so its peak memory is its own.
@@ -39,6 +49,10 @@ template <typename Work>
 child_measure in_child(Work work)
 {
     child_measure m;
+    std::fflush(stdout);
+    // The child starts with what this process holds: hand freed memory back
+    // first, so a peak is the child's own.
+    malloc_trim(0);
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0)
@@ -47,6 +61,7 @@ child_measure in_child(Work work)
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     m.seconds = seconds_since(start);
+    m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     m.peak_kb = usage.ru_maxrss;
     m.status = status;
     return m;

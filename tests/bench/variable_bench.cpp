@@ -72,8 +72,8 @@ qv::variable::variable_job job_of(long records)
 
 // Messages go to standard error, counted; none is expected.
 struct quiet_dialogs : qv::dialog_service {
-    void message(const std::string& text) override { std::cerr << "message: " << text << "\n"; }
-    bool ask_yes_no(const std::string&) override { return false; }
+    void message(const std::string& text, const qv::dialog_context&) override { std::cerr << "message: " << text << "\n"; }
+    bool ask_yes_no(const std::string&, const qv::dialog_context&) override { return false; }
     std::vector<std::string> open_files(const std::string&, const std::vector<std::string>&, bool,
                                         const std::string&) override
     {
