@@ -160,11 +160,11 @@ void number_positions::insert(long number, long position, std::size_t entries)
     if (find(number) >= 0)
         return;
     const std::size_t limit = 4 * entries + 65536;
-    if (number >= 0 && static_cast<std::size_t>(number) < limit) {
+    if (number >= 0 && static_cast<std::size_t>(number) < limit && position <= INT32_MAX) {
         const auto n = static_cast<std::size_t>(number);
         if (n >= dense_.size())
             dense_.resize(std::min(limit, std::max(n + 1, 2 * dense_.size())), -1);
-        dense_[n] = position;
+        dense_[n] = static_cast<std::int32_t>(position);
     } else {
         sparse_.emplace(number, position);
     }
@@ -176,7 +176,7 @@ void number_positions::clear()
     sparse_.clear();
 }
 
-void object_index::add_entry(long number, long location, long generation, const std::string& kind)
+void object_index::add_entry(long number, long location, long generation, char kind)
 {
     first_position_.insert(number, static_cast<long>(object_nos.size()), object_nos.size());
     object_nos.push_back(number);
@@ -295,6 +295,9 @@ void pdf_reader::forget_document()
     inherited_memo_.clear();
     last_page_ = 0;
     last_page_text_.clear();
+    last_node_ = 0;
+    last_node_text_.clear();
+    last_node_entries_ = pdf_dict_entries();
     last_page_entries_ = pdf_dict_entries();
     last_page_parent_known_ = false;
     fresh_layout_.reset();
@@ -380,7 +383,7 @@ bool pdf_reader::read_input(const std::string& path)
     }
     progress().caption("Reading PDF");
     // The document in hand goes first: a run over many inputs holds one at a time.
-    state.mb = std::string();
+    std::string().swap(state.mb); // (assigning an empty string would keep the buffer)
     state.clear_entries();
     state.clear_unpacked();
     forget_document();
@@ -693,7 +696,7 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
             const bool free = kind.size() == 1 && (kind[0] == 'f' || kind[0] == 'F');
             if (j >= 0 && s.position_of(j) < 0 && freed_numbers_.count(j) == 0 && (in_use || j == 0)) {
                 s.add_entry(j, j == 0 ? 0 : integer_value(found >= 1 ? entry[0] : std::string_view{}),
-                            integer_value(found >= 2 ? entry[1] : std::string_view{}), std::string(kind));
+                            integer_value(found >= 2 ? entry[1] : std::string_view{}), kind.size() == 1 ? kind[0] : ' ');
             } else if (free && j != 0) {
                 freed.push_back(j);
             }
@@ -787,7 +790,7 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
         const long entered = (s.position_of(number) >= 0 || freed_numbers_.count(number)) ? 0 : number;
         s.last_obj = std::max(s.last_obj, entered);
         // Kinds above 2 stand for the null object: listed as free so that no older entry comes back.
-        s.add_entry(entered, location, 0, kind == 1 ? "n" : kind == 2 ? "c" : "f");
+        s.add_entry(entered, location, 0, kind == 1 ? 'n' : kind == 2 ? 'c' : 'f');
         if (kind == 2 && named_streams.insert(location).second)
             s.cobjects.push_back(location);
     }
@@ -801,7 +804,7 @@ bool pdf_reader::unpack_object_streams()
     const long size = static_cast<long>(s.mb.size());
     for (const long stream : s.cobjects) {
         const long k = s.position_of(stream);
-        if (k < 0 || lowered(s.object_free[k]) != "n")
+        if (k < 0 || lower(s.object_free[k]) != 'n')
             continue;
         const long location = s.object_loc[k];
         if (location < 0 || location >= size)
@@ -890,8 +893,7 @@ std::string pdf_reader::object_text(long n, bool report)
     };
     if (k < 0)
         return not_found();
-    const std::string& kind = s.object_free[k];
-    const char letter = kind.empty() ? ' ' : lower(kind.back());
+    const char letter = lower(s.object_free[k]);
     if (letter == 'f') {
         if (report)
             show_message("Object " + std::to_string(n) + ". This obect is free.");
@@ -979,7 +981,7 @@ std::optional<long> pdf_reader::stream_length(const pdf_reference& reference)
     std::optional<long> length;
     const long k = state.position_of(reference.number);
     const long size = static_cast<long>(state.mb.size());
-    if (k >= 0 && lower(state.object_free[k].empty() ? ' ' : state.object_free[k].back()) == 'n' &&
+    if (k >= 0 && lower(state.object_free[k]) == 'n' &&
         state.object_loc[k] >= 0 && state.object_loc[k] < size) {
         // Read in place, without a length lookup of its own, so no chain of lengths can recurse.
         const std::string_view file(state.mb);
@@ -1183,7 +1185,12 @@ std::string pdf_reader::with_inherited_attributes(const std::string& page)
 
 std::string pdf_reader::inherited_value(long start, const std::string& key, bool start_is_page)
 {
-    auto& memo = inherited_memo_[key];
+    // A handful of keys: found by comparing, without hashing the key on every lookup.
+    // (A deque: a key added later never moves the memo in hand.)
+    auto keyed = std::find_if(inherited_memo_.begin(), inherited_memo_.end(),
+                              [&](const auto& entry) { return entry.first == key; });
+    auto& memo = keyed != inherited_memo_.end() ? keyed->second
+                                                : inherited_memo_.emplace_back(key, std::unordered_map<long, std::string>{}).second;
     std::vector<long> nodes; // the nodes passed, which are told the answer
     // The chain met so far: a short one is searched in place, a long one through a set.
     std::vector<long> chain;
@@ -1213,24 +1220,24 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
             break;
         if (node)
             nodes.push_back(current);
-        std::string fetched;
-        const std::string* text = &last_page_text_;
-        if (node || current != last_page_ || last_page_ == 0) {
-            fetched = get_object(current);
-            text = &fetched;
-            if (!node) {
-                last_page_ = current;
-                last_page_text_ = std::move(fetched);
-                last_page_entries_ = pdf_dict_entries(last_page_text_);
-                last_page_parent_known_ = false;
-                text = &last_page_text_;
-            }
+        const std::string* text = node ? &last_node_text_ : &last_page_text_;
+        const pdf_dict_entries* entries = node ? &last_node_entries_ : &last_page_entries_;
+        if (node && (current != last_node_ || last_node_ == 0)) {
+            last_node_text_ = get_object(current);
+            last_node_entries_ = pdf_dict_entries(last_node_text_);
+            // A node that cannot be read is asked for again, with its message, as before.
+            last_node_ = last_node_text_.empty() ? 0 : current;
+        } else if (!node && (current != last_page_ || last_page_ == 0)) {
+            last_page_ = current;
+            last_page_text_ = get_object(current);
+            last_page_entries_ = pdf_dict_entries(last_page_text_);
+            last_page_parent_known_ = false;
         }
-        // The page's entries are read once for all its lookups.
+        // The entries of the page, and of the node met last, are read once for all their lookups.
         auto value_of = [&](const std::string& name) {
-            if (node || equals_ignoring_case(name, "obj"))
+            if (equals_ignoring_case(name, "obj"))
                 return dict_value(*text, name);
-            const auto entry = last_page_entries_.find(*text, name);
+            const auto entry = entries->find(*text, name);
             return entry ? clean_spaces(std::string_view(*text).substr(entry->value.begin,
                                                                        entry->value.end - entry->value.begin))
                          : std::string();
@@ -1261,6 +1268,16 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
     return result;
 }
 
+std::string pdf_reader::own_page_value(long n, const std::string& key)
+{
+    if (n == 0 || n != last_page_ || equals_ignoring_case(key, "obj"))
+        return dict_value(get_object(n), key);
+    const auto entry = last_page_entries_.find(last_page_text_, key);
+    return entry ? clean_spaces(std::string_view(last_page_text_).substr(entry->value.begin,
+                                                                         entry->value.end - entry->value.begin))
+                 : std::string();
+}
+
 std::string pdf_reader::get_page_dimension(long n, const std::string& key)
 {
     std::string value = inherited_value(n, key, true);
@@ -1269,8 +1286,17 @@ std::string pdf_reader::get_page_dimension(long n, const std::string& key)
                                               value[0] == '-' || value[0] == '.');
     if (const auto held = may_refer ? single_reference(value) : std::nullopt)
         value = named(held->number).body;
-    if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0)
-        return normalized_box(value);
+    if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0) {
+        // Pages mostly repeat one box: the last one's answer serves again.
+        if (value.empty() || value.front() != '[')
+            return normalized_box(value);
+        if (!normalized_memo_ || value != last_box_value_) {
+            last_normalized_box_ = normalized_box(value);
+            last_box_value_ = std::move(value);
+            normalized_memo_ = true;
+        }
+        return last_normalized_box_;
+    }
     return value;
 }
 

@@ -5,6 +5,7 @@
 // content streams. No widget here: what the reader shows goes through
 // reader_progress (captions, progress) and qv::show_message (messages).
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ public:
     void clear();
 
 private:
-    std::vector<long> dense_; // -1: none
+    std::vector<std::int32_t> dense_; // -1: none; a position beyond 32 bits goes to sparse_
     std::unordered_map<long, long> sparse_;
 };
 
@@ -40,11 +41,12 @@ struct object_index {
     std::vector<long> object_nos;         // object number
     std::vector<long> object_loc;         // byte offset; for kind "c" the number of its object stream
     std::vector<long> object_ver;         // generation
-    std::vector<std::string> object_free; // kind: "n" in use, "f" free, "c" compressed
+    std::vector<char> object_free;        // kind: 'n' in use, 'f' free, 'c' compressed (as written: 'N', 'F' too);
+                                          // ' ' for an entry 0 whose kind is no single letter
     std::vector<long> object_end;         // cached offset just after "endobj"; 0 = not yet known
 
     // Appends one entry (object_end is sized separately, before the first lookup).
-    void add_entry(long number, long location, long generation, const std::string& kind);
+    void add_entry(long number, long location, long generation, char kind);
     // Room for `more` entries beyond those held, so that a large section is not copied as it grows.
     void reserve_entries(std::size_t more);
     // Position of the first entry of `number`; -1 when the index does not hold it.
@@ -217,6 +219,9 @@ protected:
     std::string with_inherited_attributes(const std::string& page);
     // Drops the caches that belong to the document in hand.
     void forget_document();
+    // What dict_value(get_object(n), key) gives: the value in page n's own
+    // dictionary. Read from the page that the box lookups hold when it is n.
+    std::string own_page_value(long n, const std::string& key);
 
 private:
     bool read_xref_chain();
@@ -249,6 +254,10 @@ private:
     bool box_memo_ = false;
     std::string last_box_inputs_[3];
     std::string last_box_result_;
+    // The last box value get_page_dimension put in order, and its answer.
+    bool normalized_memo_ = false;
+    std::string last_box_value_;
+    std::string last_normalized_box_;
     // Whether object n is a stream: what named(n).stream tells, kept in less room.
     bool names_stream(long n);
 
@@ -260,7 +269,7 @@ private:
     std::size_t inflated_total_ = 0;
     // Per key, what each page-tree node leads to (pages are read once each and
     // are not kept).
-    std::unordered_map<std::string, std::unordered_map<long, std::string>> inherited_memo_;
+    std::deque<std::pair<std::string, std::unordered_map<long, std::string>>> inherited_memo_;
     // The page of the last inherited_value lookup: a page's boxes and rotation
     // are looked up one after the other.
     long last_page_ = 0;
@@ -268,6 +277,10 @@ private:
     pdf_dict_entries last_page_entries_;
     bool last_page_parent_known_ = false;
     std::optional<long> last_page_parent_; // its /Parent's number; nothing when it has none
+    // The page-tree node read last: the first page's lookups climb to the same nodes for each key.
+    long last_node_ = 0;
+    std::string last_node_text_;
+    pdf_dict_entries last_node_entries_;
     std::unordered_map<long, named_object> named_memo_;
     std::vector<bool> stream_marks_;
     std::unordered_map<long, std::optional<long>> stream_lengths_;

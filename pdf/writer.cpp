@@ -147,8 +147,8 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
         if (i % step == 0)
             progress().progress_value(i, true);
         const long n = s.object_nos[static_cast<std::size_t>(i)];
-        const std::string& kind = s.object_free[static_cast<std::size_t>(i)];
-        if (n == 0 || kind == "f" || kind == "F")
+        const char kind = s.object_free[static_cast<std::size_t>(i)];
+        if (n == 0 || kind == 'f' || kind == 'F')
             continue;
         std::optional<std::string> text;
         if (n == catalog)

@@ -42,7 +42,7 @@ TEST(ClassicTable, SingleSectionWithTheFreeHeadOfTheList)
     const auto& s = r.reader.state;
     EXPECT_EQ(s.object_nos, (std::vector<long>{0, 1, 2, 3, 4}));
     EXPECT_EQ(s.object_loc[0], 0);
-    EXPECT_EQ(s.object_free[0], "f");
+    EXPECT_EQ(s.object_free[0], 'f');
     EXPECT_EQ(s.object_loc[3], f.offset[3]);
     EXPECT_EQ(s.last_obj, 5 + 1); // 5 from the table, one more for the page
     EXPECT_EQ(s.trailer_object, "<</Size 6 /Root 1 0 R>>");
@@ -190,7 +190,7 @@ TEST(CrossReferenceStream, RowsWithAndWithoutPredictor)
         ASSERT_TRUE(r.analyze(d.f.bytes)) << predictor;
         const auto& s = r.reader.state;
         EXPECT_EQ(s.object_nos, (std::vector<long>{0, 1, 2, 3, 4, 5, 6}));
-        EXPECT_EQ(s.object_free, (std::vector<std::string>{"f", "n", "n", "c", "c", "n", "n"}));
+        EXPECT_EQ(s.object_free, (std::vector<char>{'f', 'n', 'n', 'c', 'c', 'n', 'n'}));
         EXPECT_EQ(s.object_loc[3], 5);
         EXPECT_EQ(s.cobjects, std::vector<long>{5});
         EXPECT_EQ(s.cob_nos, (std::vector<long>{3, 4}));

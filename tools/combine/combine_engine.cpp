@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 constexpr char cr = '\r';
 
-bool is_free(const std::string& kind) { return !kind.empty() && (kind.back() == 'f' || kind.back() == 'F'); }
+bool is_free(char kind) { return kind == 'f' || kind == 'F'; }
 
 std::string reference(long n) { return std::to_string(n) + " 0 R"; }
 

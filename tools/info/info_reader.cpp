@@ -110,22 +110,43 @@ bool info_reader::analyze()
     return true;
 }
 
+std::string info_reader::get_dimension(long n)
+{
+    std::string box = pdf_writer::get_dimension(n);
+    measured_pages_.push_back(n);
+    measured_rotations_.push_back(own_page_value(n, "Rotate"));
+    return box;
+}
+
 void info_reader::get_pages(const std::string& root)
 {
     auto& s = state;
+    measured_pages_.clear();
+    measured_rotations_.clear();
     pdf_writer::get_pages(root);
+    number_positions measured;
+    for (std::size_t k = 0; k < measured_pages_.size(); ++k)
+        measured.insert(measured_pages_[k], static_cast<long>(k), k + 1);
     s.diff_size = false;
     diff_rot = false;
     page_rot.clear();
     page_rot.reserve(s.pages.size());
     min_wd = max_wd = min_ht = max_ht = 0;
     std::string first_width, first_height, first_rotation;
+    std::string width, height;
+    double w = 0, h = 0;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        const std::string rotation = dict_value(get_object(integer_value(s.pages[i])), "Rotate");
-        const std::string width = width_text(s.page_dim[i]);
-        const std::string height = height_text(s.page_dim[i]);
-        const double w = number_value(width);
-        const double h = number_value(height);
+        const long number = integer_value(s.pages[i]);
+        const long k = measured.find(number);
+        const std::string rotation = k >= 0 ? measured_rotations_[static_cast<std::size_t>(k)]
+                                            : dict_value(get_object(number), "Rotate");
+        // Pages of one document mostly share their box: its texts serve the next page with the same.
+        if (i == 0 || s.page_dim[i] != s.page_dim[i - 1]) {
+            width = width_text(s.page_dim[i]);
+            height = height_text(s.page_dim[i]);
+            w = number_value(width);
+            h = number_value(height);
+        }
         if (i == 0) {
             first_width = width;
             first_height = height;
@@ -144,6 +165,8 @@ void info_reader::get_pages(const std::string& root)
         }
         page_rot.push_back(rotation);
     }
+    std::vector<long>().swap(measured_pages_);
+    std::vector<std::string>().swap(measured_rotations_);
 }
 
 std::string info_reader::display_pages()

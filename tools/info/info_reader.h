@@ -21,6 +21,8 @@ public:
     bool analyze() override;
     // The reader's page list, measured in the current unit, with each page's own rotation.
     void get_pages(const std::string& root) override;
+    // The reader's measure of page n, which also notes the page's own /Rotate while the page is at hand.
+    std::string get_dimension(long n) override;
 
     // The report of the last pass, as the window shows it.
     std::string display_pages();
@@ -53,6 +55,11 @@ public:
     // The width and height texts of a page box "x1 y1 x2 y2" in the current unit ("4.00").
     static std::string width_text(const std::string& box);
     static std::string height_text(const std::string& box);
+
+private:
+    // The own /Rotate of each page get_dimension measured, in the order measured.
+    std::vector<long> measured_pages_;
+    std::vector<std::string> measured_rotations_;
 };
 
 } // namespace qv

@@ -83,11 +83,11 @@ TEST(RenumberRule, PositionInTheObjectIndexDecides)
 {
     qv::combine::combine_reader reader;
     auto& s = reader.state;
-    s.add_entry(0, 0, 65535, "f");
-    s.add_entry(1, 10, 0, "n");
-    s.add_entry(2, 20, 0, "n");
-    s.add_entry(7, 30, 0, "f");
-    s.add_entry(3, 40, 0, "n");
+    s.add_entry(0, 0, 65535, 'f');
+    s.add_entry(1, 10, 0, 'n');
+    s.add_entry(2, 20, 0, 'n');
+    s.add_entry(7, 30, 0, 'f');
+    s.add_entry(3, 40, 0, 'n');
     reader.obj_start_no = 0;
     EXPECT_EQ(reader.new_number(1), 2); // the number 1 stays free in a plain output
     EXPECT_EQ(reader.new_number(3), 5);

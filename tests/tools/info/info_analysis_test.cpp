@@ -105,6 +105,16 @@ TEST_F(InfoAnalysis, PageValues)
     EXPECT_TRUE(reader.diff_rot);
     EXPECT_EQ(reader.state.page_dim, (strings{"0 0 432 288", "0 0 288 432"}));
 
+    // A page listed twice keeps its own turn at each listing, also after other pages were read between.
+    qvtest::pdf_builder twice;
+    twice.object(1, "<</Type /Catalog /Pages 2 0 R>>")
+        .object(2, "<</Type /Pages /Kids [3 0 R 4 0 R 3 0 R] /Count 3>>")
+        .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 288 432] /Rotate 90>>")
+        .object(4, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 288 432]>>");
+    ASSERT_TRUE(analyze(twice.build()));
+    EXPECT_EQ(reader.page_rot, (strings{"90", "", "90"}));
+    EXPECT_EQ(reader.state.page_dim, (strings{"0 0 432 288", "0 0 288 432", "0 0 432 288"}));
+
     // A second document in the same window: only its own pages.
     ASSERT_TRUE(analyze(page_document(strings(5, "/MediaBox [0 0 100 100]")).build()));
     ASSERT_TRUE(analyze(page_document(strings(3, "/MediaBox [0 0 100 100]")).build()));
