@@ -2,7 +2,8 @@
 // generated documents (classic and object-stream forms of 1,000 to 200,000
 // pages, and 8 pages each holding a 25 MB picture), beside the peer command on
 // the same file. Each run is a child process, so that its peak memory is its
-// own. Not a test; run by scripts/bench.sh:
+// own; the reading passes, their peers and cat show the best of three runs.
+// Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]
 // For profiling one pass in this process:
 //   read_bench --files folder pages    writes the classic, object-stream and picture documents
@@ -44,10 +45,28 @@ using qvbench::in_child;
 // stopped once is not run again on the larger files of its pass.
 constexpr unsigned peer_time_limit = 60;
 
-// A peer command's run in a child process.
-measure command(const std::vector<std::string>& args)
+// The reading passes take well under a second and vary with the machine's
+// load: each side of their rows is the run of least CPU time out of three.
+constexpr int reading_runs = 3;
+
+template <typename Work>
+measure best_in_child(int runs, Work work)
 {
-    return in_child([&] {
+    measure best = in_child(work);
+    for (int k = 1; k < runs && best.ok(); ++k) {
+        const measure again = in_child(work);
+        if (!again.ok())
+            return again;
+        if (again.cpu_seconds < best.cpu_seconds)
+            best = again;
+    }
+    return best;
+}
+
+// A peer command's run in a child process (the best of `runs`).
+measure command(const std::vector<std::string>& args, int runs = 1)
+{
+    return best_in_child(runs, [&] {
         std::vector<char*> argv;
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -77,7 +96,7 @@ void row(const std::string& file, const std::string& what, const measure& ours, 
 
 // Runs the peer command of a pass unless it was stopped on a smaller file.
 void peer_row(const std::string& file, const std::string& what, const measure& ours, const std::string& peer,
-              const std::vector<std::string>& args)
+              const std::vector<std::string>& args, int runs = 1)
 {
     static std::set<std::string> stopped;
     const std::string key = file.substr(0, file.rfind(' ')) + "|" + what + "|" + peer; // per form of document
@@ -87,7 +106,7 @@ void peer_row(const std::string& file, const std::string& what, const measure& o
                     peer.c_str());
         return;
     }
-    const measure theirs = command(args);
+    const measure theirs = command(args, runs);
     if (!theirs.ok())
         stopped.insert(key);
     row(file, what, ours, peer, theirs);
@@ -150,23 +169,25 @@ void time_file(const std::string& label, const std::string& path, long pages, co
     fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
     const std::string out = (folder / "peer_out.pdf").string();
 
-    const measure analysis = in_child([&] {
+    const measure analysis = best_in_child(reading_runs, [&] {
         qv::pdf_reader reader;
         return reader.read_input(path) && reader.analyze() && static_cast<long>(reader.state.pages.size()) == pages;
     });
-    peer_row(label, "analysis", analysis, "pdfinfo -f 1 -l N -box", {"pdfinfo", "-f", "1", "-l", n, "-box", path});
-    peer_row(label, "analysis", analysis, "qpdf --show-npages", {"qpdf", "--show-npages", path});
+    peer_row(label, "analysis", analysis, "pdfinfo -f 1 -l N -box", {"pdfinfo", "-f", "1", "-l", n, "-box", path},
+             reading_runs);
+    peer_row(label, "analysis", analysis, "qpdf --show-npages", {"qpdf", "--show-npages", path}, reading_runs);
 
     bool stream_xref = false;
     {
         qv::info_reader reader;
         stream_xref = reader.read_input(path) && reader.analyze() && reader.newest_is_stream;
     }
-    const measure report = in_child([&] {
+    const measure report = best_in_child(reading_runs, [&] {
         qv::info_reader reader;
         return reader.read_input(path) && reader.analyze() && !reader.report.empty();
     });
-    peer_row(label, "information report", report, "pdfinfo -f 1 -l N", {"pdfinfo", "-f", "1", "-l", n, path});
+    peer_row(label, "information report", report, "pdfinfo -f 1 -l N", {"pdfinfo", "-f", "1", "-l", n, path},
+             reading_runs);
 
     if (stream_xref) {
         const measure conversion = in_child([&] {
@@ -287,7 +308,7 @@ int main(int argc, char** argv)
     const std::string pictures = (folder / "pictures.pdf").string();
     write_picture_document(pictures);
     time_file("8 pictures of 25 MB", pictures, 8, folder);
-    const measure cat = command({"cat", pictures});
+    const measure cat = command({"cat", pictures}, reading_runs);
     std::printf("%-20s %-20s %7.3f %7.3f\n", "8 pictures of 25 MB", "cat file > /dev/null", cat.seconds,
                 cat.cpu_seconds);
     fs::remove(pictures);
