@@ -310,6 +310,20 @@ void pdf_reader::forget_document()
     lex_budget_ = 4 * static_cast<long>(state.mb.size()) + (1L << 16);
 }
 
+namespace {
+
+// What dict_value(text, key) gives, from the entries already read from text.
+std::string entry_value(const std::string& text, const pdf_dict_entries& entries, const std::string& key)
+{
+    if (equals_ignoring_case(key, "obj"))
+        return dict_value(text, key);
+    const auto entry = entries.find(text, key);
+    return entry ? clean_spaces(std::string_view(text).substr(entry->value.begin, entry->value.end - entry->value.begin))
+                 : std::string();
+}
+
+} // namespace
+
 pdf_object_layout pdf_reader::layout_of_read(const std::string& text)
 {
     // Where the header, own value and stream keyword lie, as read_object_layout
@@ -1234,14 +1248,7 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
             last_page_parent_known_ = false;
         }
         // The entries of the page, and of the node met last, are read once for all their lookups.
-        auto value_of = [&](const std::string& name) {
-            if (equals_ignoring_case(name, "obj"))
-                return dict_value(*text, name);
-            const auto entry = entries->find(*text, name);
-            return entry ? clean_spaces(std::string_view(*text).substr(entry->value.begin,
-                                                                       entry->value.end - entry->value.begin))
-                         : std::string();
-        };
+        auto value_of = [&](const std::string& name) { return entry_value(*text, *entries, name); };
         result = value_of(key);
         if (!result.empty())
             break;
@@ -1270,12 +1277,9 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
 
 std::string pdf_reader::own_page_value(long n, const std::string& key)
 {
-    if (n == 0 || n != last_page_ || equals_ignoring_case(key, "obj"))
+    if (n == 0 || n != last_page_)
         return dict_value(get_object(n), key);
-    const auto entry = last_page_entries_.find(last_page_text_, key);
-    return entry ? clean_spaces(std::string_view(last_page_text_).substr(entry->value.begin,
-                                                                         entry->value.end - entry->value.begin))
-                 : std::string();
+    return entry_value(last_page_text_, last_page_entries_, key);
 }
 
 std::string pdf_reader::get_page_dimension(long n, const std::string& key)
@@ -1290,10 +1294,9 @@ std::string pdf_reader::get_page_dimension(long n, const std::string& key)
         // Pages mostly repeat one box: the last one's answer serves again.
         if (value.empty() || value.front() != '[')
             return normalized_box(value);
-        if (!normalized_memo_ || value != last_box_value_) {
+        if (value != last_box_value_) {
             last_normalized_box_ = normalized_box(value);
             last_box_value_ = std::move(value);
-            normalized_memo_ = true;
         }
         return last_normalized_box_;
     }

@@ -254,8 +254,7 @@ private:
     bool box_memo_ = false;
     std::string last_box_inputs_[3];
     std::string last_box_result_;
-    // The last box value get_page_dimension put in order, and its answer.
-    bool normalized_memo_ = false;
+    // The last box value get_page_dimension put in order ("" before the first), and its answer.
     std::string last_box_value_;
     std::string last_normalized_box_;
     // Whether object n is a stream: what named(n).stream tells, kept in less room.

@@ -283,6 +283,13 @@ int main(int argc, char** argv)
         const qvtest::recording_dialogs dialogs;
         return one_pass(argv[2], argv[3]) ? 0 : 1;
     }
+    // Anything else that looks like an option would become a folder of timing documents.
+    if (argc > 1 && argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: read_bench [folder] [largest page count]\n"
+                             "       read_bench --files folder pages\n"
+                             "       read_bench --pass analysis|report|combine file\n");
+        return 2;
+    }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "read_bench";
     const long largest = argc > 2 ? std::atol(argv[2]) : 200000;
     fs::create_directories(folder);
