@@ -194,14 +194,22 @@ void backup_ledger::keep_record(const std::string& path)
         entry e;
         e.photo = unescaped(f[0]);
         e.backup = unescaped(f[1]);
-        e.written = f[2] == "1";
+        int flags = 0;
+        if (!read_number(f[2], flags))
+            continue;
+        e.written = (flags & 1) != 0;
+        e.original_lost = (flags & 2) != 0;
         if (!read_number(f[3], e.made.device) || !read_number(f[4], e.made.inode) ||
             !read_number(f[5], e.made.size) || !read_number(f[6], e.made.modified_ns) ||
             !read_number(f[7], e.photo_seen.device) || !read_number(f[8], e.photo_seen.inode) ||
             !read_number(f[9], e.photo_seen.size) || !read_number(f[10], e.photo_seen.modified_ns))
             continue;
-        // Only a backup that is still the file we made, beside its photo, is ours.
-        if (e.photo.empty() || e.backup != backup_path(e.photo) || !still_ours(e))
+        if (e.photo.empty() || e.backup != backup_path(e.photo))
+            continue;
+        // A backup that is no longer the file we made is never acted on; it is
+        // remembered only while its photo holds what we wrote, so that giving
+        // it back can say why it cannot.
+        if (!still_ours(e) && !e.written)
             continue;
         entries_.emplace(path_key(e.photo), e);
     }
@@ -221,7 +229,8 @@ void backup_ledger::save_record() const
     std::string text;
     for (const auto& [key, e] : entries_) {
         const identity* ids[] = {&e.made, &e.photo_seen};
-        text += escaped(e.photo) + '\t' + escaped(e.backup) + '\t' + (e.written ? "1" : "0");
+        text += escaped(e.photo) + '\t' + escaped(e.backup) + '\t' +
+                integer_text((e.written ? 1 : 0) + (e.original_lost ? 2 : 0));
         for (const identity* id : ids)
             text += '\t' + integer_text(static_cast<long long>(id->device)) + '\t' +
                     integer_text(static_cast<long long>(id->inode)) + '\t' + integer_text(id->size) + '\t' +
@@ -235,13 +244,16 @@ void backup_ledger::save_record() const
 bool backup_ledger::make_backup(const std::string& photo_path)
 {
     const std::string key = path_key(photo_path);
+    entry e;
     if (const auto it = entries_.find(key); it != entries_.end()) {
         if (still_ours(it->second))
             return true;
-        entries_.erase(it); // someone else has moved or replaced our copy
+        // Someone else has moved or replaced our copy: a new backup of a photo
+        // we had turned no longer holds it as it was.
+        e.original_lost = it->second.written || it->second.original_lost;
+        entries_.erase(it);
         save_record();
     }
-    entry e;
     if (!identify(photo_path, e.photo_seen))
         return false; // a link, a folder, a FIFO or nothing at all
     e.photo = fs::absolute(photo_path).lexically_normal().string();
@@ -306,6 +318,12 @@ bool backup_ledger::holds_backup(const std::string& photo_path) const
 {
     const auto it = entries_.find(path_key(photo_path));
     return it != entries_.end() && still_ours(it->second);
+}
+
+bool backup_ledger::original_lost(const std::string& photo_path) const
+{
+    const auto it = entries_.find(path_key(photo_path));
+    return it != entries_.end() && it->second.original_lost;
 }
 
 std::vector<std::string> backup_ledger::backups() const

@@ -60,6 +60,10 @@ public:
 
     // True when the ledger holds a backup of the photo that is still the file it made.
     bool holds_backup(const std::string& photo_path) const;
+    // True when the photo's present backup was made after the window had
+    // turned it and its first backup was removed or changed: putting it back
+    // cannot give the photo back as it was.
+    bool original_lost(const std::string& photo_path) const;
     // The paths of the backups the ledger holds.
     std::vector<std::string> backups() const;
 
@@ -78,6 +82,7 @@ private:
         identity made;       // the backup as we made it
         identity photo_seen; // the photo when backed up, or after our last write
         bool written = false;
+        bool original_lost = false;
     };
     // The identity of the regular file at path itself; false when there is none.
     static bool identify(const std::string& path, identity& id);

@@ -1097,8 +1097,12 @@ void resize_photos_window::PushButton2_Action()
     if (photo.isNull())
         return;
     const std::string backup = "\"" + file_name(backup_path(photofolder)) + "\"";
+    const bool original_lost = backups.original_lost(photofolder);
     switch (backups.put_backup_back(photofolder)) {
     case put_back::done:
+        if (original_lost)
+            show_message(photoname + " cannot be given back as it was: its first backup was removed or changed "
+                                     "after this window turned it.");
         break;
     case put_back::nothing:
         // Restore never leaves a turned photo as it is without a word.
@@ -1110,8 +1114,7 @@ void resize_photos_window::PushButton2_Action()
         show_message(photoname + " could not be given back from its backup.");
         return;
     case put_back::backup_changed:
-        show_message(photoname + " is not restored: " + backup +
-                     " has been changed since this window made it and is left as it is.");
+        show_message(photoname + " is not restored: " + backup + " has been changed or removed since this window made it.");
         break;
     case put_back::photo_changed:
         show_message(photoname + " is not restored: it has been changed since this window turned it; " + backup +

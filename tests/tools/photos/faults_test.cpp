@@ -315,6 +315,7 @@ struct next_opening_case {
     // The message of "Restore"; none when the photo is given back.
     const char* message;
     bool given_back;
+    bool copy_stays = true; // when not given back: the "Copy of" file stays as it is
 };
 void PrintTo(const next_opening_case& c, std::ostream* out) { *out << c.what; }
 
@@ -366,7 +367,10 @@ TEST_P(NextOpening, ATurnedPhotoIsRestoredOrTheMessageSaysWhy)
         EXPECT_EQ(rec.messages, std::vector<std::string>{c.message});
         window->close();
         EXPECT_EQ(sha256_of(a), turned);
-        EXPECT_EQ(qvtest::read_file(photos + "/Copy of a.png"), copy);
+        if (c.copy_stays)
+            EXPECT_EQ(qvtest::read_file(photos + "/Copy of a.png"), copy);
+        else
+            EXPECT_TRUE(copies().empty());
     }
 }
 
@@ -387,8 +391,13 @@ const next_opening_case next_opening_cases[] = {
     {"someone replaced the copy", moment::before_opening, replace_copy,
      "a.png is not restored: \"Copy of a.png\" was not made by this window and is left as it is.", false},
     {"someone replaced the copy while the photo is shown", moment::while_shown, replace_copy,
-     "a.png is not restored: \"Copy of a.png\" has been changed since this window made it and is left as it is.",
-     false},
+     "a.png is not restored: \"Copy of a.png\" has been changed or removed since this window made it.", false},
+    {"someone removed the copy", moment::before_opening,
+     [](const std::string& photo, const std::string&) {
+         fs::remove(fs::path(photo).parent_path() / "Copy of a.png");
+     },
+     "a.png cannot be given back as it was: its first backup was removed or changed after this window turned it.",
+     false, false},
     {"another program changed the turned photo", moment::before_opening,
      [](const std::string& photo, const std::string&) {
          make_photo(photo + ".new.png", 50, 50);
