@@ -40,13 +40,10 @@ std::string zero_padded(long value, std::size_t width)
     return digits;
 }
 
-std::string io_error(const std::string& what, const std::string& path, int code)
-{
-    return what + file_name_of(path) + cr + "I/O Error Code : " + integer_text(code);
-}
+} // namespace
 
-// The path with "." and ".." and symbolic links resolved as far as it exists,
-// so two spellings of one file compare equal.
+std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+
 std::string path_key(const std::string& path)
 {
     std::error_code ec;
@@ -56,9 +53,10 @@ std::string path_key(const std::string& path)
     return p.string();
 }
 
-} // namespace
-
-std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+std::string io_error(const std::string& what, const std::string& path, int code)
+{
+    return what + file_name_of(path) + cr + "I/O Error Code : " + integer_text(code);
+}
 
 std::optional<long> object_header_generation(long number, const std::string& text)
 {

@@ -33,6 +33,15 @@ std::string output_path(const std::string& input_path, const std::string& suffix
 // The name of a file with its extension: the last part of its path.
 std::string file_name_of(const std::string& path);
 
+// One key per file however its path is written: the path made absolute, with
+// ".", ".." and symbolic links resolved as far as it exists. Two paths whose
+// keys are equal name one file.
+std::string path_key(const std::string& path);
+
+// The message for a file that could not be written: `what`, the file's name,
+// a CR, then "I/O Error Code : " and the error number.
+std::string io_error(const std::string& what, const std::string& path, int code);
+
 // The generation that an object's first line ("N G obj") gives, when that
 // line names object `number`; nothing when the text does not begin so.
 std::optional<long> object_header_generation(long number, const std::string& text);

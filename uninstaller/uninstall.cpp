@@ -15,8 +15,9 @@
 namespace qvu {
 namespace {
 
-// The names the suite writes into its data folder.
-const char* const settings_files[] = {"defaults.txt", "pref.txt"};
+// The names the suite writes into its data folder: the size presets, the
+// preferences, and the photo tool's record of its own backups.
+const char* const settings_files[] = {"defaults.txt", "pref.txt", "photo_backups.txt"};
 
 // A message box can show only so many leftover names before it grows off the screen.
 constexpr int max_names_listed = 10;

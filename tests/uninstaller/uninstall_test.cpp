@@ -32,6 +32,8 @@ TEST_F(uninstall_files_test, SettingsFilesAndFolderGo)
         {"defaults only", {"defaults.txt"}},
         {"pref only", {"pref.txt"}},
         {"neither", {}},
+        {"with the photo backup record", {"defaults.txt", "pref.txt", "photo_backups.txt"}},
+        {"the photo backup record only", {"photo_backups.txt"}},
     };
     // A neighbour in the application-data folder must survive every run.
     fs::create_directory(data_home() + "/Other Program");

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "pdf/settings.h"
+
 namespace qv::photos {
 
 namespace fs = std::filesystem;
@@ -29,6 +31,14 @@ std::string desktop_folder()
     if (!desktop.isEmpty() && fs::is_directory(desktop.toStdString(), ec))
         return desktop.toStdString();
     return QDir::homePath().toStdString();
+}
+
+std::string backup_record_file()
+{
+    const std::string& defaults = settings().defaults_file;
+    if (defaults.empty())
+        return {};
+    return (fs::path(defaults).parent_path() / backup_record_name).string();
 }
 
 std::string folder_name(const std::string& path) { return folder_path(path).filename().string(); }

@@ -7,6 +7,11 @@ namespace qv::photos {
 
 inline constexpr const char* edited_pictures = "Edited Pictures";
 
+// The record of the window's own backups, in the data folder beside
+// defaults.txt, so that it outlives the window; "" while the data folder is unknown.
+inline constexpr const char* backup_record_name = "photo_backups.txt";
+std::string backup_record_file();
+
 // The user's desktop folder, or the home folder when there is none.
 std::string desktop_folder();
 

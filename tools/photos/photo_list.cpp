@@ -15,7 +15,10 @@ std::vector<std::string> list_photos(const std::string& folder)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (listed.matches(name))
+        // Regular files only (a link is taken for the file it names): opening
+        // a FIFO or a device named .jpg would hold the window for good.
+        std::error_code type_ec;
+        if (listed.matches(name) && it->is_regular_file(type_ec))
             names.push_back(name);
     }
     // Linux lists a folder in no particular order: the list is in name order.

@@ -1,7 +1,8 @@
 #pragma once
-// The photo list of a home folder: every entry whose name ends in jpg, tif or
-// png (any letter case), in name order. Folders and "Copy of" files with such
-// names are listed like photos; the loader refuses what is no picture.
+// The photo list of a home folder: every regular file (or link to one) whose
+// name ends in jpg, tif or png (any letter case), in name order. "Copy of"
+// files with such names are listed like photos; folders, FIFOs and devices
+// are not; the loader refuses what is no picture.
 #include <string>
 #include <vector>
 

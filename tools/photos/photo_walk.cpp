@@ -24,14 +24,14 @@ bool show_photo(photo_walk& walk, const std::string& path, show_form form)
     return true;
 }
 
-walk_step next_photo(photo_walk& walk)
+walk_step next_photo(photo_walk& walk, const std::string& end_message)
 {
     while (walk.photonumber < static_cast<int>(walk.photos.size()) - 1) {
         ++walk.photonumber;
         if (show_photo(walk, walk.photos[walk.photonumber], show_form::advance))
             return walk_step::shown;
     }
-    show_message("Job completed.");
+    show_message(end_message);
     return walk_step::ended;
 }
 

@@ -30,8 +30,11 @@ bool show_photo(photo_walk& walk, const std::string& path, show_form form);
 
 enum class walk_step { shown, ended };
 
+inline constexpr const char* job_completed = "Job completed.";
+
 // Makes the next entry of the list that loads current in the advance form;
-// at the end of the list "Job completed." and the current photo stays.
-walk_step next_photo(photo_walk& walk);
+// at the end of the list the end message ("Job completed.") and the current
+// photo stays.
+walk_step next_photo(photo_walk& walk, const std::string& end_message = job_completed);
 
 } // namespace qv::photos

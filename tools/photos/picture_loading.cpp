@@ -3,6 +3,11 @@
 #include <cmath>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QImageReader>
 
 namespace qv::photos {
@@ -34,7 +39,21 @@ std::optional<QImage> open_picture(const std::string& path)
     // Qt's default limit (128 MB in Qt 6.4) refuses photos above about 33 megapixels.
     if (QImageReader::allocationLimit() < picture_memory_limit_mb)
         QImageReader::setAllocationLimit(picture_memory_limit_mb);
-    QImageReader reader(QString::fromStdString(path));
+    // Only a regular file is opened, without blocking: a FIFO or a device
+    // named like a photo would otherwise hold the window for good.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     QImage picture = reader.read();

@@ -7,8 +7,8 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
+#include "pdf/file_replacing.h"
 #include "pdf/toolkit.h"
 #include "tools/photos/picture_loading.h"
 
@@ -97,20 +97,8 @@ void set_jfif_density(std::string& jpeg, int resolution)
     jpeg[17] = low;
 }
 
-bool write_file_safely(const std::string& path, const std::string& bytes)
-{
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
-                                      picture_format format, const std::string& path)
+                                      picture_format format, const std::string& path, int* write_error)
 {
     std::optional<std::string> bytes;
     if (const QImage picture = prepared_picture(photo, crop, size); !picture.isNull())
@@ -119,7 +107,10 @@ prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop
         return prepared_outcome::not_made;
     if (format == picture_format::jpeg)
         set_jfif_density(*bytes, size.R);
-    return write_file_safely(path, *bytes) ? prepared_outcome::written : prepared_outcome::not_written;
+    const int code = write_file_replacing(path, {*bytes});
+    if (write_error)
+        *write_error = code;
+    return code == 0 ? prepared_outcome::written : prepared_outcome::not_written;
 }
 
 } // namespace qv::photos

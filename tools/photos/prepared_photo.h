@@ -47,14 +47,13 @@ std::optional<std::string> encode_picture(const QImage& picture, picture_format 
 // to the resolution, only where bytes 6-10 say the segment is there.
 void set_jfif_density(std::string& jpeg, int resolution);
 
-// Writes bytes to path through a temporary file in its folder and a rename.
-bool write_file_safely(const std::string& path, const std::string& bytes);
-
 enum class prepared_outcome { written, not_made, not_written };
 
 // The whole save of one prepared photo: the picture made, encoded, its JPEG
-// density set, and written safely to path.
+// density set, and put in place at path through a temporary file and a
+// rename (a link at path is replaced, never its target). When it is not
+// written, the error number goes to write_error.
 prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
-                                      picture_format format, const std::string& path);
+                                      picture_format format, const std::string& path, int* write_error = nullptr);
 
 } // namespace qv::photos

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include "pdf/dialogs.h"
+#include "pdf/file_replacing.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
 #include "tools/photos/colour_tables.h"
@@ -41,7 +42,8 @@ namespace fs = std::filesystem;
 
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
 
-const char* const job_completed = "Job completed.";
+// "Job completed." with the folder the photos went to below it.
+std::string saved_in(const std::string& folder) { return std::string(job_completed) + "\nSaved in " + folder; }
 
 // A slider value as the value labels show it: "+n", "-n" or "0".
 QString signed_text(int value) { return value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
@@ -486,6 +488,8 @@ void resize_photos_window::Event_Open()
     pict_ext = 0;
     seg_item = 0;
     pict_items[0]->setChecked(true);
+    // Backups left beside photos by an earlier opening are still ours.
+    backups.keep_record(backup_record_file());
 }
 
 void resize_photos_window::Event_Close()
@@ -683,9 +687,9 @@ void resize_photos_window::photo_shown(show_form form)
     drawphoto();
 }
 
-bool resize_photos_window::next_photo()
+bool resize_photos_window::next_photo(const std::string& end_message)
 {
-    if (qv::photos::next_photo(walk) == walk_step::ended)
+    if (qv::photos::next_photo(walk, end_message) == walk_step::ended)
         return true;
     photo_shown(show_form::advance);
     return false;
@@ -758,9 +762,10 @@ bool resize_photos_window::add_index_line(const std::string& line)
     std::string text;
     for (const auto& l : index_lines)
         text += l + "\n";
-    if (write_file_safely(index_path, text))
+    const int code = write_file_replacing(index_path, {text});
+    if (code == 0)
         return true;
-    show_message(file_name(index_path) + " could not be written.");
+    show_message(io_error("Unable to write ", index_path, code));
     return false;
 }
 
@@ -779,14 +784,15 @@ bool resize_photos_window::save_current(output_run& run)
     const output_plan plan = plan_output(photofolder);
     if (!run.may_write(plan.path))
         return false;
-    switch (write_prepared_photo(photo, *crop, *size, plan.format, plan.path)) {
+    int code = 0;
+    switch (write_prepared_photo(photo, *crop, *size, plan.format, plan.path, &code)) {
     case prepared_outcome::written:
         break;
     case prepared_outcome::not_made:
         show_message(file_name(plan.path) + " could not be made.");
         return false;
     case prepared_outcome::not_written:
-        show_message(file_name(plan.path) + " could not be written.");
+        show_message(io_error("Unable to write ", plan.path, code));
         return false;
     }
     run.record_written(plan.path);
@@ -824,7 +830,7 @@ void resize_photos_window::PushButton6_Action()
         }
         add_index_line(photoname);
     }
-    if (next_photo())
+    if (next_photo(saved_in(destinationfolder)))
         index_lines.clear(); // the index is closed with the list
 }
 
@@ -846,8 +852,8 @@ void resize_photos_window::save_all()
     if (!index.empty()) {
         index_lines.clear();
         index_path = index;
-        if (!write_file_safely(index_path, {})) {
-            show_message(file_name(index_path) + " could not be written.");
+        if (const int code = write_file_replacing(index_path, {}); code != 0) {
+            show_message(io_error("Unable to write ", index_path, code));
             return;
         }
     }
@@ -866,7 +872,7 @@ void resize_photos_window::save_all()
             add_index_line(photoname);
     }
     index_lines.clear();
-    show_message(job_completed);
+    show_message(run.written_count() > 0 ? saved_in(destinationfolder) : std::string(job_completed));
 }
 
 void resize_photos_window::indexlist_Action()
@@ -1056,6 +1062,11 @@ void resize_photos_window::rotate(double direction)
     double angle = number_value(rang->text().toStdString());
     if (!std::isfinite(angle))
         angle = 0;
+    // A link is shown and saved from, never turned: its target may be anyone's file.
+    if (!plain_file(photofolder)) {
+        show_message(photoname + " is a symbolic link or no plain file: it is shown and saved from, but not turned.");
+        return;
+    }
     // The photo's file is written only while the window holds a backup of it.
     if (!backups.holds_backup(photofolder) && !backups.make_backup(photofolder)) {
         show_message("Cannot rotate " + photoname + ": no backup can be made beside it.");
@@ -1069,9 +1080,8 @@ void resize_photos_window::rotate(double direction)
         show_message(photoname + " could not be turned.");
         return;
     }
-    backups.mark_written(photofolder);
-    if (!write_file_safely(photofolder, *bytes)) {
-        show_message(photoname + " could not be written.");
+    if (const int code = backups.write_photo(photofolder, *bytes); code != 0) {
+        show_message(io_error("Unable to write ", photofolder, code));
         return;
     }
     if (reload_current())
@@ -1086,9 +1096,30 @@ void resize_photos_window::PushButton2_Action()
     settle_colours();
     if (photo.isNull())
         return;
-    if (!backups.put_backup_back(photofolder)) {
+    const std::string backup = "\"" + file_name(backup_path(photofolder)) + "\"";
+    const bool original_lost = backups.original_lost(photofolder);
+    switch (backups.put_backup_back(photofolder)) {
+    case put_back::done:
+        if (original_lost)
+            show_message(photoname + " cannot be given back as it was: its first backup was removed or changed "
+                                     "after this window turned it.");
+        break;
+    case put_back::nothing:
+        // Restore never leaves a turned photo as it is without a word.
+        if (fs::exists(fs::symlink_status(backup_path(photofolder))) && plain_file(photofolder))
+            show_message(photoname + " is not restored: " + backup +
+                         " was not made by this window and is left as it is.");
+        break;
+    case put_back::failed:
         show_message(photoname + " could not be given back from its backup.");
         return;
+    case put_back::backup_changed:
+        show_message(photoname + " is not restored: " + backup + " has been changed or removed since this window made it.");
+        break;
+    case put_back::photo_changed:
+        show_message(photoname + " is not restored: it has been changed since this window turned it; " + backup +
+                     " is left as it is.");
+        break;
     }
     backups.make_backup(photofolder);
     if (reload_current())

@@ -200,8 +200,8 @@ public:
     void PushButton5_Action(); // "Skip"
     // Makes a listed file the current photo; false, after a message, when it does not load.
     bool show_photo(const std::string& path, show_form form);
-    // Shows the next photo that loads, or "Job completed."; true when the list has ended.
-    bool next_photo();
+    // Shows the next photo that loads, or the end message; true when the list has ended.
+    bool next_photo(const std::string& end_message = job_completed);
 
     // Preview.
     void drawphoto();

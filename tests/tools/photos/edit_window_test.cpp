@@ -27,13 +27,6 @@ using namespace phototest;
 
 class PhotoEdit : public photo_window_test {
 protected:
-    // Chooses the photo folder as home folder through the folder dialog.
-    void choose_home(const std::string& folder)
-    {
-        rec.folder_results.push_back(folder);
-        window->homebox_MouseDown();
-    }
-    std::string edited(const std::string& name) const { return photos + "/Edited Pictures/" + name; }
     std::vector<std::string> edited_names() const { return qvtest::folder_names(photos + "/Edited Pictures"); }
     void save() { window->PushButton6->click(); }
 };
@@ -89,7 +82,7 @@ TEST_F(PhotoEdit, ASavedPhotoHasThePrintSizeAndResolution)
     const std::string jpeg = edited("IMG_0001.jpg");
     EXPECT_EQ(identify(jpeg, "%m %w %h %x %y %U"), "JPEG 236 295 300 300 PixelsPerInch");
     EXPECT_EQ(qvtest::read_file(jpeg).substr(13, 5), std::string("\x01\x01\x2C\x01\x2C", 5));
-    EXPECT_EQ(rec.messages.back(), "Job completed.");
+    EXPECT_EQ(rec.messages.back(), "Job completed.\nSaved in " + photos + "/Edited Pictures");
 
     // "Width" on a wide photo: the crop reaches above the photo, where the output stays white.
     window->rwidth->click();
@@ -140,8 +133,49 @@ TEST_F(PhotoEdit, SavingAllRunsFromTheCurrentEntryToTheEnd)
     save();
     EXPECT_EQ(edited_names(), (std::vector<std::string>{"3.png", "4.png", "5.png", "list.txt"}));
     EXPECT_EQ(qvtest::read_file(edited("list.txt")), "3.png\n4.png\n5.png\n");
-    EXPECT_EQ(rec.messages, std::vector<std::string>{"Job completed."});
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Job completed.\nSaved in " + photos + "/Edited Pictures"});
     EXPECT_EQ(window->photonumber, 5);
+}
+
+TEST_F(PhotoEdit, ChoosingAHomeFolderKeepsTheColourSettings)
+{
+    photo_file("a.png");
+    make_photo(dir.file("dropped.png"), 60, 40);
+    ASSERT_TRUE(drop({dir.file("dropped.png")}));
+    window->bright->setValue(40);
+    window->contrast->setValue(-30);
+    window->red->setValue(20);
+    window->green->setValue(-10);
+    window->blue->setValue(5);
+    window->invert_iamge->click();
+    settle();
+    choose_home(photos);
+    settle();
+    EXPECT_EQ(window->photoname, "a.png");
+    const struct {
+        QSlider* slider;
+        int value;
+    } kept[] = {{window->bright, 40}, {window->contrast, -30}, {window->red, 20}, {window->green, -10},
+                {window->blue, 5}};
+    for (const auto& k : kept)
+        EXPECT_EQ(k.slider->value(), k.value) << k.slider->objectName().toStdString();
+    EXPECT_EQ(window->br_value->text().toStdString(), "+40");
+    EXPECT_EQ(window->cr_value->text().toStdString(), "-30");
+    EXPECT_TRUE(window->invert_iamge->isChecked());
+}
+
+TEST_F(PhotoEdit, SavingAllMakesNoBackupCopy)
+{
+    for (const char* name : {"1.png", "2.png", "3.png", "4.png"})
+        photo_file(name);
+    choose_home(photos);
+    window->PushButton5->click();
+    ASSERT_EQ(copies(), std::vector<std::string>{"Copy of 2.png"});
+    window->all->setChecked(true);
+    save();
+    EXPECT_EQ(edited_names(), (std::vector<std::string>{"2.png", "3.png", "4.png"}));
+    // The backup made before the run stays; the run itself makes none and puts none back.
+    EXPECT_EQ(copies(), std::vector<std::string>{"Copy of 2.png"});
 }
 
 TEST_F(PhotoEdit, TheIndexNameComesFromItsPrompt)
@@ -221,7 +255,7 @@ TEST_F(PhotoEdit, RefusedSavesWriteNothing)
     EXPECT_EQ(edited_names(), (std::vector<std::string>{"X.jpg", "old.txt"}));
     EXPECT_EQ(rec.messages,
               (std::vector<std::string>{"X.jpg was already written in this run and is not overwritten.",
-                                        "Job completed."}));
+                                        "Job completed.\nSaved in " + photos + "/Edited Pictures"}));
 }
 
 TEST_F(PhotoEdit, PrintSizeFieldsAndChange)

@@ -147,4 +147,10 @@ std::vector<std::string> photo_window_test::copies() const
     return names;
 }
 
+void photo_window_test::choose_home(const std::string& folder)
+{
+    rec.folder_results.push_back(folder);
+    window->homebox_MouseDown();
+}
+
 } // namespace phototest

@@ -56,6 +56,10 @@ protected:
     QColor card_pixel(int x, int y);
     // The "Copy of" files in the photo folder.
     std::vector<std::string> copies() const;
+    // Chooses a home folder through the folder dialog.
+    void choose_home(const std::string& folder);
+    // A file in the photo folder's "Edited Pictures".
+    std::string edited(const std::string& name) const { return photos + "/Edited Pictures/" + name; }
 
     qvtest::temp_dir dir;
     const std::string desktop = dir.file("Desktop");

@@ -241,20 +241,19 @@ TEST(PhotoWindowBackups, AWrittenPhotoGetsItsBytesBackByOneRename)
     const std::string copy = dir.file("Copy of x.jpg");
     const auto copy_inode = inode_of(copy);
     EXPECT_EQ(ledger.backups(), std::vector<std::string>{copy});
-    ledger.mark_written(photo);
-    qvtest::write_file(photo, "turned bytes");
-    EXPECT_TRUE(ledger.put_backup_back(photo));
+    ASSERT_EQ(ledger.write_photo(photo, "turned bytes"), 0);
+    EXPECT_EQ(qvtest::read_file(photo), "turned bytes");
+    EXPECT_EQ(ledger.put_backup_back(photo), qv::photos::put_back::done);
     EXPECT_EQ(qvtest::read_file(photo), "original bytes");
     EXPECT_EQ(inode_of(photo), copy_inode); // the copy itself took the photo's name
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_FALSE(ledger.holds_backup(photo));
     // A copy replaced behind the ledger's back is not ours: nothing is renamed or deleted.
     ASSERT_TRUE(ledger.make_backup(photo));
-    ledger.mark_written(photo);
+    ASSERT_EQ(ledger.write_photo(photo, "turned again"), 0);
     fs::remove(copy);
     qvtest::write_file(copy, "someone else's");
-    qvtest::write_file(photo, "turned again");
-    ledger.put_backup_back(photo);
+    EXPECT_EQ(ledger.put_backup_back(photo), qv::photos::put_back::backup_changed);
     EXPECT_EQ(qvtest::read_file(photo), "turned again");
     EXPECT_EQ(qvtest::read_file(copy), "someone else's");
     // No temporary file is ever left beside the photo.
