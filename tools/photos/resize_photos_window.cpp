@@ -361,8 +361,9 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
     Canvas1()->move(776, 58);
     Canvas1()->raise();
     Label15 = make_label(this, "Label15", 253, 483, 31, QStringLiteral("mm"));
+    // Right-aligned: at a larger font the hint grows to the left, away from "Original".
     Label16 = make_label(this, "Label16", 141, 458, 250,
-                         QStringLiteral("To enter a value in inches or cm e.g. .8in or 2cm"), Qt::AlignHCenter);
+                         QStringLiteral("To enter a value in inches or cm e.g. .8in or 2cm"), Qt::AlignRight);
     {
         QFont small = Label16->font();
         small.setPointSize(10);
