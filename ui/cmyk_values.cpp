@@ -1,3 +1,4 @@
+#include "ui/caption_fit.h"
 #include "ui/cmyk_values.h"
 
 #include <QFrame>
@@ -107,6 +108,8 @@ cmyk_values::cmyk_values(QWidget* parent)
     note->setAlignment(Qt::AlignCenter);
 
     open_values();
+    // A caption that does not fit at a larger desktop font widens its control.
+    fit_captions(this);
 }
 
 QColor cmyk_values::swatch_color() const { return color_box_->palette().color(QPalette::Window); }

@@ -1,3 +1,4 @@
+#include "ui/caption_fit.h"
 #include "ui/get_input.h"
 
 #include <QCheckBox>
@@ -54,6 +55,8 @@ get_input::get_input(QWidget* parent)
     connect(file_path_, &QPushButton::clicked, this, &get_input::file_path);
 
     text_->setPlainText(QString::fromStdString(settings().input_text));
+    // A caption that does not fit at a larger desktop font widens its control.
+    fit_captions(this);
 }
 
 void get_input::ok()

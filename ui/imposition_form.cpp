@@ -46,7 +46,8 @@ measure* make_length(QWidget* parent, const char* name, int left, int top, const
 QLabel* make_unit_label(QWidget* parent, int index, int left, int top)
 {
     const std::string name = "unit_label" + std::to_string(index);
-    return make_label(parent, name.c_str(), QRect(left, top, 30, 22), "mm", Qt::AlignHCenter);
+    // Left-aligned: a unit that needs more room at a larger font grows away from its field.
+    return make_label(parent, name.c_str(), QRect(left, top, 30, 22), "mm", Qt::AlignLeft);
 }
 
 imposition_form build_imposition_form(tool_window* window, size_preset_controls& p,
@@ -111,7 +112,7 @@ imposition_form build_imposition_form(tool_window* window, size_preset_controls&
 
     // The input and the run.
     const input_area inputs = build_input_area(window, QRect(213, 425, 130, 22), QRect(349, 425, 299, 22),
-                                               QRect(252, 452, 396, 78), QRect(150, 532, 600, 20),
+                                               QRect(252, 452, 396, 78), QRect(150, 532, 600, 18),
                                                design.action_caption);
     f.pdf_file = inputs.pdf_file;
     f.action_button = inputs.action_button;

@@ -74,7 +74,15 @@ struct working_run {
 };
 
 working_run* current = nullptr;
-std::vector<QEventLoop*> waiting_loops;
+
+// Turns the event loop until `done` holds. Not a QEventLoop of its own: a quit
+// of the application would end that at once, and the run's end would never be
+// seen (closing or quitting during a run waits for it).
+void turn_event_loop_until(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 // A control a user changes a setting with, or starts a run with: not the
 // help button, a plain caption or a progress bar.
@@ -112,15 +120,12 @@ void unlock_controls(working_run& run)
 }
 
 // The run's end, on the windows' thread: everything is put back at once, also
-// when a waiting loop above the run's own one keeps its caller on the stack.
+// when a wait for the run above the run's own one keeps its caller on the stack.
 void end_run(working_run& run)
 {
     set_dialogs(run.previous_dialogs);
     unlock_controls(run);
     current = nullptr;
-    const std::vector<QEventLoop*> waiting = waiting_loops;
-    for (QEventLoop* loop : waiting)
-        loop->quit();
 }
 
 } // namespace
@@ -133,12 +138,7 @@ bool run_works_in(const QWidget* window) { return current && window && current->
 
 void wait_for_run_end()
 {
-    while (current) {
-        QEventLoop loop;
-        waiting_loops.push_back(&loop);
-        loop.exec();
-        std::erase(waiting_loops, &loop);
-    }
+    turn_event_loop_until([] { return current == nullptr; });
 }
 
 void call_on_window_thread(const std::function<void()>& call)
@@ -214,14 +214,15 @@ void run_on_worker(QWidget* window, const std::function<void()>& work)
             failure = std::current_exception();
         }
     });
-    QEventLoop loop;
+    bool ended = false;
+    QObject receiver; // lives on the windows' thread, so the end arrives there
     // Queued behind everything the worker posted, so the window has shown it all first.
-    QObject::connect(worker, &QThread::finished, &loop, [&] {
+    QObject::connect(worker, &QThread::finished, &receiver, [&] {
         end_run(run);
-        loop.quit();
+        ended = true;
     });
     worker->start();
-    loop.exec();
+    turn_event_loop_until([&] { return ended; });
     worker->wait();
     delete worker;
     if (failure)

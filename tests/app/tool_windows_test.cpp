@@ -18,7 +18,7 @@
 
 #include "app/main_menu.h"
 #include "pdf/settings.h"
-#include "support/qt/caption_faults.h"
+#include "support/qt/layout_faults.h"
 #include "support/recording_dialogs.h"
 #include "ui/tool_window.h"
 
@@ -70,36 +70,40 @@ std::string test_name(std::string name)
 
 using font_case = std::tuple<std::string, int>;
 
-class ClippedCaptions : public testing::TestWithParam<font_case> {};
+class WindowLayout : public testing::TestWithParam<font_case> {};
 
 } // namespace
 
-TEST_P(ClippedCaptions, NoCaptionCutAndNoControlsOverlap)
+TEST_P(WindowLayout, NothingCutPastItsFrameTouchingOrElided)
 {
     const auto& [tool, points] = GetParam();
     open_tool open(tool, points);
     ASSERT_NE(open.window, nullptr);
-    EXPECT_EQ(qvtest::caption_faults(open.window), std::vector<std::string>{});
+    EXPECT_EQ(qvtest::layout_faults(open.window), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryToolWindow, ClippedCaptions,
-                         testing::Combine(testing::ValuesIn(qv::registered_tool_windows()), testing::Values(10, 11, 12)),
+// 0: the default font.
+INSTANTIATE_TEST_SUITE_P(EveryToolWindow, WindowLayout,
+                         testing::Combine(testing::ValuesIn(qv::registered_tool_windows()),
+                                          testing::Values(0, 10, 11, 12)),
                          [](const testing::TestParamInfo<font_case>& info) {
+                             const int points = std::get<1>(info.param);
                              return test_name(std::get<0>(info.param)) + "_" +
-                                    std::to_string(std::get<1>(info.param)) + "pt";
+                                    (points ? std::to_string(points) + "pt" : std::string("default"));
                          });
 
-TEST(ClippedCaptionsMainMenu, ReadableAtTheUsualFontSizes)
+TEST(WindowLayoutMainMenu, ReadableAtTheUsualFontSizes)
 {
     const QFont before = QApplication::font();
-    for (int points : {10, 11, 12}) {
+    for (int points : {0, 10, 11, 12}) {
         SCOPED_TRACE(points);
         QFont font = before;
-        font.setPointSize(points);
+        if (points)
+            font.setPointSize(points);
         QApplication::setFont(font);
         qv::main_menu menu("1.4.0", true);
         menu.show();
-        EXPECT_EQ(qvtest::caption_faults(&menu), std::vector<std::string>{});
+        EXPECT_EQ(qvtest::layout_faults(&menu), std::vector<std::string>{});
         menu.hide();
     }
     QApplication::setFont(before);

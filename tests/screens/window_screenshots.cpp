@@ -1,14 +1,21 @@
 // Saves a picture of every window of the suite as a user meets it: the main
 // menu, every registered tool window, the help windows and the shared
-// dialogs, each as <name>.png in the folder given. scripts/screenshot-windows.sh
-// runs it under a virtual X server at 11 pt and at a scale factor of 2.
+// dialogs, each as <name>.png in the folder given. With "mid-run" it saves
+// instead the screen around the multiple-up window halfway through a run
+// started from its file dialog (mid_run.png): the dialog must be gone and the
+// window drawn. scripts/screenshot-windows.sh runs it under a virtual X server.
 // Not a test: nothing is checked here; the pictures are for people to look at.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,7 +23,12 @@
 #include "app/main_menu.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
+#include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
+#include "tools/multiup/ups_window.h"
+#include "ui/action_button.h"
+#include "ui/qt_dialogs.h"
+#include "ui/worker_run.h"
 #include "ui/cmyk_values.h"
 #include "ui/get_input.h"
 #include "ui/get_variables.h"
@@ -47,6 +59,53 @@ bool save(QWidget* window, const QString& folder, const std::string& name)
     return saved;
 }
 
+// The multiple-up window imposing a document of many pages, chosen in the real
+// open dialog; the screen around the window is saved once the run is well
+// under way.
+bool save_mid_run(const QString& folder)
+{
+    const QString input = folder + QStringLiteral("/many_pages.pdf");
+    qvtest::pdf_builder::simple(3000, 80 / 25.4 * 72, 55 / 25.4 * 72).write(input.toStdString());
+    qv::qt_dialogs desktop;
+    qv::dialog_service* previous = qv::set_dialogs(&desktop);
+    qv::tool_window* window = qv::make_tool_window("ups");
+    qv::add_open_tool("ups");
+    window->show();
+    settle();
+    auto* ups = static_cast<qv::ups_window*>(window);
+    bool saved = false;
+    // The open dialog is answered as a user would; the boxes at the end are closed the same way.
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            settle();
+            dialog->selectFile(input);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        } else if (auto* box = qobject_cast<QDialog*>(modal)) {
+            box->accept();
+        } else if (!saved && qv::run_working() && ups->action_button()->progress()->value() > 100) {
+            const QRect around = window->frameGeometry().adjusted(-40, -40, 40, 40);
+            const QPixmap screen = window->screen()->grabWindow(0, around.x(), around.y(), around.width(),
+                                                                around.height());
+            const QString path = folder + QStringLiteral("/mid_run.png");
+            saved = screen.save(path);
+            std::printf("%s %s\n", saved ? "saved" : "FAILED", path.toLocal8Bit().constData());
+        }
+    });
+    answer.start();
+    ups->action_button()->choose_files();
+    while (qv::waiting_starts() > 0 || qv::run_working())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    answer.stop();
+    window->close();
+    settle();
+    qv::set_dialogs(previous);
+    QFile::remove(input);
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,12 +114,14 @@ int main(int argc, char** argv)
     qv::init_file_types();
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_screenshots <folder> [point size]\n");
+        std::fprintf(stderr, "usage: window_screenshots <folder> [point size | mid-run]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    if (argc > 2) {
+    if (argc > 2 && std::string(argv[2]) == "mid-run")
+        return save_mid_run(folder) ? 0 : 1;
+    if (argc > 2 && std::atoi(argv[2]) > 0) {
         QFont font = QApplication::font();
         font.setPointSize(std::atoi(argv[2]));
         QApplication::setFont(font);

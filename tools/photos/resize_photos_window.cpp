@@ -340,8 +340,8 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
     Label6 = make_pressable_label(this, "Label6", 558, 209, 72, QStringLiteral("Brightness"));
     bright = make_slider(this, "bright", 435, 213, -255, 255, 1);
     Label10 = make_pressable_label(this, "Label10", 558, 240, 72, QStringLiteral("Contrast"));
-    contrast = make_slider(this, "contrast", 435, 245, -255, 255, 1);
-    Label3 = make_pressable_label(this, "Label3", 558, 120, 49, QStringLiteral("Zoom"));
+    contrast = make_slider(this, "contrast", 435, 243, -255, 255, 1);
+    Label3 = make_pressable_label(this, "Label3", 558, 124, 49, QStringLiteral("Zoom"));
     br_value = make_label(this, "br_value", 642, 209, 38, QStringLiteral("0"));
     cr_value = make_label(this, "cr_value", 642, 240, 49, QStringLiteral("0"));
     red = make_slider(this, "red", 718, 183, -255, 255, 1);
@@ -363,8 +363,9 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
     Canvas1()->move(776, 58);
     Canvas1()->raise();
     Label15 = make_label(this, "Label15", 253, 483, 31, QStringLiteral("mm"));
+    // Right-aligned: at a larger font the hint grows to the left, away from "Original".
     Label16 = make_label(this, "Label16", 141, 458, 250,
-                         QStringLiteral("To enter a value in inches or cm e.g. .8in or 2cm"), Qt::AlignHCenter);
+                         QStringLiteral("To enter a value in inches or cm e.g. .8in or 2cm"), Qt::AlignRight);
     {
         QFont small = Label16->font();
         small.setPointSize(10);

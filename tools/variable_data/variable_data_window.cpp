@@ -235,7 +235,7 @@ void variable_data_window::build_controls()
     variable_box_->setColumnCount(column_count);
     variable_box_->setHorizontalHeaderLabels(
         {"Type", "X (mm)", "Y (mm)", "Align", "Angle", "Kern", "Leading", "Text", "Font", "size", "Color"});
-    const int widths[] = {80, 60, 60, 45, 50, 55, 55, 180, 35, 50};
+    const int widths[] = {80, 60, 60, 60, 50, 55, 55, 165, 35, 50};
     for (int c = 0; c < column_count - 1; ++c)
         variable_box_->setColumnWidth(c, widths[c]);
     variable_box_->horizontalHeader()->setStretchLastSection(true);
@@ -259,10 +259,10 @@ void variable_data_window::build_controls()
     stroke_width_ = make_field(this, "stroke_width", QRect(458, 320, 40, 22), right);
     stroke_width_->setText(QStringLiteral(".25"));
     Label14_ = make_label(this, "Label14", QRect(500, 320, 40, 22), "Font", right);
-    font_name_ = make_control<QComboBox>(this, "font_name", QRect(544, 319, 160, 24));
-    Label27_ = make_label(this, "Label27", QRect(692, 296, 156, 18), "Text & Stroke Opacity", Qt::AlignHCenter);
+    font_name_ = make_control<QComboBox>(this, "font_name", QRect(544, 319, 180, 24));
+    Label27_ = make_label(this, "Label27", QRect(692, 296, 156, 18), "Text & Stroke Opacity", right);
     const auto opacity_slider = [this](const char* name, int top) {
-        auto* slider = make_control<QSlider>(this, name, QRect(712, top, 90, 22));
+        auto* slider = make_control<QSlider>(this, name, QRect(728, top, 60, 22));
         slider->setOrientation(Qt::Horizontal);
         slider->setRange(0, 100);
         slider->setSingleStep(1);
@@ -272,10 +272,10 @@ void variable_data_window::build_controls()
         return slider;
     };
     fill_opacity_slider_ = opacity_slider("fill_opacity_slider", 320);
-    fill_opacity_ = make_field(this, "fill_opacity", QRect(806, 320, 38, 22), right);
+    fill_opacity_ = make_field(this, "fill_opacity", QRect(792, 320, 38, 22), right);
     fill_opacity_->setText(QStringLiteral("100"));
     stroke_opacity_slider_ = opacity_slider("stroke_opacity_slider", 348);
-    stroke_opacity_ = make_field(this, "stroke_opacity", QRect(806, 348, 38, 22), right);
+    stroke_opacity_ = make_field(this, "stroke_opacity", QRect(792, 348, 38, 22), right);
     stroke_opacity_->setText(QStringLiteral("100"));
     text_col_ = make_field(this, "text_col", QRect(0, 0, 80, 22), Qt::AlignLeft);
     text_col_->setText(QStringLiteral("0 0 0 1"));
@@ -305,7 +305,7 @@ void variable_data_window::build_controls()
     // Pages, in the middle.
     odd_even_group_ = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        odd_even_[i] = make_button<QRadioButton>(this, "odd_even", QRect(392 + 114 * page_places[i], 376, 112, 22),
+        odd_even_[i] = make_button<QRadioButton>(this, "odd_even", QRect(386 + 114 * page_places[i], 376, 112, 22),
                                                  page_names[i]);
         odd_even_[i]->setProperty("index", i);
         odd_even_group_->addButton(odd_even_[i], i);
@@ -319,7 +319,7 @@ void variable_data_window::build_controls()
 
     // The run.
     const input_area inputs = build_input_area(this, QRect(392, 448, 110, 22), QRect(506, 448, 300, 22),
-                                               QRect(394, 473, 396, 78), QRect(60, 551, 640, 17), idle_caption);
+                                               QRect(394, 473, 396, 78), QRect(60, 557, 640, 17), idle_caption);
     Label1_ = inputs.label;
     pdf_file_ = inputs.pdf_file;
     action_button_ = inputs.action_button;

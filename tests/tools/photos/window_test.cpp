@@ -48,7 +48,7 @@ TEST_F(PhotoWindow, OpensWithItsDesign)
         {window->home, {181, 80, 180, 49}},     {window->dest, {450, 390, 180, 49}},
         {window->zoom, {435, 124, 100, 23}},    {window->hor, {435, 153, 100, 23}},
         {window->ver, {435, 182, 100, 23}},     {window->bright, {435, 213, 100, 23}},
-        {window->contrast, {435, 245, 100, 23}}, {window->red, {718, 183, 100, 23}},
+        {window->contrast, {435, 243, 100, 23}}, {window->red, {718, 183, 100, 23}},
         {window->blue, {718, 245, 100, 23}},    {window->cc, {459, 307, 20, 20}},
         {window->br, {482, 329, 20, 20}},       {window->ccolor, {191, 414, 25, 25}},
         {window->PushButton6, {597, 513, 80, 20}}, {window->Canvas1(), {776, 58, 50, 50}},

@@ -13,7 +13,7 @@
 #include <QPointer>
 
 #include "support/pdf_check.h"
-#include "support/qt/caption_faults.h"
+#include "support/qt/layout_faults.h"
 #include "support/qt/deferred_start.h"
 #include "support/text_boxes.h"
 #include "ui/action_button.h"
@@ -127,6 +127,23 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Jpeg", "10", "10", "RT", "0", "30", "30", "", "1", "0", "None,None,.25,100,100"},
                   {"Type", "X (mm)", "Y (mm)", "Align", "Angle", "Width", "Height", "Text", "Font", "Radius",
                    "Outline"}}));
+
+// "Centre" in the Align column was shown as "Cen...".
+TEST_F(VariableWindow, RowCellsShowWholeAtTheUsualFontSizes)
+{
+    add_row({"Text", "10", "20", "Centre", "90", "0", "0", "Hello", "1", "12", "Black"});
+    add_row({"Text", "-10", "-20", "Right", "270", "0", "0", "World", "2", "12", "Black"});
+    const QFont before = QApplication::font();
+    for (int points : {0, 10, 11, 12}) {
+        QFont font = before;
+        if (points)
+            font.setPointSize(points);
+        QApplication::setFont(font);
+        QApplication::processEvents();
+        EXPECT_EQ(qvtest::elided_cells(w), std::vector<std::string>{}) << points << " pt";
+    }
+    QApplication::setFont(before);
+}
 
 TEST_F(VariableWindow, PlusLeavesTheCurrentRowsColoursAlone)
 {
