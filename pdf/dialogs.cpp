@@ -37,7 +37,8 @@ console_dialogs& console()
 }
 
 dialog_service* current = nullptr;
-dialog_context context_now;
+// Each thread names its own owner and file: a run on a worker keeps its window and input.
+thread_local dialog_context context_now;
 
 } // namespace
 

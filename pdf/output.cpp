@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "pdf/dialogs.h"
+#include "pdf/lexer.h"
 #include "pdf/number_text.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
@@ -98,6 +99,10 @@ std::string output_path(const std::string& input_path, const std::string& suffix
 
 std::string trailer_root_ref(const std::string& trailer)
 {
+    // The dictionary's own /Root, its value only: never a key of a nested
+    // dictionary, nor a comment after the value.
+    if (const auto entry = find_own_dict_entry(trailer, "Root"))
+        return trim_white(trailer.substr(entry->key.end, entry->value.end - entry->key.end));
     const std::size_t p = find_ignoring_case(trailer, "/Root");
     if (p == std::string::npos)
         return {};

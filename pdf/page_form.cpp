@@ -28,6 +28,13 @@ std::string form_offset(const std::string& number_text)
     return fixed_number_text(-number_value(number_text), decimals);
 }
 
+long quarter_turn(long rotation)
+{
+    if (rotation % 90 != 0)
+        return 0;
+    return (rotation % 360 + 360) % 360;
+}
+
 std::string rotation_prefix(long rotation, const page_box& box)
 {
     // Sums in this order, so the numbers match what the box text gives.

@@ -22,6 +22,10 @@ page_box read_page_box(const std::string& dim);
 // "5"); a zero offset is written without a sign.
 std::string form_offset(const std::string& number_text);
 
+// A /Rotate value as the quarter turn it stands for: a multiple of 90 of any
+// sign and size taken modulo 360 (-270 and 450 give 90); 0 for any other value.
+long quarter_turn(long rotation);
+
 // The operators that turn a page's own drawing into its turned box, for its
 // /Rotate value; "" for a value that needs none (0, -270, 360, ...).
 std::string rotation_prefix(long rotation, const page_box& box);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <new>
@@ -318,7 +320,7 @@ std::string entry_value(const std::string& text, const pdf_dict_entries& entries
     if (equals_ignoring_case(key, "obj"))
         return dict_value(text, key);
     const auto entry = entries.find(text, key);
-    return entry ? clean_spaces(std::string_view(text).substr(entry->value.begin, entry->value.end - entry->value.begin))
+    return entry ? clean_value(std::string_view(text).substr(entry->value.begin, entry->value.end - entry->value.begin))
                  : std::string();
 }
 
@@ -340,7 +342,7 @@ pdf_reader::named_object pdf_reader::facts_of(const std::string& text)
     const pdf_object_layout layout = layout_of_read(text);
     facts.stream = layout.stream;
     if (layout.header)
-        facts.body = clean_spaces(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
+        facts.body = clean_value(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
     return facts;
 }
 
@@ -443,7 +445,9 @@ bool pdf_reader::read_document()
 {
     auto& s = state;
     forget_document();
-    if (s.mb.size() < 4 || s.mb.compare(0, 4, "%PDF") != 0) {
+    s.header_at = header_position();
+    if (s.header_at < 0) {
+        s.header_at = 0;
         show_message(not_valid_pdf);
         return false;
     }
@@ -462,7 +466,7 @@ bool pdf_reader::read_document()
         show_message(not_valid_pdf);
         return false;
     }
-    s.xref_start = integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits), 20));
+    s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits), 20)));
     if (s.xref_start < 0 || s.xref_start >= size) {
         show_message(not_valid_pdf);
         return false;
@@ -482,6 +486,31 @@ bool pdf_reader::read_document()
     s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
     s.page_count = integer_value(dict_value(s.pages_object, "Count"));
     return true;
+}
+
+long pdf_reader::header_position() const
+{
+    const std::string& mb = state.mb;
+    if (mb.compare(0, 4, "%PDF") == 0)
+        return 0;
+    const std::size_t at = std::string_view(mb).substr(0, 1024).find("%PDF-");
+    return at == std::string_view::npos ? -1 : static_cast<long>(at);
+}
+
+long pdf_reader::landing(long offset, long number) const
+{
+    const std::string_view file(state.mb);
+    auto lands = [&](long at) {
+        if (at < 0 || at >= static_cast<long>(file.size()))
+            return false;
+        const auto header = read_object_header(file.substr(static_cast<std::size_t>(at)));
+        if (number < 0)
+            return file.compare(static_cast<std::size_t>(at), 4, "xref") == 0 || header.has_value();
+        return header && header->number == number;
+    };
+    if (state.header_at <= 0 || lands(offset) || offset > LONG_MAX - state.header_at || !lands(offset + state.header_at))
+        return offset;
+    return offset + state.header_at;
 }
 
 bool pdf_reader::run_analysis(bool shapes_form)
@@ -593,7 +622,7 @@ bool pdf_reader::read_xref_chain()
     forget_document();
     const long size = static_cast<long>(s.mb.size());
     std::unordered_set<long> visited;
-    long offset = s.xref_start;
+    long offset = s.xref_start = landing(s.xref_start);
     bool newest = true;
     while (visited.insert(offset).second) {
         s.cpos = offset;
@@ -608,7 +637,7 @@ bool pdf_reader::read_xref_chain()
             if (!read_table_section(offset, newest, prev, hidden_stream, freed))
                 return false;
             if (!hidden_stream.empty()) {
-                const long stream_offset = integer_value(hidden_stream);
+                const long stream_offset = landing(integer_value(hidden_stream));
                 std::string ignored_prev;
                 if (visited.insert(stream_offset).second) {
                     if (stream_offset < 0 || stream_offset >= size) {
@@ -626,8 +655,12 @@ bool pdf_reader::read_xref_chain()
         newest = false;
         if (prev.empty())
             break;
-        offset = integer_value(prev);
+        offset = landing(integer_value(prev));
     }
+    if (s.header_at > 0)
+        for (std::size_t k = 0; k < s.object_nos.size(); ++k)
+            if (lower(s.object_free[k]) == 'n')
+                s.object_loc[k] = landing(s.object_loc[k], s.object_nos[k]);
     return unpack_object_streams();
 }
 
@@ -740,7 +773,19 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     if (newest)
         s.trailer_object = section;
     prev = dict_value(section, "Prev");
-    const bool predictor = !dict_value(section, "DecodeParms").empty();
+    const std::string parms = dict_value(section, "DecodeParms");
+    // The TIFF predictor adds each byte to the one before it in its row; the
+    // PNG predictors begin each row with a byte that names their kind.
+    const bool tiff = !parms.empty() && parms[0] == '<' && integer_value(dict_value(parms, "Predictor")) == 2;
+    if (tiff) {
+        const std::string colors = dict_value(parms, "Colors");
+        const std::string bits = dict_value(parms, "BitsPerComponent");
+        if ((!colors.empty() && integer_value(colors) != 1) || (!bits.empty() && integer_value(bits) != 8)) {
+            show_message(not_standard_pdf);
+            return false;
+        }
+    }
+    const bool predictor = !parms.empty() && !tiff;
     const std::vector<std::string> w = fields(clean_spaces(without_chars(dict_value(section, "W"), "[]")));
     const std::vector<std::string> index = fields(clean_spaces(without_chars(dict_value(section, "Index"), "[]")));
     auto width_of = [&](std::size_t i) { return i < w.size() ? std::clamp(integer_value(w[i]), 0L, 64L) : 0L; };
@@ -796,7 +841,12 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
         if (!next_number(r, number))
             break;
         for (long c = 0; c < columns; ++c) {
-            values[c] = predictor ? static_cast<unsigned char>(row[c] + previous[c]) : row[c];
+            if (predictor)
+                values[c] = static_cast<unsigned char>(row[c] + previous[c]);
+            else if (tiff && c > 0)
+                values[c] = static_cast<unsigned char>(row[c] + values[c - 1]);
+            else
+                values[c] = row[c];
             previous[c] = values[c];
         }
         const long kind = w1 == 0 ? 1 : big_endian(values.data(), w1);
@@ -979,6 +1029,12 @@ pdf_object_layout pdf_reader::layout_at(long start)
     return read_object_layout(file.substr(0, static_cast<std::size_t>(e) + 6), static_cast<std::size_t>(start));
 }
 
+pdf_object_layout pdf_reader::layout_with_lengths(const std::string& object)
+{
+    const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
+    return read_object_layout(object, 0, &lengths);
+}
+
 long pdf_reader::object_end_at(long start)
 {
     const pdf_object_layout layout = layout_at(start);
@@ -1042,6 +1098,7 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
     // twice) is a page that cannot be read; a page listed again is a page again.
     auto& s = state;
     s.unreadable_pages = 0;
+    s.sizeless_page = 0;
     s.page_tree_read = false;
     std::vector<pdf_reference> pages;
     std::optional<std::vector<pdf_reference>> root_kids = node_kids(root);
@@ -1103,7 +1160,14 @@ std::string pdf_reader::page_tree_problem() const
         return name + ": the page tree cannot be read.";
     if (state.unreadable_pages > 0)
         return name + ": " + std::to_string(state.unreadable_pages) + " pages of the page tree cannot be read.";
-    return {};
+    return page_size_problem();
+}
+
+std::string pdf_reader::page_size_problem() const
+{
+    if (state.sizeless_page == 0)
+        return {};
+    return "Page " + std::to_string(state.sizeless_page) + " has no page size.";
 }
 
 void pdf_reader::get_pages(const std::string& root)
@@ -1127,8 +1191,11 @@ void pdf_reader::get_pages(const std::string& root)
         const long number = page_references[i].number;
         const long first = first_listed.find(number);
         std::string box = first >= 0 ? s.page_dim[static_cast<std::size_t>(first)] : get_dimension(number);
-        if (first < 0)
+        if (first < 0) {
             first_listed.insert(number, static_cast<long>(i), i + 1);
+            if (!last_box_had_media_ && s.sizeless_page == 0)
+                s.sizeless_page = static_cast<long>(i) + 1;
+        }
         s.pages.push_back(reference_text(page_references[i]));
         // The same box text as the page before gives the same size.
         if (!s.diff_size && !(i > 0 && box == s.page_dim.back())) {
@@ -1152,6 +1219,7 @@ std::string pdf_reader::unrotated_box(long n)
     const std::string crop = get_page_dimension(n, "CropBox");
     const std::string bleed = get_page_dimension(n, "BleedBox");
     const std::string media = get_page_dimension(n, "MediaBox");
+    last_box_had_media_ = !media.empty();
     // Pages of one document mostly share their boxes: the last result serves the same three.
     if (!box_memo_ || crop != last_box_inputs_[0] || bleed != last_box_inputs_[1] || media != last_box_inputs_[2]) {
         last_box_result_ = clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
@@ -1167,7 +1235,10 @@ std::string pdf_reader::get_dimension(long n)
 {
     const std::string box = unrotated_box(n);
     const double rotation = number_value(get_page_dimension(n, "Rotate"));
-    if (rotation != 90 && rotation != -90 && rotation != 270)
+    // Only a whole number can be a quarter turn; a huge one is no page's rotation.
+    const bool whole = rotation == std::trunc(rotation) && std::fabs(rotation) < 1e9;
+    const long turn = whole ? quarter_turn(static_cast<long>(rotation)) : 0;
+    if (turn != 90 && turn != 270)
         return box;
     const std::vector<std::string> f = fields(box);
     auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
@@ -1294,6 +1365,8 @@ std::string pdf_reader::get_page_dimension(long n, const std::string& key)
         // Pages mostly repeat one box: the last one's answer serves again.
         if (value.empty() || value.front() != '[')
             return normalized_box(value);
+        if (value.find('R') != std::string::npos)
+            value = with_numbers_resolved(value);
         if (value != last_box_value_) {
             last_normalized_box_ = normalized_box(value);
             last_box_value_ = std::move(value);
@@ -1301,6 +1374,23 @@ std::string pdf_reader::get_page_dimension(long n, const std::string& key)
         return last_normalized_box_;
     }
     return value;
+}
+
+std::string pdf_reader::with_numbers_resolved(const std::string& array)
+{
+    // Each item that is a reference stands for the number its object holds.
+    std::string out = "[";
+    pdf_lexer lexer(array, 1);
+    while (true) {
+        const pdf_span item = next_value(lexer);
+        if (item.empty())
+            break;
+        const std::string_view text = std::string_view(array).substr(item.begin, item.end - item.begin);
+        const auto held = single_reference(text);
+        out += out.size() > 1 ? " " : "";
+        out += held ? named(held->number).body : std::string(text);
+    }
+    return out + "]";
 }
 
 std::string pdf_reader::get_kids(const std::string& pages_node)

@@ -65,6 +65,7 @@ struct pdf_reader_state : object_index {
     std::string mb;       // the whole input file
     long cpos = 0;        // scan cursor
     long xref_start = 0;  // offset of the newest cross-reference section
+    long header_at = 0;   // where "%PDF" begins: after the bytes a mail gateway or web server put before it
     std::string trailer_object;
     std::vector<std::string> objects; // scratch: lines of the classic section read last
     long object_count = 0;
@@ -82,6 +83,7 @@ struct pdf_reader_state : object_index {
     std::vector<std::string> pages;    // "N G R" per page, in document order
     bool page_tree_read = false;       // the root node's kids could be read
     long unreadable_pages = 0;         // kids that are missing, no dictionary, or a node met again
+    long sizeless_page = 0;            // the first listed page (from 1) whose tree gives it no /MediaBox; 0 for none
     std::vector<std::string> page_dim; // "x1 y1 x2 y2" per page
     bool diff_size = false;
     std::vector<std::string> cxstream; // per page: its content references joined by ","
@@ -188,8 +190,16 @@ public:
 
     // Why the page list is not the whole document, as a message naming the
     // input: its page tree cannot be read at all, or N of its pages cannot;
-    // "" when every page was read. Writing tools refuse such an input.
+    // or, naming the page, that a page has no size; "" when every page was
+    // read whole. Writing tools refuse such an input.
     std::string page_tree_problem() const;
+    // "Page N has no page size." for the first page whose tree gives it no
+    // /MediaBox; "" when every page has one.
+    std::string page_size_problem() const;
+
+    // Where the parts of an object's text lie, an indirect stream /Length
+    // read from this document: stream data that holds "endstream" is kept whole.
+    pdf_object_layout layout_with_lengths(const std::string& object);
 
     // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
     virtual std::string new_root(long n);
@@ -200,6 +210,14 @@ protected:
     // cross-reference section, object index, encryption test, catalog, root
     // page-tree node and page count. False after a message.
     bool read_document();
+    // Where the header "%PDF" begins: at 0, or where "%PDF-" stands within
+    // the first 1024 bytes; -1 when it stands in neither place.
+    long header_position() const;
+    // An offset as the file gives it (number: the object it names, or -1 for
+    // a cross-reference section), when it lands there; else, where bytes
+    // stand before the header and it lands there counted from the header,
+    // that offset. Writers count offsets either way.
+    long landing(long offset, long number = -1) const;
     // The common part of page n's crop, bleed and media boxes, whatever its
     // /Rotate: "x1 y1 x2 y2".
     std::string unrotated_box(long n);
@@ -254,9 +272,12 @@ private:
     bool box_memo_ = false;
     std::string last_box_inputs_[3];
     std::string last_box_result_;
+    bool last_box_had_media_ = true; // whether the page unrotated_box measured last has a /MediaBox
     // The last box value get_page_dimension put in order ("" before the first), and its answer.
     std::string last_box_value_;
     std::string last_normalized_box_;
+    // An array's text with each reference replaced by the value of the object it names.
+    std::string with_numbers_resolved(const std::string& array);
     // Whether object n is a stream: what named(n).stream tells, kept in less room.
     bool names_stream(long n);
 

@@ -52,10 +52,10 @@ std::size_t edit_end(std::string_view object, const pdf_dict_entry& entry)
     return e;
 }
 
-// The value text as callers read it: line ends and runs of blanks made single spaces.
+// The value text as callers read it: comments dropped, line ends and runs of blanks made single spaces.
 std::string value_text(std::string_view text, pdf_span span)
 {
-    return clean_spaces(text.substr(span.begin, span.end - span.begin));
+    return clean_value(text.substr(span.begin, span.end - span.begin));
 }
 
 } // namespace
@@ -204,6 +204,34 @@ std::string clean_spaces(std::string_view text)
         out += d;
     }
     return out;
+}
+
+std::string clean_value(std::string_view text)
+{
+    if (text.find('%') == std::string_view::npos)
+        return clean_spaces(text);
+    // Between two tokens stand only blanks and comments; each comment becomes a blank.
+    std::string kept;
+    kept.reserve(text.size());
+    pdf_lexer lexer(text);
+    std::size_t copied = 0;
+    while (true) {
+        const pdf_token t = lexer.next();
+        for (std::size_t i = copied; i < t.begin; ++i) {
+            if (text[i] != '%') {
+                kept += text[i];
+                continue;
+            }
+            kept += ' ';
+            while (i + 1 < t.begin && text[i + 1] != '\r' && text[i + 1] != '\n')
+                ++i;
+        }
+        if (t.kind == pdf_token_kind::end)
+            break;
+        kept.append(text, t.begin, t.end - t.begin);
+        copied = t.end;
+    }
+    return clean_spaces(kept);
 }
 
 std::string dict_value(const std::string& object, const std::string& key)

@@ -50,6 +50,11 @@ std::size_t find_ignoring_case(std::string_view text, std::string_view word);
 // and collapses runs of spaces into one.
 std::string clean_spaces(std::string_view text);
 
+// A value's text on one line, as dict_value gives it: each comment outside
+// strings dropped (on one line it would swallow what follows it), then
+// clean_spaces.
+std::string clean_value(std::string_view text);
+
 // The dictionary functions act on the object's own dictionary (the value
 // after its "N G obj" header, or the text's first value when it has none) and
 // on its top-level keys only: never on a key of a nested dictionary, nor on

@@ -79,13 +79,23 @@ void pdf_writer::blank()
 bool pdf_writer::analyze()
 {
     lookups_valid_ = false;
-    return pdf_reader::analyze();
+    return pdf_reader::analyze() && every_page_sized();
 }
 
 bool pdf_writer::analyze_shapes()
 {
     lookups_valid_ = false;
-    return pdf_reader::analyze_shapes();
+    return pdf_reader::analyze_shapes() && every_page_sized();
+}
+
+bool pdf_writer::every_page_sized()
+{
+    // Before any check of sizes: a page without a size has none to compare or place.
+    const std::string problem = page_size_problem();
+    if (problem.empty())
+        return true;
+    show_message(problem);
+    return false;
 }
 
 bool pdf_writer::open_output(const std::string& suffix, output_run& run, const std::string& header)
@@ -228,11 +238,10 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
             }
         }
 
-        const auto parts = split_pdf_object(object);
-        const auto data = parts.find("stream");
-        if (data == parts.end())
+        const pdf_object_layout layout = layout_with_lengths(object);
+        if (!layout.stream)
             continue;
-        std::string decoded = data->second;
+        std::string decoded = object.substr(layout.data.begin, layout.data.end - layout.data.begin);
         for (const auto& name : names) {
             auto next = decode_stream(decoded, name);
             // Refused as too large, or Flate data that inflate to nothing at all.
@@ -260,7 +269,7 @@ std::optional<std::string> pdf_writer::newc_xobj(long n)
     const auto i = static_cast<std::size_t>(position);
     // The box is already turned by an inherited /Rotate, so the rotation
     // follows the page tree the same way.
-    const long rotation = integer_value(get_page_dimension(n, "Rotate"));
+    const long rotation = quarter_turn(integer_value(get_page_dimension(n, "Rotate")));
     const page_box box = read_page_box(i < state.page_dim.size() ? state.page_dim[i] : std::string());
     output.pg_dim = box.text;
     output.pg_left = box.left;

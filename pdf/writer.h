@@ -55,6 +55,8 @@ public:
 
     // Resets the reader and the output index between inputs.
     void blank() override;
+    // The analysis pass; a document with a page that has no size is refused
+    // here, naming the page, before a tool compares or places any size.
     bool analyze() override;
     bool analyze_shapes() override;
 
@@ -92,6 +94,7 @@ public:
     long destination_holder_position(long n); // first position in bmd; -1 when none
 
 private:
+    bool every_page_sized();
     bool page_content(std::size_t i, std::string& content);
     // The lookups follow the lists; every step that refills a list drops them.
     void refresh_lookups();

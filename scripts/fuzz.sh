@@ -6,7 +6,8 @@
 #          that writes over an input qpdf finds sound must write a qpdf-clean
 #          output with the right pages (tests/engines/engine_oracle.h).
 # Both build with clang (libFuzzer), seed the corpus with the reader's test
-# fixtures and the stored regressions, and halt on any sanitizer report.
+# fixtures (the engines also with the WildSyntax fixtures) and the stored
+# regressions, and halt on any sanitizer report.
 # Inputs that break a rule land in build/fuzz/crashes-<target>; each one
 # belongs in tests/pdf/fuzz_regressions/ once the fault is mended.
 set -euo pipefail
@@ -34,12 +35,16 @@ fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j3 --target "$binary"
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j3 --target pdf_tests
+cmake --build --preset asan -j3 --target pdf_tests syntax_tests
 
 corpus=build/fuzz/corpus-$target
 crashes=build/fuzz/crashes-$target
 mkdir -p "$corpus" "$crashes"
 QV_FUZZ_CORPUS="$PWD/$corpus" build/asan/tests/pdf_tests --gtest_filter='*' >/dev/null
+# The engines also start from valid files met in the wild, each a construct the engines once misread.
+if [ "$target" = engines ]; then
+  QV_FUZZ_CORPUS="$PWD/$corpus" QT_QPA_PLATFORM=offscreen build/asan/tests/syntax_tests --gtest_filter='WildSyntax*' >/dev/null
+fi
 find tests/pdf/fuzz_regressions -type f ! -name "*.md" -exec cp {} "$corpus"/ \;
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

@@ -15,6 +15,7 @@
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
 #include "ui/qt_dialogs.h"
+#include "ui/worker_run.h"
 
 namespace qv {
 namespace {
@@ -53,17 +54,30 @@ std::string file_name(const std::string& path)
 
 } // namespace
 
+namespace {
+
+void start_when_free(QWidget* widget, const QPointer<QWidget>& window, bool shown,
+                     const std::shared_ptr<waiting_start>& token, std::function<void()> start, int delay)
+{
+    // With the widget as context the call is dropped when the widget goes first.
+    QTimer::singleShot(delay, widget, [widget, window, shown, token, start = std::move(start)]() mutable {
+        if (shown && (!window || !window->isVisible()))
+            return;
+        // Another window's run works: this one starts once that has ended.
+        if (run_working()) {
+            start_when_free(widget, window, shown, token, std::move(start), 50);
+            return;
+        }
+        start();
+    });
+}
+
+} // namespace
+
 void start_after_redraw(QWidget* widget, std::function<void()> start)
 {
     const QPointer<QWidget> window = widget->window();
-    const bool shown = window->isVisible();
-    auto token = std::make_shared<waiting_start>();
-    // With the widget as context the call is dropped when the widget goes first.
-    QTimer::singleShot(0, widget, [window, shown, token, start = std::move(start)] {
-        if (shown && (!window || !window->isVisible()))
-            return;
-        start();
-    });
+    start_when_free(widget, window, window->isVisible(), std::make_shared<waiting_start>(), std::move(start), 0);
 }
 
 int waiting_starts() { return waiting; }

@@ -18,10 +18,9 @@ class QProgressBar;
 namespace qv {
 
 // Starts a run once the event loop has closed the dialog or drop that asked
-// for it and redrawn the windows (a zero-delay timer), so that no dialog's
-// image stays on screen while the run holds the main thread. Nothing starts
-// when the widget is gone by then, or when its window was shown and has been
-// closed since.
+// for it and redrawn the windows (a zero-delay timer), and once no other
+// run works. Nothing starts when the widget is gone by then, or when its
+// window was shown and has been closed since.
 void start_after_redraw(QWidget* widget, std::function<void()> start);
 // The starts that wait for the event loop; tests let it run until none does.
 int waiting_starts();
@@ -50,7 +49,7 @@ public:
 
     // The progress bar inside the button; hidden until a run shows it.
     QProgressBar* progress() const { return progress_; }
-    // A new phase caption, drawn at once: the run holds the main thread.
+    // A new phase caption, drawn at once.
     void show_phase(const std::string& caption);
     // A new progress value, drawn at once.
     void show_progress(int value);

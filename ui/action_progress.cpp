@@ -4,9 +4,11 @@
 #include <climits>
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 
 #include "ui/action_button.h"
+#include "ui/worker_run.h"
 
 namespace qv {
 namespace {
@@ -24,40 +26,59 @@ void action_progress::file_name(const std::string& name)
 {
     if (!file_field_)
         return;
-    file_field_->setText(QString::fromStdString(name));
-    file_field_->repaint();
+    post_to_window_thread(file_field_, [field = QPointer<QLineEdit>(file_field_), text = QString::fromStdString(name)] {
+        field->setText(text);
+        field->repaint();
+    });
 }
 
 void action_progress::caption(const std::string& text)
 {
-    if (button_)
-        button_->show_phase(text);
+    if (!button_)
+        return;
+    post_to_window_thread(button_, [button = QPointer<action_button>(button_), text] { button->show_phase(text); });
 }
 
 void action_progress::progress_maximum(long maximum)
 {
     if (!button_)
         return;
-    button_->progress()->setMaximum(bar_value(maximum));
-    button_->progress()->show();
+    post_to_window_thread(button_, [button = QPointer<action_button>(button_), maximum] {
+        button->progress()->setMaximum(bar_value(maximum));
+        button->progress()->show();
+    });
 }
 
 void action_progress::progress_value(long value, bool redraw)
 {
     if (!button_)
         return;
-    if (redraw)
-        button_->show_progress(bar_value(value));
-    else
-        button_->progress()->setValue(bar_value(value));
+    if (on_window_thread()) {
+        if (redraw)
+            button_->show_progress(bar_value(value));
+        else
+            button_->progress()->setValue(bar_value(value));
+        return;
+    }
+    // One posted call at a time shows the newest value: a run of many pages
+    // does not fill the window's queue with values nobody sees.
+    newest_->value = value;
+    if (newest_->posted.exchange(true))
+        return;
+    post_to_window_thread(button_, [button = QPointer<action_button>(button_), newest = newest_] {
+        newest->posted = false;
+        button->show_progress(bar_value(newest->value));
+    });
 }
 
 void action_progress::hide_progress()
 {
     if (!button_)
         return;
-    button_->progress()->setValue(0);
-    button_->progress()->hide();
+    post_to_window_thread(button_, [button = QPointer<action_button>(button_), newest = newest_] {
+        button->progress()->setValue(0);
+        button->progress()->hide();
+    });
 }
 
 } // namespace qv

@@ -2,7 +2,12 @@
 // What a reader or writer shows while it works, drawn on a tool window's
 // controls: the input's name in the window's file-name field, the phase on
 // the action button's caption and the count on the progress bar inside it.
-// Every change is drawn at once, since a run holds the main thread.
+// On the windows' thread every change is drawn at once; from a run's worker
+// it is posted to that thread, and of a quick series of progress values
+// only the newest is drawn.
+#include <atomic>
+#include <memory>
+
 #include "pdf/reader.h"
 
 class QLineEdit;
@@ -26,8 +31,14 @@ public:
     void hide_progress();
 
 private:
+    struct newest_value {
+        std::atomic<long> value{0};
+        std::atomic<bool> posted{false};
+    };
+
     action_button* button_;
     QLineEdit* file_field_;
+    std::shared_ptr<newest_value> newest_ = std::make_shared<newest_value>();
 };
 
 } // namespace qv

@@ -5,10 +5,30 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QUrl>
 
 namespace qv {
 namespace {
+
+// Room a title bar takes beside its title: its buttons and icon.
+constexpr int title_bar_room = 100;
+
+// A message box wide enough for its whole title: a narrow box would cut the
+// title of the tool it speaks for to "PD... on".
+class titled_box final : public QMessageBox {
+public:
+    explicit titled_box(QWidget* parent) : QMessageBox(parent) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const int needed = fontMetrics().horizontalAdvance(windowTitle()) + title_bar_room;
+        if (width() < needed)
+            setFixedWidth(needed);
+    }
+};
 
 // The window a box or file dialog goes over: the one that claims it, else the active one.
 QWidget* parent_window(const dialog_context& context = current_dialog_context())
@@ -40,7 +60,7 @@ QString filter_text(const std::vector<std::string>& extensions)
 
 void qt_dialogs::message(const std::string& text, const dialog_context& context)
 {
-    QMessageBox box(parent_window(context));
+    titled_box box(parent_window(context));
     prepare_box(box, text, context);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
@@ -48,7 +68,7 @@ void qt_dialogs::message(const std::string& text, const dialog_context& context)
 
 bool qt_dialogs::ask_yes_no(const std::string& question, const dialog_context& context)
 {
-    QMessageBox box(parent_window(context));
+    titled_box box(parent_window(context));
     prepare_box(box, question, context);
     QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::RejectRole);

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
@@ -16,6 +17,7 @@
 #include "ui/help_window.h"
 #include "ui/logo.h"
 #include "ui/qt_dialogs.h"
+#include "ui/worker_run.h"
 
 namespace qv {
 namespace {
@@ -92,9 +94,18 @@ tool_window* find_tool_window(const std::string& tool_name)
     return nullptr;
 }
 
-unit_scope::unit_scope(const std::string& unit) : previous_(settings().pref_unit) { settings().pref_unit = unit; }
+// A unit that is already set is not written again: a run's worker may be reading it.
+unit_scope::unit_scope(const std::string& unit) : previous_(settings().pref_unit)
+{
+    if (settings().pref_unit != unit)
+        settings().pref_unit = unit;
+}
 
-unit_scope::~unit_scope() { settings().pref_unit = previous_; }
+unit_scope::~unit_scope()
+{
+    if (settings().pref_unit != previous_)
+        settings().pref_unit = previous_;
+}
 
 std::string window_unit(const QWidget* widget)
 {
@@ -140,19 +151,29 @@ void tool_window::help_button_Action()
 
 bool tool_window::run_guarded(const std::function<void()>& run)
 {
-    unit_scope scope(unit());
-    window_dialogs_scope owner(this);
-    std::string failure;
-    try {
-        run();
-        return true;
-    } catch (const std::exception& e) {
-        failure = e.what();
-    } catch (...) {
+    bool done = false;
+    {
+        unit_scope scope(unit());
+        window_dialogs_scope owner(this);
+        std::string failure;
+        try {
+            run();
+            done = true;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        } catch (...) {
+        }
+        if (!done) {
+            show_message(failure.empty() ? std::string("The run stopped on an unexpected error.") : failure);
+            return_to_ready();
+        }
     }
-    show_message(failure.empty() ? std::string("The run stopped on an unexpected error.") : failure);
-    return_to_ready();
-    return false;
+    // A close asked for during the run is done once nothing of the run is left on the stack.
+    if (close_after_run_) {
+        close_after_run_ = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+    return done;
 }
 
 void tool_window::Event_Open() { do_variant(); }
@@ -234,6 +255,12 @@ void tool_window::showEvent(QShowEvent* event)
 
 void tool_window::closeEvent(QCloseEvent* event)
 {
+    // A run works on: the window closes when it has ended (the quit of the main menu included).
+    if (run_works_in(this)) {
+        close_after_run_ = true;
+        event->ignore();
+        return;
+    }
     // A close may come from the main menu's quit: its questions still stand over this window.
     window_dialogs_scope owner(this);
     if (Event_CancelClose()) {

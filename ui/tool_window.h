@@ -59,8 +59,7 @@ tool_window* find_tool_window(const std::string& tool_name);
 
 // ---- Units.
 
-// Sets the shared unit for the time a window's own code runs (a run holds the
-// main thread, so no other window can see the change) and puts it back.
+// Sets the shared unit for the time a window's own code runs and puts it back.
 class unit_scope {
 public:
     explicit unit_scope(const std::string& unit);
@@ -110,7 +109,8 @@ public:
     // Runs a tool in the window's unit, with this window owning its messages
     // and questions. An exception never reaches the event loop: it is shown
     // as a message, the window is put back into its ready state and false is
-    // returned.
+    // returned. A close asked for while the run works on a worker
+    // (run_on_worker) waits for the run's end.
     bool run_guarded(const std::function<void()>& run);
 
 protected:
@@ -147,6 +147,7 @@ private:
     bool opened_ = false;
     bool registered_ = false;
     bool keep_help_open_ = false;
+    bool close_after_run_ = false;
 };
 
 } // namespace qv

@@ -2,15 +2,35 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QShowEvent>
 
 namespace qvu {
 namespace {
+
+// A box wide enough for its whole title (with the room of the title bar's buttons).
+class titled_box final : public QMessageBox {
+public:
+    explicit titled_box(QWidget* parent) : QMessageBox(parent) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const int needed = fontMetrics().horizontalAdvance(windowTitle()) + 100;
+        if (width() < needed)
+            setFixedWidth(needed);
+    }
+};
 
 class qt_messages final : public message_service {
 public:
     void message(const QString& text) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        QWidget* parent = QApplication::activeWindow();
+        titled_box box(parent);
+        // Titled like the window it answers; without a title the platform shows the program's file name.
+        box.setWindowTitle(parent && !parent->windowTitle().isEmpty() ? parent->windowTitle()
+                                                                       : QStringLiteral("Qiv Vorn Uninstaller"));
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();

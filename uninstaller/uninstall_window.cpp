@@ -82,7 +82,7 @@ void uninstall_window::Event_Open()
     actual_product_name = (QStringLiteral("Qiv Vorn ") + product_variant).trimmed();
     Label2->setText(actual_product_name + QStringLiteral(" installation files ?"));
     Canvas1->setPixmap(logo_picture());
-    setWindowTitle(actual_product_name + QStringLiteral(" Unistaller"));
+    setWindowTitle(actual_product_name + QStringLiteral(" Uninstaller"));
 }
 
 void uninstall_window::PushButton1_Action()

@@ -61,6 +61,19 @@ TEST(PageFormText, RotationPrefix)
         EXPECT_EQ(qv::rotation_prefix(c.rotation, *c.box), c.prefix) << c.rotation;
 }
 
+TEST(PageFormText, QuarterTurnOfAnyMultipleOf90)
+{
+    const struct {
+        long rotation;
+        long turn;
+    } cases[] = {
+        {0, 0},     {90, 90},   {-90, 270},  {180, 180}, {-180, 180}, {270, 270},  {-270, 90},
+        {360, 0},   {450, 90},  {-450, 270}, {-720, 0},  {810, 90},   {45, 0},     {-100, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qv::quarter_turn(c.rotation), c.turn) << c.rotation;
+}
+
 TEST(PageFormText, FilterNames)
 {
     using names = std::vector<std::string>;

@@ -10,36 +10,10 @@
 #include "pdf/reader.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_update.h"
+#include "support/raw_pdf.h"
 #include "support/recording_dialogs.h"
 
 namespace qvtest {
-
-// A file body: the header line and the objects, with the offset of each.
-struct raw_pdf {
-    std::string bytes;
-    std::map<long, long> offset;
-
-    // Appends "N 0 obj" body "endobj" and records its offset.
-    raw_pdf& add(long number, const std::string& body);
-    // Appends a classic section ("xref", the table text, "trailer", the
-    // dictionary) and the startxref lines; returns the section's offset.
-    long add_table(const std::string& table, const std::string& trailer);
-    // Appends a cross-reference stream object and the startxref lines; returns its offset.
-    long add_xref_stream(long number, const std::string& object_text);
-};
-
-raw_pdf pdf_start(const std::string& header = "%PDF-1.5");
-
-// A complete cross-reference stream object text. Rows are {kind, field 2, field 3};
-// W is given as text such as "1 2 1"; predictor writes PNG Up rows (tag 2)
-// with /DecodeParms; `extra` goes into the dictionary (e.g. "/Prev 123 /Root 1 0 R").
-struct xref_row {
-    int kind;
-    long field2;
-    long field3;
-};
-std::string xref_stream_object(const std::vector<xref_row>& rows, const std::string& w, bool predictor,
-                               const std::string& extra, const std::vector<int>& tags = {});
 
 // An object stream holding the given (number, body) pairs, the bodies one after another.
 std::string object_stream_object(const std::vector<std::pair<long, std::string>>& objects);
@@ -83,8 +57,5 @@ struct pdfinfo_page {
 };
 std::vector<pdfinfo_page> pdfinfo_pages(const std::string& path, int pages);
 std::vector<double> expected_box(const pdfinfo_page& page);
-
-// With QV_FUZZ_CORPUS set, writes the fixture into that folder as a fuzzing seed.
-void keep_for_fuzzing(const std::string& name, const std::string& bytes);
 
 } // namespace qvtest

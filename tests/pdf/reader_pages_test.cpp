@@ -77,11 +77,18 @@ TEST(Analysis, UnreadableInputIsReported)
 TEST(Analysis, RefusesWhatIsNotAPdfOrIsEncrypted)
 {
     const std::string good = qvtest::pdf_builder::simple(1).build();
-    for (const std::string& bad : {"%pdf" + good.substr(4), "\xEF\xBB\xBF" + good, "\n" + good, std::string("%PD"),
+    // Bytes before the header are read past within the first 1024 bytes only.
+    for (const std::string& bad : {"%pdf" + good.substr(4), std::string(1020, ' ') + good, std::string("%PD"),
                                    std::string()}) {
         reading r;
         EXPECT_FALSE(r.analyze(bad));
         EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Not a valid PDF."});
+    }
+    for (const std::string& led : {"\xEF\xBB\xBF" + good, "\n" + good, std::string(1019, ' ') + good}) {
+        reading r;
+        EXPECT_TRUE(r.analyze(led)) << testing::PrintToString(r.dialogs.messages);
+        EXPECT_EQ(r.reader.state.page_dim, std::vector<std::string>{"0 0 612 792"});
+        EXPECT_TRUE(r.dialogs.messages.empty());
     }
     for (const std::string trailer : {"/Encrypt 9 0 R", "/Note (encrypted copy)", "/ENCRYPT true"}) {
         qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
@@ -181,10 +188,13 @@ TEST(PageList, RotationSwapsOnlyQuarterTurns)
     reading r;
     ASSERT_TRUE(r.analyze(pages_document({media + "/Rotate 90", media + "/Rotate -90", media + "/Rotate 270",
                                           media + "/Rotate 180", media + "/Rotate -270", media + "/Rotate 45",
-                                          "/MediaBox [0 0 612 792] /Rotate 90", "/MediaBox [0 0 612.5 792]"})));
+                                          "/MediaBox [0 0 612 792] /Rotate 90", "/MediaBox [0 0 612.5 792]",
+                                          media + "/Rotate -450", media + "/Rotate 540", media + "/Rotate 90.5"})));
+    // Any multiple of 90 counts modulo 360.
     EXPECT_EQ(r.reader.state.page_dim,
               (std::vector<std::string>{"20 10 812 622", "20 10 812 622", "20 10 812 622", "10 20 622 812",
-                                        "10 20 622 812", "10 20 622 812", "0 0 792 612", "0 0 612.5 792"}));
+                                        "20 10 812 622", "10 20 622 812", "0 0 792 612", "0 0 612.5 792",
+                                        "20 10 812 622", "10 20 622 812", "10 20 622 812"}));
 }
 
 TEST(PageList, SizesCompareInMillimetresWithTwoDecimals)

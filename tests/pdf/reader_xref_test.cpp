@@ -162,7 +162,7 @@ struct stream_document {
     long xref_at = 0;
 };
 
-stream_document compressed_document(bool predictor)
+stream_document compressed_document(qvtest::xref_predictor predictor)
 {
     stream_document d;
     d.f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
@@ -178,16 +178,23 @@ stream_document compressed_document(bool predictor)
 
 TEST(CrossReferenceStream, RowsWithAndWithoutPredictor)
 {
-    for (const bool predictor : {false, true}) {
+    using qvtest::xref_predictor;
+    const std::pair<xref_predictor, const char*> forms[] = {
+        {xref_predictor::none, "xref_stream.pdf"},
+        {xref_predictor::png_up, "xref_stream_png.pdf"},
+        {xref_predictor::tiff, "xref_stream_tiff.pdf"},
+    };
+    for (const auto& [predictor, name] : forms) {
+        SCOPED_TRACE(name);
         const stream_document d = compressed_document(predictor);
         qvtest::temp_dir dir;
         const std::string path = dir.file("compressed.pdf");
         qvtest::write_file(path, d.f.bytes);
         EXPECT_QPDF_OK(path);
-        qvtest::keep_for_fuzzing(predictor ? "xref_stream_png.pdf" : "xref_stream.pdf", d.f.bytes);
+        qvtest::keep_for_fuzzing(name, d.f.bytes);
 
         reading r;
-        ASSERT_TRUE(r.analyze(d.f.bytes)) << predictor;
+        ASSERT_TRUE(r.analyze(d.f.bytes)) << testing::PrintToString(r.dialogs.messages);
         const auto& s = r.reader.state;
         EXPECT_EQ(s.object_nos, (std::vector<long>{0, 1, 2, 3, 4, 5, 6}));
         EXPECT_EQ(s.object_free, (std::vector<char>{'f', 'n', 'n', 'c', 'c', 'n', 'n'}));

@@ -147,6 +147,12 @@ void write_file(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void keep_for_fuzzing(const std::string& name, const std::string& bytes)
+{
+    if (const char* folder = std::getenv("QV_FUZZ_CORPUS"); folder && *folder)
+        write_file(std::string(folder) + "/" + name, bytes);
+}
+
 temp_dir::temp_dir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "qvtest-XXXXXX").string();

@@ -49,6 +49,8 @@ std::string with_damaged_entry(std::string bytes, int number);
 // Reads / writes a whole file as bytes.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+// With QV_FUZZ_CORPUS set, writes the fixture into that folder as a fuzzing seed.
+void keep_for_fuzzing(const std::string& name, const std::string& bytes);
 // The names of the entries of a folder, sorted: a test sees that no temporary file is left.
 std::vector<std::string> folder_names(const std::string& folder);
 

@@ -115,6 +115,75 @@ std::map<std::string, int> named_destinations(const std::string& path)
     return dests;
 }
 
+namespace {
+
+std::size_t indent_of(const std::string& line) { return line.find_first_not_of(' '); }
+
+// The text of a JSON string line's first quoted item ("\"3 0 R\"," gives "3 0 R").
+std::string quoted(const std::string& line)
+{
+    const std::size_t open = line.find('"');
+    const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+}
+
+} // namespace
+
+layer_groups layer_groups_of(const std::string& path)
+{
+    layer_groups groups;
+    const auto r = run_command("qpdf --json=1 --json-key=objects " + shell_quote(path));
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < r.output.size();) {
+        std::size_t end = r.output.find('\n', start);
+        if (end == std::string::npos)
+            end = r.output.size();
+        lines.push_back(r.output.substr(start, end - start));
+        start = end + 1;
+    }
+    // Objects stand at indent 4, their keys at 6; a direct value's keys two further in.
+    std::string object;
+    std::map<std::string, std::size_t> object_line;
+    std::string catalog;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::size_t indent = indent_of(line);
+        if (indent == 4 && line.find("\": {") != std::string::npos) {
+            object = quoted(line);
+            object_line[object] = i;
+        } else if (indent == 6 && line.find("\"/Type\": \"/OCG\"") != std::string::npos) {
+            groups.held.insert(object);
+        } else if (indent == 6 && line.find("\"/Type\": \"/Catalog\"") != std::string::npos) {
+            catalog = object;
+        }
+    }
+    // The /OCGs array of a dictionary whose keys stand at `keys`, from line `from` on.
+    auto read_groups = [&](std::size_t from, std::size_t keys) {
+        for (std::size_t i = from; i < lines.size() && indent_of(lines[i]) >= keys; ++i) {
+            if (indent_of(lines[i]) != keys || lines[i].find("\"/OCGs\": [") == std::string::npos)
+                continue;
+            for (std::size_t k = i + 1; k < lines.size() && indent_of(lines[k]) > keys; ++k)
+                groups.declared.insert(quoted(lines[k]));
+            return;
+        }
+    };
+    if (catalog.empty())
+        return groups;
+    for (std::size_t i = object_line[catalog] + 1; i < lines.size() && indent_of(lines[i]) >= 6; ++i) {
+        if (indent_of(lines[i]) != 6 || lines[i].find("\"/OCProperties\":") == std::string::npos)
+            continue;
+        if (lines[i].find('{') != std::string::npos) {
+            read_groups(i + 1, 8);
+        } else {
+            const std::string held = quoted(lines[i].substr(lines[i].find(':') + 1));
+            if (object_line.count(held))
+                read_groups(object_line[held] + 1, 6);
+        }
+        break;
+    }
+    return groups;
+}
+
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options)
 {
     const auto r = run_command("qpdf " + options + " " + shell_quote(in) + " " + shell_quote(out));

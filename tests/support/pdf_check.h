@@ -1,6 +1,7 @@
 #pragma once
 // Runs the PDF checkers of the test machine on a written file.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ std::vector<std::string> outline_targets(const std::string& path);
 // The named destinations as pdfinfo reads them (`pdfinfo -dests`): each
 // name with the number of the page it names.
 std::map<std::string, int> named_destinations(const std::string& path);
+
+// The layers (optional content groups) of a document as qpdf reads it
+// (`qpdf --json=1 --json-key=objects`): the references its catalog's
+// /OCProperties lists in /OCGs, and those of every object of /Type /OCG.
+struct layer_groups {
+    std::set<std::string> declared;
+    std::set<std::string> held;
+};
+layer_groups layer_groups_of(const std::string& path);
 
 // Converts a file with qpdf, for fixtures: e.g. {"--object-streams=generate"}.
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options);

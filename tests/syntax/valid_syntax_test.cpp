@@ -1,7 +1,8 @@
 // Valid files that differ from the common form: the reader sees the pages and
 // boxes pdfinfo sees, and every writing engine either refuses with a message
 // and writes nothing, or writes a sound output whose pages look like the
-// input's. Each case also runs as the object-stream twin qpdf makes of it.
+// input's. Each ValidSyntax case also runs as the object-stream twin qpdf
+// makes of it; each WildSyntax case is a construct met in files from outside.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
+#include "support/raw_pdf.h"
 #include "support/render.h"
 
 namespace {
@@ -183,10 +185,75 @@ std::vector<page_facts> pdfinfo_pages(const std::string& path)
     return pages;
 }
 
-class ValidSyntax : public testing::TestWithParam<syntax_case> {
-protected:
+// The reader and every engine run over one input, judged as the header says.
+class engine_judge {
+public:
     qvtest::temp_dir dir;
     qvtest::recording_dialogs dialogs;
+
+    // The reader's pages and boxes are pdfinfo's.
+    void reader_sees_what_pdfinfo_sees(const std::string& input)
+    {
+        const std::vector<page_facts> expected = pdfinfo_pages(input);
+        qv::pdf_reader reader;
+        ASSERT_TRUE(reader.read_input(input));
+        ASSERT_TRUE(reader.analyze()) << testing::PrintToString(dialogs.messages);
+        EXPECT_EQ(reader.page_tree_problem(), "");
+        ASSERT_EQ(reader.state.page_dim.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            std::vector<double> box = expected[i].box;
+            ASSERT_EQ(box.size(), 4u);
+            if (expected[i].rotation % 180 != 0)
+                box = {box[1], box[0], box[3], box[2]};
+            const std::vector<std::string> ours = qv::fields(reader.state.page_dim[i]);
+            ASSERT_EQ(ours.size(), 4u) << "page " << i + 1;
+            for (std::size_t k = 0; k < 4; ++k)
+                EXPECT_NEAR(qv::number_value(ours[k]), box[k], 0.01) << "page " << i + 1 << ": " << reader.state.page_dim[i];
+        }
+        dialogs.messages.clear();
+    }
+
+    // Every engine writes a sound output (the conversion only for a
+    // cross-reference stream) whose pages render like their sources; returns
+    // every output written.
+    std::vector<std::string> engines_keep_every_page(const std::string& input, const std::string& partner, bool classic)
+    {
+        std::vector<std::string> written;
+        const long n = qv::integer_value(qvtest::pdfinfo(input)["Pages"]);
+        for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
+            SCOPED_TRACE(engine.name);
+            dialogs.messages.clear();
+            const std::vector<std::string> outputs = engine.run(input, partner);
+            if ((classic && !engine.for_classic_tables) || (engine.writes_for && !engine.writes_for(n))) {
+                EXPECT_TRUE(outputs.empty());
+                continue;
+            }
+            // Each of these valid files is read whole, so every engine writes it.
+            EXPECT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
+            written.insert(written.end(), outputs.begin(), outputs.end());
+            for (const std::string& out : outputs)
+                EXPECT_QPDF_OK(out);
+            if (!engine.pages)
+                continue;
+            EXPECT_EQ(outputs.size(), 1u);
+            if (outputs.size() != 1)
+                continue;
+            const std::string& out = outputs.front();
+            const std::vector<qvtest::expected_page> pages = engine.pages(n);
+            EXPECT_EQ(qvtest::pdfinfo(out)["Pages"], std::to_string(pages.size()));
+            for (std::size_t k = 0; k < pages.size(); ++k) {
+                if (pages[k].source == qvtest::page_source::added)
+                    continue;
+                const bool from_input = pages[k].source == qvtest::page_source::input;
+                EXPECT_TRUE(qvtest::images_alike(source_page(from_input ? input : partner, pages[k].page),
+                                                 qvtest::render_page(out, static_cast<int>(k + 1)),
+                                                 "output page " + std::to_string(k + 1)));
+            }
+        }
+        return written;
+    }
+
+private:
     std::map<std::pair<std::string, long>, qvtest::gray_image> sources;
 
     // Each source page is rendered once for all the engines.
@@ -197,16 +264,21 @@ protected:
             it = sources.emplace(std::make_pair(path, page), qvtest::render_page(path, static_cast<int>(page))).first;
         return it->second;
     }
+};
+
+class ValidSyntax : public testing::TestWithParam<syntax_case> {
+protected:
+    engine_judge judge;
 
     std::string input_file()
     {
-        const std::string built = dir.file("built.pdf");
+        const std::string built = judge.dir.file("built.pdf");
         qvtest::write_file(built, GetParam().build());
         const auto check = qvtest::qpdf_check(built);
         EXPECT_EQ(check.exit_code, 0) << "the fixture itself: " << check.output;
         if (GetParam().form == twin::as_built)
             return built;
-        const std::string twin_path = dir.file("twin.pdf");
+        const std::string twin_path = judge.dir.file("twin.pdf");
         EXPECT_TRUE(qvtest::qpdf_convert(built, twin_path, qpdf_options(GetParam().form)));
         return twin_path;
     }
@@ -215,57 +287,12 @@ protected:
 TEST_P(ValidSyntax, ReaderAndEnginesSeeEveryPage)
 {
     const std::string input = input_file();
-    const std::string partner = dir.file("partner.pdf");
+    const std::string partner = judge.dir.file("partner.pdf");
     pdf_builder::simple(1, 150, 150).write(partner);
-
-    // The reader's pages and boxes are pdfinfo's.
-    const std::vector<page_facts> expected = pdfinfo_pages(input);
-    qv::pdf_reader reader;
-    ASSERT_TRUE(reader.read_input(input));
-    ASSERT_TRUE(reader.analyze());
-    EXPECT_EQ(reader.page_tree_problem(), "");
-    ASSERT_EQ(reader.state.page_dim.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        std::vector<double> box = expected[i].box;
-        ASSERT_EQ(box.size(), 4u);
-        if (expected[i].rotation % 180 != 0)
-            box = {box[1], box[0], box[3], box[2]};
-        const std::vector<std::string> ours = qv::fields(reader.state.page_dim[i]);
-        ASSERT_EQ(ours.size(), 4u) << "page " << i + 1;
-        for (std::size_t k = 0; k < 4; ++k)
-            EXPECT_NEAR(qv::number_value(ours[k]), box[k], 0.01) << "page " << i + 1 << ": " << reader.state.page_dim[i];
-    }
-    dialogs.messages.clear();
-
-    const long n = static_cast<long>(expected.size());
-    const bool classic = GetParam().form == twin::as_built;
-    for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
-        SCOPED_TRACE(engine.name);
-        dialogs.messages.clear();
-        const std::vector<std::string> outputs = engine.run(input, partner);
-        if ((classic && !engine.for_classic_tables) || (engine.writes_for && !engine.writes_for(n))) {
-            EXPECT_TRUE(outputs.empty());
-            continue;
-        }
-        // Each of these valid files is read whole, so every engine writes it.
-        ASSERT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
-        for (const std::string& out : outputs)
-            EXPECT_QPDF_OK(out);
-        if (!engine.pages)
-            continue;
-        ASSERT_EQ(outputs.size(), 1u);
-        const std::string& out = outputs.front();
-        const std::vector<qvtest::expected_page> pages = engine.pages(n);
-        EXPECT_EQ(qvtest::pdfinfo(out)["Pages"], std::to_string(pages.size()));
-        for (std::size_t k = 0; k < pages.size(); ++k) {
-            if (pages[k].source == qvtest::page_source::added)
-                continue;
-            const bool from_input = pages[k].source == qvtest::page_source::input;
-            EXPECT_TRUE(qvtest::images_alike(source_page(from_input ? input : partner, pages[k].page),
-                                             qvtest::render_page(out, static_cast<int>(k + 1)),
-                                             "output page " + std::to_string(k + 1)));
-        }
-    }
+    judge.reader_sees_what_pdfinfo_sees(input);
+    if (HasFatalFailure())
+        return;
+    judge.engines_keep_every_page(input, partner, GetParam().form == twin::as_built);
 }
 
 const syntax_case syntax_cases[] = {
@@ -289,6 +316,230 @@ const syntax_case syntax_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ValidSyntax, testing::ValuesIn(syntax_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------
+// Files from the wild: legal constructs that every common viewer reads.
+
+std::string stream_body(const std::string& data)
+{
+    return "<</Length " + std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream";
+}
+
+// Two marked pages: catalog 1, page tree 2, pages 3 and 5 with their streams.
+pdf_builder two_marked_pages()
+{
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>");
+    b.object(3, page(2, 4));
+    b.stream(4, "", marks_stream(0));
+    b.object(5, page(2, 6));
+    b.stream(6, "", marks_stream(1));
+    return b;
+}
+
+// Comments where white space may stand: between kids, in an annotation list
+// before the page's other keys, inside a resource dictionary.
+std::string comments_inside_objects()
+{
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog % the catalog\n/Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [ 3 0 R % first\n 5 0 R % second\n 7 0 R ] /Count 3>>");
+    b.object(3, "<</Type /Page /Annots [ 9 0 R % orphaned 12 0 R\n] /Parent 2 0 R /MediaBox [0 0 200 300] "
+                "/Contents 4 0 R /Resources << /Font << /F1 10 0 R >> %ProcSet 11 0 R\n>>>>");
+    b.stream(4, "", marks_stream(0) + "\nBT /F1 24 Tf 30 220 Td (Hi) Tj ET");
+    b.object(5, page(2, 6));
+    b.stream(6, "", marks_stream(1));
+    b.object(7, page(2, 8));
+    b.stream(8, "", marks_stream(2));
+    b.object(9, "<</Type /Annot /Subtype /Link /Rect [10 10 30 30] /Border [0 0 0]>>");
+    b.object(10, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+    b.object(11, "[/PDF /Text]");
+    return b.build();
+}
+
+// A content stream whose /Length is an object of its own and whose data
+// holds "endstream" in a comment, with drawing after it.
+std::string indirect_length_over_endstream()
+{
+    const std::string data = marks_stream(0) + "\n% endstream of an earlier edit\n0 g 120 220 40 40 re f";
+    pdf_builder b = two_marked_pages();
+    b.object(4, "<</Length 7 0 R>>\nstream\n" + data + "\nendstream");
+    b.object(7, std::to_string(data.size()));
+    return b.build();
+}
+
+// Box numbers held in objects of their own: a page's own media and crop
+// boxes, and a media box its page tree hands down.
+std::string indirect_box_numbers()
+{
+    pdf_builder b = two_marked_pages();
+    b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [10 0 R 10 0 R 12 0 R 13 0 R]>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [10 0 R 11 0 R 12 0 R 13 0 R] /CropBox [11 0 R 11 0 R 14 0 R "
+                "13 0 R] /Contents 4 0 R /Resources <<>>>>");
+    b.object(5, "<</Type /Page /Parent 2 0 R /Contents 6 0 R /Resources <<>>>>");
+    b.object(10, "0");
+    b.object(11, "0.0");
+    b.object(12, "200");
+    b.object(13, "300");
+    b.object(14, "190");
+    return b.build();
+}
+
+// One page whose content draws in two layers, one shown and one hidden by
+// default, at places of its own (k); `defaults` is the /D dictionary's text.
+std::string layered_page(int k, const std::string& defaults)
+{
+    const std::string x = std::to_string(30 + 90 * k);
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /OCProperties <</OCGs [5 0 R 6 0 R] /D <<" + defaults + ">>>>>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R "
+                "/Resources <</Properties <</L1 5 0 R /L2 6 0 R>>>>>>");
+    b.stream(4, "", marks_stream(k) + "\n/OC /L1 BDC 0 g " + x + " 200 40 40 re f EMC\n/OC /L2 BDC 0 g " + x +
+                        " 250 40 40 re f EMC");
+    b.object(5, "<</Type /OCG /Name (Shown " + std::to_string(k) + ")>>");
+    b.object(6, "<</Type /OCG /Name (Hidden " + std::to_string(k) + ")>>");
+    return b.build();
+}
+
+std::string layers() { return layered_page(0, "/OFF [6 0 R] /Order [5 0 R 6 0 R]"); }
+// Hidden unless listed as shown.
+std::string other_layers() { return layered_page(1, "/BaseState /OFF /ON [5 0 R]"); }
+
+// Rotations that are quarter turns written in other ways: -270 and -450 on
+// the pages, 450 handed down by the page tree.
+std::string rotations_beyond_a_turn()
+{
+    pdf_builder b = two_marked_pages();
+    b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R 7 0 R] /Count 3 /Rotate 450>>");
+    b.object(3, page(2, 4, "/Rotate -270 "));
+    b.object(5, page(2, 6, "/Rotate -450 "));
+    b.object(7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 8 0 R /Resources <<>>>>");
+    b.stream(8, "", marks_stream(2));
+    return b.build();
+}
+
+// A second page with no /MediaBox of its own or in its page tree.
+std::string page_without_media_box()
+{
+    pdf_builder b = two_marked_pages();
+    b.object(5, "<</Type /Page /Parent 2 0 R /Contents 6 0 R /Resources <<>>>>");
+    return b.build();
+}
+
+// Bytes before the header, as a mail gateway or web server leaves them;
+// every offset counts from the header.
+std::string bytes_before_the_header() { return "Content-Type: application/pdf\r\n\r\n" + two_marked_pages().build(); }
+
+// A cross-reference stream whose rows are written with the TIFF predictor.
+std::string tiff_predictor_rows()
+{
+    qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.5");
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>");
+    f.add(3, page(2, 4));
+    f.add(4, stream_body(marks_stream(0)));
+    f.add(5, page(2, 6));
+    f.add(6, stream_body(marks_stream(1)));
+    std::vector<qvtest::xref_row> rows = {{0, 0, 65535}};
+    for (long n = 1; n <= 6; ++n)
+        rows.push_back({1, f.offset[n], 0});
+    rows.push_back({1, static_cast<long>(f.bytes.size()), 0});
+    f.add_xref_stream(7, qvtest::xref_stream_object(rows, "1 2 1", qvtest::xref_predictor::tiff, "/Size 8 /Root 1 0 R"));
+    return f.bytes;
+}
+
+// A trailer that holds a dictionary of its own ahead of /Root.
+std::string nested_trailer_dictionary()
+{
+    std::string bytes = two_marked_pages().build();
+    const std::size_t trailer = bytes.rfind("trailer\n<<") + 10;
+    bytes.insert(trailer, "/QVSource <</Scanner (front desk) /Pages 9>> ");
+    return bytes;
+}
+
+struct wild_case {
+    const char* what;
+    const char* seed; // its name among the engine fuzz target's seeds
+    std::string (*build)();
+    // The second document of the combine engines that join two, when the
+    // case needs its own; else a plain one-page document.
+    std::string (*partner)() = nullptr;
+    // The message every engine refuses the file with; nullptr when each writes it.
+    const char* refusal = nullptr;
+    // Whether the newest cross-reference section is a classic table.
+    bool classic = true;
+};
+void PrintTo(const wild_case& c, std::ostream* out) { *out << c.what; }
+
+class WildSyntax : public testing::TestWithParam<wild_case> {
+protected:
+    engine_judge judge;
+
+    std::string written(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = judge.dir.file(name);
+        qvtest::write_file(path, bytes);
+        const auto check = qvtest::qpdf_check(path);
+        EXPECT_EQ(check.exit_code, 0) << "the fixture itself: " << check.output;
+        return path;
+    }
+};
+
+TEST_P(WildSyntax, EnginesReadWhatViewersRead)
+{
+    const wild_case& c = GetParam();
+    const std::string bytes = c.build();
+    qvtest::keep_for_fuzzing(std::string("wild_") + c.seed + ".pdf", bytes);
+    const std::string input = written("input.pdf", bytes);
+    std::string partner = judge.dir.file("partner.pdf");
+    if (c.partner)
+        partner = written("partner.pdf", c.partner());
+    else
+        pdf_builder::simple(1, 150, 150).write(partner);
+    if (c.refusal) {
+        qv::pdf_reader reader;
+        ASSERT_TRUE(reader.read_input(input));
+        reader.analyze();
+        EXPECT_EQ(reader.page_tree_problem(), c.refusal);
+        for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
+            SCOPED_TRACE(engine.name);
+            judge.dialogs.messages.clear();
+            EXPECT_TRUE(engine.run(input, partner).empty());
+            const auto& shown = judge.dialogs.messages;
+            EXPECT_NE(std::find(shown.begin(), shown.end(), c.refusal), shown.end()) << testing::PrintToString(shown);
+        }
+        return;
+    }
+    judge.reader_sees_what_pdfinfo_sees(input);
+    if (HasFatalFailure())
+        return;
+    const std::vector<std::string> outputs = judge.engines_keep_every_page(input, partner, c.classic);
+    // Every layer group an output holds is declared, with its default state.
+    if (c.partner) {
+        for (const std::string& out : outputs) {
+            const qvtest::layer_groups groups = qvtest::layer_groups_of(out);
+            EXPECT_FALSE(groups.held.empty()) << out;
+            EXPECT_EQ(groups.declared, groups.held) << out;
+        }
+    }
+}
+
+const wild_case wild_cases[] = {
+    {"comments inside objects", "comments", comments_inside_objects},
+    {"an indirect /Length over data holding endstream", "indirect_length", indirect_length_over_endstream},
+    {"page box numbers in objects of their own", "indirect_box_numbers", indirect_box_numbers},
+    {"layers of both documents", "layers", layers, other_layers},
+    {"rotations of -270, -450 and an inherited 450", "rotations", rotations_beyond_a_turn},
+    {"a page without a media box", "no_media_box", page_without_media_box, nullptr, "Page 2 has no page size."},
+    {"bytes before the header", "bytes_before_header", bytes_before_the_header},
+    {"cross-reference rows with the TIFF predictor", "tiff_predictor", tiff_predictor_rows, nullptr, nullptr, false},
+    {"a dictionary in the trailer ahead of /Root", "nested_trailer", nested_trailer_dictionary},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WildSyntax, testing::ValuesIn(wild_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +19,7 @@ TEST_F(uninstall_window_test, LooksAsDesigned)
 {
     qvu::uninstall_window window;
     window.show();
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Qiv Vorn Unistaller"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Qiv Vorn Uninstaller"));
     EXPECT_EQ(window.actual_product_name, QStringLiteral("Qiv Vorn"));
     EXPECT_EQ(window.size(), QSize(600, 400));
     EXPECT_EQ(window.minimumSize(), QSize(64, 64));
@@ -126,6 +128,33 @@ TEST_F(uninstall_window_test, ReturnAndEscapePressNoButton)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(qvutest::tree(temp_.path()), before);
     EXPECT_TRUE(recorder_.texts.isEmpty());
+}
+
+TEST_F(uninstall_window_test, TheClosingBoxIsTitledAndShowsItsWholeTitle)
+{
+    make_data_folder();
+    qvu::message_service* recorder = qvu::set_messages(nullptr); // the desktop's boxes
+    qvu::uninstall_window window;
+    window.show();
+    QString title;
+    QString text;
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        width = box->width();
+        needed = box->fontMetrics().horizontalAdvance(title) + 100;
+        box->accept();
+    });
+    window.PushButton1->click();
+    qvu::set_messages(recorder);
+    EXPECT_EQ(title, QStringLiteral("Qiv Vorn Uninstaller"));
+    EXPECT_EQ(text, QStringLiteral("Qiv Vorn Uninstalled."));
+    EXPECT_GE(width, needed);
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace

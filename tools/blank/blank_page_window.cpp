@@ -9,6 +9,7 @@
 #include "pdf/toolkit.h"
 #include "tools/blank/blank_frame.h"
 #include "ui/action_button.h"
+#include "ui/worker_run.h"
 
 namespace qv {
 namespace {
@@ -145,9 +146,10 @@ blank_pages_settings blank_page_window::option_fields() const
 
 void blank_page_window::do_action()
 {
-    // The run holds the main thread, so the fields cannot change while it runs.
+    // The fields are read before the run; they are disabled while it works.
     writer_.fields = option_fields();
-    run_blank_pages(writer_, settings().input_files, [this] { progress_.hide_progress(); });
+    const std::vector<std::string> files = settings().input_files;
+    run_on_worker(this, [&] { run_blank_pages(writer_, files, [this] { progress_.hide_progress(); }); });
 }
 
 } // namespace qv

@@ -7,6 +7,7 @@
 #include "tools/blank/blank_frame.h"
 #include "ui/action_button.h"
 #include "ui/length_field.h"
+#include "ui/worker_run.h"
 
 namespace qv {
 namespace {
@@ -83,6 +84,10 @@ blank_document_settings blank_pdf_window::fields() const
     return fields;
 }
 
-void blank_pdf_window::do_action() { run_blank_document(writer_, fields()); }
+void blank_pdf_window::do_action()
+{
+    const auto values = fields();
+    run_on_worker(this, [&] { run_blank_document(writer_, values); });
+}
 
 } // namespace qv

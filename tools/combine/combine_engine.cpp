@@ -68,7 +68,9 @@ void combine_reader::get_pages(const std::string& root)
     page_numbers_.clear();
     for (const pdf_reference& page : page_tree_leaves(root)) {
         s.pages.push_back(reference_text(page));
-        page_numbers_.insert(page.number);
+        const bool first_listing = page_numbers_.insert(page.number).second;
+        if (first_listing && s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())
+            s.sizeless_page = static_cast<long>(s.pages.size());
     }
 }
 
@@ -85,6 +87,7 @@ void combine_reader::reset_engine()
     first_root.clear();
     iobject.clear();
     iobject_no_ = 0;
+    layers_ = layer_lists{};
 }
 
 long combine_reader::new_number(long n)
@@ -157,6 +160,8 @@ bool combine_reader::write_pdf()
             show_message(std::to_string(missing) + " Object not found");
             return false;
         }
+        if (n == catalog)
+            collect_layers(text);
         if (n == pono) {
             if (const auto root = renumber_object(text, m, *this))
                 page_objects.push_back(*root);
@@ -180,6 +185,90 @@ bool combine_reader::write_pdf()
     }
     obj_start_no = last_new_no;
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Layers
+
+std::string combine_reader::held_value(const std::string& value)
+{
+    if (const auto held = single_reference(value))
+        return dict_value(object_text(held->number, false), "obj");
+    return value;
+}
+
+namespace {
+
+// The items of an array text, without its brackets; "" for no array.
+std::string array_items(const std::string& array)
+{
+    if (array.size() < 2 || array.front() != '[' || array.back() != ']')
+        return {};
+    return trim_white(array.substr(1, array.size() - 2));
+}
+
+void add_items(std::string& list, const std::string& items)
+{
+    if (items.empty())
+        return;
+    if (!list.empty())
+        list += ' ';
+    list += items;
+}
+
+} // namespace
+
+void combine_reader::collect_layers(const std::string& catalog)
+{
+    const std::string properties = held_value(dict_value(catalog, "OCProperties"));
+    if (properties.compare(0, 2, "<<") != 0)
+        return;
+    if (!first_pdf)
+        layers_.later_input = true;
+    const std::string groups = array_items(renumber_value(held_value(dict_value(properties, "OCGs")), *this));
+    const std::string defaults = held_value(dict_value(properties, "D"));
+    if (layers_.first_properties.empty()) {
+        layers_.first_properties = renumber_value(properties, *this);
+        layers_.first_defaults = renumber_value(defaults, *this);
+    }
+    auto listed = [&](const char* key) { return array_items(renumber_value(held_value(dict_value(defaults, key)), *this)); };
+    const std::string on = listed("ON");
+    std::string off = listed("OFF");
+    // Hidden unless listed as shown: the output's default shows what is not listed.
+    if (dict_value(defaults, "BaseState") == "/OFF") {
+        const std::vector<pdf_reference> shown = references_in(on);
+        off.clear();
+        for (const pdf_reference& group : references_in(groups))
+            if (std::find(shown.begin(), shown.end(), group) == shown.end())
+                add_items(off, reference_text(group));
+    }
+    add_items(layers_.groups, groups);
+    add_items(layers_.on, on);
+    add_items(layers_.off, off);
+    add_items(layers_.order, listed("Order"));
+    add_items(layers_.radio, listed("RBGroups"));
+    add_items(layers_.locked, listed("Locked"));
+}
+
+std::string combine_reader::merged_layers() const
+{
+    // The first declaring input's default dictionary keeps its name, intent,
+    // automatic states and the like; its lists become the lists of all.
+    std::string defaults = layers_.first_defaults;
+    if (defaults.compare(0, 2, "<<") != 0)
+        defaults = "<<>>";
+    defaults = dict_remove_key(defaults, "BaseState");
+    const std::pair<const char*, const std::string*> lists[] = {
+        {"ON", &layers_.on},          {"OFF", &layers_.off},        {"Order", &layers_.order},
+        {"RBGroups", &layers_.radio}, {"Locked", &layers_.locked},
+    };
+    for (const auto& [key, items] : lists) {
+        defaults = dict_remove_key(defaults, key);
+        if (!items->empty())
+            defaults = dict_add_key(defaults, key, "[" + *items + "]");
+    }
+    const std::string properties = dict_set_value(layers_.first_properties, "OCGs", " [" + layers_.groups + "]");
+    return dict_set_value(properties, "D", " " + defaults);
 }
 
 // ---------------------------------------------------------------------------
@@ -256,6 +345,8 @@ bool combine_reader::write_xref()
     if (body.compare(0, 2, "<<") != 0)
         body = "<</Type /Catalog>>"; // the first input named no readable catalog
     body = dict_set_value(body, "Pages", " " + reference(root));
+    if (layers_.later_input)
+        body = dict_set_value(body, "OCProperties", " " + merged_layers());
     output.put_object(catalog, std::to_string(catalog) + " 0 obj" + cr + body + cr + "endobj");
 
     long count = 0;

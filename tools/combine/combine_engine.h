@@ -78,6 +78,25 @@ public:
 
 private:
     std::string page_tree_kids(long& count) const;
+    // Notes the optional content (layers) that the current input's catalog
+    // declares, its references renumbered.
+    void collect_layers(const std::string& catalog);
+    // The value, or the value of the object it names when it is a reference.
+    std::string held_value(const std::string& value);
+    // The output catalog's /OCProperties: every input's layer groups with
+    // their default states, so each page shows its layers as in its own document.
+    std::string merged_layers() const;
+
+    // Optional content of the inputs so far, renumbered: each input's groups
+    // in order, those shown and hidden by default, the panel order, the
+    // radio-button sets and the locked groups; and the first declaring
+    // input's own /OCProperties and /D, which lend the rest of their entries.
+    struct layer_lists {
+        std::string groups, on, off, order, radio, locked;
+        std::string first_properties, first_defaults;
+        bool later_input = false; // an input after the first declares layers
+    };
+    layer_lists layers_;
     // The first object that the page's /Contents names, also inside an array
     // object it names, that the input's table does not list; 0 when none.
     long unlisted_content(const std::string& page);

@@ -17,6 +17,7 @@
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 #include "ui/logo.h"
+#include "ui/worker_run.h"
 
 namespace qv::combine {
 namespace {
@@ -333,24 +334,37 @@ void combine_window::action_button_Action()
     run_guarded([this] { do_action(); });
 }
 
-void combine_window::do_action() { combine::do_action(current_settings(), *this); }
+void combine_window::do_action()
+{
+    const combine_settings run = current_settings();
+    run_on_worker(this, [&] { combine::do_action(run, *this); });
+}
 
-void combine_window::caption(const std::string& text) { action_button->show_phase(text); }
+// The run's calls come from its worker: each is done on the window's thread.
+void combine_window::caption(const std::string& text)
+{
+    call_on_window_thread([&] { action_button->show_phase(text); });
+}
 
 void combine_window::row_taken(long row, bool select)
 {
-    QTreeWidgetItem* item = file_list->topLevelItem(static_cast<int>(row));
-    if (!item)
-        return;
-    QFont font = item->font(0);
-    font.setBold(true);
-    item->setFont(0, font);
-    if (select)
-        file_list->setCurrentItem(item);
-    file_list->viewport()->repaint();
+    call_on_window_thread([&] {
+        QTreeWidgetItem* item = file_list->topLevelItem(static_cast<int>(row));
+        if (!item)
+            return;
+        QFont font = item->font(0);
+        font.setBold(true);
+        item->setFont(0, font);
+        if (select)
+            file_list->setCurrentItem(item);
+        file_list->viewport()->repaint();
+    });
 }
 
-void combine_window::remove_all_rows() { file_list->clear(); }
+void combine_window::remove_all_rows()
+{
+    call_on_window_thread([&] { file_list->clear(); });
+}
 
 namespace {
 const tool_window_registration registration("combine", [] { return new combine_window; });

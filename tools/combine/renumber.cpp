@@ -3,16 +3,14 @@
 #include "pdf/lexer.h"
 
 namespace qv::combine {
+namespace {
 
-std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map)
+// Appends text from `from` on with each reference renumbered, up to the end
+// or a stream keyword (which stays with its data as it is).
+void append_renumbered(const std::string& text, std::size_t from, number_map& map, std::string& out)
 {
-    const std::optional<pdf_object_header> header = read_object_header(object);
-    if (!header)
-        return std::nullopt;
-    std::string out = std::to_string(number) + " 0 obj";
-    out.reserve(object.size() + 16);
-    std::size_t copied = header->end;
-    pdf_lexer lexer(object, header->end);
+    std::size_t copied = from;
+    pdf_lexer lexer(text, from);
     pdf_token older;
     pdf_token old;
     while (true) {
@@ -20,7 +18,7 @@ std::optional<std::string> renumber_object(const std::string& object, long numbe
         if (t.kind == pdf_token_kind::end || lexer.is_keyword(t, "stream"))
             break; // the stream keyword and its data stay as they are
         if (lexer.is_keyword(t, "R") && lexer.is_whole_number(older) && lexer.is_whole_number(old)) {
-            out.append(object, copied, older.begin - copied);
+            out.append(text, copied, older.begin - copied);
             const long m = map.new_number(lexer.whole_value(older));
             out += m < 0 ? std::string("null") : std::to_string(m) + " 0 R";
             copied = t.end;
@@ -30,7 +28,26 @@ std::optional<std::string> renumber_object(const std::string& object, long numbe
         older = old;
         old = t;
     }
-    out.append(object, copied, std::string::npos);
+    out.append(text, copied, std::string::npos);
+}
+
+} // namespace
+
+std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map)
+{
+    const std::optional<pdf_object_header> header = read_object_header(object);
+    if (!header)
+        return std::nullopt;
+    std::string out = std::to_string(number) + " 0 obj";
+    out.reserve(object.size() + 16);
+    append_renumbered(object, header->end, map, out);
+    return out;
+}
+
+std::string renumber_value(const std::string& value, number_map& map)
+{
+    std::string out;
+    append_renumbered(value, 0, map, out);
     return out;
 }
 

@@ -22,4 +22,7 @@ public:
 // consistent with the references. Nothing when the text has no object header.
 std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map);
 
+// A value's text (no object header) with each reference renumbered so.
+std::string renumber_value(const std::string& value, number_map& map);
+
 } // namespace qv::combine

@@ -28,6 +28,7 @@
 #include "ui/length_field.h"
 #include "ui/link_label.h"
 #include "ui/preset_record.h"
+#include "ui/worker_run.h"
 
 namespace qv {
 namespace {
@@ -334,7 +335,10 @@ public:
         : action_view(window.action_button(), window.pdf_file()), window_(window)
     {
     }
-    void settings_changed(const idcards::idcard_settings& settings) override { window_.apply_run_changes(settings); }
+    void settings_changed(const idcards::idcard_settings& settings) override
+    {
+        window_step([&] { window_.apply_run_changes(settings); });
+    }
 
 private:
     single_copy_window& window_;
@@ -347,9 +351,12 @@ void single_copy_window::do_action()
     idcards::idcard_settings run = current_settings();
     window_view view(*this);
     idcards::idcard_writer writer(run, &view);
-    qv::do_action(
-        writer, [&writer](output_run& out) { return writer.write_pdf(out); }, settings().input_files,
-        idcards::run_refusal(run), [&view] { view.hide_progress(); });
+    const std::vector<std::string> files = settings().input_files;
+    run_on_worker(this, [&] {
+        qv::do_action(
+            writer, [&writer](output_run& out) { return writer.write_pdf(out); }, files, idcards::run_refusal(run),
+            [&view] { view.hide_progress(); });
+    });
 }
 
 } // namespace qv

@@ -12,7 +12,7 @@ namespace qv {
 namespace {
 
 constexpr char cr = '\r';
-constexpr const char* not_standard = "Not a stadard PDF.";
+constexpr const char* not_standard = "Not a standard PDF.";
 // More digits than this cannot be an offset in a file that fits in memory.
 constexpr long max_offset_digits = 18;
 
@@ -45,7 +45,9 @@ bool info_reader::analyze()
     analyzed = false;
     notice.clear();
     forget_document();
-    if (s.mb.size() < 4 || s.mb.compare(0, 4, "%PDF") != 0) {
+    s.header_at = header_position();
+    if (s.header_at < 0) {
+        s.header_at = 0;
         show_message(not_standard);
         return false;
     }
@@ -66,24 +68,17 @@ bool info_reader::analyze()
     long leading = digits;
     while (leading < s.cpos && leading - digits < max_offset_digits && s.mb[leading] >= '0' && s.mb[leading] <= '9')
         ++leading;
-    s.xref_start = integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits),
-                                                                static_cast<std::size_t>(leading - digits)));
+    s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits),
+                                                                        static_cast<std::size_t>(leading - digits))));
 
     newest_is_stream = !(s.xref_start < size && s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0);
     if (newest_is_stream) {
         if (!get_xref_stream())
             return false;
     } else {
+        // The trailer is read as the dictionary it is, nested dictionaries and all.
         if (!get_xrefs())
             return false;
-        // This window takes the trailer up to its first ">>", nested dictionaries or not.
-        const long t = find_token(s.mb, "trailer", s.xref_start + 4);
-        const std::size_t open = t < 0 ? std::string::npos : s.mb.find('<', static_cast<std::size_t>(t) + 7);
-        const long close = open == std::string::npos ? -1 : find_token(s.mb, ">>", static_cast<long>(open));
-        if (close >= 0) {
-            const std::size_t last = s.mb.rfind('>', static_cast<std::size_t>(close) + 2);
-            s.trailer_object = s.mb.substr(open, last + 1 - open);
-        }
         // Such a document is still reported; the notice tells the user it is encrypted.
         if (find_ignoring_case(s.trailer_object, "Encrypt") != std::string::npos)
             notice = "Encrypted File.\r\r";
@@ -102,9 +97,13 @@ bool info_reader::analyze()
     s.pages.clear();
     s.page_dim.clear();
     get_pages(s.pages_object);
-    // The report lists the pages that were read; the message says how many were not.
-    if (const std::string problem = page_tree_problem(); !problem.empty())
+    // The report lists the pages that were read; the message says how many
+    // were not. A page without a size has nothing true to report.
+    if (const std::string problem = page_tree_problem(); !problem.empty()) {
         show_message(problem);
+        if (s.sizeless_page > 0)
+            return false;
+    }
     report = display_pages();
     analyzed = true;
     return true;

@@ -41,7 +41,7 @@ public:
         // said which; the output is not written without it.
         if (text.empty())
             return std::nullopt;
-        const pdf_object_layout layout = read_object_layout(text);
+        const pdf_object_layout layout = writer.layout_with_lengths(text);
         // A value cut short (a dictionary, array or string that never closes)
         // would run on into the objects written after it, where the input's
         // object stream or damaged text kept it apart: the copy would lose them.
@@ -67,7 +67,7 @@ bool info_reader::write_pdf(output_run& run)
 {
     const auto& s = state;
     // The input's header line: its first 8 bytes, never past a line end.
-    std::string header = s.mb.substr(0, 8);
+    std::string header = s.mb.substr(static_cast<std::size_t>(s.header_at), 8);
     header = header.substr(0, header.find_first_of("\r\n"));
     if (!open_output(std_suffix, run, header))
         return false;

@@ -19,6 +19,7 @@
 #include "ui/length_field.h"
 #include "ui/link_label.h"
 #include "ui/preset_record.h"
+#include "ui/worker_run.h"
 
 namespace qv {
 namespace {
@@ -374,8 +375,10 @@ public:
     void input_done() override { hide_progress(); }
     void settings_changed(multiup::ups_settings& settings) override
     {
-        window_.apply_run_changes(settings);
-        settings = window_.current_settings();
+        window_step([&] {
+            window_.apply_run_changes(settings);
+            settings = window_.current_settings();
+        });
     }
 
 private:
@@ -388,7 +391,8 @@ void ups_window::do_action()
 {
     multiup::ups_settings run = current_settings();
     window_view view(*this);
-    multiup::do_action(run, settings().input_files, view);
+    const std::vector<std::string> files = settings().input_files;
+    run_on_worker(this, [&] { multiup::do_action(run, files, view); });
 }
 
 } // namespace qv

@@ -19,7 +19,6 @@
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
-#include "tools/blank/blank_frame.h"
 #include "ui/action_button.h"
 #include "ui/design_controls.h"
 #include "ui/form_controls.h"
@@ -28,6 +27,7 @@
 #include "ui/length_field.h"
 #include "ui/page_list.h"
 #include "ui/select_all_field.h"
+#include "ui/worker_run.h"
 
 namespace qv::shapes {
 namespace {
@@ -53,7 +53,7 @@ shapes_window::shapes_window() : tool_window("shapes", "help_shapes"), progress_
 {
     // Lengths stay in millimetres here, whatever the unit of the other windows.
     hold_unit("mm");
-    const blank_frame frame = build_blank_frame(this, QStringLiteral("Add Shapes"), QStringLiteral("ADD SHAPES"));
+    const tool_frame frame = build_tool_frame(this, QStringLiteral("Add Shapes"), QStringLiteral("ADD SHAPES"));
     TabPanel1_ = frame.TabPanel1;
     help_button_ = frame.help_button;
     copyright_label_ = frame.copyright_label;
@@ -543,9 +543,10 @@ shape_settings shapes_window::current_settings() const
 
 void shapes_window::do_action()
 {
-    // The run holds the main thread, so the controls cannot change while it runs.
+    // The controls are read before the run; they are disabled while it works.
     writer_.fields = current_settings();
-    run_shapes(writer_, settings().input_files, [this] { progress_.hide_progress(); });
+    const std::vector<std::string> files = settings().input_files;
+    run_on_worker(this, [&] { run_shapes(writer_, files, [this] { progress_.hide_progress(); }); });
 }
 
 } // namespace qv::shapes

@@ -27,7 +27,6 @@
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
-#include "tools/blank/blank_frame.h"
 #include "tools/variable_data/colour_spec.h"
 #include "tools/variable_data/data_file.h"
 #include "tools/variable_data/settings_script.h"
@@ -40,6 +39,7 @@
 #include "ui/page_list.h"
 #include "ui/qt_dialogs.h"
 #include "ui/select_all_field.h"
+#include "ui/worker_run.h"
 
 namespace qv::variable {
 
@@ -177,7 +177,7 @@ variable_data_window::variable_data_window()
     : tool_window("variable_data", "help_variable_data"), progress_(nullptr, nullptr), writer_(&progress_)
 {
     hold_unit("mm");
-    const blank_frame frame = build_blank_frame(this, QStringLiteral("Variable Data"), QStringLiteral("VARIABLE DATA"));
+    const tool_frame frame = build_tool_frame(this, QStringLiteral("Variable Data"), QStringLiteral("VARIABLE DATA"));
     help_button_ = frame.help_button;
     copyright_label_ = frame.copyright_label;
     build_controls();
@@ -1262,8 +1262,10 @@ void variable_data_window::action_button_Action() { action_button_->choose_files
 void variable_data_window::do_action()
 {
     finish_cell_edit();
-    // The run holds the main thread, so nothing here changes while it runs.
-    run_variable_data(writer_, job(), settings().input_files, [this] { progress_.hide_progress(); });
+    // The job is read before the run; the controls are disabled while it works.
+    const auto run = job();
+    const std::vector<std::string> files = settings().input_files;
+    run_on_worker(this, [&] { run_variable_data(writer_, run, files, [this] { progress_.hide_progress(); }); });
 }
 
 } // namespace qv::variable

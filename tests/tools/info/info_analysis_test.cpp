@@ -156,6 +156,39 @@ TEST_F(InfoAnalysis, PageTreeOrderAndCount)
     EXPECT_EQ(reader.report, "Page Size : 1.00 x 1.00 in\r\rPage Count : 2");
 }
 
+TEST_F(InfoAnalysis, FilesFromOutsideAreReportedAsViewersShowThem)
+{
+    const std::string good = page_document({"/MediaBox [0 0 72 72]"}).build();
+    std::string nested = good;
+    nested.insert(nested.rfind("trailer\n<<") + 10, "/QVSource <</Scanner (front desk)>> ");
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string report;
+    } cases[] = {
+        {"bytes before the header", "Content-Type: application/pdf\r\n\r\n" + good,
+         "Page Size : 1.00 x 1.00 in\r\rPage Count : 1"},
+        {"a dictionary in the trailer ahead of /Root", nested, "Page Size : 1.00 x 1.00 in\r\rPage Count : 1"},
+        {"a rotation of -270", page_document({"/MediaBox [0 0 72 144] /Rotate -270"}).build(),
+         "Page Size : 2.00 x 1.00 in\r\rPage Count : 1"},
+        {"a rotation of -450", page_document({"/MediaBox [0 0 72 144] /Rotate -450"}).build(),
+         "Page Size : 2.00 x 1.00 in\r\rPage Count : 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(analyze(c.bytes));
+        EXPECT_EQ(reader.report, c.report);
+        EXPECT_TRUE(dialogs.messages.empty()) << testing::PrintToString(dialogs.messages);
+    }
+}
+
+TEST_F(InfoAnalysis, PageWithoutMediaBoxIsRefusedByName)
+{
+    EXPECT_FALSE(analyze(page_document({"/MediaBox [0 0 72 72]", "/CropBox [0 0 50 50]"}).build()));
+    EXPECT_EQ(dialogs.messages, (strings{"Page 2 has no page size."}));
+    EXPECT_FALSE(reader.analyzed);
+}
+
 TEST_F(InfoAnalysis, StartxrefOffsetForms)
 {
     const std::string doc = page_document({"/MediaBox [0 0 72 72]"}).build();
@@ -185,10 +218,9 @@ TEST_F(InfoAnalysis, Refusals)
         std::string bytes;
         strings messages;
     } cases[] = {
-        {"byte-order mark", "\xEF\xBB\xBF" + good, {"Not a stadard PDF."}},
-        {"leading blank", " " + good, {"Not a stadard PDF."}},
-        {"short file", "%PD", {"Not a stadard PDF."}},
-        {"no startxref", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n", {"Not a stadard PDF."}},
+        {"header past the first 1024 bytes", std::string(1020, ' ') + good, {"Not a standard PDF."}},
+        {"short file", "%PD", {"Not a standard PDF."}},
+        {"no startxref", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n", {"Not a standard PDF."}},
         {"offset past the end", good.substr(0, good.rfind("startxref")) + "startxref\n99999999\n%%EOF",
          {"Not a standard PDF file."}},
         {"offset not a section", good.substr(0, good.rfind("startxref")) + "startxref\n10\n%%EOF",
