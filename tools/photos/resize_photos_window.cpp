@@ -1105,17 +1105,20 @@ void resize_photos_window::PushButton2_Action()
             show_message(photoname + " cannot be given back as it was: its first backup was removed or changed "
                                      "after this window turned it.");
         break;
-    case put_back::nothing:
+    case put_back::nothing: {
         // Restore never leaves a turned photo as it is without a word.
-        if (fs::exists(fs::symlink_status(backup_path(photofolder))) && plain_file(photofolder))
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(backup_path(photofolder), ec)) && plain_file(photofolder))
             show_message(photoname + " is not restored: " + backup +
                          " was not made by this window and is left as it is.");
         break;
+    }
     case put_back::failed:
         show_message(photoname + " could not be given back from its backup.");
         return;
     case put_back::backup_changed:
-        show_message(photoname + " is not restored: " + backup + " has been changed or removed since this window made it.");
+        show_message(photoname + " is not restored: " + backup +
+                     " has been changed or removed since this window made it.");
         break;
     case put_back::photo_changed:
         show_message(photoname + " is not restored: it has been changed since this window turned it; " + backup +
