@@ -500,13 +500,22 @@ long pdf_reader::header_position() const
 long pdf_reader::landing(long offset, long number) const
 {
     const std::string_view file(state.mb);
+    // What the offset names begins there: a table's "xref" right there, an
+    // object's header after blanks at most (never after a comment).
     auto lands = [&](long at) {
         if (at < 0 || at >= static_cast<long>(file.size()))
             return false;
-        const auto header = read_object_header(file.substr(static_cast<std::size_t>(at)));
-        if (number < 0)
-            return file.compare(static_cast<std::size_t>(at), 4, "xref") == 0 || header.has_value();
-        return header && header->number == number;
+        auto p = static_cast<std::size_t>(at);
+        if (number < 0 && file.compare(p, 4, "xref") == 0)
+            return true;
+        while (p < file.size() && static_cast<unsigned char>(file[p]) <= 32)
+            ++p;
+        if (p >= file.size())
+            return false;
+        if (file[p] < '0' || file[p] > '9')
+            return false;
+        const auto header = read_object_header(file.substr(p));
+        return header && (number < 0 || header->number == number);
     };
     if (state.header_at <= 0 || lands(offset) || offset > LONG_MAX - state.header_at || !lands(offset + state.header_at))
         return offset;

@@ -90,11 +90,11 @@ bool pdf_writer::analyze_shapes()
 
 bool pdf_writer::every_page_sized()
 {
-    // Before any check of sizes: a page without a size has none to compare or place.
-    const std::string problem = page_size_problem();
-    if (problem.empty())
+    // Before any check of sizes: a page without a size has none to compare or
+    // place. A page tree that cannot be read whole is the first thing said.
+    if (page_size_problem().empty())
         return true;
-    show_message(problem);
+    show_message(page_tree_problem());
     return false;
 }
 

@@ -43,7 +43,7 @@ mkdir -p "$corpus" "$crashes"
 QV_FUZZ_CORPUS="$PWD/$corpus" build/asan/tests/pdf_tests --gtest_filter='*' >/dev/null
 # The engines also start from valid files met in the wild, each a construct the engines once misread.
 if [ "$target" = engines ]; then
-  QV_FUZZ_CORPUS="$PWD/$corpus" QT_QPA_PLATFORM=offscreen build/asan/tests/syntax_tests --gtest_filter='WildSyntax*' >/dev/null
+  QV_FUZZ_CORPUS="$PWD/$corpus" QT_QPA_PLATFORM=offscreen build/asan/tests/syntax_tests --gtest_filter='*WildSyntax*' >/dev/null
 fi
 find tests/pdf/fuzz_regressions -type f ! -name "*.md" -exec cp {} "$corpus"/ \;
 

@@ -139,7 +139,7 @@ TEST(DictValue, ReadsOneValueAsText)
         value_case{"<</T (a/b)>>", "T", "(a/b)"},                       // a string is one value
         // A comment is white space: on one line it would swallow what follows.
         value_case{"<</Kids [ 3 0 R % first\n 4 0 R %second\r5 0 R ] /Count 3>>", "Kids", "[ 3 0 R 4 0 R 5 0 R ]"},
-        value_case{"<</R <</F 7 0 R >> %ProcSet 8 0 R\n>>>>", "R", "<</F 7 0 R >> >>"},
+        value_case{"<</R << /F << /F1 7 0 R >> %ProcSet 8 0 R\n>>>>", "R", "<< /F << /F1 7 0 R >> >>"},
         value_case{"<</T (100% sure) % said so\n/U 1>>", "T", "(100% sure)"}, // a % in a string stays
         value_case{"<</K [1%\n2]>>", "K", "[1 2]"},
         value_case{"<</N \xE9t\xE9>>", "N", "\xE9t\xE9"}};

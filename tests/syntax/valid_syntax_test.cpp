@@ -5,7 +5,9 @@
 // makes of it; each WildSyntax case is a construct met in files from outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -214,11 +216,12 @@ public:
     }
 
     // Every engine writes a sound output (the conversion only for a
-    // cross-reference stream) whose pages render like their sources; returns
-    // every output written.
-    std::vector<std::string> engines_keep_every_page(const std::string& input, const std::string& partner, bool classic)
+    // cross-reference stream) whose pages render like their sources, and
+    // `also` holds for it (checked at once: a later engine may write to the
+    // same name).
+    void engines_keep_every_page(const std::string& input, const std::string& partner, bool classic,
+                                 const std::function<void(const std::string& output)>& also = {})
     {
-        std::vector<std::string> written;
         const long n = qv::integer_value(qvtest::pdfinfo(input)["Pages"]);
         for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
             SCOPED_TRACE(engine.name);
@@ -230,9 +233,11 @@ public:
             }
             // Each of these valid files is read whole, so every engine writes it.
             EXPECT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
-            written.insert(written.end(), outputs.begin(), outputs.end());
-            for (const std::string& out : outputs)
+            for (const std::string& out : outputs) {
                 EXPECT_QPDF_OK(out);
+                if (also)
+                    also(out);
+            }
             if (!engine.pages)
                 continue;
             EXPECT_EQ(outputs.size(), 1u);
@@ -250,7 +255,6 @@ public:
                                                  "output page " + std::to_string(k + 1)));
             }
         }
-        return written;
     }
 
 private:
@@ -376,14 +380,14 @@ std::string indirect_box_numbers()
 {
     pdf_builder b = two_marked_pages();
     b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [10 0 R 10 0 R 12 0 R 13 0 R]>>");
-    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [10 0 R 11 0 R 12 0 R 13 0 R] /CropBox [11 0 R 11 0 R 14 0 R "
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [10 0 R 11 0 R 14 0 R 13 0 R] /CropBox [11 0 R 11 0 R 12 0 R "
                 "13 0 R] /Contents 4 0 R /Resources <<>>>>");
     b.object(5, "<</Type /Page /Parent 2 0 R /Contents 6 0 R /Resources <<>>>>");
     b.object(10, "0");
     b.object(11, "0.0");
     b.object(12, "200");
     b.object(13, "300");
-    b.object(14, "190");
+    b.object(14, "210");
     return b.build();
 }
 
@@ -516,15 +520,15 @@ TEST_P(WildSyntax, EnginesReadWhatViewersRead)
     judge.reader_sees_what_pdfinfo_sees(input);
     if (HasFatalFailure())
         return;
-    const std::vector<std::string> outputs = judge.engines_keep_every_page(input, partner, c.classic);
-    // Every layer group an output holds is declared, with its default state.
-    if (c.partner) {
-        for (const std::string& out : outputs) {
+    // Every layer group an output holds is declared; the renderings show each with its default state.
+    std::function<void(const std::string&)> layers_declared;
+    if (c.partner)
+        layers_declared = [](const std::string& out) {
             const qvtest::layer_groups groups = qvtest::layer_groups_of(out);
             EXPECT_FALSE(groups.held.empty()) << out;
             EXPECT_EQ(groups.declared, groups.held) << out;
-        }
-    }
+        };
+    judge.engines_keep_every_page(input, partner, c.classic, layers_declared);
 }
 
 const wild_case wild_cases[] = {

@@ -101,8 +101,11 @@ bool info_reader::analyze()
     // were not. A page without a size has nothing true to report.
     if (const std::string problem = page_tree_problem(); !problem.empty()) {
         show_message(problem);
-        if (s.sizeless_page > 0)
+        if (const std::string sizeless = page_size_problem(); !sizeless.empty()) {
+            if (sizeless != problem)
+                show_message(sizeless);
             return false;
+        }
     }
     report = display_pages();
     analyzed = true;

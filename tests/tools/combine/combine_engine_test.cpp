@@ -315,10 +315,15 @@ const failure_case failure_cases[] = {
     // A page drawing an object the table does not list: its copy would hold null where a stream belongs.
     {"ContentEntryDamaged", qvtest::with_damaged_entry(sized_document({{200, 300}}).build(), 4), "4 Object not found"},
     {"ContentArrayNamesUnlistedObject",
-     sized_document({{200, 300}}).object(3, "<</Type /Page /Parent 2 0 R /Contents [4 0 R 9 0 R]>>").build(),
+     sized_document({{200, 300}})
+         .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents [4 0 R 9 0 R]>>")
+         .build(),
      "9 Object not found"},
     {"ContentArrayObjectNamesUnlistedObject",
-     sized_document({{200, 300}}).object(3, "<</Type /Page /Parent 2 0 R /Contents 5 0 R>>").object(5, "[4 0 R 9 0 R]").build(),
+     sized_document({{200, 300}})
+         .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 5 0 R>>")
+         .object(5, "[4 0 R 9 0 R]")
+         .build(),
      "9 Object not found"},
 };
 
