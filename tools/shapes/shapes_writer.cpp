@@ -1,6 +1,7 @@
 #include "tools/shapes/shapes_writer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pdf/cmyk.h"
 #include "pdf/dialogs.h"
@@ -130,6 +131,18 @@ std::vector<typed_value> typed_lengths(const shape_settings& fields)
     return values;
 }
 
+// The placement and every number of the path within plus or minus the largest length.
+bool free_path_within_bounds(const free_path& free)
+{
+    const auto within = [](double v) { return std::isfinite(v) && std::fabs(v) <= most_length_points; };
+    if (!within(free.cx) || !within(free.cy) || !within(free.width) || !within(free.height))
+        return false;
+    for (const std::string& token : fields(free.path))
+        if (!within(number_value(token)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -185,6 +198,11 @@ std::optional<shape_plan> plan_shapes(const shape_settings& fields)
         // The path goes into the content as typed: nothing but a path may stand there.
         if (!is_path_text(plan.free.path)) {
             show_message("The free path may only hold numbers and the path operators m, l, c, v, y, h and re.");
+            return std::nullopt;
+        }
+        // Its numbers go into the content as typed: none beyond what readers take.
+        if (!free_path_within_bounds(plan.free)) {
+            show_message("The numbers of the free path must lie between -14400 and 14400 points.");
             return std::nullopt;
         }
     }

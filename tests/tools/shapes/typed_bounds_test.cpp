@@ -73,6 +73,21 @@ const bounds_case bounds_cases[] = {
          f.p_y2 = "top";
      },
      "End Point Y must be a number from -5080.00 to 5080.00 mm."},
+    {"a free path in bounds", [](shape_settings& f) {
+         f.lbc = qv::shapes::free_kind;
+         f.path_box = "100,150,60,40\nmm(25) 130 m 130 130 l 100 170 l h";
+     },
+     ""},
+    {"a free path with a number no reader takes", [](shape_settings& f) {
+         f.lbc = qv::shapes::free_kind;
+         f.path_box = "100,150,60,40\n10000000000000000000000000 130 m 130 130 l h";
+     },
+     "The numbers of the free path must lie between -14400 and 14400 points."},
+    {"a free path placed at 1e300", [](shape_settings& f) {
+         f.lbc = qv::shapes::free_kind;
+         f.path_box = "1e300,150,60,40\n0 0 m 130 130 l h";
+     },
+     "The numbers of the free path must lie between -14400 and 14400 points."},
     {"an empty centre centres", [](shape_settings& f) {
          f.p_x1 = "";
          f.p_y1 = "";
