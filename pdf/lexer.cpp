@@ -190,6 +190,21 @@ bool pdf_lexer::is_whole_number(const pdf_token& token) const
     return true;
 }
 
+bool pdf_lexer::is_integer(const pdf_token& token) const
+{
+    if (token.kind != pdf_token_kind::number)
+        return false;
+    std::size_t i = token.begin;
+    if (i < token.end && text_[i] == '-')
+        ++i;
+    if (i == token.end)
+        return false;
+    for (; i < token.end; ++i)
+        if (!is_digit(text_[i]))
+            return false;
+    return true;
+}
+
 long pdf_lexer::whole_value(const pdf_token& token) const
 {
     return is_whole_number(token) ? whole_number(text(token)) : -1;
@@ -236,7 +251,7 @@ pdf_span next_value(pdf_lexer& lexer, pdf_token* first)
         if (lexer.is_whole_number(t)) {
             const std::size_t after = lexer.position();
             const pdf_token g = lexer.next();
-            if (lexer.is_whole_number(g)) {
+            if (lexer.is_integer(g)) {
                 const pdf_token r = lexer.next();
                 if (lexer.is_keyword(r, "R"))
                     return {t.begin, r.end};

@@ -63,6 +63,9 @@ public:
     std::string_view text(const pdf_token& token) const { return text_.substr(token.begin, token.end - token.begin); }
     // Whether the token is a number without sign or point (an object number or generation).
     bool is_whole_number(const pdf_token& token) const;
+    // Whether the token is a whole number, perhaps with a minus ("-1"): what
+    // a reader takes as a reference's generation, though no object has a negative one.
+    bool is_integer(const pdf_token& token) const;
     // The value of a whole-number token; -1 when it is none or too large.
     long whole_value(const pdf_token& token) const;
     // Whether the token is the keyword `word`.
@@ -83,7 +86,8 @@ struct pdf_reference {
 // "n g R".
 std::string reference_text(const pdf_reference& reference);
 
-// One value that begins at the lexer's next token: a reference "n g R", an
+// One value that begins at the lexer's next token: a reference "n g R" (a
+// signed generation such as "2 -1 R" included, so that it is replaced whole), an
 // array or dictionary through its balancing bracket, or a single token. The
 // lexer is left after it. `first` gets the value's first token. Empty at the
 // end of the text or at a closing bracket (which the lexer then stands before).

@@ -41,6 +41,10 @@ std::vector<expected_page> blank_pages(long n)
     return pages;
 }
 
-const engine_registration blank{{.name = "blank pages", .run = run_blank, .pages = blank_pages}};
+// A one-page input gets no blank page, so nothing is written for it.
+const engine_registration blank{{.name = "blank pages",
+                                 .run = run_blank,
+                                 .pages = blank_pages,
+                                 .writes_for = [](long n) { return n >= 2; }}};
 
 } // namespace

@@ -188,6 +188,14 @@ TEST(DictEditing, SetValueCases)
     // A key that appears only in the stream data is not in the dictionary: it is added there.
     const std::string only_in_data = "<</Length 9>>stream\n/Parent 1\nendstream";
     EXPECT_EQ(qv::dict_set_value(only_in_data, "Parent", " 2 0 R"), "<</Parent  2 0 R/Length 9>>stream\n/Parent 1\nendstream");
+    // A reference with a negative generation is one value, replaced whole, glued or not.
+    EXPECT_EQ(qv::dict_set_value("<</Type /Page /Parent 2 -1 R /Rotate 90>>", "Parent", " 9 0 R "),
+              "<</Type /Page /Parent 9 0 R /Rotate 90>>");
+    EXPECT_EQ(qv::dict_set_value("<</Parent 2 -1 R/Rotate 90>>", "Parent", " 9 0 R"), "<</Parent 9 0 R/Rotate 90>>");
+    EXPECT_EQ(qv::dict_remove_key("<</Parent 2 -1 R /Rotate 90>>", "Parent"), "<</Rotate 90>>");
+    // Numbers that only look alike stay apart: "-1" after a number with a point, or two numbers.
+    EXPECT_EQ(qv::dict_set_value("<</W 2.5 -1 R>>", "W", " 0 "), "<</W 0 -1 R>>");
+    EXPECT_EQ(qv::dict_set_value("<</W 2 -1 /R 3>>", "W", " 0 "), "<</W 0 -1 /R 3>>");
     // Unbalanced group: the old value runs to the end of the dictionary part.
     EXPECT_EQ(qv::dict_set_value("<</K [1 2 /N 3", "K", " []"), "<</K []");
     EXPECT_EQ(qv::dict_set_value("<</K [1 2 stream\nxx", "K", " []"), "<</K []");

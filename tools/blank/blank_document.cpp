@@ -5,6 +5,7 @@
 #include "pdf/dialogs.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
+#include "pdf/typed_values.h"
 #include "pdf/units.h"
 #include "tools/blank/blank_plan.h"
 
@@ -50,11 +51,17 @@ bool write_blank_document(pdf_writer& writer, const std::string& path, double wi
 
 void run_blank_document(pdf_writer& writer, const blank_document_settings& fields)
 {
+    // The window's lengths are millimetres whatever unit the others show.
+    if (const auto refusal = typed_value_refusal(
+            {{"Width", fields.page_width, value_kind::size}, {"Height", fields.page_height, value_kind::size}}, "mm")) {
+        show_message(*refusal);
+        return;
+    }
     const double width = number_value(fields.page_width);
     const double height = number_value(fields.page_height);
     const long pages = whole_count(fields.page_nos);
-    if (!(width >= 1) || !(height >= 1) || pages < 1) {
-        show_message("Enter a width and a height of at least 1 mm and at least 1 page.");
+    if (pages < 1) {
+        show_message("Pages must be a number of at least 1.");
         return;
     }
     if (!fits_in_one_file(pages, mm_to_points_text(width) + mm_to_points_text(height))) {

@@ -1,9 +1,11 @@
 #include "tools/blank/blank_pages.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "pdf/dialogs.h"
 #include "pdf/input_run.h"
+#include "pdf/lexer.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 
@@ -39,7 +41,30 @@ bool blank_pages_writer::analyze()
         show_message(problem);
         return false;
     }
+    reserve_named_numbers();
     return true;
+}
+
+void blank_pages_writer::reserve_named_numbers()
+{
+    // The new objects are numbered from last_obj + 1 on. A page, or the array
+    // its /Contents names, may name a number the file does not hold; a new
+    // object under that number would become the page's contents or resources.
+    long highest = state.last_obj;
+    const auto note = [&](const std::string& text) {
+        for (const pdf_reference& r : references_in(text))
+            highest = std::max(highest, r.number);
+    };
+    for (const std::string& listed : state.pages) {
+        const std::string page = get_object(integer_value(field(listed, 1)));
+        note(page);
+        for (const pdf_reference& r : references_in(dict_value(page, "Contents"))) {
+            const std::string body = object_body(object_text(r.number, false));
+            if (!body.empty() && body.front() == '[')
+                note(body);
+        }
+    }
+    state.last_obj = highest;
 }
 
 std::string blank_pages_writer::get_dimension(long n) { return unrotated_box(n); }
@@ -67,6 +92,11 @@ bool blank_pages_writer::write_pdf(output_run& run)
     // what a file can hold is refused before anything is written.
     const long page_count = static_cast<long>(s.pages.size());
     const long blanks = read_blank_plan(fields, page_count).blank_count(page_count);
+    // A copy without a single new page is no result: empty fields, or letters in them, ask for none.
+    if (blanks <= 0) {
+        show_message("No blank pages to add to " + file_name_of(s.pdf_in) + ": nothing was written.");
+        return false;
+    }
     const long per_blank = 140 + static_cast<long>(output.pg_dim.size() + rot.size());
     if (blanks > (largest_offset - root_number()) ||
         blanks > (largest_offset - static_cast<long>(s.mb.size())) / per_blank) {

@@ -25,6 +25,14 @@ void append_renumbered(const std::string& text, std::size_t from, number_map& ma
             old = older = pdf_token{};
             continue;
         }
+        // No object has a negative generation: such a reference names nothing.
+        if (lexer.is_keyword(t, "R") && lexer.is_whole_number(older) && lexer.is_integer(old)) {
+            out.append(object, copied, older.begin - copied);
+            out += "null";
+            copied = t.end;
+            old = older = pdf_token{};
+            continue;
+        }
         older = old;
         old = t;
     }

@@ -17,7 +17,8 @@ public:
 
 // The object text ("N G obj ... endobj") under `number`: the header becomes
 // "number 0 obj", each reference "n g R" before the stream keyword becomes
-// "m 0 R" with m = map.new_number(n), or "null". Every object of the combined
+// "m 0 R" with m = map.new_number(n), or "null" (so does one with a negative
+// generation, which names no object). Every object of the combined
 // document gets a fresh number, so all generations become 0 and stay
 // consistent with the references. Nothing when the text has no object header.
 std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map);

@@ -1,5 +1,6 @@
 #include "tools/idcards/idcard_settings.h"
 
+#include "pdf/imposition/sheet_fields.h"
 #include "pdf/toolkit.h"
 
 namespace qv::idcards {
@@ -8,6 +9,9 @@ std::optional<std::string> run_refusal(const idcard_settings& s)
 {
     if (s.auto_size && (number_value(s.rows) == 0 || number_value(s.columns) == 0))
         return "Auto Page Size requires both rows and columns to be specified.";
+    // Auto Sheet Size works the sheet and print sizes out from the cards.
+    if (auto refusal = typed_value_refusal(sheet_typed_values(s, !s.auto_size), s.unit))
+        return refusal;
     return check_mark_colors(mark_settings_of(s));
 }
 

@@ -89,7 +89,8 @@ struct idcard_settings {
 };
 
 // The message that refuses a whole run before any input is read: Auto Sheet
-// Size without both counts, or a mark colour that is neither "None" nor CMYK.
+// Size without both counts, a typed length, size or count outside its bounds,
+// or a mark colour that is neither "None" nor CMYK.
 std::optional<std::string> run_refusal(const idcard_settings& s);
 
 // The mark options, colours, descriptions and plate of the settings, for the

@@ -5,6 +5,7 @@
 
 #include "pdf/content.h"
 #include "pdf/dialogs.h"
+#include "pdf/imposition/sheet_fields.h"
 #include "pdf/imposition/sheet_marks.h"
 #include "pdf/imposition/sheet_objects.h"
 #include "pdf/number_text.h"
@@ -350,7 +351,14 @@ std::string run_summary(const ups_writer& writer, const ups_settings& settings, 
 void do_action(ups_settings& settings, const std::vector<std::string>& input_files, ups_view& view,
                const std::function<std::string()>& date_text)
 {
-    // A colour that is neither "None" nor CMYK text never reaches a sheet.
+    // A typed length outside its bounds, or a colour that is neither "None"
+    // nor CMYK text, never reaches a sheet.
+    std::vector<typed_value> typed = sheet_typed_values(settings, true);
+    typed.push_back({"Centre Margin", settings.c_margin, value_kind::position, true});
+    if (auto refusal = typed_value_refusal(typed, settings.unit)) {
+        show_message(*refusal);
+        return;
+    }
     if (auto refusal = check_mark_colors(mark_settings(settings, {}, {}))) {
         show_message(*refusal);
         return;

@@ -1,6 +1,7 @@
 #include "tools/shapes/shapes_writer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pdf/cmyk.h"
 #include "pdf/dialogs.h"
@@ -9,6 +10,7 @@
 #include "pdf/page_form.h"
 #include "pdf/page_list.h"
 #include "pdf/toolkit.h"
+#include "pdf/typed_values.h"
 #include "pdf/units.h"
 
 namespace qv::shapes {
@@ -90,6 +92,57 @@ double place_field(const std::string& text, double extent, const std::string& un
     return v;
 }
 
+// The typed lengths the kind reads, named as the window labels them: an
+// empty place centres, an empty size or step reads as 0.
+std::vector<typed_value> typed_lengths(const shape_settings& fields)
+{
+    struct names {
+        const char* x1;
+        const char* y1;
+        const char* x2;
+        const char* y2;
+    };
+    static const names kind_names[] = {
+        {"Origin X", "Origin Y", "End Point X", "End Point Y"},
+        {"Box Centre X", "Box Centre Y", "Box Wd", "Box Ht"},
+        {"Circle Centre X", "Circle Centre Y", "Circle Dia", nullptr},
+        {"Oval Centre X", "Oval Centre Y", "Oval Wd.", "Oval Ht."},
+        {"Triangle Centre X", "Triangle Centre Y", "Triangle Base", "Triangle Ht."},
+    };
+    std::vector<typed_value> values;
+    const auto add = [&](const char* name, const std::string& text) {
+        if (name)
+            values.push_back({name, text, value_kind::position, true});
+    };
+    // A free path is placed by its own placement line.
+    if (fields.lbc >= line_kind && fields.lbc < free_kind) {
+        const names& n = kind_names[fields.lbc];
+        add(n.x1, fields.p_x1);
+        add(n.y1, fields.p_y1);
+        add(n.x2, fields.p_x2);
+        add(n.y2, fields.p_y2);
+    }
+    if (fields.lbc == box_kind)
+        add("Rad", fields.p_r);
+    add("Repeat X", fields.r_x);
+    add("Repeat Y", fields.r_y);
+    if (!fields.linear && fields.gradient_box.size() >= 2)
+        add("Radius", fields.ang_rad);
+    return values;
+}
+
+// The placement and every number of the path within plus or minus the largest length.
+bool free_path_within_bounds(const free_path& free)
+{
+    const auto within = [](double v) { return std::isfinite(v) && std::fabs(v) <= most_length_points; };
+    if (!within(free.cx) || !within(free.cy) || !within(free.width) || !within(free.height))
+        return false;
+    for (const std::string& token : fields(free.path))
+        if (!within(number_value(token)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -98,6 +151,10 @@ double place_field(const std::string& text, double extent, const std::string& un
 std::optional<shape_plan> plan_shapes(const shape_settings& fields)
 {
     shape_plan plan;
+    if (const auto refusal = typed_value_refusal(typed_lengths(fields), fields.unit)) {
+        show_message(*refusal);
+        return std::nullopt;
+    }
     const auto stroke = colour_operator(fields.stroke_col, "K", "stroke");
     if (!stroke)
         return std::nullopt;
@@ -141,6 +198,11 @@ std::optional<shape_plan> plan_shapes(const shape_settings& fields)
         // The path goes into the content as typed: nothing but a path may stand there.
         if (!is_path_text(plan.free.path)) {
             show_message("The free path may only hold numbers and the path operators m, l, c, v, y, h and re.");
+            return std::nullopt;
+        }
+        // Its numbers go into the content as typed: none beyond what readers take.
+        if (!free_path_within_bounds(plan.free)) {
+            show_message("The numbers of the free path must lie between -14400 and 14400 points.");
             return std::nullopt;
         }
     }

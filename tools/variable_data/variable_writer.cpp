@@ -12,6 +12,7 @@
 #include "pdf/page_form.h"
 #include "pdf/shape_content.h"
 #include "pdf/toolkit.h"
+#include "pdf/typed_values.h"
 #include "pdf/units.h"
 #include "pdf/filters.h"
 #include "tools/variable_data/barcodes.h"
@@ -56,6 +57,41 @@ private:
     bool quantity_;
 };
 
+// The lengths and sizes a row's kind reads, named by row and column heading.
+// A blank place centres; the other cells read a blank as 0.
+std::vector<typed_value> typed_cells(const variable_row& row, long index)
+{
+    const std::string at = "Row " + integer_text(index + 1) + " ";
+    const auto length = [&](const char* name, const std::string& cell) {
+        return typed_value{at + name, cell, value_kind::position, true};
+    };
+    std::vector<typed_value> values = {length("X", row[col_x]), length("Y", row[col_y])};
+    const std::string& size = row[col_size];
+    switch (row.kind()) {
+    case row_kind::text: {
+        // Kern may end with the letter of its alignment; the size with a growth per character.
+        std::string kern = row[col_kern];
+        if (!kern.empty() && (kern.back() < '0' || kern.back() > '9'))
+            kern.pop_back();
+        values.push_back(length("Kern", kern));
+        values.push_back(length("Leading", row[col_leading]));
+        values.push_back({at + "Size", size.substr(0, size.find('+')), value_kind::text_size, true});
+        break;
+    }
+    case row_kind::picture:
+        values.push_back(length("Width", row[col_width]));
+        values.push_back(length("Height", row[col_height]));
+        values.push_back(length("Radius", row[col_radius]));
+        break;
+    default:
+        values.push_back(length("Width", row[col_width]));
+        values.push_back(length("Height", row[col_height]));
+        values.push_back({at + "Size", size, value_kind::text_size, true});
+        break;
+    }
+    return values;
+}
+
 } // namespace
 
 variable_writer::variable_writer(reader_progress* progress) : pdf_writer(progress) {}
@@ -80,6 +116,10 @@ bool variable_writer::prepare(const variable_job& job)
         auto row = read_row_settings(job.rows[i], static_cast<long>(i), error);
         if (!row) {
             show_message(error);
+            return false;
+        }
+        if (const auto refusal = typed_value_refusal(typed_cells(job.rows[i], static_cast<long>(i)), "mm")) {
+            show_message(*refusal);
             return false;
         }
         rows.push_back(std::move(*row));

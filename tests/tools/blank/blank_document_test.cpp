@@ -84,7 +84,8 @@ TEST_F(blank_document, PageCountsAndSizes)
         {fields("25.4", "50.8", "3"), "<</Count 3/Type/Pages/Kids[3 0 R 4 0 R 5 0 R]>>", "[0.0 0.0 72 144]", "6"},
         {fields("12.7", "25.4", "2.5"), "<</Count 2/Type/Pages/Kids[3 0 R 4 0 R]>>", "[0.0 0.0 36 72]", "5"},
         {fields("320", "475", "1"), "<</Count 1/Type/Pages/Kids[3 0 R]>>", "[0.0 0.0 907.09 1346.46]", "4"},
-        {fields("1", "1", "12"), "", "[0.0 0.0 2.83 2.83]", "15"},
+        // The least size readers open, 3 points.
+        {fields("1.06", "1.06", "12"), "", "[0.0 0.0 3 3]", "15"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.file("doc.pdf");
@@ -107,7 +108,7 @@ TEST_F(blank_document, PageCountsAndSizes)
     EXPECT_EQ(qvtest::pdfinfo(dir.file("doc.pdf"))["Pages"], "12");
 }
 
-TEST_F(blank_document, EntriesBelowOneAreRefusedBeforeTheSaveDialog)
+TEST_F(blank_document, EntriesOutOfBoundsAreRefusedBeforeTheSaveDialog)
 {
     rec.save_results.push_back(dir.file("never.pdf"));
     for (const auto& f : {fields("0.5", "50", "1"), fields("50", "", "1"), fields("max", "50", "1"),
@@ -116,8 +117,10 @@ TEST_F(blank_document, EntriesBelowOneAreRefusedBeforeTheSaveDialog)
         qv::pdf_writer w;
         qv::run_blank_document(w, f);
     }
-    EXPECT_EQ(rec.messages,
-              std::vector<std::string>(7, "Enter a width and a height of at least 1 mm and at least 1 page."));
+    const std::string width = "Width must be a number from 1.06 to 5080.00 mm.";
+    const std::string height = "Height must be a number from 1.06 to 5080.00 mm.";
+    const std::string pages = "Pages must be a number of at least 1.";
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{width, height, width, width, pages, pages, pages}));
     EXPECT_EQ(rec.save_results.size(), 1u); // the dialog was never shown
     EXPECT_FALSE(fs::exists(dir.file("never.pdf")));
 

@@ -154,9 +154,16 @@ TEST_F(blank_pages, KidsLinesOfEveryMode)
         {with({{"vblanks", "1"}, {"vpage", "2.9"}}), "3 0 R 7 0 R 22 0 R 11 0 R ", 4},
     };
     for (const auto& c : cases) {
+        fs::remove(qv::output_path(input, qv::blank_suffix));
         const written out = write_blanks(input, c.fields);
-        ASSERT_TRUE(out.ok);
         const long blanks = c.count - 3;
+        // A plan that adds no page writes nothing.
+        if (blanks == 0) {
+            EXPECT_FALSE(out.ok) << c.kids;
+            EXPECT_FALSE(fs::exists(out.path)) << c.kids;
+            continue;
+        }
+        ASSERT_TRUE(out.ok);
         EXPECT_EQ(output_object(out.bytes, 21), "21 0 obj\r<</Type /Pages /Count " + std::to_string(c.count) +
                                                     " /Kids [\r" + c.kids + "]>>\rendobj")
             << c.kids;
@@ -191,7 +198,7 @@ TEST_F(blank_pages, NineKidsToALineOutsideTheEveryPagesMode)
         qv::blank_pages_settings fields;
         std::string kids;
     } cases[] = {
-        {with({}), pages(1, 9) + "\r" + pages(10, 18) + "\r" + pages(19, 20)},
+        {with({{"lblanks", "1"}}), pages(1, 9) + "\r" + pages(10, 18) + "\r" + pages(19, 20) + "44 0 R "},
         // After the last listed page the line break takes the place of the extra blank.
         {with({{"ablanks", "1"}, {"pg_after", "0"}}),
          "44 0 R " + extra(1, 8) + "\r" + page(9) + extra(10, 17) + "\r" + page(18) + extra(19, 20)},

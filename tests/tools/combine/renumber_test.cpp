@@ -62,6 +62,8 @@ const renumber_case renumber_cases[] = {
     {"numbers that are no references stay",
      "3 0 obj <</MediaBox [0 0 612 792] /W [1 0 2] /X 4 0 RG /Y 1.5 0 R>> endobj",
      "14 0 obj <</MediaBox [0 0 612 792] /W [1 0 2] /X 4 0 RG /Y 1.5 0 R>> endobj"},
+    {"a negative generation names no object: null, never a number before the old tail",
+     "3 0 obj <</Parent 2 -1 R /Kids [4 -1 R 5 0 R]>> endobj", "14 0 obj <</Parent null /Kids [null 16 0 R]>> endobj"},
     {"an object that is a bare reference", "3 0 obj\r4 0 R\rendobj", "14 0 obj\r15 0 R\rendobj"},
     {"an unpacked object stream member", "3 0 obj\r[4 0 R]\rendobj", "14 0 obj\r[15 0 R]\rendobj"},
 };
