@@ -30,6 +30,11 @@ std::vector<std::string> outline_targets(const std::string& path);
 // name with the number of the page it names.
 std::map<std::string, int> named_destinations(const std::string& path);
 
+// How many annotations each page lists in its /Annots (direct or through a
+// reference to the array), page by page as `qpdf --json` lists the pages;
+// empty when qpdf cannot read the file.
+std::vector<int> page_annotation_counts(const std::string& path);
+
 // Converts a file with qpdf, for fixtures: e.g. {"--object-streams=generate"}.
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options);
 

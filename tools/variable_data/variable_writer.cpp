@@ -112,7 +112,6 @@ bool variable_writer::write_pdf(output_run& run)
         get_dests();
         import_bm();
     }
-    annots_.clear();
     ++s.last_obj;
     write_opacity_states();
     write_gradient_objects();
@@ -194,21 +193,10 @@ void variable_writer::write_barcode_objects()
         shared_resources_ += "/GST" + integer_text(static_cast<long>(i)) + " " + integer_text(opacity_object[i]) + " 0 R ";
 }
 
-const std::string& variable_writer::annots_of(long page_number)
+std::string variable_writer::page_object(long number, long content, const std::string& head, const std::string& form,
+                                         const std::vector<long>& pictures) const
 {
-    auto found = annots_.find(page_number);
-    if (found == annots_.end())
-        found = annots_.emplace(page_number, dict_value(get_object(page_number), "Annots")).first;
-    return found->second;
-}
-
-std::string variable_writer::page_object(long number, long content, const std::string& form,
-                                         const std::string& annots, const std::vector<long>& pictures) const
-{
-    std::string text = object_head(number);
-    text += annots.empty() ? "<</Type /Page /Parent " : "<</Type /Page /Annots " + annots + "/Parent ";
-    text += integer_text(pg_obj_no) + " 0 R /MediaBox [0 0 " + fixed_number_text(output.pg_width, 3) + " " +
-            fixed_number_text(output.pg_height, 3) + "] /Resources <</XObject <<";
+    std::string text = object_head(number) + head + " /Resources <</XObject <<";
     text += "/P" + form + " " + form + " 0 R ";
     for (const long picture : pictures)
         text += "/Im" + integer_text(picture) + " " + integer_text(picture) + " 0 R ";
@@ -243,15 +231,12 @@ void variable_writer::multi_barcode_objects()
         const std::size_t t = static_cast<std::size_t>(page.template_page);
         const long form_number = integer_value(s.pages[t]);
         const std::string form = integer_text(form_number);
-        const page_box box = read_page_box(s.page_dim[t]);
-        output.pg_dim = box.text;
-        output.pg_left = box.left;
-        output.pg_bottom = box.bottom;
-        output.pg_width = box.width;
-        output.pg_height = box.height;
+        const new_page shown = start_new_page(t, pg_obj_no);
+        const page_box& box = shown.box;
         const long page_number = s.last_obj++;
 
-        content = "/P" + form + " Do";
+        content = shown.origin;
+        content += "/P" + form + " Do";
         content += cr;
         const page_context context{job_, page, box.width, box.height};
         page_pictures.clear();
@@ -273,7 +258,7 @@ void variable_writer::multi_barcode_objects()
                                               integer_text(static_cast<long>(content.size())) + " >>" + cr +
                                               "stream\r\n" + content + cr + "endstream" + cr + "endobj");
         output.put_object(page_number,
-                          page_object(page_number, content_number, form, annots_of(form_number), page_pictures));
+                          page_object(page_number, content_number, shown.head, form, page_pictures));
         page_nos.push_back(page_number);
         ++s.last_obj;
     }

@@ -55,7 +55,7 @@ private:
     void write_gradient_objects();
     void write_barcode_objects();
     void multi_barcode_objects();
-    std::string page_object(long number, long content, const std::string& form, const std::string& annots,
+    std::string page_object(long number, long content, const std::string& head, const std::string& form,
                             const std::vector<long>& pictures) const;
     // The rows' parts on one page; each appends to the page's content.
     void write_text_row(std::string& content, const row_settings& row, const page_context& page);
@@ -69,13 +69,11 @@ private:
     struct picture;
     picture embed_picture(const std::string& name);
     std::string rewrite_destination(const std::string& destination);
-    const std::string& annots_of(long page_number);
 
     variable_job job_;
     std::vector<row_settings> rows_;
     page_plan plan_;
     std::string shared_resources_; // the /Shading, /Font and /ExtGState entries every page lists
-    std::unordered_map<long, std::string> annots_;
 
     // The pictures of the output in hand, by name: their image objects and
     // sizes in pixels; object 0 (and the message) for a name that could not be embedded.
