@@ -433,18 +433,8 @@ void run_shapes(shapes_writer& writer, const std::vector<std::string>& inputs, c
 {
     if (!writer.prepare())
         return;
-    run_each_input(
-        writer, inputs, idle_caption,
-        [&](std::size_t i, output_run& run) {
-            return writer.read_input(inputs[i]) && writer.analyze_shapes() && writer.write_pdf(run);
-        },
-        [&](const output_run& run) {
-            // The report counts the outputs actually written.
-            if (inputs.size() > 1)
-                return "Shapes added to " + integer_text(run.written_count()) + " files.";
-            return file_name_of(writer.output.pdf_out) + " file created.";
-        },
-        input_done);
+    run_overlay_inputs(writer, inputs, idle_caption, "Shapes", [&](output_run& run) { return writer.write_pdf(run); },
+                       input_done);
 }
 
 } // namespace qv::shapes

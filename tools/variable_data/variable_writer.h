@@ -48,7 +48,40 @@ public:
     long font_obj = 0;                // the first font's dictionary
     long icc_object = 0;              // the pictures' colour space
     long pg_obj_no = 0;               // the new page tree
-    std::vector<long> page_nos;       // the produced pages, in order
+    // The produced pages, in order: kept as runs of numbers two apart (a
+    // page and its content), a few bytes for any number of pages.
+    class page_numbers {
+    public:
+        void clear() { runs_.clear(); }
+        void add(long n)
+        {
+            if (!runs_.empty() && runs_.back().first + 2 * runs_.back().count == n)
+                ++runs_.back().count;
+            else
+                runs_.push_back({n, 1});
+        }
+        template <typename F> void for_each(F&& f) const
+        {
+            for (const run& r : runs_)
+                for (long k = 0; k < r.count; ++k)
+                    f(r.first + 2 * k);
+        }
+        long size() const
+        {
+            long n = 0;
+            for (const run& r : runs_)
+                n += r.count;
+            return n;
+        }
+
+    private:
+        struct run {
+            long first;
+            long count;
+        };
+        std::vector<run> runs_;
+    };
+    page_numbers page_nos;
 
 private:
     void write_opacity_states();
@@ -80,7 +113,8 @@ private:
     struct picture {
         long object = 0;
         double px_width = 0;
-        double px_height = 0;
+        double px_height = 0; // as shown: a quarter-turned picture's sides exchanged
+        int orientation = 1;  // Exif orientation, as the picture loader applies it
         std::string message;
     };
     std::unordered_map<std::string, picture> pictures_;
