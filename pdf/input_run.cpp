@@ -1,6 +1,7 @@
 #include "pdf/input_run.h"
 
 #include "pdf/dialogs.h"
+#include "pdf/number_text.h"
 
 namespace qv {
 
@@ -30,6 +31,24 @@ void run_each_input(pdf_writer& writer, const std::vector<std::string>& inputs, 
     }
     writer.progress().file_name("");
     launch_output(run, open_when_done);
+}
+
+void run_overlay_inputs(pdf_writer& writer, const std::vector<std::string>& inputs, const std::string& idle_caption,
+                        const std::string& what, const std::function<bool(output_run& run)>& write,
+                        const std::function<void()>& input_done, bool open_when_done)
+{
+    run_each_input(
+        writer, inputs, idle_caption,
+        [&](std::size_t i, output_run& run) {
+            return writer.read_input(inputs[i]) && writer.analyze_shapes() && write(run);
+        },
+        [&](const output_run& run) {
+            // The report counts the outputs actually written.
+            if (inputs.size() > 1)
+                return what + " added to " + integer_text(run.written_count()) + " files.";
+            return file_name_of(writer.output.pdf_out) + " file created.";
+        },
+        input_done, open_when_done);
 }
 
 } // namespace qv

@@ -26,4 +26,12 @@ void run_each_input(pdf_writer& writer, const std::vector<std::string>& inputs, 
                     const std::function<std::string(const output_run& run)>& summary,
                     const std::function<void()>& input_done = {}, bool open_when_done = settings().open_when_done);
 
+// The run of a tool that draws over every page of each input (shapes,
+// variable data): each input read, analysed for its pages and handed to
+// `write`; a run of one input closes with "<output name> file created.", a
+// run of several with "<what> added to <n> files." (n the outputs written).
+void run_overlay_inputs(pdf_writer& writer, const std::vector<std::string>& inputs, const std::string& idle_caption,
+                        const std::string& what, const std::function<bool(output_run& run)>& write,
+                        const std::function<void()>& input_done = {}, bool open_when_done = settings().open_when_done);
+
 } // namespace qv

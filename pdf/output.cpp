@@ -9,6 +9,7 @@
 #include <climits>
 #include <charconv>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 
 #include "pdf/dialogs.h"
@@ -147,6 +148,9 @@ void output_index::reset_index()
     obj_loc.assign(1, 0);
     obj_end.assign(1, 0);
     obj_gen.assign(1, 0);
+    numbered_first = -1;
+    numbered_offsets.clear();
+    numbered_offsets.shrink_to_fit();
 }
 
 void output_index::sort_by_number()
@@ -251,42 +255,129 @@ void pdf_output_state::put_object(long number, const std::string& text)
     obj_end.push_back(position_);
 }
 
+void pdf_output_state::start_numbered(long first, std::size_t reserve)
+{
+    numbered_first = first;
+    numbered_offsets.clear();
+    numbered_offsets.reserve(reserve);
+}
+
+void pdf_output_state::put_numbered_object(long number, const std::string& text)
+{
+    if (numbered_first < 0 || number < numbered_first || object_header_generation(number, text).value_or(0) != 0) {
+        put_object(number, text);
+        return;
+    }
+    const auto at = static_cast<std::size_t>(number - numbered_first);
+    if (at >= numbered_offsets.size())
+        numbered_offsets.resize(at + 1, 0);
+    numbered_offsets[at] = static_cast<unsigned long long>(position_) + 1;
+    write_bytes(text);
+    write_bytes(std::string(1, cr));
+}
+
+void pdf_output_state::put_object_in_pieces(
+    long number, const std::function<void(const std::function<void(const std::string&)>&)>& pieces)
+{
+    obj_loc.push_back(position_);
+    obj_no.push_back(number);
+    obj_gen.push_back(0);
+    pieces([this](const std::string& piece) { write_bytes(piece); });
+    write_bytes(std::string(1, cr));
+    obj_end.push_back(position_);
+}
+
+namespace {
+
+// The objects of an output in number order: the rows (sorted) and the
+// numbered block merged. A number written twice keeps its first row.
+class index_walk {
+public:
+    explicit index_walk(const output_index& index) : index_(index) { skip_unwritten(); }
+    bool done() const { return row_ >= index_.obj_no.size() && block_ >= index_.numbered_offsets.size(); }
+    long number() const
+    {
+        const long block = block_ < index_.numbered_offsets.size() ? index_.numbered_first + static_cast<long>(block_)
+                                                                   : std::numeric_limits<long>::max();
+        return row_ < index_.obj_no.size() ? std::min(index_.obj_no[row_], block) : block;
+    }
+    // The entry of the number in hand: its offset and generation.
+    std::pair<long, long> entry() const
+    {
+        if (row_ < index_.obj_no.size() && index_.obj_no[row_] == number())
+            return {index_.obj_loc[row_], index_.obj_gen[row_]};
+        return {static_cast<long>(index_.numbered_offsets[block_] - 1), 0};
+    }
+    void step()
+    {
+        const long n = number();
+        while (row_ < index_.obj_no.size() && index_.obj_no[row_] == n)
+            ++row_;
+        if (block_ < index_.numbered_offsets.size() && index_.numbered_first + static_cast<long>(block_) == n) {
+            ++block_;
+            skip_unwritten();
+        }
+    }
+
+private:
+    void skip_unwritten()
+    {
+        while (block_ < index_.numbered_offsets.size() && index_.numbered_offsets[block_] == 0)
+            ++block_;
+    }
+    const output_index& index_;
+    std::size_t row_ = 0;
+    std::size_t block_ = 0;
+};
+
+} // namespace
+
 bool pdf_output_state::write_xref_table(const std::string& root)
 {
     if (!out_stream_)
         return false;
     sort_by_number();
     const long xref_offset = position_;
-    const long size = obj_no.back() + 1;
+    long size = obj_no.back() + 1;
+    for (std::size_t at = numbered_offsets.size(); at > 0; --at)
+        if (numbered_offsets[at - 1] != 0) {
+            size = std::max(size, numbered_first + static_cast<long>(at));
+            break;
+        }
     std::string table;
-    table.reserve(obj_no.size() * 20 + 100);
+    // The table goes out in pieces of this size, not whole: 20 bytes an object.
+    constexpr std::size_t piece = 1 << 16;
+    table.reserve(piece + 100);
     table += "xref";
     table += cr;
     // One subsection with free entries for the unused numbers, except that a
     // run of more than max_free_run unused numbers ends it and the next number
     // in use starts a new one: a high object number costs one line.
-    std::size_t j = 0;
-    while (j < obj_no.size()) {
-        const long first = obj_no[j];
-        std::size_t k = j;
-        while (k + 1 < obj_no.size() && obj_no[k + 1] - obj_no[k] - 1 <= max_free_run)
-            ++k;
-        const long last = obj_no[k];
+    index_walk walk(*this);
+    while (!walk.done()) {
+        const long first = walk.number();
+        index_walk ahead = walk;
+        long last = first;
+        for (ahead.step(); !ahead.done() && ahead.number() - last - 1 <= max_free_run; ahead.step())
+            last = ahead.number();
         table += integer_text(first) + " " + integer_text(last - first + 1) + '\n';
         for (long n = first; n <= last; ++n) {
-            while (j < obj_no.size() && obj_no[j] < n)
-                ++j; // a number written twice keeps its first row
-            if (j < obj_no.size() && obj_no[j] == n) {
-                if (obj_loc[j] > max_entry_offset)
+            if (walk.number() == n) {
+                const auto [offset, generation] = walk.entry();
+                if (offset > max_entry_offset)
                     write_error_ = EFBIG;
-                table += zero_padded(obj_loc[j], 10);
-                table += n == 0 ? " 65535 f " : " " + zero_padded(obj_gen[j], 5) + " n ";
+                table += zero_padded(offset, 10);
+                table += n == 0 ? " 65535 f " : " " + zero_padded(generation, 5) + " n ";
+                walk.step();
             } else {
                 table += "0000000000 00000 f ";
             }
             table += cr;
+            if (table.size() >= piece) {
+                write_bytes(table);
+                table.clear();
+            }
         }
-        j = k + 1;
     }
     table += "trailer";
     table += cr;

@@ -8,6 +8,7 @@
 // leaves half a file and never destroys the file that stood there. A run
 // record keeps every run from overwriting one of its own inputs or outputs.
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,6 +86,13 @@ struct output_index {
     std::vector<long> obj_end; // offset just after the CR that follows the object
     std::vector<long> obj_gen;
 
+    // Objects of a long run of numbers (a run's produced pages), kept apart
+    // from the rows above by their number alone: 8 bytes an object and no
+    // sort. Offsets are kept plus one, 0 standing for a number not written;
+    // generation 0 only. numbered_first is -1 until a block is started.
+    long numbered_first = -1;
+    std::vector<unsigned long long> numbered_offsets;
+
     // Empties the index and enters object 0 (offset 0, end 0).
     void reset_index();
     // Sorts the rows by object number, ascending, the values of a row moving together.
@@ -120,6 +128,17 @@ public:
 
     // Writes the object's text and one CR, and records it in the index.
     void put_object(long number, const std::string& text);
+    // The same for one of many objects whose numbers follow each other
+    // closely from the number that start_numbered gave (`reserve` of them
+    // expected): indexed in the numbered block, so that an output of millions
+    // of pages holds 8 bytes for each of their objects. An object of another
+    // generation, below the block or put before it started, goes to the rows
+    // as put_object does.
+    void start_numbered(long first, std::size_t reserve);
+    void put_numbered_object(long number, const std::string& text);
+    // Writes an object given in pieces (a long /Kids array), recorded in the
+    // rows as put_object does; `pieces` calls its argument with each piece.
+    void put_object_in_pieces(long number, const std::function<void(const std::function<void(const std::string&)>&)>& pieces);
 
     // Writes the table, the trailer with /Root `root`, startxref and "%%EOF",
     // then puts the file in place. True when the output was written completely.

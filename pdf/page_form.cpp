@@ -88,4 +88,20 @@ std::string page_form_object(long n, const page_box& box, const std::string& res
     return text;
 }
 
+std::string new_page_head(const page_box& box, const std::string& annots, long parent)
+{
+    std::string head = annots.empty() ? "<</Type /Page /Parent " : "<</Type /Page /Annots " + annots + "/Parent ";
+    head += integer_text(parent) + " 0 R /MediaBox [" + rounded_number_text(box.left) + " " +
+            rounded_number_text(box.bottom) + " " + fixed_number_text(box.left + box.width, 3) + " " +
+            fixed_number_text(box.bottom + box.height, 3) + "]";
+    return head;
+}
+
+std::string page_origin(const page_box& box)
+{
+    if (box.left == 0 && box.bottom == 0)
+        return {};
+    return "1 0 0 1 " + rounded_number_text(box.left) + " " + rounded_number_text(box.bottom) + " cm" + cr;
+}
+
 } // namespace qv

@@ -39,4 +39,16 @@ std::vector<std::string> filter_names(const std::string& filter_value);
 // the "/Resources ..." text (or "").
 std::string page_form_object(long n, const page_box& box, const std::string& resources, const std::string* content);
 
+// A new page object that shows an input page through its page form stands in
+// that page's own coordinates, so its annotations (placed in them) stay where
+// they were: the object's opening, "<</Type /Page", the input page's /Annots
+// value when it has one, the parent reference and the media box at the box's
+// real corners (a box at 0,0 reads "[0 0 W H]", W and H with three decimals).
+std::string new_page_head(const page_box& box, const std::string& annots, long parent);
+
+// What a new page's drawing starts with so that a page form and everything
+// placed from its lower left corner land on that box: "" for a box at 0,0,
+// otherwise a move to its corner and a CR.
+std::string page_origin(const page_box& box);
+
 } // namespace qv

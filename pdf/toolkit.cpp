@@ -1,5 +1,6 @@
 #include "pdf/toolkit.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -330,13 +331,19 @@ std::string intersect_boxes(const std::string& first, const std::string& second,
             pos = sp + 1;
         }
     };
-    if (!first.empty())
-        values(first, current);
-    for (const std::string* box : {&second, &third}) {
+    // The first box present is taken whole, so a box whose corner lies below
+    // 0,0 keeps it: the start values only stand for a page without boxes.
+    bool taken = false;
+    for (const std::string* box : {&first, &second, &third}) {
         if (box->empty())
             continue;
         std::string v[4];
         values(*box, v);
+        if (!taken) {
+            std::copy(v, v + 4, current);
+            taken = true;
+            continue;
+        }
         for (int i = 0; i < 2; ++i)
             if (number_value(v[i]) > number_value(current[i]))
                 current[i] = v[i];

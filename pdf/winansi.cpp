@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace qv {
 namespace {
@@ -75,6 +76,19 @@ void append_utf8(std::string& out, char32_t code)
     }
 }
 
+// The Windows-1252 byte of a code point (-1 for a byte that is not UTF-8);
+// nothing for one the fonts cannot show.
+std::optional<char> winansi_byte(long code)
+{
+    if ((code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code <= 0xFF))
+        return static_cast<char>(code);
+    if (code > 0xFF)
+        for (std::size_t k = 0; k < high_codes.size(); ++k)
+            if (high_codes[k] == static_cast<char32_t>(code))
+                return static_cast<char>(0x80 + k);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string to_winansi(std::string_view utf8)
@@ -82,22 +96,38 @@ std::string to_winansi(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
-    while (i < utf8.size()) {
-        const long code = next_code_point(utf8, i);
-        if ((code >= 0x20 && code < 0x7F) || (code >= 0xA0 && code <= 0xFF)) {
-            out += static_cast<char>(code);
-            continue;
-        }
-        char mapped = '?';
-        if (code > 0xFF)
-            for (std::size_t k = 0; k < high_codes.size(); ++k)
-                if (high_codes[k] == static_cast<char32_t>(code)) {
-                    mapped = static_cast<char>(0x80 + k);
-                    break;
-                }
-        out += mapped;
-    }
+    while (i < utf8.size())
+        out += winansi_byte(next_code_point(utf8, i)).value_or('?');
     return out;
+}
+
+std::string unshowable_characters(std::string_view utf8)
+{
+    std::string names;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t start = i;
+        const long code = next_code_point(utf8, i);
+        if (winansi_byte(code))
+            continue;
+        std::string name;
+        if (code > 0xFF) {
+            name = "\"" + std::string(utf8.substr(start, i - start)) + "\"";
+        } else {
+            // A control character or a stray byte has no face of its own.
+            static const char digits[] = "0123456789ABCDEF";
+            const unsigned value = code < 0 ? static_cast<unsigned char>(utf8[start]) : static_cast<unsigned>(code);
+            name = code < 0 ? "byte 0x" : "U+00";
+            name += digits[(value >> 4) & 15];
+            name += digits[value & 15];
+        }
+        if (names.find(name) != std::string::npos)
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += name;
+    }
+    return names;
 }
 
 std::string from_winansi(std::string_view bytes)

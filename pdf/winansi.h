@@ -13,6 +13,12 @@ namespace qv {
 // character and a byte that is not valid UTF-8 give "?".
 std::string to_winansi(std::string_view utf8);
 
+// The characters of UTF-8 text that to_winansi turns into "?", each once, in
+// the order met: as themselves in quotes ("\"ő\", \"Ł\""), a control
+// character as "U+0009", a byte that is not UTF-8 as "byte 0xFF". "" when the
+// fonts show every one.
+std::string unshowable_characters(std::string_view utf8);
+
 // Windows-1252 bytes as UTF-8 (for outside text files that are not valid
 // UTF-8). The five codes Windows-1252 leaves undefined become the C1
 // characters of the same number.

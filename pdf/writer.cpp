@@ -74,17 +74,20 @@ void pdf_writer::blank()
     output.abandon();
     output.reset_index();
     lookups_valid_ = false;
+    annots_.clear();
 }
 
 bool pdf_writer::analyze()
 {
     lookups_valid_ = false;
+    annots_.clear();
     return pdf_reader::analyze() && every_page_sized();
 }
 
 bool pdf_writer::analyze_shapes()
 {
     lookups_valid_ = false;
+    annots_.clear();
     return pdf_reader::analyze_shapes() && every_page_sized();
 }
 
@@ -261,6 +264,30 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
     return true;
 }
 
+page_box pdf_writer::take_page_box(std::size_t i)
+{
+    const page_box box = read_page_box(i < state.page_dim.size() ? state.page_dim[i] : std::string());
+    output.pg_dim = box.text;
+    output.pg_left = box.left;
+    output.pg_bottom = box.bottom;
+    output.pg_width = box.width;
+    output.pg_height = box.height;
+    return box;
+}
+
+pdf_writer::new_page pdf_writer::start_new_page(std::size_t i, long parent)
+{
+    new_page page;
+    page.box = take_page_box(i);
+    const long n = i < state.pages.size() ? integer_value(state.pages[i]) : 0;
+    auto found = annots_.find(n);
+    if (found == annots_.end())
+        found = annots_.emplace(n, n > 0 ? dict_value(get_object(n), "Annots") : std::string()).first;
+    page.head = new_page_head(page.box, found->second, parent);
+    page.origin = page_origin(page.box);
+    return page;
+}
+
 std::optional<std::string> pdf_writer::newc_xobj(long n)
 {
     const long position = page_position(n);
@@ -270,12 +297,7 @@ std::optional<std::string> pdf_writer::newc_xobj(long n)
     // The box is already turned by an inherited /Rotate, so the rotation
     // follows the page tree the same way.
     const long rotation = quarter_turn(integer_value(get_page_dimension(n, "Rotate")));
-    const page_box box = read_page_box(i < state.page_dim.size() ? state.page_dim[i] : std::string());
-    output.pg_dim = box.text;
-    output.pg_left = box.left;
-    output.pg_bottom = box.bottom;
-    output.pg_width = box.width;
-    output.pg_height = box.height;
+    const page_box box = take_page_box(i);
 
     if (i >= state.cxstream.size() || state.cxstream[i].empty())
         return page_form_object(n, box, std::string(), nullptr);

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "pdf/output.h"
+#include "pdf/page_form.h"
 #include "pdf/reader.h"
 
 namespace qv {
@@ -79,6 +80,20 @@ public:
     // when the drawing cannot be decoded.
     virtual std::optional<std::string> newc_xobj(long n);
 
+    // The box of page i of the list (real corners), also left in output.pg_dim
+    // and friends for what is placed on it.
+    page_box take_page_box(std::size_t i);
+    // A new page object that shows page i of the list, under the page tree
+    // `parent`: the page's box (taken as above), the object's opening with that
+    // box and the page's own annotations (new_page_head), and what its drawing
+    // starts with (page_origin).
+    struct new_page {
+        page_box box;
+        std::string head;
+        std::string origin;
+    };
+    new_page start_new_page(std::size_t i, long parent);
+
     // Named destinations: fills dest_names and dest_objects from the name tree.
     virtual void get_dests();
     // Outline items: fills bmo, bmd and bmp, breadth-first.
@@ -99,6 +114,7 @@ private:
     // The lookups follow the lists; every step that refills a list drops them.
     void refresh_lookups();
 
+    std::unordered_map<long, std::string> annots_; // /Annots value by page object, read once per input
     std::unordered_map<long, long> page_positions_;
     std::unordered_set<long> content_streams_;
     std::unordered_map<long, long> holder_positions_;

@@ -8,7 +8,8 @@
 # information tool's pass and standard conversion on 20,000 pages; then the
 # combine tool on two 5,000-page documents beside qpdf --empty --pages; then
 # the shapes tool on 1,000 and 2,000 pages beside qpdf's page copy and overlay; then
-# the variable-data run on 10,000 and 100,000 records beside qpdf; then the
+# the variable-data run on 10,000 and 100,000 records beside qpdf, and on 100,000
+# and 1,000,000 numbered pages with an EAN-13 (peak memory and time per page); then the
 # multiple-up tool on 1,000 and 10,000 pages beside qpdf --empty --pages; then
 # the photo tool's save of twenty 24-megapixel JPEGs beside ImageMagick's convert; then
 # the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.

@@ -3,7 +3,11 @@
 // number with six digits and a Code 128 of the record. Each size runs in a
 // process of its own, so its time and peak memory are its own; beside it,
 // qpdf reading and writing the same pages once, and qpdf repeating the
-// template page as often. Run by scripts/bench.sh, or by hand:
+// template page as often. Then the same template turned into 100,000 and
+// 1,000,000 pages without a data file, each with its running number and an
+// EAN-13 of it: the peak memory must not grow with the pages (less than 20 MB
+// between the two) and the time per page stays within 1.2 times. Run by
+// scripts/bench.sh, or by hand:
 //   variable_bench [folder] [records...]
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdf/dialogs.h"
@@ -70,6 +75,23 @@ qv::variable::variable_job job_of(long records)
     return job;
 }
 
+// Numbered pages without a data file: the running number of twelve digits as
+// text and as an EAN-13 symbol.
+qv::variable::variable_job numbered_job(long pages)
+{
+    using namespace qv::variable;
+    variable_job job;
+    variable_row number, code;
+    number.cells = {"Text", "20", "240", "Left", "0", "", "5", "", "1", "12", "0 0 0 1,None,.25,100,100"};
+    code.cells = {"EAN 13", "20", "200", "Left", "0", "40", "15", "", "1", "12", "0 0 0 1,0 0 0 1"};
+    job.rows = {number, code};
+    job.digits = "12";
+    job.odd_even = page_choice::selected;
+    job.pg_no = "1";
+    job.pg_qty = std::to_string(pages);
+    return job;
+}
+
 // Messages go to standard error, counted; none is expected.
 struct quiet_dialogs : qv::dialog_service {
     void message(const std::string& text, const qv::dialog_context&) override { std::cerr << "message: " << text << "\n"; }
@@ -111,12 +133,12 @@ measured spawn(const std::vector<std::string>& args)
     return m;
 }
 
-int run_one(const std::string& input, long records)
+int run_one(const std::string& input, long records, bool numbered)
 {
     quiet_dialogs dialogs;
     qv::set_dialogs(&dialogs);
     qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
-    const qv::variable::variable_job job = job_of(records);
+    const qv::variable::variable_job job = numbered ? numbered_job(records) : job_of(records);
     qv::variable::variable_writer writer;
     qv::variable::run_variable_data(writer, job, {input});
     qv::set_dialogs(nullptr);
@@ -133,8 +155,8 @@ void report(const std::string& what, const measured& m)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::string(argv[1]) == "--run")
-        return run_one(argv[2], std::atol(argv[3]));
+    if (argc == 4 && (std::string(argv[1]) == "--run" || std::string(argv[1]) == "--run-numbered"))
+        return run_one(argv[2], std::atol(argv[3]), std::string(argv[1]) == "--run-numbered");
 
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "variable_bench";
     std::vector<long> sizes;
@@ -174,5 +196,26 @@ int main(int argc, char** argv)
         else
             std::printf("  time against the first size: %.2f times\n", ours.seconds / first);
     }
+
+    // Numbered pages: memory flat in the pages produced, time in proportion.
+    std::printf("Numbered pages with an EAN-13, no data file:\n");
+    std::vector<std::pair<long, measured>> numbered;
+    for (const long pages : {100000L, 1000000L}) {
+        const fs::path dir = folder / ("numbered-" + std::to_string(pages));
+        fs::create_directories(dir);
+        const std::string input = (dir / "t.pdf").string();
+        std::ofstream(input, std::ios::binary) << template_page();
+        const measured m = spawn({self, "--run-numbered", input, std::to_string(pages)});
+        report(std::to_string(pages) + " pages", m);
+        std::printf("  %-44s %8.2f us\n", "time per page", m.seconds / pages * 1e6);
+        fs::remove(dir / "t_variable.pdf");
+        numbered.emplace_back(pages, m);
+    }
+    const auto& [small_pages, small] = numbered.front();
+    const auto& [large_pages, large] = numbered.back();
+    const double growth_mb = (large.peak_kb - small.peak_kb) / 1024.0;
+    const double per_page = (large.seconds / large_pages) / (small.seconds / small_pages);
+    std::printf("  peak memory grows by %.1f MB (less than 20 wanted), time per page %.2f times (at most 1.2)%s\n",
+                growth_mb, per_page, growth_mb < 20 && per_page <= 1.2 ? "" : "  (outside the bounds)");
     return 0;
 }

@@ -35,12 +35,22 @@ std::string make_jpeg(const jpeg_options& o)
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
                           static_cast<unsigned>(exif.size()));
     }
+    if (o.orientation > 0) {
+        // A big-endian TIFF header and one directory of one entry: 0x0112, a SHORT.
+        const std::string exif = std::string("Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 25) +
+                                 static_cast<char>(o.orientation) + std::string("\0\0\0\0\0\0", 6);
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
+                          static_cast<unsigned>(exif.size()));
+    }
     std::vector<JSAMPLE> row(static_cast<std::size_t>(o.width * o.components));
     std::srand(7);
     while (cinfo.next_scanline < cinfo.image_height) {
+        const bool upper = static_cast<int>(cinfo.next_scanline) < o.height / 3;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            const unsigned char value = o.noise ? static_cast<unsigned char>(std::rand() & 0xFF)
-                                                : o.colour[i % static_cast<std::size_t>(o.components)];
+            const bool corner = upper && static_cast<int>(i) / o.components < o.width / 3;
+            const unsigned char value = o.dark_corner ? (corner ? 0 : 255)
+                                        : o.noise     ? static_cast<unsigned char>(std::rand() & 0xFF)
+                                                      : o.colour[i % static_cast<std::size_t>(o.components)];
             row[i] = o.components == 4 ? static_cast<JSAMPLE>(255 - value) : value;
         }
         JSAMPROW rows[] = {row.data()};

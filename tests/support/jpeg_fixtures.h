@@ -15,6 +15,8 @@ struct jpeg_options {
     bool progressive = false;                   // a SOF2 frame
     int restart_interval = 0;                   // restart markers every so many MCU rows
     bool exif_thumbnail = false;                // an APP1 Exif segment holding an 8 x 8 JPEG
+    int orientation = 0;                        // 1-8: an APP1 Exif segment with that orientation
+    bool dark_corner = false;                   // the stored picture's top-left third black, the rest white
 };
 
 // The bytes of the JPEG file.

@@ -67,4 +67,52 @@ pdf_builder page_kinds_document()
     return b;
 }
 
+pdf_builder offset_box_document()
+{
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [-200 -300 412 492]>>");
+    const std::string resources = "/Resources <</Font <</F1 8 0 R>>>>";
+    const std::string drawing = page_marks(-200, -300, 412, 492) + "\nBT /F1 24 Tf -150 0 Td (Offset) Tj ET";
+    b.object(3, "<</Type /Page /Parent 2 0 R /Contents 4 0 R " + resources + " /Annots [7 0 R]>>");
+    b.stream(4, "", drawing);
+    b.object(5, "<</Type /Page /Parent 2 0 R /Contents 6 0 R " + resources + ">>");
+    b.stream(6, "", drawing);
+    b.object(7, "<</Type /Annot /Subtype /Link /Rect [-160 -10 -40 30] /Border [0 0 0] "
+                "/A <</S /URI /URI (https://example.com/)>>>>");
+    b.object(8, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
+    return b;
+}
+
+pdf_builder annotated_document()
+{
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [20 0 R 21 0 R]>>>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 /MediaBox [0 0 300 400]>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /Contents 6 0 R /Annots [10 0 R 11 0 R 20 0 R]>>");
+    b.object(4, "<</Type /Page /Parent 2 0 R /Contents 7 0 R /Annots 9 0 R>>");
+    b.object(5, "<</Type /Page /Parent 2 0 R /Contents 8 0 R>>");
+    for (int n = 6; n <= 8; ++n)
+        b.stream(n, "", page_marks(0, 0, 300, 400));
+    b.object(9, "[12 0 R 13 0 R 14 0 R 21 0 R]");
+    const auto link = [](int x) {
+        return "<</Type /Annot /Subtype /Link /Rect [" + std::to_string(x) + " 350 " + std::to_string(x + 40) +
+               " 370] /Border [0 0 0] /A <</S /URI /URI (https://example.com/)>>>>";
+    };
+    b.object(10, link(10));
+    b.object(11, link(60));
+    b.object(12, link(10));
+    b.object(13, link(60));
+    b.object(14, link(110));
+    const auto field = [](const char* name, const double box[4], int page, int appearance) {
+        return std::string("<</Type /Annot /Subtype /Widget /FT /Tx /T (") + name + ") /V (Filled) /F 4 /Rect [" +
+               num(box[0]) + " " + num(box[1]) + " " + num(box[2]) + " " + num(box[3]) + "] /P " +
+               std::to_string(page) + " 0 R /AP <</N " + std::to_string(appearance) + " 0 R>>>>";
+    };
+    b.object(20, field("first", annotated_field_boxes[0], 3, 22));
+    b.object(21, field("second", annotated_field_boxes[1], 4, 22));
+    b.stream(22, "/Type /XObject /Subtype /Form /BBox [0 0 100 40]", "0.2 g 0 0 100 40 re f");
+    return b;
+}
+
 } // namespace qvtest

@@ -21,4 +21,18 @@ pdf_builder page_kinds_document();
 inline constexpr int page_kinds_count = 7;
 inline constexpr int page_kinds_blank_page = 7;
 
+// Pages whose media box [-200 -300 412 492] does not start at 0,0 (612 x 792
+// seen), as some producers write them: catalog 1, page tree 2, pages 3 and 5
+// with contents 4 and 6 (the corner marks of that box and the word "Offset" in
+// Helvetica (font 8) at -150,0), and a link 7 on page 3 over the word, at
+// [-160 -10 -40 30].
+pdf_builder offset_box_document();
+
+// Three 300 x 400 pages that carry annotations: page 1 two links and a text
+// field whose appearance fills its box [160 40 260 80] dark (0.2 g), page 2
+// three links and a text field over [70 150 170 190], page 3 none; the catalog
+// lists both fields in its /AcroForm. Page 2's /Annots is an indirect array.
+pdf_builder annotated_document();
+inline constexpr double annotated_field_boxes[2][4] = {{160, 40, 260, 80}, {70, 150, 170, 190}};
+
 } // namespace qvtest

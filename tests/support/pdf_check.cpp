@@ -1,5 +1,6 @@
 #include "support/pdf_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -127,6 +128,33 @@ std::string quoted(const std::string& line)
     return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
 }
 
+// The references in the array that follows the first "/Annots" of an object
+// as `qpdf --show-object` prints it; -1 when the value is a reference itself,
+// whose number goes to `array_object`.
+int annots_in(const std::string& object, std::string& array_object)
+{
+    std::size_t at = object.find("/Annots");
+    if (at == std::string::npos)
+        return 0;
+    at = object.find_first_not_of(' ', at + 7);
+    if (at == std::string::npos)
+        return 0;
+    if (object[at] != '[') {
+        array_object = object.substr(at, object.find(' ', at) - at);
+        return -1;
+    }
+    const std::size_t close = object.find(']', at);
+    int count = 0;
+    for (std::size_t r = object.find(" R", at); r < close; r = object.find(" R", r + 2))
+        ++count;
+    return count;
+}
+
+std::string shown_object(const std::string& path, const std::string& number)
+{
+    return run_command("qpdf --show-object=" + number + " " + shell_quote(path)).output;
+}
+
 } // namespace
 
 layer_groups layer_groups_of(const std::string& path)
@@ -182,6 +210,29 @@ layer_groups layer_groups_of(const std::string& path)
         break;
     }
     return groups;
+}
+
+std::vector<int> page_annotation_counts(const std::string& path)
+{
+    std::vector<int> counts;
+    const auto r = run_command("qpdf --json --json-key=pages " + shell_quote(path));
+    if (r.exit_code != 0)
+        return counts;
+    // The page's own entry; its pictures and outline items are listed deeper.
+    const std::string key = "\n      \"object\": \"";
+    for (std::size_t at = r.output.find(key); at != std::string::npos; at = r.output.find(key, at + 1)) {
+        const std::size_t start = at + key.size();
+        const std::string number = r.output.substr(start, r.output.find(' ', start) - start);
+        std::string array_object;
+        int count = annots_in(shown_object(path, number), array_object);
+        if (count < 0) {
+            // An indirect array: "[ 4 0 R ]" is what it shows.
+            std::string none;
+            count = annots_in("/Annots " + shown_object(path, array_object), none);
+        }
+        counts.push_back(std::max(count, 0));
+    }
+    return counts;
 }
 
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options)

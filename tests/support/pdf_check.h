@@ -40,6 +40,11 @@ struct layer_groups {
 };
 layer_groups layer_groups_of(const std::string& path);
 
+// How many annotations each page lists in its /Annots (direct or through a
+// reference to the array), page by page as `qpdf --json` lists the pages;
+// empty when qpdf cannot read the file.
+std::vector<int> page_annotation_counts(const std::string& path);
+
 // Converts a file with qpdf, for fixtures: e.g. {"--object-streams=generate"}.
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options);
 

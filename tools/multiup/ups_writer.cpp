@@ -178,15 +178,7 @@ void ups_writer::write_sheet(long number, const std::vector<long>& forms, const 
     output.put_object(number + 1, sheet_content_object(number + 1, content, true));
 }
 
-void ups_writer::set_page_box(std::size_t i)
-{
-    const page_box box = read_page_box(state.page_dim[i]);
-    output.pg_dim = box.text;
-    output.pg_left = box.left;
-    output.pg_bottom = box.bottom;
-    output.pg_width = box.width;
-    output.pg_height = box.height;
-}
+void ups_writer::set_page_box(std::size_t i) { take_page_box(i); }
 
 void ups_writer::drop_mixed()
 {

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include "pdf/text_utils.h"
+#include "ui/picture_loader.h"
 
 namespace qv::photos {
 
@@ -25,17 +26,14 @@ std::string all_image_file_types();
 // True when the file name has an extension of one of the three types (ignoring case).
 bool is_picture_file_name(const std::string& file_name);
 
-// The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
-// resolution; nothing when the file cannot be read as a picture.
-std::optional<QImage> open_picture(const std::string& path);
+// The loader lives in ui/, where variable data reaches it too.
+using qv::open_picture;
+using qv::picture_memory_limit_mb;
 
 // "<name> cannot be read as a picture."
 std::string unreadable_picture_message(const std::string& file_name);
 
 // A picture's horizontal resolution in whole dots per inch.
 int horizontal_resolution(const QImage& picture);
-
-// The largest picture the loader reads, in megabytes of pixels.
-inline constexpr int picture_memory_limit_mb = 1024;
 
 } // namespace qv::photos

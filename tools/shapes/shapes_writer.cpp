@@ -195,6 +195,12 @@ std::optional<shape_plan> plan_shapes(const shape_settings& fields)
 
     if (fields.lbc == free_kind) {
         plan.free = read_free_path(fields.path_box);
+        // A path typed on one line is read as the placement line, and so no path at all.
+        if (fields.path_box.find_first_of("\r\n|") == std::string::npos) {
+            show_message("The free path has one line only, and its first line is the placement line (CX,CY,W,H): "
+                         "write the path on the line after it.");
+            return std::nullopt;
+        }
         // The path goes into the content as typed: nothing but a path may stand there.
         if (!is_path_text(plan.free.path)) {
             show_message("The free path may only hold numbers and the path operators m, l, c, v, y, h and re.");
@@ -437,7 +443,6 @@ void shapes_writer::shape_objects()
     progress().progress_maximum(static_cast<long>(s.object_nos.size()) - 1);
 
     const bool shading = plan_.paint.stops >= 2;
-    const std::string page_head = "<</Type /Page /Parent " + integer_text(tree) + " 0 R /MediaBox [0 0 ";
     const std::string page_states = std::string(shading ? "/Shading<</Shqiv " + integer_text(sobj) + " 0 R>>" : "") +
                                     "/ExtGState <</qivn <</CA 1.00 /ca 1.00>> /qiv <</CA " + plan_.stroke_alpha +
                                     " /ca " + plan_.fill_alpha + ">>>>>> /Contents [";
@@ -445,20 +450,15 @@ void shapes_writer::shape_objects()
 
     for (long i = 0; i < count; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        const page_box box = read_page_box(s.page_dim[u]);
-        output.pg_dim = box.text;
-        output.pg_left = box.left;
-        output.pg_bottom = box.bottom;
-        output.pg_width = box.width;
-        output.pg_height = box.height;
+        const new_page shown = start_new_page(u, tree);
+        const page_box& box = shown.box;
         const shape_place at = place_shape(fields, box.width, box.height);
 
         const std::string page = field(s.pages[u], 1);
         std::string forms;
         if (!page.empty() && number_value(page) != 0)
             forms = "/P" + page + " " + page + " 0 R ";
-        output.put_object(next, integer_text(next) + " 0 obj" + cr + page_head + fixed_number_text(box.width, 3) +
-                                    " " + fixed_number_text(box.height, 3) + "] /Resources <</XObject <<" + forms +
+        output.put_object(next, integer_text(next) + " 0 obj" + cr + shown.head + " /Resources <</XObject <<" + forms +
                                     ">>" + page_states + integer_text(next + 1) + " 0 R ]>>" + cr + "endobj");
         ++next;
 
@@ -472,6 +472,8 @@ void shapes_writer::shape_objects()
             content += shape_copies(at);
             content += content_tail(at, form_draw);
         }
+        // Outside every save the shapes open, so it holds for the whole page.
+        content.insert(0, shown.origin);
         output.put_object(next, integer_text(next) + " 0 obj" + cr + "<</Length " +
                                     integer_text(static_cast<long>(content.size())) + ">>" + cr + "stream" + cr +
                                     "\n" + content + cr + "endstream" + cr + "endobj");
@@ -493,18 +495,8 @@ void run_shapes(shapes_writer& writer, const std::vector<std::string>& inputs, c
 {
     if (!writer.prepare())
         return;
-    run_each_input(
-        writer, inputs, idle_caption,
-        [&](std::size_t i, output_run& run) {
-            return writer.read_input(inputs[i]) && writer.analyze_shapes() && writer.write_pdf(run);
-        },
-        [&](const output_run& run) {
-            // The report counts the outputs actually written.
-            if (inputs.size() > 1)
-                return "Shapes added to " + integer_text(run.written_count()) + " files.";
-            return file_name_of(writer.output.pdf_out) + " file created.";
-        },
-        input_done);
+    run_overlay_inputs(writer, inputs, idle_caption, "Shapes", [&](output_run& run) { return writer.write_pdf(run); },
+                       input_done);
 }
 
 } // namespace qv::shapes

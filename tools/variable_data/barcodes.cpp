@@ -25,10 +25,18 @@ bool all_digits(std::string_view text)
 
 int digit(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
+// A message shows at most this much of the value it refuses.
+constexpr std::size_t shown_value = 200;
+
 barcode_value refused(std::string_view line, const char* what)
 {
-    return {false, {}, std::string(line) + what};
+    const std::string shown =
+        line.size() > shown_value ? std::string(line.substr(0, shown_value)) + "..." : std::string(line);
+    return {false, {}, shown + what};
 }
+
+// A symbol of more characters than this is no symbol a scanner reads.
+constexpr std::size_t most_symbol_characters = 80;
 
 barcode_value check_ean(std::string_view line, bool upc)
 {
@@ -128,6 +136,8 @@ barcode_value check_barcode_value(symbology code, std::string_view line)
     case symbology::ean_13: return check_ean(line, false);
     case symbology::upc_a: return check_ean(line, true);
     case symbology::code_39: {
+        if (line.size() > most_symbol_characters)
+            return refused(line, " is too long for Code 39 (at most 80 characters)");
         std::string value(line);
         for (char& c : value) {
             if (c >= 'a' && c <= 'z')
@@ -139,11 +149,15 @@ barcode_value check_barcode_value(symbology code, std::string_view line)
         return {true, value, {}};
     }
     case symbology::code_128:
+        if (line.size() > most_symbol_characters)
+            return refused(line, " is too long for Code 128 (at most 80 characters)");
         for (const char c : line)
             if (c < 32 || c > 126)
                 return refused(line, " is an invalid Code 128 value");
         return {true, std::string(line), {}};
     case symbology::interleaved_2_of_5:
+        if (line.size() > most_symbol_characters)
+            return refused(line, " is too long for Interleaved 2 of 5 (at most 80 digits)");
         if (!all_digits(line))
             return refused(line, " is an invalid Interleaved 2 of 5 value");
         return {true, line.size() % 2 == 1 ? "0" + std::string(line) : std::string(line), {}};

@@ -19,7 +19,9 @@ struct barcode_value {
 // Checks one line: EAN 13 12 or 13 digits, UPC A 11 or 12 (then a leading 0),
 // the check digit added or compared; Code 39 its 43 data characters (small
 // letters taken as capitals); Code 128 the characters of codes 32 to 126;
-// Interleaved 2 of 5 digits, with a leading 0 when their number is odd.
+// Interleaved 2 of 5 digits, with a leading 0 when their number is odd. Code
+// 39, Code 128 and Interleaved 2 of 5 take at most 80 characters. A message
+// shows at most 200 characters of the value.
 barcode_value check_barcode_value(symbology code, std::string_view line);
 
 // The EAN-13 check digit of the first twelve digits.

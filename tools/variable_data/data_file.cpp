@@ -32,6 +32,34 @@ std::string heading_question(std::string_view first_line)
     return std::string(first_line.substr(0, end)) + "\nIs this a heading ?";
 }
 
+bool holds_oversized_field(std::string_view text)
+{
+    if (text.size() <= most_field_bytes)
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = text.find('\t', start);
+        const std::size_t end = tab == std::string_view::npos ? text.size() : tab;
+        if (end - start > most_field_bytes)
+            return true;
+        if (tab == std::string_view::npos)
+            return false;
+        start = tab + 1;
+    }
+}
+
+std::string data_file_refusal(const std::vector<std::string>& lines, const std::string& name)
+{
+    if (lines.size() > most_records)
+        return name + " has more than 10,000,000 records (line " + integer_text(static_cast<long long>(most_records) + 1) +
+               ").";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (holds_oversized_field(lines[i]))
+            return name + " line " + integer_text(static_cast<long long>(i) + 1) +
+                   " holds a field longer than 64 KB.";
+    return {};
+}
+
 data_file data_file_records(std::vector<std::string> lines, bool heading)
 {
     data_file file;

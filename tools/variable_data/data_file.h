@@ -18,6 +18,19 @@ std::optional<std::vector<std::string>> data_file_lines(std::string_view bytes);
 // line end, then "Is this a heading ?".
 std::string heading_question(std::string_view first_line);
 
+// Outside text has bounds: a data-file field or a settings value longer than
+// this, or a data file of more records, is refused with a message that names
+// the file and line, and nothing is taken from it.
+inline constexpr std::size_t most_field_bytes = 64 * 1024;
+inline constexpr std::size_t most_records = 10'000'000;
+
+// The message that refuses the lines of data file `name` ("" when they keep
+// those bounds; the heading line counts as a record here).
+std::string data_file_refusal(const std::vector<std::string>& lines, const std::string& name);
+
+// True when a text holds a TAB-separated field longer than most_field_bytes.
+bool holds_oversized_field(std::string_view text);
+
 struct data_file {
     std::vector<std::string> head;     // field names: the heading's, or "1", "2", ...
     std::vector<std::string> filedata; // records, fields still joined by tabs

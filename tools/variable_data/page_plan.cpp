@@ -58,10 +58,8 @@ page_plan plan_pages(const variable_job& job, long page_count)
 {
     page_plan plan;
     plan.quantity = job.quantity_mode();
-    const bool selected = job.odd_even == page_choice::selected;
 
     long long to_make = page_count;
-    long template_page = -1;
     if (plan.quantity) {
         to_make = whole_number(job.pg_qty);
         const long long named = mirrors_across_width(job.pg_no) || mirrors_across_height(job.pg_no)
@@ -71,7 +69,7 @@ page_plan plan_pages(const variable_job& job, long page_count)
             plan.refused = page_plan::problem::no_template_page;
             return plan;
         }
-        template_page = static_cast<long>(named - 1);
+        plan.template_page = static_cast<long>(named - 1);
     }
     if (to_make > most_planned_pages) {
         plan.refused = page_plan::problem::too_many_pages;
@@ -80,49 +78,57 @@ page_plan plan_pages(const variable_job& job, long page_count)
     const long pages = static_cast<long>(std::max(0LL, to_make));
     plan.count = pages;
 
-    const long records = static_cast<long>(job.filedata.size());
-    if (records > 0) {
-        plan.not_enough_data = records < pages;
-        plan.excess_data = pages < records;
+    plan.records = static_cast<long>(job.filedata.size());
+    if (plan.records > 0) {
+        plan.not_enough_data = plan.records < pages;
+        plan.excess_data = pages < plan.records;
     }
 
     // The page list is expanded once into a lookup; nothing is searched per page.
     const std::string expanded = expand_page_list(job.pg_no, pages);
-    const page_lookup chosen(expanded);
-    std::string total = integer_text(pages);
+    plan.chosen = page_lookup(expanded);
+    plan.total = integer_text(pages);
     if (!trim_white(job.pg_no).empty() && !plan.quantity)
-        total = integer_text(count_of_list(expanded));
+        plan.total = integer_text(count_of_list(expanded));
 
-    const bool numbering = !job.num_start.empty();
-    const long digits = static_cast<long>(std::min<long long>(whole_number(job.digits), most_digits));
-    const std::string* of_total = job.of_pages && digits > 0 ? &total : nullptr;
-    long long running = whole_number(job.num_start) - 1;
-
-    plan.pages.reserve(static_cast<std::size_t>(pages));
-    for (long i = 0; i < pages; ++i) {
-        planned_page page;
-        page.template_page = plan.quantity ? template_page : i;
-        page.record = i < records ? i : -1;
-        page.mirrored = i % 2 == 1;
-        const bool listed = chosen.contains(i + 1);
-        if (!selected || listed || plan.quantity) {
-            if (running < std::numeric_limits<long long>::max())
-                ++running;
-        }
-        page.numbering = job.prefix_text;
-        if (numbering)
-            page.numbering += number_text(running, digits, of_total);
-        page.numbering += job.suffix_text;
-
-        switch (job.odd_even) {
-        case page_choice::selected: page.rows_drawn = plan.quantity || listed; break;
-        case page_choice::odd: page.rows_drawn = i % 2 == 0 && (!job.first_page || i > 0); break;
-        case page_choice::even: page.rows_drawn = i % 2 == 1; break;
-        case page_choice::all: page.rows_drawn = !job.first_page || i > 0; break;
-        }
-        plan.pages.push_back(std::move(page));
-    }
+    plan.numbering = !job.num_start.empty();
+    plan.digits = static_cast<long>(std::min<long long>(whole_number(job.digits), most_digits));
+    plan.of_total = job.of_pages && plan.digits > 0;
+    plan.first_number = whole_number(job.num_start) - 1;
     return plan;
+}
+
+page_walk::page_walk(const variable_job& job, const page_plan& plan)
+    : job_(job), plan_(plan), running_(plan.first_number)
+{
+}
+
+bool page_walk::next(planned_page& page)
+{
+    if (i_ >= plan_.count)
+        return false;
+    const long i = i_++;
+    page.template_page = plan_.quantity ? plan_.template_page : i;
+    page.record = i < plan_.records ? i : -1;
+    page.mirrored = i % 2 == 1;
+    const bool selected = job_.odd_even == page_choice::selected;
+    const bool listed = plan_.chosen.contains(i + 1);
+    if (!selected || listed || plan_.quantity) {
+        if (running_ < std::numeric_limits<long long>::max())
+            ++running_;
+    }
+    page.numbering = job_.prefix_text;
+    if (plan_.numbering)
+        page.numbering += number_text(running_, plan_.digits, plan_.of_total ? &plan_.total : nullptr);
+    page.numbering += job_.suffix_text;
+
+    switch (job_.odd_even) {
+    case page_choice::selected: page.rows_drawn = plan_.quantity || listed; break;
+    case page_choice::odd: page.rows_drawn = i % 2 == 0 && (!job_.first_page || i > 0); break;
+    case page_choice::even: page.rows_drawn = i % 2 == 1; break;
+    case page_choice::all: page.rows_drawn = !job_.first_page || i > 0; break;
+    }
+    return true;
 }
 
 } // namespace qv::variable

@@ -1,10 +1,13 @@
 #pragma once
 // Which pages an input becomes: for every produced page the input page it
 // shows, its data record, its numbering text and whether the rows draw on it.
-// Worked out once per document, before anything is written.
+// The plan is worked out once per document before anything is written; its
+// pages are made one after another as the writer asks for them, so a run of
+// millions of pages holds one page at a time.
 #include <string>
 #include <vector>
 
+#include "pdf/page_list.h"
 #include "tools/variable_data/variable_job.h"
 
 namespace qv::variable {
@@ -20,11 +23,20 @@ struct planned_page {
 struct page_plan {
     enum class problem { none, no_template_page, too_many_pages };
     problem refused = problem::none;
-    std::vector<planned_page> pages;
     long count = 0;              // the page tree's /Count: the number of produced pages
     bool quantity = false;       // every page shows one input page; the outline is dropped
     bool not_enough_data = false; // fewer records than pages
     bool excess_data = false;     // more records than pages
+
+    // What page_walk needs to make each page.
+    long template_page = -1;     // in quantity mode
+    long records = 0;
+    page_lookup chosen;          // the page list, expanded once
+    std::string total;           // the total after " of "
+    long digits = 0;
+    bool of_total = false;
+    bool numbering = false;
+    long long first_number = 0;  // the running number before the first page
 };
 
 // Pages a run may produce from one input: object numbers stay within 32 bits.
@@ -32,6 +44,21 @@ inline constexpr long most_planned_pages = 50'000'000;
 
 // The plan of a document of `page_count` input pages.
 page_plan plan_pages(const variable_job& job, long page_count);
+
+// The plan's pages in order, each made when it is asked for. The job and the
+// plan must outlive the walk.
+class page_walk {
+public:
+    page_walk(const variable_job& job, const page_plan& plan);
+    // The next page into `page`; false after the last.
+    bool next(planned_page& page);
+
+private:
+    const variable_job& job_;
+    const page_plan& plan_;
+    long i_ = 0;
+    long long running_;
+};
 
 // The running number as text: at least `digits` digits (zeros in front), and
 // " of " and the total when asked; the plain number when `digits` is 0 or less.

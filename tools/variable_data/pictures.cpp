@@ -143,8 +143,31 @@ std::optional<std::string> resolve_picture_name(const std::string& folder, const
     return path;
 }
 
+bool quarter_turned(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+namespace {
+
+// The matrix that draws the stored picture (the unit square, its first row
+// at the top) into the w x h box as Exif orientation `orientation` shows it.
+std::string oriented_matrix(double w, double h, int orientation)
+{
+    const std::string W = num(w), H = num(h), mW = num(-w), mH = num(-h);
+    switch (orientation) {
+    case 2: return mW + " 0 0 " + H + " " + W + " 0";      // mirrored across
+    case 3: return mW + " 0 0 " + mH + " " + W + " " + H;  // half turned
+    case 4: return W + " 0 0 " + mH + " 0 " + H;           // mirrored up and down
+    case 5: return "0 " + mH + " " + mW + " 0 " + W + " " + H; // first row to the left, first column to the top
+    case 6: return "0 " + mH + " " + W + " 0 0 " + H;      // a quarter turn clockwise
+    case 7: return "0 " + H + " " + W + " 0 0 0";          // first row to the right, first column to the bottom
+    case 8: return "0 " + H + " " + mW + " 0 " + W + " 0"; // a quarter turn counter-clockwise
+    default: return W + " 0 0 " + H + " 0 0";
+    }
+}
+
+} // namespace
+
 std::string picture_placement(const row_settings& row, const std::string& align, double x, double y, double width_mm,
-                              double height_mm, double radius_mm, long object)
+                              double height_mm, double radius_mm, long object, int orientation)
 {
     const double w = mm_points(width_mm);
     const double h = mm_points(height_mm);
@@ -181,7 +204,7 @@ std::string picture_placement(const row_settings& row, const std::string& align,
                                 line({r - a, -b}, " l") + line({r - a - k, -b, -a, r - b - k, -a, r - b}, " c");
     if (radius_mm > 0)
         text += rounded + "W n" + cr + "1 0 0 1 " + num(-a) + " " + num(-b) + " cm" + cr;
-    text += "q " + num(w) + " 0 0 " + num(h) + " 0 0 cm /Im" + integer_text(object) + " Do Q" + cr;
+    text += "q " + oriented_matrix(w, h, orientation) + " cm /Im" + integer_text(object) + " Do Q" + cr;
     if (!row.stroke.none) {
         text += cmyk_numbers_text(row.stroke) + " K " + num(row.stroke_width) + " w" + cr;
         if (radius_mm > 0)

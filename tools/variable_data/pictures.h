@@ -58,8 +58,14 @@ std::optional<std::string> resolve_picture_name(const std::string& folder, const
 
 // The content of one picture row on a page (its q ... Q): the anchor (x, y)
 // in points, the row's angle (clockwise), alignment, size in millimetres,
-// round corners and outline; the picture drawn as /Im<object>.
+// round corners and outline; the picture drawn as /Im<object>, turned and
+// mirrored within its box as its Exif `orientation` (1 to 8) asks, so that it
+// stands as the picture loader shows it while its bytes stay unchanged.
 std::string picture_placement(const row_settings& row, const std::string& align, double x, double y, double width_mm,
-                              double height_mm, double radius_mm, long object);
+                              double height_mm, double radius_mm, long object, int orientation = 1);
+
+// True for the Exif orientations (5 to 8) that show a picture a quarter turned:
+// its width and height change places.
+bool quarter_turned(int orientation);
 
 } // namespace qv::variable

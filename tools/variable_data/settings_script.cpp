@@ -3,6 +3,7 @@
 #include "pdf/number_text.h"
 #include "pdf/settings_line.h"
 #include "pdf/text_utils.h"
+#include "tools/variable_data/data_file.h"
 
 namespace qv::variable {
 namespace {
@@ -66,18 +67,10 @@ int hex_value(char c)
     return -1;
 }
 
-bool is_escape(int byte)
-{
-    switch (byte) {
-    case '|': case '~': case '{': case '}': case '\r': case '\n': case '#': case '^': case '*': case '_':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The escapes back to their characters; any other brace group is dropped,
-// and so is a "{" with no "}" after it.
+// Every group of two hexadecimal digits back to its byte, the escapes and
+// any other ("{09}" a TAB, which a barcode row then refuses with a message
+// rather than losing it); a group of anything else is dropped, and so is a "{"
+// with no "}" after it.
 std::string decode(std::string_view text)
 {
     std::string out;
@@ -98,7 +91,7 @@ std::string decode(std::string_view text)
         if (close == i + 3) {
             const int high = hex_value(text[i + 1]);
             const int low = hex_value(text[i + 2]);
-            if (high >= 0 && low >= 0 && is_escape(high * 16 + low))
+            if (high >= 0 && low >= 0)
                 out += static_cast<char>(high * 16 + low);
         }
         i = close + 1;
@@ -192,6 +185,19 @@ std::vector<script_item> read_settings_line(std::string_view line)
         items.push_back(std::move(item));
     }
     return items;
+}
+
+bool holds_oversized_value(const std::vector<script_item>& items)
+{
+    for (const script_item& item : items) {
+        if (item.value.size() > most_field_bytes)
+            return true;
+        for (const variable_row& row : item.rows)
+            for (const std::string& cell : row.cells)
+                if (cell.size() > most_field_bytes)
+                    return true;
+    }
+    return false;
 }
 
 } // namespace qv::variable

@@ -3,7 +3,8 @@
 // settings line holding the row table and the numbering, font, colour and
 // page controls. Values round-trip exactly: what the line format reserves is
 // written as a brace group of two hexadecimal digits ("{7C}" for "|"), which
-// the reader turns back after splitting; other brace groups are dropped.
+// the reader turns back after splitting, with any other group of two
+// hexadecimal digits ("{09}" a TAB); brace groups of anything else are dropped.
 #include <array>
 #include <string>
 #include <string_view>
@@ -51,5 +52,9 @@ struct script_item {
 
 // The items of a settings line in line order (empty items left out).
 std::vector<script_item> read_settings_line(std::string_view line);
+
+// True when a value or a row cell of the items is longer than 64 KB (the
+// bound of outside text, see data_file.h).
+bool holds_oversized_value(const std::vector<script_item>& items);
 
 } // namespace qv::variable

@@ -1083,6 +1083,10 @@ void variable_data_window::select_datafile()
         show_message(name + " is not a text file.");
         return;
     }
+    if (const std::string refusal = data_file_refusal(*lines, name); !refusal.empty()) {
+        show_message(refusal);
+        return;
+    }
     const bool heading = ask_yes_no(heading_question(lines->front()));
     data_file file = data_file_records(*lines, heading);
     filedata = std::move(file.filedata);
@@ -1223,7 +1227,13 @@ void variable_data_window::load_settings_Action()
         show_message("Invalid file.");
         return;
     }
-    load_script(lines.size() > 1 ? lines[1] : std::string());
+    const std::string line = lines.size() > 1 ? lines[1] : std::string();
+    if (holds_oversized_value(read_settings_line(line))) {
+        show_message(std::filesystem::path(chosen.front()).filename().string() +
+                     " line 2 holds a value longer than 64 KB.");
+        return;
+    }
+    load_script(line);
     if (row_count() > 0) {
         crow = 0;
         select_row(0);

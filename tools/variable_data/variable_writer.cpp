@@ -14,12 +14,15 @@
 #include "pdf/toolkit.h"
 #include "pdf/typed_values.h"
 #include "pdf/units.h"
+#include "pdf/winansi.h"
 #include "pdf/filters.h"
 #include "tools/variable_data/barcodes.h"
+#include "tools/variable_data/data_file.h"
 #include "tools/variable_data/pictures.h"
 #include "tools/variable_data/record_text.h"
 #include "tools/variable_data/srgb_profile.h"
 #include "tools/variable_data/text_rows.h"
+#include "ui/picture_loader.h"
 
 namespace qv::variable {
 namespace {
@@ -110,6 +113,26 @@ bool variable_writer::prepare(const variable_job& job)
         show_message("Please select a Variable Data file");
         return false;
     }
+    // Outside text has bounds, whichever way it came into the job.
+    if (job.filedata.size() > most_records) {
+        show_message("The data file has more than 10,000,000 records.");
+        return false;
+    }
+    for (std::size_t i = 0; i < job.filedata.size(); ++i) {
+        if (holds_oversized_field(job.filedata[i])) {
+            show_message("Record " + integer_text(static_cast<long>(i) + 1) +
+                         " of the data file holds a field longer than 64 KB.");
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < job.rows.size(); ++i) {
+        for (const std::string& cell : job.rows[i].cells) {
+            if (cell.size() > most_field_bytes) {
+                show_message("Row " + integer_text(static_cast<long>(i) + 1) + " holds a cell longer than 64 KB.");
+                return false;
+            }
+        }
+    }
     std::vector<row_settings> rows;
     for (std::size_t i = 0; i < job.rows.size(); ++i) {
         std::string error;
@@ -152,7 +175,6 @@ bool variable_writer::write_pdf(output_run& run)
         get_dests();
         import_bm();
     }
-    annots_.clear();
     ++s.last_obj;
     write_opacity_states();
     write_gradient_objects();
@@ -234,21 +256,10 @@ void variable_writer::write_barcode_objects()
         shared_resources_ += "/GST" + integer_text(static_cast<long>(i)) + " " + integer_text(opacity_object[i]) + " 0 R ";
 }
 
-const std::string& variable_writer::annots_of(long page_number)
+std::string variable_writer::page_object(long number, long content, const std::string& head, const std::string& form,
+                                         const std::vector<long>& pictures) const
 {
-    auto found = annots_.find(page_number);
-    if (found == annots_.end())
-        found = annots_.emplace(page_number, dict_value(get_object(page_number), "Annots")).first;
-    return found->second;
-}
-
-std::string variable_writer::page_object(long number, long content, const std::string& form,
-                                         const std::string& annots, const std::vector<long>& pictures) const
-{
-    std::string text = object_head(number);
-    text += annots.empty() ? "<</Type /Page /Parent " : "<</Type /Page /Annots " + annots + "/Parent ";
-    text += integer_text(pg_obj_no) + " 0 R /MediaBox [0 0 " + fixed_number_text(output.pg_width, 3) + " " +
-            fixed_number_text(output.pg_height, 3) + "] /Resources <</XObject <<";
+    std::string text = object_head(number) + head + " /Resources <</XObject <<";
     text += "/P" + form + " " + form + " 0 R ";
     for (const long picture : pictures)
         text += "/Im" + integer_text(picture) + " " + integer_text(picture) + " 0 R ";
@@ -269,29 +280,30 @@ void variable_writer::multi_barcode_objects()
     if (plan_.excess_data)
         show_message("Warning : Excess data will be ignored.");
 
-    const long pages = static_cast<long>(plan_.pages.size());
+    // Pages are planned as they are written, and each page's two objects are
+    // indexed by number alone: the memory of a run stays flat in its pages.
+    const long pages = plan_.count;
     progress().progress_value(0, false);
     progress().progress_maximum(pages - 1);
     pictures_.clear();
     reports_.assign(rows_.size(), row_report{});
+    output.start_numbered(s.last_obj, 2 * static_cast<std::size_t>(pages) + 16);
     std::string content;
     std::vector<long> page_pictures;
-    for (long i = 0; i < pages; ++i) {
+    page_walk walk(job_, plan_);
+    planned_page page;
+    for (long i = 0; walk.next(page); ++i) {
         if (i % 50 == 0)
             progress().progress_value(i, true);
-        const planned_page& page = plan_.pages[static_cast<std::size_t>(i)];
         const std::size_t t = static_cast<std::size_t>(page.template_page);
         const long form_number = integer_value(s.pages[t]);
         const std::string form = integer_text(form_number);
-        const page_box box = read_page_box(s.page_dim[t]);
-        output.pg_dim = box.text;
-        output.pg_left = box.left;
-        output.pg_bottom = box.bottom;
-        output.pg_width = box.width;
-        output.pg_height = box.height;
+        const new_page shown = start_new_page(t, pg_obj_no);
+        const page_box& box = shown.box;
         const long page_number = s.last_obj++;
 
-        content = "/P" + form + " Do";
+        content = shown.origin;
+        content += "/P" + form + " Do";
         content += cr;
         const page_context context{job_, page, box.width, box.height};
         page_pictures.clear();
@@ -309,25 +321,38 @@ void variable_writer::multi_barcode_objects()
         }
 
         const long content_number = s.last_obj;
-        output.put_object(content_number, object_head(content_number) + "<</Length " +
-                                              integer_text(static_cast<long>(content.size())) + " >>" + cr +
-                                              "stream\r\n" + content + cr + "endstream" + cr + "endobj");
-        output.put_object(page_number,
-                          page_object(page_number, content_number, form, annots_of(form_number), page_pictures));
-        page_nos.push_back(page_number);
+        output.put_numbered_object(content_number, object_head(content_number) + "<</Length " +
+                                                       integer_text(static_cast<long>(content.size())) + " >>" + cr +
+                                                       "stream\r\n" + content + cr + "endstream" + cr + "endobj");
+        output.put_numbered_object(page_number,
+                                   page_object(page_number, content_number, shown.head, form, page_pictures));
+        page_nos.add(page_number);
         ++s.last_obj;
     }
 
-    std::string kids;
+    // Outline and link destinations name input pages by their position; only
+    // the first of the produced pages can stand for them.
     s.new_pages.clear();
-    for (const long n : page_nos) {
-        if (!kids.empty())
-            kids += ' ';
-        s.new_pages.push_back(integer_text(n) + " 0 R");
-        kids += s.new_pages.back();
-    }
-    output.put_object(pg_obj_no, object_head(pg_obj_no) + "<</Type /Pages /Count " + integer_text(plan_.count) +
-                                     " /Kids [" + cr + kids + "]>>" + cr + "endobj");
+    page_nos.for_each([&](long n) {
+        if (s.new_pages.size() < s.pages.size())
+            s.new_pages.push_back(integer_text(n) + " 0 R");
+    });
+    output.put_object_in_pieces(pg_obj_no, [&](const std::function<void(const std::string&)>& write) {
+        write(object_head(pg_obj_no) + "<</Type /Pages /Count " + integer_text(plan_.count) + " /Kids [" + cr);
+        std::string kids;
+        bool first = true;
+        page_nos.for_each([&](long n) {
+            if (!first)
+                kids += ' ';
+            first = false;
+            kids += integer_text(n) + " 0 R";
+            if (kids.size() >= 1 << 16) {
+                write(kids);
+                kids.clear();
+            }
+        });
+        write(kids + "]>>" + cr + "endobj");
+    });
     report_counts();
 }
 
@@ -344,15 +369,30 @@ void variable_writer::report(const row_settings& row, const std::string& message
 
 void variable_writer::report_counts()
 {
-    for (std::size_t i = 0; i < reports_.size(); ++i)
-        if (reports_[i].more > 0)
-            show_message(integer_text(reports_[i].more) + " more pages of row " + integer_text(static_cast<long>(i) + 1) +
-                         " were written without it.");
+    for (std::size_t i = 0; i < reports_.size(); ++i) {
+        if (reports_[i].more == 0)
+            continue;
+        const std::string head = integer_text(reports_[i].more) + " more pages of row " +
+                                 integer_text(static_cast<long>(i) + 1);
+        // A text row is written whatever its characters; the other rows are left out.
+        show_message(rows_[i].kind == row_kind::text ? head + " were written with \"?\" for characters the font cannot show."
+                                                     : head + " were written without it.");
+    }
 }
 
 void variable_writer::write_text_row(std::string& content, const row_settings& row, const page_context& page)
 {
     row_draw_state draw = prepare_row_state(row, page);
+    std::string unshown;
+    for (const std::string& line : draw.text_lines) {
+        const std::string missing = unshowable_characters(line);
+        if (!missing.empty())
+            unshown += (unshown.empty() ? "" : ", ") + missing;
+    }
+    // The text is still written, with "?" where a character cannot be shown.
+    if (!unshown.empty())
+        report(row, "Row " + integer_text(row.index + 1) + ": the font cannot show " + unshown +
+                        "; the text is written with \"?\" in their place.");
     for (const std::string& line : draw.text_lines) {
         const line_measure measured = measure_line(row, line, draw.swap_left_right);
         write_line_frame(content, row, draw.draw_x, draw.draw_y);
@@ -422,7 +462,7 @@ void variable_writer::write_picture_row(std::string& content, const row_settings
     };
     content += picture_placement(row, cells[col_align], anchor(cells[col_x], page.pg_width),
                                  anchor(cells[col_y], page.pg_height), width, height, number_value(cells[col_radius]),
-                                 pic.object);
+                                 pic.object, pic.orientation);
 }
 
 variable_writer::picture variable_writer::embed_picture(const std::string& name)
@@ -439,14 +479,23 @@ variable_writer::picture variable_writer::embed_picture(const std::string& name)
         pic.message = name + " is not a JPEG picture.";
         return pic;
     }
+    // Checked once per output by the loader the photo tool shows pictures
+    // with: a file cut short, or one too large to decode, would go into every
+    // page unreadable.
+    const picture_check check = check_picture(*path);
+    if (!check.readable) {
+        pic.message = name + " cannot be read as a picture.";
+        return pic;
+    }
+    pic.orientation = check.orientation;
     std::string colour_space = integer_text(icc_object) + " 0 R";
     if (info.color_space == "1")
         colour_space = "/DeviceGray";
     else if (info.color_space == "4")
         colour_space = info.adobe ? "/DeviceCMYK /Decode [1 0 1 0 1 0 1 0]" : "/DeviceCMYK";
     pic.object = state.last_obj++;
-    pic.px_width = info.px_width;
-    pic.px_height = info.px_height;
+    pic.px_width = quarter_turned(pic.orientation) ? info.px_height : info.px_width;
+    pic.px_height = quarter_turned(pic.orientation) ? info.px_width : info.px_height;
     output.put_object(pic.object, object_head(pic.object) + "<</Subtype/Image/Length " +
                                       integer_text(static_cast<long>(bytes.size())) +
                                       "/Filter/DCTDecode/BitsPerComponent 8/ColorSpace " + colour_space + "/Width " +
@@ -529,17 +578,8 @@ void run_variable_data(variable_writer& writer, const variable_job& job, const s
 {
     if (!writer.prepare(job))
         return;
-    run_each_input(
-        writer, inputs, "Variable Data",
-        [&](std::size_t i, output_run& run) {
-            return writer.read_input(inputs[i]) && writer.analyze_shapes() && writer.write_pdf(run);
-        },
-        [&](const output_run& run) {
-            // The report counts the outputs actually written.
-            if (inputs.size() > 1)
-                return "Variable Data added to " + integer_text(run.written_count()) + " files.";
-            return file_name_of(writer.output.pdf_out) + " file created.";
-        },
+    run_overlay_inputs(
+        writer, inputs, "Variable Data", "Variable Data", [&](output_run& run) { return writer.write_pdf(run); },
         input_done, job.open_when_done);
 }
 

@@ -48,14 +48,47 @@ public:
     long font_obj = 0;                // the first font's dictionary
     long icc_object = 0;              // the pictures' colour space
     long pg_obj_no = 0;               // the new page tree
-    std::vector<long> page_nos;       // the produced pages, in order
+    // The produced pages, in order: kept as runs of numbers two apart (a
+    // page and its content), a few bytes for any number of pages.
+    class page_numbers {
+    public:
+        void clear() { runs_.clear(); }
+        void add(long n)
+        {
+            if (!runs_.empty() && runs_.back().first + 2 * runs_.back().count == n)
+                ++runs_.back().count;
+            else
+                runs_.push_back({n, 1});
+        }
+        template <typename F> void for_each(F&& f) const
+        {
+            for (const run& r : runs_)
+                for (long k = 0; k < r.count; ++k)
+                    f(r.first + 2 * k);
+        }
+        long size() const
+        {
+            long n = 0;
+            for (const run& r : runs_)
+                n += r.count;
+            return n;
+        }
+
+    private:
+        struct run {
+            long first;
+            long count;
+        };
+        std::vector<run> runs_;
+    };
+    page_numbers page_nos;
 
 private:
     void write_opacity_states();
     void write_gradient_objects();
     void write_barcode_objects();
     void multi_barcode_objects();
-    std::string page_object(long number, long content, const std::string& form, const std::string& annots,
+    std::string page_object(long number, long content, const std::string& head, const std::string& form,
                             const std::vector<long>& pictures) const;
     // The rows' parts on one page; each appends to the page's content.
     void write_text_row(std::string& content, const row_settings& row, const page_context& page);
@@ -69,20 +102,19 @@ private:
     struct picture;
     picture embed_picture(const std::string& name);
     std::string rewrite_destination(const std::string& destination);
-    const std::string& annots_of(long page_number);
 
     variable_job job_;
     std::vector<row_settings> rows_;
     page_plan plan_;
     std::string shared_resources_; // the /Shading, /Font and /ExtGState entries every page lists
-    std::unordered_map<long, std::string> annots_;
 
     // The pictures of the output in hand, by name: their image objects and
     // sizes in pixels; object 0 (and the message) for a name that could not be embedded.
     struct picture {
         long object = 0;
         double px_width = 0;
-        double px_height = 0;
+        double px_height = 0; // as shown: a quarter-turned picture's sides exchanged
+        int orientation = 1;  // Exif orientation, as the picture loader applies it
         std::string message;
     };
     std::unordered_map<std::string, picture> pictures_;

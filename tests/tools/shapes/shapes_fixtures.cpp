@@ -61,6 +61,18 @@ qv::shapes::shape_settings box_at_200_300()
     return f;
 }
 
+qv::shapes::shape_settings red_box()
+{
+    qv::shapes::shape_settings f;
+    f.lbc = qv::shapes::box_kind;
+    f.p_x2 = "14.11";
+    f.p_y2 = "14.11";
+    f.stroke_col = "None";
+    f.fill_col = "0 1 1 0";
+    f.fill_opacity = "100";
+    return f;
+}
+
 written write_shapes(const std::string& input, const qv::shapes::shape_settings& fields)
 {
     qv::shapes::shapes_writer w;

@@ -22,6 +22,9 @@ qvtest::pdf_builder band_pages();
 // (millimetre texts that round to those points).
 qv::shapes::shape_settings box_at_200_300();
 
+// A red box (0 1 1 0, filled, no outline) 40 points square at the centre of the page.
+qv::shapes::shape_settings red_box();
+
 // The shared settings as at start: the four stream filters the main menu lists.
 void reset_settings();
 

@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using qv::shapes::shape_settings;
+using shapestest::red_box;
 using shapestest::write_shapes;
 using shapestest::written;
 
@@ -411,19 +412,6 @@ TEST_F(ShapesOutput, EveryModeGivesSoundPagesOfTheInputSizes)
 
 // ---------------------------------------------------------------------------
 // What the outputs show (pages rendered at 72 dots per inch: a pixel a point)
-
-// A red box 40 points square at the centre of the page.
-shape_settings red_box()
-{
-    shape_settings f;
-    f.lbc = qv::shapes::box_kind;
-    f.p_x2 = "14.11";
-    f.p_y2 = "14.11";
-    f.stroke_col = "None";
-    f.fill_col = "0 1 1 0";
-    f.fill_opacity = "100";
-    return f;
-}
 
 qvtest::gray_image render(const written& out, int page, int dpi = 72)
 {

@@ -74,9 +74,9 @@ TEST(VariableBarcodeModulesExact, PartsOfTheSymbols)
 struct check_case {
     const char* what;
     symbology code;
-    const char* line;
-    const char* value;   // "" when refused
-    const char* message; // "" when accepted
+    std::string line;
+    std::string value;   // "" when refused
+    std::string message; // "" when accepted
 };
 void PrintTo(const check_case& c, std::ostream* out) { *out << c.what; }
 
@@ -115,7 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
         check_case{"Interleaved odd gets a leading 0", symbology::interleaved_2_of_5, "123", "0123", ""},
         check_case{"Interleaved even stays", symbology::interleaved_2_of_5, "1234", "1234", ""},
         check_case{"Interleaved refuses letters", symbology::interleaved_2_of_5, "12a4", "",
-                   "12a4 is an invalid Interleaved 2 of 5 value"}));
+                   "12a4 is an invalid Interleaved 2 of 5 value"},
+        check_case{"Code 128 of 80 characters", symbology::code_128, std::string(80, 'A'), std::string(80, 'A'), ""},
+        check_case{"Code 128 of 81 characters", symbology::code_128, std::string(81, 'A'), "",
+                   std::string(81, 'A') + " is too long for Code 128 (at most 80 characters)"},
+        check_case{"Code 39 of 81 characters", symbology::code_39, std::string(81, 'A'), "",
+                   std::string(81, 'A') + " is too long for Code 39 (at most 80 characters)"},
+        check_case{"Interleaved of 80 digits", symbology::interleaved_2_of_5, std::string(80, '1'),
+                   std::string(80, '1'), ""},
+        check_case{"Interleaved of 81 digits", symbology::interleaved_2_of_5, std::string(81, '1'), "",
+                   std::string(81, '1') + " is too long for Interleaved 2 of 5 (at most 80 digits)"},
+        check_case{"a long value is shown cut", symbology::code_128, std::string(300, 'B'), "",
+                   std::string(200, 'B') + "... is too long for Code 128 (at most 80 characters)"}));
 
 // --- Symbols on pages
 

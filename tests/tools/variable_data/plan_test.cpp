@@ -1,5 +1,5 @@
 // Which pages a document becomes: template page, record, numbering text and
-// whether the rows draw, worked out once per document.
+// whether the rows draw, planned once per document and made page by page.
 #include <functional>
 #include <string>
 
@@ -14,10 +14,11 @@ using namespace qv::variable;
 
 // Each page as "d" (rows drawn) or "-", its numbering text, "@" and the input
 // page it shows (from 1), and "#" and its record (from 1) when it has one.
-std::string summary(const page_plan& plan)
+std::string summary(const variable_job& job, const page_plan& plan)
 {
     std::string out;
-    for (const planned_page& p : plan.pages) {
+    page_walk walk(job, plan);
+    for (planned_page p; walk.next(p);) {
         if (!out.empty())
             out += ' ';
         out += (p.rows_drawn ? "d" : "-") + p.numbering + "@" + std::to_string(p.template_page + 1);
@@ -44,7 +45,7 @@ TEST_P(VariableWriterPlan, PagesRecordsNumbersAndRows)
     GetParam().setup(job);
     const page_plan plan = plan_pages(job, GetParam().input_pages);
     ASSERT_EQ(plan.refused, page_plan::problem::none);
-    EXPECT_EQ(summary(plan), GetParam().pages);
+    EXPECT_EQ(summary(job, plan), GetParam().pages);
     EXPECT_EQ(plan.count, GetParam().count);
 }
 

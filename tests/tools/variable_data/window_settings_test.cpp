@@ -335,7 +335,13 @@ TEST_F(VariableDataSettings, OtherFilesAndCancelledDialogsChangeNothing)
 
 TEST_F(VariableDataSettings, HostileLinesLoadWithoutHarm)
 {
-    const std::string big(1 << 20, 'x');
+    // A value past 64 KB is refused whole; one just within loads.
+    qvtest::write_file(dir.file("huge.txt"), "variable_data\nprefix_text~" + std::string(1 << 20, 'x') + "\n");
+    load(dir.file("huge.txt"));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"huge.txt line 2 holds a value longer than 64 KB."});
+    EXPECT_TRUE(w->prefix_text()->text().isEmpty());
+    rec.messages.clear();
+    const std::string big(60 * 1024, 'x');
     qvtest::write_file(dir.file("bad.txt"), "variable_data\ntext_color_picker~99|font_name~-3|odd_even~1,0,0,0,1,1|"
                                             "variable_box~Text^1^2^3^4^5^6^7^9^9^10^11^12^13^14|prefix_text~" +
                                                 big + "|stroke_color_picker~abc\n");

@@ -432,7 +432,11 @@ TEST_F(VariableWriter, TextStandsWhereItsWidthsPutIt)
         text_row("Zürich (1) \\ € a) Tj (x", "20", "270", "Left", "10", "5"),
         text_row("中", "150", "270", "Left", "10", "2"),
     });
-    ASSERT_EQ(run(job, {in}).size(), 1u);
+    // "中" has no face in the fonts: it prints as "?" and is reported once, then counted.
+    EXPECT_EQ(run(job, {in}), (std::vector<std::string>{
+                                  "Row 11: the font cannot show \"中\"; the text is written with \"?\" in their place.",
+                                  "2 more pages of row 11 were written with \"?\" for characters the font cannot show.",
+                                  "in_variable.pdf file created."}));
     const std::string out = output_of(in);
     EXPECT_QPDF_OK(out);
     const auto words = qvtest::word_boxes(out);
@@ -444,8 +448,7 @@ TEST_F(VariableWriter, TextStandsWhereItsWidthsPutIt)
     const auto expect_line = [&](const std::string& text, double x_min, double baseline, double z = 12) {
         SCOPED_TRACE(text);
         const auto* w = word(words, text);
-        if (!w)
-            return;
+        ASSERT_TRUE(w);
         EXPECT_NEAR(w->x_min, x_min, 0.5);
         EXPECT_NEAR(w->x_max, x_min + width_of(text, 1, z), 0.5);
         EXPECT_NEAR(w->y_max, H - baseline + below, 0.5);
@@ -463,24 +466,22 @@ TEST_F(VariableWriter, TextStandsWhereItsWidthsPutIt)
     // (poppler may cut such a line into words of one character.)
     const auto* x = word(words, "X");
     const auto* z = word(words, "Z");
-    if (x && z) {
-        EXPECT_NEAR(x->x_min, mm(100) + pitch / 2 - width_of("X", 1, 12) / 2, 0.5);
-        EXPECT_NEAR(z->x_max, mm(100) + 5 * pitch / 2 + width_of("Z", 1, 12) / 2, 0.5);
-    }
+    ASSERT_TRUE(x && z);
+    EXPECT_NEAR(x->x_min, mm(100) + pitch / 2 - width_of("X", 1, 12) / 2, 0.5);
+    EXPECT_NEAR(z->x_max, mm(100) + 5 * pitch / 2 + width_of("Z", 1, 12) / 2, 0.5);
     // 10+2: P at 10 points, Q at 12 points.
     const auto* p = word(words, "P");
     const auto* q = word(words, "Q");
-    if (p && q) {
-        EXPECT_NEAR(p->x_min, mm(20), 0.5);
-        EXPECT_NEAR(q->x_max, mm(20) + width_of("P", 1, 10) + width_of("Q", 1, 12), 0.5);
-        EXPECT_GT(q->y_max - q->y_min, (p->y_max - p->y_min) * 1.1);
-    }
+    ASSERT_TRUE(p && q);
+    EXPECT_NEAR(p->x_min, mm(20), 0.5);
+    EXPECT_NEAR(q->x_max, mm(20) + width_of("P", 1, 10) + width_of("Q", 1, 12), 0.5);
+    EXPECT_GT(q->y_max - q->y_min, (p->y_max - p->y_min) * 1.1);
     // Angle 90: the line runs up the page from its point.
-    if (const auto* up = word(words, "Turned")) {
-        EXPECT_NEAR(up->y_max, H - mm(100), 0.5);
-        EXPECT_NEAR(up->y_max - up->y_min, width_of("Turned", 1, 12), 0.5);
-        EXPECT_LT(up->x_max, mm(150) + 5);
-    }
+    const auto* up = word(words, "Turned");
+    ASSERT_TRUE(up);
+    EXPECT_NEAR(up->y_max, H - mm(100), 0.5);
+    EXPECT_NEAR(up->y_max - up->y_min, width_of("Turned", 1, 12), 0.5);
+    EXPECT_LT(up->x_max, mm(150) + 5);
 
     const auto text = qvtest::run_command("pdftotext -enc UTF-8 -f 1 -l 1 " + qvtest::shell_quote(out) + " -");
     EXPECT_NE(text.output.find("Zürich (1) \\ € a) Tj (x"), std::string::npos) << text.output;
@@ -508,13 +509,17 @@ TEST_F(VariableWriter, MirroredPagesSwapTheEdges)
     for (int page = 1; page <= 3; ++page) {
         SCOPED_TRACE(page);
         const bool mirrored = page == 2;
-        if (const auto* w = word(words, "Edge", page)) {
+        {
+            const auto* w = word(words, "Edge", page);
+            ASSERT_TRUE(w);
             if (mirrored)
                 EXPECT_NEAR(w->x_max, W - mm(10), 0.5);
             else
                 EXPECT_NEAR(w->x_min, mm(10), 0.5);
         }
-        if (const auto* w = word(words, "Flush", page)) {
+        {
+            const auto* w = word(words, "Flush", page);
+            ASSERT_TRUE(w);
             if (mirrored)
                 EXPECT_NEAR(w->x_max, W, 0.5);
             else

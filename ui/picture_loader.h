@@ -1,0 +1,32 @@
+#pragma once
+// The one picture loader: every photo read goes through it, by content (a
+// turned PNG holds JPEG data under its old name), with its Exif orientation
+// applied and the allocation limit raised, into a picture whose pixels can be
+// read and written whatever the file held. The photo tool shows what it
+// loads; picture rows of variable data are checked by it before they are
+// embedded, so both see a file alike.
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+namespace qv {
+
+// The largest picture the loader reads, in megabytes of pixels.
+inline constexpr int picture_memory_limit_mb = 1024;
+
+// The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
+// resolution; nothing when the file cannot be read as a picture.
+std::optional<QImage> open_picture(const std::string& path);
+
+// What the loader makes of a file that is to be placed unchanged: whether it
+// decodes whole within the loader's limit (a JPEG whose data stop before
+// their end marker does not), and the Exif orientation (1 to 8) the loader
+// applies to it.
+struct picture_check {
+    bool readable = false;
+    int orientation = 1;
+};
+picture_check check_picture(const std::string& path);
+
+} // namespace qv
