@@ -1,5 +1,6 @@
 #include "pdf/imposition/turned_sheet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pdf/imposition/count_fit.h"
@@ -91,8 +92,10 @@ turned_sheet_layout fit_turned_sheet(turned_method method, double up_w, double u
 }
 
 turned_slots fill_turned_slots(turned_method method, const turned_sheet_layout& layout,
-                               const std::vector<long>& page_numbers, std::size_t first, bool fill_blanks)
+                               const std::vector<long>& page_numbers, std::size_t first, bool fill_blanks,
+                               std::size_t end)
 {
+    const std::size_t count = std::min(end, page_numbers.size());
     turned_slots t;
     const long half = layout.ups() / 2;
     if (half <= 0)
@@ -103,14 +106,14 @@ turned_slots fill_turned_slots(turned_method method, const turned_sheet_layout& 
     bool blank = false;
     std::size_t k = first;
     for (long j = 0; j < half; ++j) {
-        if (blank || k + 1 >= page_numbers.size()) {
+        if (blank || k + 1 >= count) {
             t.front.push_back(0);
             pair_backs.push_back(0);
             continue;
         }
         t.front.push_back(page_numbers[k]);
         pair_backs.push_back(page_numbers[k + 1]);
-        if (k + 3 <= page_numbers.size())
+        if (k + 3 <= count)
             k += 2;
         else if (fill_blanks)
             blank = true;

@@ -49,13 +49,14 @@ turned_sheet_layout fit_turned_sheet(turned_method method, double up_w, double u
 // slot). `front` holds the first page of each pair in the order the first
 // half is drawn; `back` the partners in the order the second half is drawn,
 // each opposite its front. Pairs are taken from page index `first` on; at the
-// end of the document the sheet's own pairs repeat, or the slots stay blank
-// with `fill_blanks`.
+// end of the document, or at page index `end` where the sheet's share ends,
+// the sheet's own pairs repeat, or the slots stay blank with `fill_blanks`.
 struct turned_slots {
     std::vector<long> front;
     std::vector<long> back;
 };
 turned_slots fill_turned_slots(turned_method method, const turned_sheet_layout& layout,
-                               const std::vector<long>& page_numbers, std::size_t first, bool fill_blanks);
+                               const std::vector<long>& page_numbers, std::size_t first, bool fill_blanks,
+                               std::size_t end = static_cast<std::size_t>(-1));
 
 } // namespace qv

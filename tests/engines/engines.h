@@ -47,6 +47,10 @@ struct writing_engine {
     // Whether the engine writes for a sound input of n pages; empty when it
     // writes for every one (work and turn refuses an odd page count).
     std::function<bool(long n)> writes_for = {};
+    // Whether the engine imposes pages on sheets: every copy its outputs
+    // place must stand on its sheet in a cell of its own, and every page of
+    // a sound input be placed.
+    bool imposes = false;
 };
 
 // Every registered engine, by name.

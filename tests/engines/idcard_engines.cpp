@@ -36,9 +36,12 @@ std::vector<std::string> run_idcards(const std::string& input, bool earlier)
 }
 
 const engine_registration idcards{
-    {.name = "ID cards", .run = [](const std::string& input, const std::string&) { return run_idcards(input, false); }}};
+    {.name = "ID cards",
+     .run = [](const std::string& input, const std::string&) { return run_idcards(input, false); },
+     .imposes = true}};
 const engine_registration earlier_idcards{
     {.name = "ID cards, earlier writer",
-     .run = [](const std::string& input, const std::string&) { return run_idcards(input, true); }}};
+     .run = [](const std::string& input, const std::string&) { return run_idcards(input, true); },
+     .imposes = true}};
 
 } // namespace

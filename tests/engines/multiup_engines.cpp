@@ -28,6 +28,7 @@ const engine_registration step_repeat{{
     .name = "multiple up",
     .run = [](const std::string& input,
               const std::string&) { return run_ups(input, [](qv::multiup::ups_settings&) {}); },
+    .imposes = true,
 }};
 
 // A mixed layout with strips and its back sides, described.
@@ -43,6 +44,7 @@ const engine_registration mixed_back{{
                 s.job_desc = "[filename] [page] [date]";
             });
         },
+    .imposes = true,
 }};
 
 // Work and tumble and work and turn (quarter-turned pages where they hold
@@ -62,6 +64,7 @@ const engine_registration tumble{{
             });
         },
     .writes_for = even,
+    .imposes = true,
 }};
 
 const engine_registration turn{{
@@ -74,6 +77,7 @@ const engine_registration turn{{
             });
         },
     .writes_for = even,
+    .imposes = true,
 }};
 
 } // namespace

@@ -95,6 +95,32 @@ pdf_builder pdf_builder::simple(int pages, double width, double height)
     return b;
 }
 
+pdf_builder pdf_builder::boxes(const std::vector<std::string>& media_boxes)
+{
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(3 + 2 * static_cast<int>(media_boxes.size()), "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+    const std::string font = std::to_string(3 + 2 * media_boxes.size()) + " 0 R";
+    std::string kids;
+    for (std::size_t i = 0; i < media_boxes.size(); ++i) {
+        const int page = 3 + 2 * static_cast<int>(i);
+        kids += (i ? " " : "") + std::to_string(page) + " 0 R";
+        b.object(page, "<</Type /Page /Parent 2 0 R /MediaBox [" + media_boxes[i] + "] /Contents " +
+                           std::to_string(page + 1) + " 0 R /Resources <</Font <</F1 " + font + ">>>>>>");
+        std::istringstream in(media_boxes[i]);
+        in.imbue(std::locale::classic());
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        in >> x1 >> y1 >> x2 >> y2;
+        std::ostringstream draw;
+        draw.imbue(std::locale::classic());
+        draw << "0 g " << x1 + 2 << " " << y1 + 2 << " 8 8 re f " << x2 - 10 << " " << y2 - 10 << " 8 8 re f "
+             << "BT /F1 12 Tf " << x1 + 15 << " " << y1 + 15 << " Td (Page " << i + 1 << ") Tj ET";
+        b.stream(page + 1, "", draw.str());
+    }
+    b.object(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(media_boxes.size()) + ">>");
+    return b;
+}
+
 namespace {
 
 // Where the table entry of object `number` begins in a file built by pdf_builder.

@@ -27,6 +27,10 @@ public:
     // A document of `pages` pages of the given size: catalog 1, page tree 2,
     // pages 3.. with one content stream each drawing a rectangle.
     static pdf_builder simple(int pages, double width = 612, double height = 792);
+    // The same with one page per media box ("x1 y1 x2 y2"), page i (from 0)
+    // object 3 + 2i, each drawing a dark mark near its box's lower-left and
+    // upper-right corners and "Page i+1" in Helvetica.
+    static pdf_builder boxes(const std::vector<std::string>& media_boxes);
 
 private:
     struct entry {

@@ -1,5 +1,7 @@
 #include "tools/idcards/idcard_cards.h"
 
+#include <cmath>
+
 #include "pdf/content.h"
 #include "pdf/imposition/printer_marks.h"
 #include "pdf/number_text.h"
@@ -63,6 +65,63 @@ manual_slot manual_position(const id_card_layout& l, bool back, long slot, doubl
 }
 
 } // namespace
+
+placed_sheet side_copies(const id_card_layout& l, const std::vector<long>& slot_forms, long side_index, bool duplex,
+                         text_direction hor_ver, const std::string& unit, layout_rules rules,
+                         const std::function<std::size_t(long)>& page_of)
+{
+    const auto points = [&](double length) { return number_value(unit_to_points_text(length, unit)); };
+    const bool earlier = rules == layout_rules::earlier;
+    const bool back = duplex && side_index % 2 == 1;
+    // The earlier writer drops the sign of a card's corner.
+    const auto corner = [&](double v) { return earlier ? std::abs(points(v)) : points(v); };
+    placed_sheet sheet;
+    sheet.places = slot_forms.size();
+    sheet.width = points(l.osx);
+    sheet.height = points(l.osy);
+    const double bleed = points(l.bl);
+    double x = l.plm;
+    double y = l.pbm;
+    long column = 1;
+    for (std::size_t k = 0; k < slot_forms.size(); ++k) {
+        const long form = slot_forms[k];
+        if (form > 0) {
+            placed_copy c;
+            c.page = page_of(form);
+            if (l.manual()) {
+                const manual_slot m = manual_position(l, back, static_cast<long>(k) + 1, l.osx);
+                const double w = points(m.angle == 0 ? l.card_wd : l.card_ht);
+                const double h = points(m.angle == 0 ? l.card_ht : l.card_wd);
+                c.left = corner(m.x);
+                c.bottom = corner(m.y);
+                c.right = c.left + w;
+                c.top = c.bottom + h;
+            } else {
+                const bool turned = !earlier && l.pmode != "P";
+                c.left = corner(x);
+                c.bottom = corner(y);
+                if (earlier && back && hor_ver == text_direction::vertical) {
+                    // Turned about the unscaled page box, then scaled.
+                    c.left += l.page_width - l.pg_width;
+                    c.bottom += l.page_height - l.pg_height;
+                }
+                c.right = c.left + (turned ? l.pg_height : l.pg_width);
+                c.top = c.bottom + (turned ? l.pg_width : l.pg_height);
+            }
+            sheet.copies.push_back(trimmed(c, bleed));
+        }
+        if (!l.manual()) {
+            if (++column <= l.ocol) {
+                x = (x + l.pw) + l.ogx;
+            } else {
+                column = 1;
+                x = l.plm;
+                y = (y + l.ph) + l.ogy;
+            }
+        }
+    }
+    return sheet;
+}
 
 void card_slots::place_card(const sheet_side& side, long slot, long form, const sheet_mark_settings& s,
                             std::string& content)

@@ -2,8 +2,12 @@
 // The cards of an ID-card sheet side: for each slot its place on the sheet,
 // the turn the side needs, the page form, then the slot's cut and fold marks
 // from the mark library. Front and back sides differ only here.
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "pdf/imposition/placed_copies.h"
 #include "pdf/imposition/sheet_sides.h"
 #include "tools/idcards/idcard_layout.h"
 
@@ -39,6 +43,14 @@ protected:
     long column_ = 1;
     long row_ = 1;
 };
+
+// The cards side `side_index` of the layout shows, as the card writer of
+// `rules` places them: each card's trimmed box in points on the sheet (a
+// plate aside), `slot_forms` naming the form of each slot (0: empty) and
+// `page_of` a form's page index. Nothing is written.
+placed_sheet side_copies(const id_card_layout& l, const std::vector<long>& slot_forms, long side_index, bool duplex,
+                         text_direction hor_ver, const std::string& unit, layout_rules rules,
+                         const std::function<std::size_t(long)>& page_of);
 
 class card_slots : public card_walk {
 public:

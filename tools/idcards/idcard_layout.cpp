@@ -243,8 +243,13 @@ layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim, layou
     l.orow = count_fit(l.opy, l.card_ht, l.ogy, l.msp + l.tsp, 1, r);
     l.pmode = "P";
     if (c > 0 || r > 0) {
-        if (s.auto_rotate)
+        // With a typed count "Rotate" turns every card: the count not typed
+        // is counted for the turned card, as the turned grid below is.
+        if (s.auto_rotate) {
             l.pmode = "L";
+            l.ocol = count_fit(l.opx, l.card_ht, l.ogx, 2 * l.ssp, 1, c);
+            l.orow = count_fit(l.opy, l.card_wd, l.ogy, l.msp + l.tsp, 1, r);
+        }
     } else if (s.auto_rotate) {
         const long lc = count_fit(l.opx, l.card_ht, l.ogx, 2 * l.ssp);
         const long lr = count_fit(l.opy, l.card_wd, l.ogy, l.msp + l.tsp);

@@ -1,5 +1,6 @@
 #include "tools/idcards/idcard_writer.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "pdf/dialogs.h"
@@ -96,6 +97,12 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
         return false;
     }
 
+    // Every card on its sheet, in a cell of its own, every page placed.
+    if (const std::string fault = placement_fault(rules); !fault.empty()) {
+        show_message("Cannot impose " + file_name_of(s.pdf_in) + ": " + fault);
+        return false;
+    }
+
     // Pages that cannot be read would be lost; the added objects need numbers the format allows.
     if (const std::string refusal = output_refusal(4 * static_cast<long>(state.pages.size()) + 100000, "the imposition");
         !refusal.empty()) {
@@ -137,6 +144,30 @@ void idcard_writer::write_impose_object(sheet_writer sheets)
                                 integer_text(static_cast<long>(order.ipage.size())) + " /Kids [\r" + kids +
                                 "]>>\rendobj");
     (this->*sheets)();
+}
+
+void idcard_writer::report_sides(layout_rules rules, const std::function<void(const placed_sheet&)>& side) const
+{
+    std::unordered_map<long, std::size_t> page_of;
+    for (std::size_t i = 0; i < state.pages.size(); ++i)
+        page_of.emplace(integer_value(state.pages[i]), i);
+    const auto index = [&page_of](long form) {
+        const auto it = page_of.find(form);
+        return it == page_of.end() ? static_cast<std::size_t>(-1) : it->second;
+    };
+    for (std::size_t k = 0; k < order.ipage.size(); ++k)
+        side(side_copies(layout, order.ipage[k], static_cast<long>(k), settings.duplex, settings.hor_ver,
+                         settings.unit, rules, index));
+}
+
+std::string idcard_writer::placement_fault(layout_rules rules) const
+{
+    // A sheet smaller than the print area it holds is no sheet to print.
+    if (layout.osx < layout.opx || layout.osy < layout.opy)
+        return sheet_too_small;
+    placed_copies_check check(state.pages.size(), overlap_allowance(settings.unit));
+    report_sides(rules, [&check](const placed_sheet& side) { check.add_sheet(side); });
+    return check.finish();
 }
 
 sheet_sides_job idcard_writer::sides_job() const

@@ -13,6 +13,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "pdf/imposition/placed_copies.h"
 #include "pdf/imposition/sheet_sides.h"
 #include "pdf/output.h"
 #include "pdf/text_utils.h"
@@ -78,7 +79,14 @@ public:
     // the layout's sheet and grid.
     sheet_mark_settings mark_settings() const;
 
+    // Reports every side of the layout and card order in hand, as the
+    // writer of `rules` would place its cards, without writing.
+    void report_sides(layout_rules rules, const std::function<void(const placed_sheet&)>& side) const;
+
 private:
+    // "" when every card would stand on its sheet in a cell of its own and
+    // every page would be placed; else why not.
+    std::string placement_fault(layout_rules rules) const;
     bool write_document(output_run& run, layout_rules rules, sheet_writer sheets);
     sheet_sides_job sides_job() const;
 

@@ -70,7 +70,7 @@ std::string ups_writer::draw_back_grid(const step_repeat_layout& l, long form) c
                 .columns = l.columns, .rows = l.rows};
     std::string text;
     for (const grid_cell& c : walk_cells(w)) {
-        text += "q " + translate_matrix(c.x, c.y) + "/P" + integer_text(form) + " Do" + cr;
+        text += "q " + at(c.x, c.y, 0, form) + "/P" + integer_text(form) + " Do" + cr;
         text += cut_marks_text(l.up_width, l.up_height,
                                back_cut_sides(back_place::main_grid, c.row, c.column, l.rows, l.columns, l.strips));
         text += std::string("Q") + cr;
@@ -86,20 +86,20 @@ std::string ups_writer::draw_back_strips(const step_repeat_layout& l, long form)
     const double gx = A(numbers_.ogx);
     const double gy = A(numbers_.ogy);
     const std::string name = "/P" + integer_text(form) + " Do";
+    // The front's strips, mirrored across the sheet.
+    const strip_offsets front = strip_offsets_of(l);
     std::string text;
 
     // The side strip, left of the grid one gutter away, turned clockwise
     // (heads towards the grid), centred on the sheet's height. Positions are
     // the copies' top-left corners.
     if (st.a_count > 0) {
-        const double bottom = (numbers_.osy - st.a_rows * l.up_width - (st.a_rows - 1) * numbers_.ogy) / 2;
-        cell_walk w{.x0 = P(numbers_.osx) - P(l.x_offset) - l.columns * pg_w - (l.columns - 1) * gx - pg_h - gx, .y0 = P(bottom) + pg_w,
+        cell_walk w{.x0 = P(numbers_.osx) - front.a_right, .y0 = front.a_bottom + pg_w,
                     .cell_width = -pg_h, .cell_height = pg_w,
                     .gutter_x = -gx, .gutter_y = gy,
                     .columns = st.a_columns, .rows = st.a_rows};
-        const std::string turn = rotation_matrix(90);
         for (const grid_cell& c : walk_cells(w)) {
-            text += "q " + translate_matrix(c.x, c.y) + turn + name + cr;
+            text += "q " + at(c.x, c.y, 90, form) + name + cr;
             text += cut_marks_text(l.up_width, l.up_height,
                                    back_cut_sides(back_place::side_strip, c.row, c.column, st.a_rows, st.a_columns, st));
             text += std::string("Q") + cr;
@@ -111,14 +111,12 @@ std::string ups_writer::draw_back_strips(const step_repeat_layout& l, long form)
     // the same sheet edge as its front's. Positions are the copies'
     // lower-right corners.
     if (st.b_count > 0) {
-        const double margin = (numbers_.osx - st.b_columns * l.up_height - (st.b_columns - 1) * numbers_.ogx) / 2;
-        cell_walk w{.x0 = P(numbers_.osx) - P(margin), .y0 = P(l.y_offset) + l.rows * pg_h + (l.rows - 1) * gy + gy,
+        cell_walk w{.x0 = P(numbers_.osx) - front.b_left, .y0 = front.b_bottom,
                     .cell_width = -pg_h, .cell_height = pg_w,
                     .gutter_x = -gx, .gutter_y = gy,
                     .columns = st.b_columns, .rows = st.b_rows};
-        const std::string turn = rotation_matrix(-90);
         for (const grid_cell& c : walk_cells(w)) {
-            text += "q " + translate_matrix(c.x, c.y) + turn + name + cr;
+            text += "q " + at(c.x, c.y, -90, form) + name + cr;
             text += cut_marks_text(l.up_width, l.up_height,
                                    back_cut_sides(back_place::upper_strip, c.row, c.column, st.b_rows, st.b_columns, st));
             text += std::string("Q") + cr;

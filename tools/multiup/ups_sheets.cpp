@@ -68,14 +68,13 @@ std::string ups_writer::draw_grid(const step_repeat_layout& l, long form, std::s
         if (!l.copies_turned) {
             // Head to head: every second row upside down.
             if (settings.head && c.row % 2 == 0)
-                matrices = translate_matrix(c.x + pg_w, c.y + pg_h) + rotation_matrix(180);
+                matrices = at(c.x + pg_w, c.y + pg_h, 180, form);
             else
-                matrices = translate_matrix(c.x, c.y);
+                matrices = at(c.x, c.y, 0, form);
         } else {
             const bool clockwise =
                 settings.head ? c.column % 2 == 1 : !(odd_page && settings.front_back);
-            matrices = clockwise ? translate_matrix(c.x, c.y + pg_w) + rotation_matrix(90)
-                                 : translate_matrix(c.x + pg_h, c.y) + rotation_matrix(270);
+            matrices = clockwise ? at(c.x, c.y + pg_w, 90, form) : at(c.x + pg_h, c.y, 270, form);
         }
         text += placement(matrices, form);
     }
@@ -91,6 +90,19 @@ std::string ups_writer::draw_grid(const step_repeat_layout& l, long form, std::s
     return text;
 }
 
+ups_writer::strip_offsets ups_writer::strip_offsets_of(const step_repeat_layout& l) const
+{
+    const strip_layout& st = l.strips;
+    const double gx = A(numbers_.ogx);
+    const double gy = A(numbers_.ogy);
+    strip_offsets o;
+    o.a_right = P(l.x_offset) + l.columns * output.pg_width + (l.columns - 1) * gx + output.pg_height + gx;
+    o.a_bottom = P((numbers_.osy - st.a_rows * l.up_width - (st.a_rows - 1) * numbers_.ogy) / 2);
+    o.b_left = P((numbers_.osx - st.b_columns * l.up_height - (st.b_columns - 1) * numbers_.ogx) / 2);
+    o.b_bottom = P(l.y_offset) + l.rows * output.pg_height + (l.rows - 1) * gy + gy;
+    return o;
+}
+
 std::string ups_writer::draw_strips(const step_repeat_layout& l, long form) const
 {
     const strip_layout& st = l.strips;
@@ -98,19 +110,20 @@ std::string ups_writer::draw_strips(const step_repeat_layout& l, long form) cons
     const double pg_h = output.pg_height;
     const double gx = A(numbers_.ogx);
     const double gy = A(numbers_.ogy);
+    const strip_offsets at_ = strip_offsets_of(l);
     std::string text;
 
     // Strip A, right of the grid, turned anticlockwise (heads pointing left),
     // centred on the sheet's height. Positions are the copies' right edges.
     if (st.a_count > 0) {
-        cell_walk w{.x0 = P(l.x_offset) + l.columns * pg_w + (l.columns - 1) * gx + pg_h + gx, .y0 = P((numbers_.osy - st.a_rows * l.up_width - (st.a_rows - 1) * numbers_.ogy) / 2),
+        cell_walk w{.x0 = at_.a_right, .y0 = at_.a_bottom,
                     .cell_width = pg_h, .cell_height = pg_w,
                     .gutter_x = gx, .gutter_y = gy,
                     .columns = st.a_columns, .rows = st.a_rows};
         const std::vector<grid_cell> cells = walk_cells(w);
         const std::string turn = rotation_matrix(-90);
         for (const grid_cell& c : cells)
-            text += placement(translate_matrix(c.x, c.y) + turn, form);
+            text += placement(at(c.x, c.y, -90, form), form);
         // In the copy's frame: left is below it, right above, bottom right of it.
         for (const grid_cell& c : cells) {
             const std::array<bool, 4> outer = {c.row == 1, c.row == st.a_rows, c.column == st.a_columns, false};
@@ -122,14 +135,14 @@ std::string ups_writer::draw_strips(const step_repeat_layout& l, long form) cons
     // Strip B, above the grid, turned clockwise (heads pointing right),
     // centred on the sheet's width.
     if (st.b_count > 0) {
-        cell_walk w{.x0 = P((numbers_.osx - st.b_columns * l.up_height - (st.b_columns - 1) * numbers_.ogx) / 2), .y0 = P(l.y_offset) + l.rows * pg_h + (l.rows - 1) * gy + gy,
+        cell_walk w{.x0 = at_.b_left, .y0 = at_.b_bottom,
                     .cell_width = pg_h, .cell_height = pg_w,
                     .gutter_x = gx, .gutter_y = gy,
                     .columns = st.b_columns, .rows = st.b_rows};
         const std::vector<grid_cell> cells = walk_cells(w);
         const std::string turn = rotation_matrix(90);
         for (const grid_cell& c : cells)
-            text += placement(translate_matrix(c.x, c.y + pg_w) + turn, form);
+            text += placement(at(c.x, c.y + pg_w, 90, form), form);
         // In the copy's frame: left is above it, bottom left of it, top right of it.
         for (const grid_cell& c : cells) {
             const std::array<bool, 4> outer = {c.row == st.b_rows, false, c.column == 1, c.column == st.b_columns};

@@ -1,9 +1,12 @@
 // Work-and-tumble and work-and-turn sheets: page pairs on two halves of one
-// sheet round a centre margin, every sheet laid out for the document's first
-// page, with the cut marks of every cell and the sheet's centre line.
+// sheet round a centre margin, every sheet laid out for its own first page,
+// with the cut marks of every cell and the sheet's centre line.
+#include <algorithm>
+
 #include "pdf/content.h"
 #include "pdf/imposition/sheet_marks.h"
 #include "pdf/number_text.h"
+#include "pdf/page_form.h"
 #include "pdf/toolkit.h"
 #include "tools/multiup/ups_writer.h"
 
@@ -17,15 +20,23 @@ constexpr char cr = '\r';
 void ups_writer::write_ups_tumble() { write_turned(turned_method::tumble); }
 void ups_writer::write_ups_turn() { write_turned(turned_method::turn); }
 
+turned_sheet_layout ups_writer::turned_layout(std::size_t first) const
+{
+    const turned_method m = method_of(settings) == sheet_method::tumble ? turned_method::tumble : turned_method::turn;
+    const page_box box = read_page_box(state.page_dim[first]);
+    return fit_turned_sheet(m, to_unit(box.width), to_unit(box.height), turned_sheet_settings(settings, numbers_));
+}
+
 void ups_writer::write_turned(turned_method method)
 {
     const auto& s = state;
-    const turned_sheet_layout& l = turned_;
-    const long ups = l.ups();
+    // The sheet count comes from the first page's grid; every sheet is laid
+    // out for its own first page (check_pages refused a sheet holding fewer).
+    const long ups = turned_.ups();
     if (ups <= 0 || s.pages.empty())
         return;
-    ocol = l.columns;
-    orow = l.rows;
+    ocol = turned_.columns;
+    orow = turned_.rows;
     total = ups;
     pmode = "P";
     const bool tumble = method == turned_method::tumble;
@@ -36,30 +47,35 @@ void ups_writer::write_turned(turned_method method)
         const long n = integer_value(field(page, 1));
         numbers.push_back(drawable(n) ? n : 0);
     }
-    set_page_box(0);
-    const double pg_w = output.pg_width;
-    const double pg_h = output.pg_height;
-
-    cell_walk w{.x0 = P(l.grid_left), .y0 = P(l.grid_bottom),
-                .cell_width = A(l.up_w), .cell_height = A(l.up_h),
-                .gutter_x = A(l.gutter_x), .gutter_y = A(l.gutter_y),
-                .columns = l.columns, .rows = l.rows};
-    // The centre margin stands in place of one gutter: between the halves'
-    // rows with its sign, or between their columns by its size.
-    if (tumble) {
-        w.centre_after_row = l.rows / 2;
-        w.centre_y = P(l.centre_margin);
-    } else {
-        w.centre_after_column = l.columns / 2;
-        w.centre_x = A(l.centre_margin);
-    }
-    const std::vector<grid_cell> cells = walk_cells(w);
 
     long number = s.last_obj + 1;
     long sheet = 0;
     for (std::size_t first = 0; first < numbers.size(); first += static_cast<std::size_t>(ups)) {
         ++sheet;
-        const turned_slots slots = fill_turned_slots(method, l, numbers, first, settings.fill_blanks);
+        const turned_sheet_layout l = first == 0 ? turned_ : turned_layout(first);
+        set_page_box(first);
+        const double pg_w = output.pg_width;
+        const double pg_h = output.pg_height;
+
+        cell_walk w{.x0 = P(l.grid_left), .y0 = P(l.grid_bottom),
+                    .cell_width = A(l.up_w), .cell_height = A(l.up_h),
+                    .gutter_x = A(l.gutter_x), .gutter_y = A(l.gutter_y),
+                    .columns = l.columns, .rows = l.rows};
+        // The centre margin stands in place of one gutter: between the halves'
+        // rows with its sign, or between their columns by its size.
+        if (tumble) {
+            w.centre_after_row = l.rows / 2;
+            w.centre_y = P(l.centre_margin);
+        } else {
+            w.centre_after_column = l.columns / 2;
+            w.centre_x = A(l.centre_margin);
+        }
+        const std::vector<grid_cell> cells = walk_cells(w);
+
+        // A sheet whose grid holds more than the first page's takes no page
+        // of the next sheet: its own pairs repeat, or the slots stay blank.
+        const std::size_t end = std::min(numbers.size(), first + static_cast<std::size_t>(ups));
+        const turned_slots slots = fill_turned_slots(method, l, numbers, first, settings.fill_blanks, end);
         std::vector<long> forms = slots.front;
         forms.insert(forms.end(), slots.back.begin(), slots.back.end());
 
@@ -73,23 +89,21 @@ void ups_writer::write_turned(turned_method method)
             if (n != 0) {
                 const std::string name = "/P" + integer_text(n) + " Do";
                 if (first_half && !l.rotated)
-                    content += translate_matrix(c.x, c.y) + name;
+                    content += at(c.x, c.y, 0, n) + name;
                 else if (first_half)
-                    content += translate_matrix(c.x, c.y + pg_w) + rotation_matrix(90) + name;
+                    content += at(c.x, c.y + pg_w, 90, n) + name;
                 else if (tumble)
                     // Backs of a tumble sheet stand on their heads unless the
                     // sheet keeps every page upright.
-                    content += settings.orientation
-                                   ? translate_matrix(c.x, c.y) + name
-                                   : translate_matrix(c.x + pg_w, c.y + pg_h) + rotation_matrix(180) + name;
+                    content += settings.orientation ? at(c.x, c.y, 0, n) + name
+                                                    : at(c.x + pg_w, c.y + pg_h, 180, n) + name;
                 else if (!l.rotated)
-                    content += settings.orientation
-                                   ? translate_matrix(c.x + pg_w, c.y + pg_h) + rotation_matrix(180) + " " + name
-                                   : translate_matrix(c.x, c.y) + name;
+                    content += settings.orientation ? at(c.x + pg_w, c.y + pg_h, 180, n) + " " + name
+                                                    : at(c.x, c.y, 0, n) + name;
                 else
                     // Rotated turn: both halves' heads face the centre line.
-                    content += settings.orientation ? translate_matrix(c.x, c.y + pg_w) + rotation_matrix(90) + name
-                                                    : translate_matrix(c.x + pg_h, c.y) + rotation_matrix(270) + name;
+                    content += settings.orientation ? at(c.x, c.y + pg_w, 90, n) + name
+                                                    : at(c.x + pg_h, c.y, 270, n) + name;
                 content += cr;
             }
             content += std::string("Q") + cr;

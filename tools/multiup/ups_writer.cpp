@@ -125,7 +125,55 @@ double ups_writer::P(double length) const { return number_value(unit_to_points_t
 double ups_writer::A(double length) const { return number_value(unit_to_points_abs_text(length, settings.unit)); }
 double ups_writer::to_unit(double points) const { return points_to_unit(points, settings.unit); }
 
-bool ups_writer::drawable(long form) const { return form != 0 && forms_written_.count(form) > 0; }
+// A reporting pass runs before the objects are copied: pages that could not
+// be read refuse the input before then.
+bool ups_writer::drawable(long form) const
+{
+    return form != 0 && (report_ != nullptr || forms_written_.count(form) > 0);
+}
+
+std::string ups_writer::at(double x, double y, double degrees, long form) const
+{
+    if (report_) {
+        if (const auto it = page_of_form_.find(form); it != page_of_form_.end()) {
+            const auto [w, h] = page_sizes_[it->second];
+            reported_.copies.push_back(trimmed(turned_copy(x, y, degrees, w, h, it->second), P(numbers_.bleed)));
+        }
+    }
+    std::string matrices = translate_matrix(x, y);
+    if (degrees != 0)
+        matrices += rotation_matrix(degrees);
+    return matrices;
+}
+
+void ups_writer::report_sheets(const std::function<void(const placed_sheet&)>& sheet)
+{
+    page_of_form_.clear();
+    page_sizes_.clear();
+    for (std::size_t i = 0; i < state.pages.size(); ++i) {
+        page_of_form_.emplace(integer_value(field(state.pages[i], 1)), i);
+        const page_box box = read_page_box(state.page_dim[i]);
+        page_sizes_.emplace_back(box.width, box.height);
+    }
+    const ups_settings saved = settings;
+    const long saved_last = state.last_obj;
+    report_ = &sheet;
+    reported_ = {};
+    write_sheets();
+    report_ = nullptr;
+    settings = saved;
+    state.last_obj = saved_last;
+}
+
+std::string ups_writer::placement_fault()
+{
+    // A sheet smaller than the print area it holds is no sheet to print.
+    if (numbers_.osx < numbers_.opx || numbers_.osy < numbers_.opy)
+        return sheet_too_small;
+    placed_copies_check check(state.pages.size(), overlap_allowance(settings.unit));
+    report_sheets([&check](const placed_sheet& sheet) { check.add_sheet(sheet); });
+    return check.finish();
+}
 
 std::string ups_writer::new_root(long n)
 {
@@ -139,7 +187,7 @@ sheet_mark_settings ups_writer::mark_settings() const { return multiup::mark_set
 
 std::string ups_writer::job_line(double x_offset, double y_offset, long sheet) const
 {
-    if (settings.job_desc.empty())
+    if (report_ || settings.job_desc.empty())
         return {};
     const sheet_mark_settings marks = mark_settings();
     const std::string text = expand_placeholders(settings.job_desc, marks, sheet, 0, false);
@@ -150,7 +198,7 @@ std::string ups_writer::job_line(double x_offset, double y_offset, long sheet) c
 
 std::string ups_writer::cut_marks_text(double w, double h, const std::array<bool, 4>& outer) const
 {
-    if (!settings.cut_marks || !draws_color(settings.cut_mark_color))
+    if (report_ || !settings.cut_marks || !draws_color(settings.cut_mark_color))
         return {};
     std::string text = settings.cut_mark_color + " K" + cr;
     const cell_side sides[] = {cell_side::left, cell_side::right, cell_side::bottom, cell_side::top};
@@ -166,6 +214,13 @@ std::string ups_writer::cut_marks_text(double w, double h, const std::array<bool
 
 void ups_writer::write_sheet(long number, const std::vector<long>& forms, const std::string& content)
 {
+    if (report_) {
+        reported_.width = A(numbers_.osx);
+        reported_.height = A(numbers_.osy);
+        (*report_)(reported_);
+        reported_.copies.clear();
+        return;
+    }
     sheet_page page;
     page.number = number;
     page.parent = state.last_obj;
@@ -211,6 +266,25 @@ bool ups_writer::check_pages(const std::string& name)
         }
         const long long sheets = (static_cast<long long>(pages.size()) + turned_.ups() - 1) / turned_.ups();
         copies = sheets * turned_.ups();
+        // Each later sheet is laid out for its own first page and must hold
+        // the first sheet's share, or pages would be dropped.
+        if (copies <= most_copies)
+            for (std::size_t first = static_cast<std::size_t>(turned_.ups()); first < pages.size();
+                 first += static_cast<std::size_t>(turned_.ups())) {
+                const page_box later = read_page_box(pages[first]);
+                const double lw = to_unit(later.width);
+                const double lh = to_unit(later.height);
+                if (!turned_sheet_has_room(m, lw, lh, t)) {
+                    show_message(no_room);
+                    return false;
+                }
+                if (fit_turned_sheet(m, lw, lh, t).ups() < turned_.ups()) {
+                    show_message("Cannot impose " + name + ": " + sheet_too_small + " Page " +
+                                 integer_text(static_cast<long long>(first) + 1) +
+                                 " and the pages after it hold fewer pairs on a sheet than the first page.");
+                    return false;
+                }
+            }
     } else {
         const bool back = method == sheet_method::back;
         const grid_settings g = step_repeat_settings(numbers_, !back && settings.auto_rotate, back || settings.mixed);
@@ -258,6 +332,11 @@ write_result ups_writer::write_pdf(output_run& run)
     }
     if (!check_pages(name))
         return write_result::refused;
+    // Every copy on its sheet, in a cell of its own, every page placed.
+    if (const std::string fault = placement_fault(); !fault.empty()) {
+        show_message("Cannot impose " + name + ": " + fault);
+        return write_result::refused;
+    }
 
     // An output that would replace an input of the run is refused and the
     // run goes on; one that cannot be created or replaced ends the run.
@@ -307,7 +386,12 @@ void ups_writer::write_ups_object()
                                 " /Kids [" + cr + kids + "]>>" + cr + "endobj");
     progress().progress_value(0, false);
     progress().progress_maximum(static_cast<long>(s.object_nos.size()) - 1);
-    switch (method) {
+    write_sheets();
+}
+
+void ups_writer::write_sheets()
+{
+    switch (method_of(settings)) {
     case sheet_method::back: write_ups_back(); break;
     case sheet_method::tumble: write_ups_tumble(); break;
     case sheet_method::turn: write_ups_turn(); break;

@@ -11,9 +11,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "pdf/imposition/placed_copies.h"
 #include "pdf/imposition/sheet_grid.h"
 #include "pdf/imposition/sheet_marks.h"
 #include "pdf/imposition/turned_sheet.h"
@@ -95,11 +97,26 @@ public:
     void write_ups_tumble();
     void write_ups_turn();
 
+    // Reports every sheet the record's method would write for the input in
+    // hand, without writing: each copy's trimmed box after its turn, in
+    // points. The record is left as it was.
+    void report_sheets(const std::function<void(const placed_sheet&)>& sheet);
+
 private:
+    // The sheets of the record's method, written or reported.
+    void write_sheets();
+    // "" when every copy would stand on its sheet in a cell of its own and
+    // every page would be placed; else why not.
+    std::string placement_fault();
+    // The matrices that draw page form `form` translated to (x, y) and then
+    // turned by `degrees`; a reporting pass notes the copy's trimmed box.
+    std::string at(double x, double y, double degrees, long form) const;
     // Refuses, with a message, an input whose pages cannot be laid out; lays
     // out a turned sheet for the first page.
     bool check_pages(const std::string& name);
     void write_turned(turned_method method);
+    // The layout of a turned sheet whose first page is page index `first`.
+    turned_sheet_layout turned_layout(std::size_t first) const;
     // The page object `number` naming `forms`, and its content as `number` + 1.
     void write_sheet(long number, const std::vector<long>& forms, const std::string& content);
     // The page box of page i into the output's page fields.
@@ -119,6 +136,14 @@ private:
     std::string job_line(double x_offset, double y_offset, long sheet) const;
     // Copies of the main grid and strips of a step-and-repeat sheet.
     std::string draw_grid(const step_repeat_layout& l, long form, std::size_t page_index) const;
+    // Where the strips of a mixed layout stand on a front sheet, in points:
+    // strip A's first column's right edge and its bottom, strip B's left and
+    // bottom edges. A back sheet mirrors the x values across the sheet, so
+    // backs keep their register behind the fronts.
+    struct strip_offsets {
+        double a_right = 0, a_bottom = 0, b_left = 0, b_bottom = 0;
+    };
+    strip_offsets strip_offsets_of(const step_repeat_layout& l) const;
     std::string draw_strips(const step_repeat_layout& l, long form) const;
     std::string draw_back_grid(const step_repeat_layout& l, long form) const;
     std::string draw_back_strips(const step_repeat_layout& l, long form) const;
@@ -130,6 +155,12 @@ private:
     ups_numbers numbers_;
     turned_sheet_layout turned_;   // the layout of a turned sheet, from the first page
     std::unordered_set<long> forms_written_;
+    // A reporting pass: where sheets go instead of the output, the sheet in
+    // hand, and each page form's page index and size in points.
+    const std::function<void(const placed_sheet&)>* report_ = nullptr;
+    mutable placed_sheet reported_;
+    std::unordered_map<long, std::size_t> page_of_form_;
+    std::vector<std::pair<double, double>> page_sizes_;
 };
 
 inline constexpr const char* idle_caption = "Impose Pages";

@@ -5,6 +5,7 @@
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 #include "pdf/units.h"
+#include "support/content_check.h"
 
 namespace cardtest {
 
@@ -52,16 +53,9 @@ bool impose(qv::idcards::idcard_writer& writer, const std::string& path, bool ea
 
 std::vector<std::string> side_contents(const std::string& bytes)
 {
-    std::vector<std::string> contents;
-    const std::string head = "<</Length ";
-    for (std::size_t at = bytes.find(head); at != std::string::npos; at = bytes.find(head, at + 1)) {
-        const std::size_t close = bytes.find(">>\rstream\r\n", at);
-        if (close == std::string::npos)
-            continue;
-        const long length = qv::integer_value(bytes.substr(at + head.size(), close - at - head.size()));
-        contents.push_back(bytes.substr(close + 11, static_cast<std::size_t>(length)));
-    }
-    return contents;
+    // Only a dictionary of /Length alone is a side's: the font file's
+    // "<</Length n /Length1 ...>>" is not.
+    return qvtest::plain_streams(bytes);
 }
 
 std::vector<std::string> table_kinds(const std::string& bytes)

@@ -149,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   20.0 / 7, 12.5, 20.0 / 7},
         grid_case{"without Auto Rotate", [](idcard_settings& s) { s.auto_rotate = false; }, "P", 3, 8, 320, 475, 40,
                   37.5, 0, 0},
-        grid_case{"two columns typed: turned without comparison, 8 x 2 after the exchange",
-                  [](idcard_settings& s) { s.columns = "2"; }, "L", 8, 2, 475, 320, (475 - 640.0) / 2, 110, 0, 0},
+        grid_case{"two columns typed: turned, rows counted for the turned card, 5 x 2 after the exchange",
+                  [](idcard_settings& s) { s.columns = "2"; }, "L", 5, 2, 475, 320, (475 - 400.0) / 2, 110, 0, 0},
         grid_case{"typed margins exchange with the sheet",
                   [](idcard_settings& s) {
                       s.left_margin = "4";
@@ -365,10 +365,31 @@ TEST_P(SupersededDocuments, WritesSoundDocuments)
         EXPECT_EQ(kinds[static_cast<std::size_t>(L + 3)], "f");
     auto info = qvtest::pdfinfo(out);
     EXPECT_EQ(info["Page rot"], writer.layout.pmode == "L" ? "90" : "0");
-    for (const std::string& content : cardtest::side_contents(bytes)) {
+    const std::vector<std::string> contents = cardtest::side_contents(bytes);
+    EXPECT_EQ(static_cast<long>(contents.size()), sides);
+    for (const std::string& content : contents) {
         EXPECT_TRUE(qvtest::q_balanced(content));
-        EXPECT_EQ(content.find(" 0 0 0 1 k\r") == std::string::npos, true); // no job colour block
+        // No job colour block, looked for as the block is written.
+        EXPECT_EQ(content.find("q " + settings.job_color + " k "), std::string::npos);
     }
+}
+
+// The block the earlier sides leave out is the one the current sides write:
+// the search above looks for the real thing.
+TEST_F(SupersededOutput, CurrentSidesWriteTheJobColourBlockTheEarlierOnesLeaveOut)
+{
+    settings.plate_names = "";
+    settings.duplex = false;
+    settings.job_color_picker = "Cyan";
+    settings.job_color = "1 0 0 0";
+    settings.columns = settings.rows = "1"; // a card a side: no blanks to add
+    cardtest::grey_cards(4, 226.77, 141.73).write(in);
+    ASSERT_TRUE(cardtest::impose(writer, in, false)) << testing::PrintToString(dialogs.messages);
+    for (const std::string& content : cardtest::side_contents(qvtest::read_file(out)))
+        EXPECT_NE(content.find("q 1 0 0 0 k "), std::string::npos);
+    ASSERT_TRUE(write(4)) << testing::PrintToString(dialogs.messages);
+    for (const std::string& content : cardtest::side_contents(qvtest::read_file(out)))
+        EXPECT_EQ(content.find("q 1 0 0 0 k "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -381,6 +402,13 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       24, 1},
         document_case{"turned sheet", [](idcard_settings& s) { s.duplex = false; }, 30, 1},
+        document_case{"a job colour chosen",
+                      [](idcard_settings& s) {
+                          s.duplex = false;
+                          s.job_color_picker = "Magenta";
+                          s.job_color = "0 1 0 0";
+                      },
+                      30, 1},
         document_case{"a plate with its marks",
                       [](idcard_settings& s) {
                           s.plate_names = "Plate";

@@ -107,9 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
                   50.0 / 6},
         grid_case{"without Auto Rotate the upright grid stays",
                   [](idcard_settings& s) { s.auto_rotate = false; }, "P", 3, 8, (320 - 256.8) / 2, 21.5, 0},
-        grid_case{"a given column count turns every card, rows counted upright",
-                  [](idcard_settings& s) { s.columns = "2"; }, "L", 2, 8, (320 - 108) / 2.0,
-                  (475 - 8 * 85.6) / 2, 0},
+        grid_case{"a given column count turns every card, rows counted for the turned card",
+                  [](idcard_settings& s) { s.columns = "2"; }, "L", 2, 5, (320 - 108) / 2.0,
+                  (475 - 5 * 85.6) / 2, 0},
+        grid_case{"a given row count turns every card, columns counted for the turned card",
+                  [](idcard_settings& s) { s.rows = "3"; }, "L", 5, 3, (320 - 5 * 54.0) / 2,
+                  (475 - 3 * 85.6) / 2, 0},
         grid_case{"typed margins: the top one measured down from the top edge",
                   [](idcard_settings& s) {
                       s.auto_rotate = false;

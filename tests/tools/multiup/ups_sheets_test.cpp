@@ -284,7 +284,9 @@ TEST_F(MultiUpSheets, RunImposesFilesInOrderAndCountsTheOutputs)
     run({a, dir.file("a_ups.pdf")});
     EXPECT_EQ(qvtest::read_file(dir.file("a_ups.pdf")), older);
     EXPECT_EQ(rec.messages.front(), "a_ups.pdf is an input file of this run and is not overwritten.");
-    EXPECT_QPDF_OK(dir.file("a_ups_ups.pdf"));
+    // A page as large as the sheet leaves no room for a copy: refused, not written empty.
+    EXPECT_EQ(rec.messages.back(), "Cannot impose a_ups.pdf: Sheet size is small.");
+    EXPECT_FALSE(fs::exists(dir.file("a_ups_ups.pdf")));
 }
 
 TEST_F(MultiUpSheets, OutputThatCannotBeWrittenLeavesNothingAndEndsTheRun)

@@ -1,5 +1,7 @@
 // Mixed layouts and job descriptions: the strips of turned copies beside and
 // above the grid with their cut marks, and the job line of every sheet.
+#include <algorithm>
+#include <cmath>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 #include "support/pdf_check.h"
+#include "support/shown_copies.h"
 #include "ups_fixtures.h"
 
 namespace {
@@ -236,5 +239,61 @@ TEST_F(MultiUpStrips, JobDescriptionTextCannotBreakTheContent)
     const auto fonts = qvtest::run_command("pdffonts " + qvtest::shell_quote(out));
     EXPECT_NE(fonts.output.find("TrueType"), std::string::npos) << fonts.output;
 }
+
+} // namespace
+
+namespace {
+
+using namespace upstest;
+
+// Without "inner", a strip of turned copies is marked only on its outer
+// edges: a front strip A and the back side strip that stands behind it.
+struct strip_marks_case {
+    const char* what;
+    bool back;
+};
+void PrintTo(const strip_marks_case& c, std::ostream* os) { *os << c.what; }
+
+class MultiUpStripMarks : public ups_run_test, public testing::WithParamInterface<strip_marks_case> {};
+
+TEST_P(MultiUpStripMarks, AFiveRowStripIsMarkedBelowItsFirstRowAndAboveItsLastOnly)
+{
+    settings.mixed = true;
+    settings.auto_rotate = false;
+    settings.back_side = settings.back_side_enabled = GetParam().back;
+    // 80 x 55 copies, gutters 6: a 3 x 7 grid and beside it a strip of one
+    // column of five turned copies.
+    settings.xg = "6";
+    settings.yg = "6";
+    const std::string bytes =
+        impose(input("a", 1), GetParam().back ? qv::back_ups_suffix : nullptr);
+    const std::vector<qvtest::shown_sheet> sheets = qvtest::shown_sheets(bytes);
+    ASSERT_EQ(sheets.size(), 1u) << testing::PrintToString(rec.messages);
+    std::vector<qvtest::shown_copy> strip;
+    for (const qvtest::shown_copy& c : sheets[0].copies)
+        if (std::abs(c.right - c.left - mm(55)) < 0.1 && std::abs(c.top - c.bottom - mm(80)) < 0.1)
+            strip.push_back(c);
+    ASSERT_EQ(strip.size(), 5u);
+    std::sort(strip.begin(), strip.end(), [](const auto& a, const auto& b) { return a.bottom < b.bottom; });
+    const double left = strip[0].left - 0.01;
+    const double right = strip[0].right + 0.01;
+    int below = 0, above = 0;
+    for (const qvtest::shown_line& l : sheets[0].lines) {
+        if (std::min(l.x1, l.x2) < left || std::max(l.x1, l.x2) > right)
+            continue;
+        if (std::max(l.y1, l.y2) <= strip.front().bottom + 0.01)
+            ++below;
+        else if (std::min(l.y1, l.y2) >= strip.back().top - 0.01)
+            ++above;
+        else
+            ADD_FAILURE() << "a mark across the strip at y " << l.y1;
+    }
+    EXPECT_EQ(below, 2);
+    EXPECT_EQ(above, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, MultiUpStripMarks,
+                         testing::Values(strip_marks_case{"front strip A", false},
+                                         strip_marks_case{"back side strip", true}));
 
 } // namespace

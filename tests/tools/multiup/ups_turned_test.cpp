@@ -1,6 +1,7 @@
 // Work-and-tumble and work-and-turn outputs: the sheet count, the page
 // objects and slots, where the pages stand and how they are turned, the cut
 // marks and centre line, and the refusals.
+#include <algorithm>
 #include <cmath>
 #include <regex>
 
@@ -9,6 +10,7 @@
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 #include "support/pdf_check.h"
+#include "support/shown_copies.h"
 #include "ups_fixtures.h"
 
 namespace {
@@ -80,6 +82,7 @@ TEST_F(MultiUpTumble, PageObjectListsEveryFormOnceInSlotOrder)
     method(true);
     settings.sh_wd = "450";
     settings.sh_ht = "320";
+    settings.prt_ht = "300"; // a print area on the sheet
     settings.columns = settings.rows = "2";
     std::string bytes = impose(dir.file("a.pdf"));
     EXPECT_EQ(qvtest::written_object(bytes, 41), "41 0 obj\r<</Type /Page /Parent 40 0 R /MediaBox [0 0 1275.59 907.09] "
@@ -156,6 +159,7 @@ TEST_F(MultiUpTumble, A4PlacesFollowTheWorkedExamples)
     settings.columns = "2";
     settings.rows = "4";
     settings.sh_ht = "1252";
+    settings.sh_wd = "460"; // two columns of A4 stand on the sheet
     std::string content = sheet_contents(impose(a4))[0];
     for (const char* at : {"1 0 0 1 28.35 56.69 cm /P3 Do", "1 0 0 1 637.80 915.59 cm /P15 Do",
                            "1 0 0 1 623.63 2633.39 cm -1 0 0 -1 0 0 cm /P13 Do",
@@ -167,7 +171,7 @@ TEST_F(MultiUpTumble, A4PlacesFollowTheWorkedExamples)
     method(false);
     settings.columns = "4";
     settings.rows = "2";
-    settings.sh_wd = "700";
+    settings.sh_wd = "900"; // four columns of A4 stand on the sheet
     settings.sh_ht = "640";
     settings.orientation = true;
     content = sheet_contents(impose(a4))[0];
@@ -297,6 +301,47 @@ TEST_F(MultiUpTumble, SheetThatHoldsNoPairOrPagesThatCannotBeLaidOutAreRefused)
 }
 
 // Renders of ten pages in distinct greys with a band along their tops.
+// Without "inner" only the grid's outer edges are marked: in a 4 x 2 work-and-
+// tumble grid each corner copy gets two pairs (its side and its end of the
+// sheet) and every other copy one, and no mark stands inside the grid.
+TEST_F(MultiUpTumble, FourByTwoGridIsMarkedOnItsOuterEdgesOnly)
+{
+    method(true);
+    settings.sheet_centre = false;
+    const std::string bytes = impose(input("a", 2, mm(75), mm(200)));
+    const std::vector<qvtest::shown_sheet> sheets = qvtest::shown_sheets(bytes);
+    ASSERT_EQ(sheets.size(), 1u) << testing::PrintToString(rec.messages);
+    const auto& copies = sheets[0].copies;
+    ASSERT_EQ(copies.size(), 8u);
+    double left = 1e9, bottom = 1e9, right = -1e9, top = -1e9;
+    for (const qvtest::shown_copy& c : copies) {
+        left = std::min(left, c.left);
+        bottom = std::min(bottom, c.bottom);
+        right = std::max(right, c.right);
+        top = std::max(top, c.top);
+    }
+    int lefts = 0, rights = 0, belows = 0, aboves = 0;
+    // A pair beside a copy is drawn across, one below or above it upwards.
+    for (const qvtest::shown_line& l : sheets[0].lines) {
+        const bool across = std::abs(l.y1 - l.y2) < 0.01;
+        if (across && std::max(l.x1, l.x2) <= left + 0.01)
+            ++lefts;
+        else if (across && std::min(l.x1, l.x2) >= right - 0.01)
+            ++rights;
+        else if (!across && std::max(l.y1, l.y2) <= bottom + 0.01)
+            ++belows;
+        else if (!across && std::min(l.y1, l.y2) >= top - 0.01)
+            ++aboves;
+        else
+            ADD_FAILURE() << "a mark inside the grid at " << l.x1 << " " << l.y1;
+    }
+    // Two corner copies a side, four copies an end, a pair each.
+    EXPECT_EQ(lefts, 4);
+    EXPECT_EQ(rights, 4);
+    EXPECT_EQ(belows, 8);
+    EXPECT_EQ(aboves, 8);
+}
+
 class MultiUpTumbleRender : public MultiUpTumble {
 protected:
     static constexpr int dpi = 24;
