@@ -4,13 +4,12 @@
 
 namespace qv::combine {
 
-std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map)
+std::optional<std::string> renumbered_head(std::string_view object, long number, number_map& map, std::size_t& rest)
 {
     const std::optional<pdf_object_header> header = read_object_header(object);
     if (!header)
         return std::nullopt;
     std::string out = std::to_string(number) + " 0 obj";
-    out.reserve(object.size() + 16);
     std::size_t copied = header->end;
     pdf_lexer lexer(object, header->end);
     pdf_token older;
@@ -30,7 +29,16 @@ std::optional<std::string> renumber_object(const std::string& object, long numbe
         older = old;
         old = t;
     }
-    out.append(object, copied, std::string::npos);
+    rest = copied;
+    return out;
+}
+
+std::optional<std::string> renumber_object(std::string_view object, long number, number_map& map)
+{
+    std::size_t rest = 0;
+    std::optional<std::string> out = renumbered_head(object, number, map, rest);
+    if (out)
+        out->append(object.substr(rest));
     return out;
 }
 

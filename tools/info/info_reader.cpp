@@ -45,6 +45,8 @@ bool info_reader::analyze()
     analyzed = false;
     notice.clear();
     forget_document();
+    if (!input_whole())
+        return false;
     if (s.mb.size() < 4 || s.mb.compare(0, 4, "%PDF") != 0) {
         show_message(not_standard);
         return false;
