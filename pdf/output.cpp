@@ -14,6 +14,7 @@
 
 #include "pdf/dialogs.h"
 #include "pdf/lexer.h"
+#include "pdf/input_bytes.h"
 #include "pdf/number_text.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
@@ -30,6 +31,35 @@ constexpr long max_entry_offset = 9999999999L;
 
 // The longest run of unused numbers a table subsection lists as free entries.
 constexpr long max_free_run = 1024;
+
+// Bytes from this many on go to the file at once, not through the stream's buffer.
+constexpr std::size_t direct_write_size = std::size_t{1} << 16;
+
+// Writes all of `bytes` at the descriptor's offset: file to file where they
+// lie whole in a mapped input, else from memory. 0, or the error code.
+int write_all(int out, std::string_view bytes)
+{
+    if (const std::optional<file_place> place = mapped_file_place(bytes)) {
+        loff_t from = place->offset;
+        while (!bytes.empty()) {
+            const ssize_t r = ::copy_file_range(place->fd, &from, out, nullptr, bytes.size(), 0);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break; // not between these files, or the input lost its end: the rest from memory
+            bytes.remove_prefix(static_cast<std::size_t>(r));
+        }
+    }
+    while (!bytes.empty()) {
+        const ssize_t r = ::write(out, bytes.data(), bytes.size());
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return r < 0 ? errno : EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(r));
+    }
+    return 0;
+}
 
 bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; }
 
@@ -59,7 +89,7 @@ std::string io_error(const std::string& what, const std::string& path, int code)
     return what + file_name_of(path) + cr + "I/O Error Code : " + integer_text(code);
 }
 
-std::optional<long> object_header_generation(long number, const std::string& text)
+std::optional<long> object_header_generation(long number, std::string_view text)
 {
     std::size_t i = 0;
     auto skip_white = [&] {
@@ -231,27 +261,35 @@ bool pdf_output_state::open_output_at(const std::string& path, output_run& run, 
     run_ = &run;
     position_ = 0;
     write_error_ = 0;
+    forget_cut_short_inputs();
     reset_index();
     write_bytes(header + cr);
     return true;
 }
 
-void pdf_output_state::write_bytes(const std::string& bytes)
+void pdf_output_state::write_bytes(std::string_view bytes)
 {
-    if (!out_stream_ || write_error_)
+    if (!out_stream_ || write_error_ || bytes.empty())
         return;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out_stream_) != bytes.size())
+    if (bytes.size() < direct_write_size) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out_stream_) != bytes.size())
+            write_error_ = errno ? errno : EIO;
+    } else if (std::fflush(out_stream_) != 0) {
         write_error_ = errno ? errno : EIO;
+    } else {
+        write_error_ = write_all(fileno(out_stream_), bytes);
+    }
     position_ += static_cast<long>(bytes.size());
 }
 
-void pdf_output_state::put_object(long number, const std::string& text)
+void pdf_output_state::put_object(long number, std::string_view text, std::string_view rest)
 {
     obj_loc.push_back(position_);
     obj_no.push_back(number);
     obj_gen.push_back(object_header_generation(number, text).value_or(0));
     write_bytes(text);
-    write_bytes(std::string(1, cr));
+    write_bytes(rest);
+    write_bytes(std::string_view(&cr, 1));
     obj_end.push_back(position_);
 }
 
@@ -394,6 +432,11 @@ bool pdf_output_state::finish()
 {
     if (!out_stream_)
         return false;
+    // What was read from an input cut short meanwhile may be zeros: such an output is no copy of it.
+    if (!cut_short_input().empty()) {
+        abandon();
+        return false;
+    }
     int code = write_error_;
     if (std::fflush(out_stream_) != 0 && !code)
         code = errno;
@@ -427,7 +470,13 @@ bool pdf_output_state::finish()
 
 void pdf_output_state::abandon()
 {
+    // An output dropped while an input it was made from was cut short says
+    // why, whatever the writer met in its place.
     if (out_stream_) {
+        if (const std::string lost = cut_short_input(); !lost.empty()) {
+            show_message("Cannot read " + lost + ".");
+            forget_cut_short_inputs();
+        }
         std::fclose(out_stream_);
         out_stream_ = nullptr;
     }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -45,7 +46,7 @@ std::string io_error(const std::string& what, const std::string& path, int code)
 
 // The generation that an object's first line ("N G obj") gives, when that
 // line names object `number`; nothing when the text does not begin so.
-std::optional<long> object_header_generation(long number, const std::string& text);
+std::optional<long> object_header_generation(long number, std::string_view text);
 
 // The catalog reference of a trailer text (or of a cross-reference stream
 // object): what follows the first "/Root" (any letter case) up to the next "/"
@@ -126,8 +127,9 @@ public:
     // line and a CR, and resets the index.
     bool open_output_at(const std::string& path, output_run& run, const std::string& header = default_header);
 
-    // Writes the object's text and one CR, and records it in the index.
-    void put_object(long number, const std::string& text);
+    // Writes the object's text, then `rest` (the text's continuation, such as
+    // stream data read in place), then one CR, and records it in the index.
+    void put_object(long number, std::string_view text, std::string_view rest = {});
     // The same for one of many objects whose numbers follow each other
     // closely from the number that start_numbered gave (`reserve` of them
     // expected): indexed in the numbered block, so that an output of millions
@@ -145,10 +147,13 @@ public:
     bool write_xref_table(const std::string& root);
 
     // For writers with a table of their own: raw bytes, and the current offset.
-    void write_bytes(const std::string& bytes);
+    // A long run of bytes goes to the file at once, file to file where it lies
+    // in a mapped input.
+    void write_bytes(std::string_view bytes);
     long position() const { return position_; }
     // Flushes the output and renames it over the target. False after a message
-    // (the temporary file removed, the old target untouched) when any step failed.
+    // (the temporary file removed, the old target untouched) when any step
+    // failed, or when an input read for it was cut short meanwhile.
     bool finish();
     // Drops an unfinished output: its temporary file is removed.
     void abandon();

@@ -30,6 +30,8 @@ namespace {
 constexpr const char* not_valid_pdf = "Not a valid PDF.";
 constexpr const char* not_standard_pdf = "Not a standard PDF file.";
 
+std::string cannot_read(const std::string& name) { return "Cannot read " + name + "."; }
+
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string lowered(std::string text)
@@ -71,14 +73,14 @@ long bounded(const std::string& text)
 
 // The trailer dictionary after the "trailer" keyword at `keyword`: through its
 // balancing ">>", strings and comments read as such. "" when none follows.
-std::string trailer_dictionary(const std::string& mb, long keyword)
+std::string trailer_dictionary(std::string_view mb, long keyword)
 {
     pdf_lexer lexer(mb, static_cast<std::size_t>(keyword) + 7);
     pdf_token first;
     const pdf_span value = next_value(lexer, &first);
     if (first.kind != pdf_token_kind::dict_open)
         return {};
-    return mb.substr(value.begin, value.end - value.begin);
+    return std::string(mb.substr(value.begin, value.end - value.begin));
 }
 
 // The decoded data of a stream the reader itself reads (cross-reference and
@@ -399,16 +401,21 @@ bool pdf_reader::read_input(const std::string& path)
     }
     progress().caption("Reading PDF");
     // The document in hand goes first: a run over many inputs holds one at a time.
-    std::string().swap(state.mb); // (assigning an empty string would keep the buffer)
+    state.mb.release();
     state.clear_entries();
     state.clear_unpacked();
     forget_document();
+    // Mapped, the file is read where it lies: nothing is copied or zero-filled.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (state.mb.map(fd, size, name)) {
+        forget_document();
+        return true;
+    }
     // Read in large pieces into reserved room: the buffer is written once,
     // never zero-filled first.
     std::string bytes;
     bool complete = true;
     try {
-        const auto size = static_cast<std::size_t>(info.st_size);
         bytes.reserve(size);
         ask_for_large_pages(bytes.data(), bytes.capacity());
         std::string piece(std::min<std::size_t>(size, std::size_t{1} << 20), '\0');
@@ -429,12 +436,20 @@ bool pdf_reader::read_input(const std::string& path)
     }
     ::close(fd);
     if (!complete) {
-        show_message("Cannot read " + name + ".");
+        show_message(cannot_read(name));
         return false;
     }
     state.mb = std::move(bytes);
     forget_document();
     return true;
+}
+
+bool pdf_reader::input_whole()
+{
+    if (!state.mb.cut_short())
+        return true;
+    show_message(cannot_read(state.mb.name()));
+    return false;
 }
 
 bool pdf_reader::analyze() { return run_analysis(false); }
@@ -445,6 +460,8 @@ bool pdf_reader::read_document()
 {
     auto& s = state;
     forget_document();
+    if (!input_whole())
+        return false;
     s.header_at = header_position();
     if (s.header_at < 0) {
         s.header_at = 0;
@@ -490,7 +507,7 @@ bool pdf_reader::read_document()
 
 long pdf_reader::header_position() const
 {
-    const std::string& mb = state.mb;
+    const std::string_view mb(state.mb);
     if (mb.compare(0, 4, "%PDF") == 0)
         return 0;
     const std::size_t at = std::string_view(mb).substr(0, 1024).find("%PDF-");
@@ -954,6 +971,16 @@ std::string pdf_reader::get_object(long n) { return object_text(n, true); }
 
 std::string pdf_reader::object_text(long n, bool report)
 {
+    const std::string_view text = object_bytes(n, report);
+    if (text.empty())
+        return {};
+    if (text.data() != state.current_object.data())
+        state.current_object.assign(text);
+    return state.current_object;
+}
+
+std::string_view pdf_reader::object_bytes(long n, bool report)
+{
     auto& s = state;
     fresh_layout_.reset();
     if (n == 0)
@@ -962,7 +989,7 @@ std::string pdf_reader::object_text(long n, bool report)
     auto not_found = [&] {
         if (report)
             show_message(std::to_string(n) + " Object not found");
-        return std::string{};
+        return std::string_view{};
     };
     if (k < 0)
         return not_found();
@@ -978,7 +1005,7 @@ std::string pdf_reader::object_text(long n, bool report)
         if (u < 0)
             return not_found();
         s.unpacked_text(u, s.current_object);
-        return s.current_object;
+        return std::string_view(s.current_object);
     }
     const long size = static_cast<long>(s.mb.size());
     long start = s.object_loc[k];
@@ -1011,8 +1038,7 @@ std::string pdf_reader::object_text(long n, bool report)
             return not_found(); // cut off before its "endobj": there is no whole object to give
         s.object_end[k] = end;
     }
-    s.current_object.assign(s.mb, static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
-    return s.current_object;
+    return std::string_view(s.mb).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 pdf_object_layout pdf_reader::layout_at(long start)

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pdf/input_bytes.h"
 #include "pdf/lexer.h"
 
 namespace qv {
@@ -62,7 +63,7 @@ private:
 struct pdf_reader_state : object_index {
     // Input and scanning
     std::string pdf_in;   // path of the input file
-    std::string mb;       // the whole input file
+    input_bytes mb;       // the whole input file, mapped where it can be
     long cpos = 0;        // scan cursor
     long xref_start = 0;  // offset of the newest cross-reference section
     long header_at = 0;   // where "%PDF" begins: after the bytes a mail gateway or web server put before it
@@ -155,8 +156,14 @@ public:
     void set_progress(reader_progress* progress);
     reader_progress& progress();
 
-    // Reads the file whole into state.mb. False (after a message) when it cannot be read.
+    // Maps the file into state.mb, or reads it there whole when it cannot be
+    // mapped. False (after a message) when it cannot be read.
     bool read_input(const std::string& path);
+
+    // False, after the message read_input gives for a file it cannot read,
+    // when the mapped input has been cut short by another program since it
+    // was mapped: what was read from it may be zeros.
+    bool input_whole();
 
     // The analysis pass, full form (page resources and contents included, progress back to 0).
     virtual bool analyze();
@@ -176,6 +183,10 @@ public:
     virtual std::string get_object(long n);
     // get_object without its messages, for lookups whose failure the caller reports.
     std::string object_text(long n, bool report);
+    // The bytes object_text gives, without a copy: they lie in the input (or,
+    // for an object unpacked from an object stream, in current_object) and
+    // stay valid until the next lookup or the next input.
+    std::string_view object_bytes(long n, bool report);
 
     // Page list: fills pages, page_dim and diff_size from the root page-tree node.
     virtual void get_pages(const std::string& root);

@@ -19,7 +19,7 @@ bool is_blank(unsigned char c) { return c <= 32; }
 
 // Whether the occurrence of `token` at p counts as a token: either the token
 // starts with a delimiter, or both neighbours are delimiters (or lie outside).
-bool accepted(const std::string& buffer, std::size_t p, std::size_t n)
+bool accepted(std::string_view buffer, std::size_t p, std::size_t n)
 {
     if (is_delimiter(static_cast<unsigned char>(buffer[p])))
         return true;
@@ -61,7 +61,7 @@ std::string value_text(std::string_view text, pdf_span span)
 
 } // namespace
 
-long find_token(const std::string& buffer, const std::string& token, long start)
+long find_token(std::string_view buffer, const std::string& token, long start)
 {
     set_delimiters();
     const std::size_t n = token.size();
@@ -79,7 +79,7 @@ long find_token(const std::string& buffer, const std::string& token, long start)
     return -1;
 }
 
-long find_token_back(const std::string& buffer, const std::string& token, long start)
+long find_token_back(std::string_view buffer, const std::string& token, long start)
 {
     set_delimiters();
     const std::size_t n = token.size();
@@ -104,7 +104,7 @@ long find_token_back(const std::string& buffer, const std::string& token, long s
     }
 }
 
-long find_bytes(const std::string& buffer, const std::string& text, long start)
+long find_bytes(std::string_view buffer, const std::string& text, long start)
 {
     set_delimiters();
     if (text.empty())

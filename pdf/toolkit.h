@@ -19,15 +19,15 @@ inline constexpr std::string_view pdf_token_delimiters{"</> \n\r", 6};
 // An occurrence is accepted when the token begins with a delimiter, or when
 // the bytes on both sides of it are delimiters (the buffer's ends count as
 // delimiters). A negative start counts as 0; an empty token is never found.
-long find_token(const std::string& buffer, const std::string& token, long start);
+long find_token(std::string_view buffer, const std::string& token, long start);
 
 // Nearest accepted occurrence whose last byte lies at or before `start`
 // (0, or a start past the last byte, stands for the last byte). An occurrence
 // that overlaps a rejected one is not examined. A negative start finds nothing.
-long find_token_back(const std::string& buffer, const std::string& token, long start);
+long find_token_back(std::string_view buffer, const std::string& token, long start);
 
 // First occurrence of `text` at or after `start`, with no delimiter test.
-long find_bytes(const std::string& buffer, const std::string& text, long start);
+long find_bytes(std::string_view buffer, const std::string& text, long start);
 
 // The body of a whole object ("N G obj ... endobj", any generation), without
 // the blanks around it: up to the object's own "endobj", never one inside a

@@ -144,15 +144,24 @@ bool combine_reader::write_pdf()
             continue;
         const long m = new_number(n);
         const bool page = page_numbers_.count(n) != 0;
-        std::string text = get_object(n);
-        if (text.empty())
+        const std::string_view bytes = object_bytes(n, true);
+        if (bytes.empty())
             continue; // the lookup has said why; a reference to it reads as null
         // A table offset that misses its object would give bytes from
         // elsewhere in the file under this object's number.
-        if (!object_header_generation(n, text)) {
+        if (!object_header_generation(n, bytes)) {
             show_message(std::to_string(n) + " Object not found");
             return false;
         }
+        if (!page && n != pono && n != catalog) {
+            // Renumbered where its references stand; the rest (a picture's
+            // data) goes to the output from where it lies in the input.
+            std::size_t rest = 0;
+            if (const std::optional<std::string> head = renumbered_head(bytes, m, *this, rest))
+                output.put_object(m, *head, bytes.substr(rest));
+            continue;
+        }
+        std::string text(bytes);
         // A copied reference to an object the input lacks reads null, and a
         // page's content array must hold streams only: such a page would come
         // out without part of its drawing.

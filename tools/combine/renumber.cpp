@@ -6,8 +6,9 @@ namespace qv::combine {
 namespace {
 
 // Appends text from `from` on with each reference renumbered, up to the end
-// or a stream keyword (which stays with its data as it is).
-void append_renumbered(const std::string& text, std::size_t from, number_map& map, std::string& out)
+// or a stream keyword (which stays with its data as it is); gives where the
+// copy stopped, so that the caller appends the rest as it stands.
+std::size_t append_renumbered(std::string_view text, std::size_t from, number_map& map, std::string& out)
 {
     std::size_t copied = from;
     pdf_lexer lexer(text, from);
@@ -27,7 +28,7 @@ void append_renumbered(const std::string& text, std::size_t from, number_map& ma
         }
         // No object has a negative generation: such a reference names nothing.
         if (lexer.is_keyword(t, "R") && lexer.is_whole_number(older) && lexer.is_integer(old)) {
-            out.append(object, copied, older.begin - copied);
+            out.append(text, copied, older.begin - copied);
             out += "null";
             copied = t.end;
             old = older = pdf_token{};
@@ -36,26 +37,35 @@ void append_renumbered(const std::string& text, std::size_t from, number_map& ma
         older = old;
         old = t;
     }
-    out.append(text, copied, std::string::npos);
+    return copied;
 }
 
 } // namespace
 
-std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map)
+std::optional<std::string> renumbered_head(std::string_view object, long number, number_map& map, std::size_t& rest)
 {
     const std::optional<pdf_object_header> header = read_object_header(object);
     if (!header)
         return std::nullopt;
     std::string out = std::to_string(number) + " 0 obj";
-    out.reserve(object.size() + 16);
-    append_renumbered(object, header->end, map, out);
+    rest = append_renumbered(object, header->end, map, out);
+    return out;
+}
+
+std::optional<std::string> renumber_object(std::string_view object, long number, number_map& map)
+{
+    std::size_t rest = 0;
+    std::optional<std::string> out = renumbered_head(object, number, map, rest);
+    if (out)
+        out->append(object.substr(rest));
     return out;
 }
 
 std::string renumber_value(const std::string& value, number_map& map)
 {
     std::string out;
-    append_renumbered(value, 0, map, out);
+    const std::size_t rest = append_renumbered(value, 0, map, out);
+    out.append(value, rest, std::string::npos);
     return out;
 }
 

@@ -4,6 +4,7 @@
 // comments and stream data are left byte for byte.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv::combine {
 
@@ -21,7 +22,13 @@ public:
 // generation, which names no object). Every object of the combined
 // document gets a fresh number, so all generations become 0 and stay
 // consistent with the references. Nothing when the text has no object header.
-std::optional<std::string> renumber_object(const std::string& object, long number, number_map& map);
+std::optional<std::string> renumber_object(std::string_view object, long number, number_map& map);
+
+// renumber_object's result up to where the object's bytes stay as they are
+// (its stream keyword on, or its end); `rest` gets the offset in `object`
+// from which they are copied unchanged. The data of a large stream is then
+// written from where it lies, never copied into a string.
+std::optional<std::string> renumbered_head(std::string_view object, long number, number_map& map, std::size_t& rest);
 
 // A value's text (no object header) with each reference renumbered so.
 std::string renumber_value(const std::string& value, number_map& map);

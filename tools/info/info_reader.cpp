@@ -45,6 +45,8 @@ bool info_reader::analyze()
     analyzed = false;
     notice.clear();
     forget_document();
+    if (!input_whole())
+        return false;
     s.header_at = header_position();
     if (s.header_at < 0) {
         s.header_at = 0;

@@ -160,7 +160,8 @@ void pdf_info_window::take_document(const std::string& path)
     reader_.analyzed = false;
     if (!reader_.read_input(path))
         return;
-    if (reader_.analyze())
+    // A report read from an input cut short meanwhile could be made of zeros.
+    if (reader_.analyze() && reader_.input_whole())
         show_report();
 }
 
