@@ -87,6 +87,8 @@ const bounds_case bounds_cases[] = {
     {"Auto Sheet Size works out the sizes the fields hold",
      [](idcard_settings& s) {
          s.auto_size = true;
+         // Upright cards: the sheet is worked out for them.
+         s.auto_rotate = false;
          s.sh_wd = "0";
          s.prt_wd = "abc";
          s.rows = "2";
