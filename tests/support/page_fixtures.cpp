@@ -67,19 +67,23 @@ pdf_builder page_kinds_document()
     return b;
 }
 
-pdf_builder offset_box_document()
+pdf_builder offset_box_document(double x1, double y1)
 {
+    const double x2 = x1 + 612;
+    const double y2 = y1 + 792;
     pdf_builder b;
     b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
-    b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [-200 -300 412 492]>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [" + num(x1) + " " + num(y1) + " " + num(x2) +
+                    " " + num(y2) + "]>>");
     const std::string resources = "/Resources <</Font <</F1 8 0 R>>>>";
-    const std::string drawing = page_marks(-200, -300, 412, 492) + "\nBT /F1 24 Tf -150 0 Td (Offset) Tj ET";
+    const std::string drawing = page_marks(x1, y1, x2, y2) + "\nBT /F1 24 Tf " + num(x1 + 50) + " " + num(y1 + 300) +
+                                " Td (Offset) Tj ET";
     b.object(3, "<</Type /Page /Parent 2 0 R /Contents 4 0 R " + resources + " /Annots [7 0 R]>>");
     b.stream(4, "", drawing);
     b.object(5, "<</Type /Page /Parent 2 0 R /Contents 6 0 R " + resources + ">>");
     b.stream(6, "", drawing);
-    b.object(7, "<</Type /Annot /Subtype /Link /Rect [-160 -10 -40 30] /Border [0 0 0] "
-                "/A <</S /URI /URI (https://example.com/)>>>>");
+    b.object(7, "<</Type /Annot /Subtype /Link /Rect [" + num(x1 + 40) + " " + num(y1 + 290) + " " + num(x1 + 160) +
+                    " " + num(y1 + 330) + "] /Border [0 0 0] /A <</S /URI /URI (https://example.com/)>>>>");
     b.object(8, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
     return b;
 }

@@ -25,8 +25,9 @@ inline constexpr int page_kinds_blank_page = 7;
 // seen), as some producers write them: catalog 1, page tree 2, pages 3 and 5
 // with contents 4 and 6 (the corner marks of that box and the word "Offset" in
 // Helvetica (font 8) at -150,0), and a link 7 on page 3 over the word, at
-// [-160 -10 -40 30].
-pdf_builder offset_box_document();
+// [-160 -10 -40 30]. Given another lower-left corner, the same page moved
+// with its box (the 0,0 one is its twin whose box starts at the origin).
+pdf_builder offset_box_document(double x1 = -200, double y1 = -300);
 
 // Three 300 x 400 pages that carry annotations: page 1 two links and a text
 // field whose appearance fills its box [160 40 260 80] dark (0.2 g), page 2
