@@ -183,8 +183,21 @@ void output_index::reset_index()
     numbered_offsets.shrink_to_fit();
 }
 
+void output_index::reserve_rows(std::size_t more)
+{
+    const std::size_t rows = obj_no.size() + more;
+    obj_no.reserve(rows);
+    obj_loc.reserve(rows);
+    obj_end.reserve(rows);
+    obj_gen.reserve(rows);
+}
+
 void output_index::sort_by_number()
 {
+    // Rows written in number order (a copy of an input listed so) need no
+    // second set of lists to sort through.
+    if (std::is_sorted(obj_no.begin(), obj_no.end()))
+        return;
     std::vector<std::size_t> order(obj_no.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return obj_no[a] < obj_no[b]; });

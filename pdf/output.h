@@ -96,6 +96,9 @@ struct output_index {
 
     // Empties the index and enters object 0 (offset 0, end 0).
     void reset_index();
+    // Room for `more` rows beyond those held: a copy that knows how many
+    // objects it writes keeps no lists twice as long as it needs.
+    void reserve_rows(std::size_t more);
     // Sorts the rows by object number, ascending, the values of a row moving together.
     void sort_by_number();
 };

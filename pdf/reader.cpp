@@ -1064,7 +1064,7 @@ pdf_object_layout pdf_reader::layout_at(long start)
     return read_object_layout(file.substr(0, static_cast<std::size_t>(e) + 6), static_cast<std::size_t>(start));
 }
 
-pdf_object_layout pdf_reader::layout_with_lengths(const std::string& object)
+pdf_object_layout pdf_reader::layout_with_lengths(std::string_view object)
 {
     const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
     return read_object_layout(object, 0, &lengths);

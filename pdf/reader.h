@@ -210,7 +210,7 @@ public:
 
     // Where the parts of an object's text lie, an indirect stream /Length
     // read from this document: stream data that holds "endstream" is kept whole.
-    pdf_object_layout layout_with_lengths(const std::string& object);
+    pdf_object_layout layout_with_lengths(std::string_view object);
 
     // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
     virtual std::string new_root(long n);

@@ -235,7 +235,7 @@ std::string clean_value(std::string_view text)
     return clean_spaces(kept);
 }
 
-std::string dict_value(const std::string& object, const std::string& key)
+std::string dict_value(std::string_view object, const std::string& key)
 {
     if (equals_ignoring_case(key, "obj")) {
         if (!read_object_header(object))

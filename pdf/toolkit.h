@@ -62,7 +62,7 @@ std::string clean_value(std::string_view text);
 
 // The value of /key, its line ends and runs of blanks made single spaces; ""
 // when absent. The key "obj" gives the value that follows the object's header.
-std::string dict_value(const std::string& object, const std::string& key);
+std::string dict_value(std::string_view object, const std::string& key);
 
 // The object with /key's old value replaced by `value` (placed right after the
 // key name; callers give it its leading blank). A plain old value goes with

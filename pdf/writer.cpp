@@ -46,6 +46,22 @@ std::string page_reference_of(const std::string& destination)
 // ---------------------------------------------------------------------------
 // Copy rules
 
+copy_text copy_text::as_stored(std::string_view bytes)
+{
+    copy_text text;
+    text.view_ = bytes;
+    text.stored_ = true;
+    return text;
+}
+
+std::optional<copy_text> copy_rule::object_copy(pdf_writer& writer, long n)
+{
+    std::optional<std::string> text = object(writer, n);
+    if (!text)
+        return std::nullopt;
+    return copy_text(std::move(*text));
+}
+
 std::optional<std::string> plain_copy::catalog(pdf_writer& writer, long n) { return writer.new_root(n); }
 
 std::optional<std::string> plain_copy::page(pdf_writer& writer, long n) { return writer.get_object(n); }
@@ -163,13 +179,14 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
         const char kind = s.object_free[static_cast<std::size_t>(i)];
         if (n == 0 || kind == 'f' || kind == 'F')
             continue;
-        std::optional<std::string> text;
-        if (n == catalog)
-            text = rule.catalog(*this, n);
-        else if (page_position(n) >= 0)
-            text = rule.page(*this, n);
-        else
-            text = rule.object(*this, n);
+        std::optional<copy_text> text;
+        if (n == catalog || page_position(n) >= 0) {
+            std::optional<std::string> own = n == catalog ? rule.catalog(*this, n) : rule.page(*this, n);
+            if (own)
+                text = copy_text(std::move(*own));
+        } else {
+            text = rule.object_copy(*this, n);
+        }
         if (!text)
             return false;
         // An object that cannot be read (the lookup has said so) is left out
@@ -178,11 +195,11 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
             continue;
         // A table offset that misses its object would give bytes from
         // elsewhere in the file: the output is not written with them.
-        if (!object_header_generation(n, *text)) {
+        if (!object_header_generation(n, text->bytes())) {
             show_message(integer_text(n) + " Object not found");
             return false;
         }
-        output.put_object(n, *text);
+        output.put_object(n, text->bytes());
     }
     return true;
 }

@@ -6,8 +6,10 @@
 // carries its own variant of.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "pdf/output.h"
 #include "pdf/page_form.h"
@@ -16,6 +18,26 @@
 namespace qv {
 
 class pdf_writer;
+
+// One object's text as a copy rule gives it: a text of the rule's own, or the
+// object's bytes where they lie in the input, written as they stand without
+// a copy of their own (a picture's data goes to the output file to file).
+// Empty: the object is left out.
+class copy_text {
+public:
+    copy_text() = default;
+    copy_text(std::string text) : own_(std::move(text)) {}
+    // Bytes that stay valid until the writer's next lookup (object_bytes).
+    static copy_text as_stored(std::string_view bytes);
+
+    std::string_view bytes() const { return stored_ ? view_ : std::string_view(own_); }
+    bool empty() const { return bytes().empty(); }
+
+private:
+    std::string own_;
+    std::string_view view_;
+    bool stored_ = false;
+};
 
 // What copy_objects writes for each input object it keeps. A tool supplies
 // its own rule, usually by deriving from one of the two below. Each method
@@ -30,6 +52,10 @@ public:
     virtual std::optional<std::string> page(pdf_writer& writer, long n) = 0;
     // Every other object in use.
     virtual std::optional<std::string> object(pdf_writer& writer, long n) = 0;
+    // What copy_objects writes for every other object in use: by default the
+    // text object() gives. A rule that keeps objects as they stand gives their
+    // bytes here instead (copy_text::as_stored), so nothing copies them.
+    virtual std::optional<copy_text> object_copy(pdf_writer& writer, long n);
 };
 
 // Pages stay pages: the catalog through new_root, everything else as it stands.

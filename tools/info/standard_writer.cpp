@@ -13,6 +13,7 @@ namespace qv {
 namespace {
 
 constexpr char cr = '\r';
+constexpr std::size_t table_piece = std::size_t{1} << 16;
 
 std::string zero_padded(long value, std::size_t width)
 {
@@ -24,6 +25,8 @@ std::string zero_padded(long value, std::size_t width)
 // builds for them. The object streams and the cross-reference streams are
 // left out: once every object is plain, nothing needs them, and a reader of
 // the result would otherwise find compressed objects the table does not list.
+// Objects go to the output from where they lie in the input, not through a
+// copy: a picture's data goes file to file.
 class standard_copy final : public copy_rule {
 public:
     explicit standard_copy(const std::vector<long>& object_streams)
@@ -34,9 +37,16 @@ public:
     std::optional<std::string> page(pdf_writer& writer, long n) override { return object(writer, n); }
     std::optional<std::string> object(pdf_writer& writer, long n) override
     {
+        const std::optional<copy_text> text = object_copy(writer, n);
+        if (!text)
+            return std::nullopt;
+        return std::string(text->bytes());
+    }
+    std::optional<copy_text> object_copy(pdf_writer& writer, long n) override
+    {
         if (object_streams_.count(n))
-            return std::string();
-        std::string text = writer.get_object(n);
+            return copy_text();
+        const std::string_view text = writer.object_bytes(n, true);
         // An object the index lists but the file does not hold: the lookup has
         // said which; the output is not written without it.
         if (text.empty())
@@ -52,9 +62,9 @@ public:
         if (layout.stream) {
             const std::string type = dict_value(text, "Type");
             if (equals_ignoring_case(type, "/XRef") || equals_ignoring_case(type, "/ObjStm"))
-                return std::string();
+                return copy_text();
         }
-        return text;
+        return copy_text::as_stored(text);
     }
 
 private:
@@ -73,6 +83,7 @@ bool info_reader::write_pdf(output_run& run)
         return false;
 
     standard_copy rule(s.cobjects);
+    output.reserve_rows(s.object_nos.size());
     if (!copy_objects(rule, {})) {
         output.abandon();
         show_message("Standard version " + output_name() + " not created.");
@@ -80,7 +91,8 @@ bool info_reader::write_pdf(output_run& run)
     }
 
     // One subsection per run of consecutive numbers; entries only for the
-    // objects written, each with its own generation.
+    // objects written, each with its own generation. The table goes out in
+    // pieces: a document of many objects needs no copy of it whole.
     output.sort_by_number();
     const long xref_offset = output.position();
     std::string table = "xref";
@@ -95,6 +107,10 @@ bool info_reader::write_pdf(output_run& run)
             table += zero_padded(output.obj_loc[k], 10);
             table += output.obj_no[k] == 0 ? " 65535 f " : " " + zero_padded(output.obj_gen[k], 5) + " n ";
             table += cr;
+            if (table.size() >= table_piece) {
+                output.write_bytes(table);
+                table.clear();
+            }
         }
         first = last + 1;
     }

@@ -3,6 +3,9 @@
 // and the messages of a run over several inputs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "pdf/number_text.h"
@@ -332,6 +335,62 @@ TEST_F(blank_pages, EveryKindOfInputGetsABlankFirstPage)
     }
     EXPECT_FALSE(qvtest::pages_render_alike(classic, 1, incremental, 1));
     EXPECT_TRUE(rec.messages.empty());
+}
+
+// The three pages with a picture of more than 64 KB as object 21, which
+// goes to the output from where it lies in the input.
+qvtest::pdf_builder three_pages_with_picture()
+{
+    std::string pixels(2 * 65536 + 7, '\0');
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<char>((i * 11 + i / 4096) & 0xff);
+    qvtest::pdf_builder b = three_pages(" /Resources <</XObject <</Im0 21 0 R>>>>");
+    b.stream(21, "/Type /XObject /Subtype /Image /Width 363 /Height 361 /ColorSpace /DeviceGray /BitsPerComponent 8",
+             pixels);
+    return b;
+}
+
+TEST_F(blank_pages, ObjectsAreCopiedByteForByteFromEveryKindOfInput)
+{
+    const std::string classic = dir.file("classic.pdf");
+    three_pages_with_picture().write(classic);
+    const std::string packed = dir.file("packed.pdf");
+    ASSERT_TRUE(qvtest::qpdf_convert(classic, packed, "--object-streams=generate --compress-streams=n"));
+    for (const std::string& input : {classic, packed}) {
+        SCOPED_TRACE(input);
+        const std::string in = qvtest::read_file(input);
+        const written out = write_blanks(input, with({{"vblanks", "1"}, {"vpage", "2"}}));
+        ASSERT_TRUE(out.ok);
+        // The picture as it stands in the input, under the number it has there.
+        const std::size_t image = in.find("/Subtype /Image");
+        ASSERT_NE(image, std::string::npos);
+        const std::size_t picture = in.rfind('\n', in.rfind(" obj", image)) + 1;
+        const std::string picture_text = in.substr(picture, in.find("endobj", picture) + 6 - picture);
+        EXPECT_EQ(output_object(out.bytes, std::stol(picture_text)), picture_text);
+        EXPECT_QPDF_OK(out.path);
+        EXPECT_EQ(qvtest::pdfinfo(out.path)["Pages"], "4");
+    }
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(blank_pages, AnInputCutShortBeforeItsObjectsAreCopiedWritesNothing)
+{
+    const std::string input = dir.file("doc.pdf");
+    const std::string bytes = three_pages_with_picture().build();
+    qvtest::write_file(input, bytes);
+    qv::blank_pages_writer w;
+    w.fields = with({{"fblanks", "1"}});
+    qv::output_run run({input});
+    ASSERT_TRUE(w.read_input(input) && w.analyze());
+    ASSERT_TRUE(w.state.mb.mapped());
+    // Another program truncates the input inside the picture's data.
+    ASSERT_EQ(::truncate(input.c_str(), static_cast<off_t>(bytes.find("21 0 obj") + 5000)), 0);
+    EXPECT_FALSE(w.write_pdf(run));
+    EXPECT_NE(std::find(rec.messages.begin(), rec.messages.end(), "Cannot read doc.pdf."), rec.messages.end())
+        << testing::PrintToString(rec.messages);
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"doc.pdf"});
+    w.blank();
+    qv::forget_cut_short_inputs();
 }
 
 // ---------------------------------------------------------------------------

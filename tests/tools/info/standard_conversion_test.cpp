@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -227,6 +230,91 @@ TEST_F(StandardConversion, ObjectCutShortWritesNothing)
     EXPECT_EQ(dialogs.messages,
               (strings{"Object 1 cannot be read.", "Standard version doc_std.pdf not created."}));
     EXPECT_EQ(qvtest::read_file(dir.file("doc_std.pdf")), "older output");
+}
+
+namespace {
+
+// A stream-xref document with a picture of more than 64 KB (object 4, whose
+// data goes to the output file to file) and `packed` small objects in an
+// object stream from number 10 on.
+infotest::xref_stream_document picture_document(long packed)
+{
+    std::string pixels(3 * 65536 + 11, '\0');
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<char>((i * 13 + i / 4096) & 0xff);
+    infotest::xref_stream_document d;
+    d.plain = {{1, "<</Type /Catalog /Pages 2 0 R>>"},
+               {2, "<</Type /Pages /Kids [3 0 R] /Count 1>>"},
+               {3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Resources <</XObject <</Im0 4 0 R>>>>>>"},
+               {4, "<</Type /XObject /Subtype /Image /Width 443 /Height 444 /ColorSpace /DeviceGray "
+                   "/BitsPerComponent 8 /Length " + std::to_string(pixels.size()) + ">>\nstream\n" + pixels +
+                       "\nendstream"}};
+    for (long n = 10; n < 10 + packed; ++n)
+        d.packed.push_back({n, "<</N " + std::to_string(n) + ">>"});
+    d.stream_number = 5;
+    d.xref_number = 6;
+    return d;
+}
+
+} // namespace
+
+TEST_F(StandardConversion, LargeObjectsAndLongTablesArriveWhole)
+{
+    // The picture goes to the output from where it lies in the input, and a
+    // table of more than 64 KB goes out in pieces: every entry must still
+    // name its own object and the picture must arrive byte for byte.
+    const infotest::xref_stream_document d = picture_document(4000);
+    const std::string input = d.build();
+    const std::string out = convert_bytes(input);
+    ASSERT_FALSE(out.empty());
+    const std::size_t picture = input.find("4 0 obj\n");
+    const std::string picture_text = input.substr(picture, input.find("endobj", picture) + 6 - picture);
+    EXPECT_NE(out.find("\r" + picture_text + "\r"), std::string::npos);
+
+    const std::string table = table_of(out);
+    ASSERT_GT(table.size(), std::size_t{1} << 16);
+    std::size_t at = table.find('\r') + 1;
+    long checked = 0;
+    while (table.compare(at, 7, "trailer") != 0) {
+        const std::size_t line_end = table.find('\r', at);
+        ASSERT_NE(line_end, std::string::npos);
+        const long first = std::stol(table.substr(at, line_end - at));
+        const long count = std::stol(table.substr(table.find(' ', at) + 1));
+        at = line_end + 1;
+        for (long n = first; n < first + count; ++n, at += 20) {
+            const long offset = std::stol(table.substr(at, 10));
+            if (n != 0) {
+                EXPECT_EQ(out.compare(static_cast<std::size_t>(offset), std::to_string(n).size() + 6,
+                                      std::to_string(n) + " 0 obj"), 0) << "object " << n;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4000 + 5); // 0, the four plain objects and the packed ones
+    EXPECT_QPDF_OK(reader.output.pdf_out);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(StandardConversion, InputCutShortBeforeItsObjectsAreCopiedWritesNothing)
+{
+    // Another program truncates the mapped input after the analysis: what
+    // the conversion would copy from it is gone.
+    const std::string path = dir.file("doc.pdf");
+    const std::string input = picture_document(3).build();
+    qvtest::write_file(path, input);
+    qvtest::write_file(dir.file("doc_std.pdf"), "older output");
+    ASSERT_TRUE(reader.read_input(path));
+    ASSERT_TRUE(reader.state.mb.mapped());
+    ASSERT_TRUE(reader.analyze());
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(input.find("stream\n") + 4096)), 0);
+    qv::output_run run({path});
+    EXPECT_FALSE(reader.write_pdf(run));
+    EXPECT_NE(std::find(dialogs.messages.begin(), dialogs.messages.end(), "Cannot read doc.pdf."),
+              dialogs.messages.end()) << testing::PrintToString(dialogs.messages);
+    EXPECT_EQ(qvtest::read_file(dir.file("doc_std.pdf")), "older output");
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (strings{"doc.pdf", "doc_std.pdf"}));
+    reader.blank();
+    qv::forget_cut_short_inputs();
 }
 
 TEST_F(StandardConversion, OutputThatCannotBeReplaced)
