@@ -3,11 +3,14 @@
 // pages, and 8 pages each holding a 25 MB picture), beside the peer command on
 // the same file. Each run is a child process, so that its peak memory is its
 // own; the reading passes, their peers and cat show the best of three runs.
+// Beside the peak it prints what a pass keeps of its own (the mapped input's
+// pages not counted) and that per page of input, and on the picture file the
+// ratios the passes are held to (against pdfinfo, cat, mutool merge and qpdf).
 // Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]
 // For profiling one pass in this process:
 //   read_bench --files folder pages    writes the classic, object-stream and picture documents
-//   read_bench --pass analysis|report|combine file
+//   read_bench --pass analysis|report|combine|conversion|blank file
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,32 +88,86 @@ bool have(const char* program)
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-void row(const std::string& file, const std::string& what, const measure& ours, const std::string& peer,
-         const measure& theirs)
+// A ratio the issue of a row names a limit for: "name 0.23x (at most 2)", and OVER past it.
+struct limit {
+    std::string name;
+    double ratio;
+    double at_most;
+};
+
+std::string limit_text(const std::vector<limit>& limits)
 {
-    std::printf("%-20s %-20s %7.3f %7.3f %7.1f%s | %-34s %7.3f %7.3f %7.1f%s | %6.2f\n", file.c_str(), what.c_str(),
-                ours.seconds, ours.cpu_seconds, ours.peak_kb / 1024.0, ours.ok() ? "" : " FAILED", peer.c_str(),
-                theirs.seconds, theirs.cpu_seconds, theirs.peak_kb / 1024.0, theirs.ok() ? "" : " FAILED",
-                ours.cpu_seconds / std::max(theirs.cpu_seconds, 1e-6));
+    std::string text;
+    for (const limit& l : limits) {
+        char part[96];
+        std::snprintf(part, sizeof part, "  %s %.2fx (at most %.1f)%s", l.name.c_str(), l.ratio, l.at_most,
+                      l.ratio <= l.at_most ? "" : " OVER");
+        text += part;
+    }
+    return text;
+}
+
+// What a pass keeps of its own for each page of its input; "-" for the
+// picture file, whose few pages say nothing. From 100,000 pages of input on,
+// where the program's own start no longer counts, "!" marks a pass past 0.5
+// KB a page.
+constexpr double own_kb_per_page_rule = 0.5;
+constexpr long per_page_from = 1000;
+constexpr long rule_from = 100000;
+
+std::string per_page_text(const measure& ours, long input_pages)
+{
+    if (input_pages < per_page_from || ours.own_peak_kb < 0)
+        return "-";
+    const double per_page = static_cast<double>(ours.own_peak_kb) / static_cast<double>(input_pages);
+    char text[32];
+    const bool over = input_pages >= rule_from && per_page > own_kb_per_page_rule;
+    std::snprintf(text, sizeof text, "%.3f%s", per_page, over ? "!" : "");
+    return text;
+}
+
+double ratio(double ours, double theirs) { return ours / std::max(theirs, 1e-6); }
+
+std::string ours_text(const std::string& file, const std::string& what, const measure& ours, long input_pages)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%-20s %-20s %7.3f %7.3f %7.1f %7.1f %7s%s", file.c_str(), what.c_str(),
+                  ours.seconds, ours.cpu_seconds, ours.peak_kb / 1024.0,
+                  ours.own_peak_kb < 0 ? -1.0 : ours.own_peak_kb / 1024.0, per_page_text(ours, input_pages).c_str(),
+                  ours.ok() ? "" : " FAILED");
+    return text;
+}
+
+void row(const std::string& file, const std::string& what, const measure& ours, long input_pages,
+         const std::string& peer, const measure& theirs, const std::vector<limit>& limits)
+{
+    std::printf("%s | %-34s %7.3f %7.3f %7.1f%s | %6.2f %6.2f%s\n",
+                ours_text(file, what, ours, input_pages).c_str(), peer.c_str(), theirs.seconds, theirs.cpu_seconds,
+                theirs.peak_kb / 1024.0, theirs.ok() ? "" : " FAILED", ratio(ours.seconds, theirs.seconds),
+                ratio(ours.cpu_seconds, theirs.cpu_seconds), limit_text(limits).c_str());
     std::fflush(stdout);
 }
 
 // Runs the peer command of a pass unless it was stopped on a smaller file.
-void peer_row(const std::string& file, const std::string& what, const measure& ours, const std::string& peer,
-              const std::vector<std::string>& args, int runs = 1)
+// `limits` are the issue's limits beside the wall-time ratio to this peer
+// (named "peer" there), and any others the row carries.
+void peer_row(const std::string& file, const std::string& what, const measure& ours, long input_pages,
+              const std::string& peer, const std::vector<std::string>& args, int runs = 1,
+              std::optional<double> at_most = std::nullopt, std::vector<limit> others = {})
 {
     static std::set<std::string> stopped;
     const std::string key = file.substr(0, file.rfind(' ')) + "|" + what + "|" + peer; // per form of document
     if (stopped.count(key)) {
-        std::printf("%-20s %-20s %7.3f %7.3f %7.1f%s | %-34s (stopped on a smaller file)\n", file.c_str(),
-                    what.c_str(), ours.seconds, ours.cpu_seconds, ours.peak_kb / 1024.0, ours.ok() ? "" : " FAILED",
+        std::printf("%s | %-34s (stopped on a smaller file)\n", ours_text(file, what, ours, input_pages).c_str(),
                     peer.c_str());
         return;
     }
     const measure theirs = command(args, runs);
     if (!theirs.ok())
         stopped.insert(key);
-    row(file, what, ours, peer, theirs);
+    if (at_most)
+        others.insert(others.begin(), limit{"wall to peer", ratio(ours.seconds, theirs.seconds), *at_most});
+    row(file, what, ours, input_pages, peer, theirs, others);
 }
 
 // The picture document: 8 pages, each showing its own 25 MB uncompressed picture.
@@ -162,20 +220,55 @@ void write_picture_document(const std::string& path)
     out << "trailer\n<</Size " << offsets.size() << " /Root 1 0 R>>\nstartxref\n" << at << "\n%%EOF\n";
 }
 
-void time_file(const std::string& label, const std::string& path, long pages, const fs::path& folder)
+// The picture file's rows carry the issue's limits: `cat` is the run of
+// cat over it, which the reading passes stay within half of.
+struct picture_limits {
+    measure cat;
+};
+
+measure conversion_of(const std::string& path)
+{
+    return in_child([&] {
+        qv::info_reader reader;
+        if (!reader.read_input(path) || !reader.analyze())
+            return false;
+        qv::output_run run({path});
+        const bool written = reader.write_pdf(run);
+        fs::remove(qv::output_path(path, qv::std_suffix));
+        return written;
+    });
+}
+
+void conversion_row(const std::string& label, const std::string& path, long pages, const fs::path& folder,
+                    std::optional<double> at_most)
+{
+    const std::string out = (folder / "peer_out.pdf").string();
+    peer_row(label, "standard conversion", conversion_of(path), pages, "qpdf --object-streams=disable",
+             {"qpdf", "--object-streams=disable", path, out}, 1, at_most);
+    fs::remove(out);
+}
+
+void time_file(const std::string& label, const std::string& path, long pages, const fs::path& folder,
+               const picture_limits* picture = nullptr)
 {
     const std::string n = std::to_string(pages);
     const std::string copy = (folder / "copy.pdf").string();
     fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
     const std::string out = (folder / "peer_out.pdf").string();
+    // On the picture file a reading pass stays within 2 times pdfinfo and half of cat.
+    const std::optional<double> reading_limit = picture ? std::optional<double>(2.0) : std::nullopt;
+    auto within_cat = [&](const measure& ours) {
+        return picture ? std::vector<limit>{{"wall to cat", ratio(ours.seconds, picture->cat.seconds), 0.5}}
+                       : std::vector<limit>{};
+    };
 
     const measure analysis = best_in_child(reading_runs, [&] {
         qv::pdf_reader reader;
         return reader.read_input(path) && reader.analyze() && static_cast<long>(reader.state.pages.size()) == pages;
     });
-    peer_row(label, "analysis", analysis, "pdfinfo -f 1 -l N -box", {"pdfinfo", "-f", "1", "-l", n, "-box", path},
-             reading_runs);
-    peer_row(label, "analysis", analysis, "qpdf --show-npages", {"qpdf", "--show-npages", path}, reading_runs);
+    peer_row(label, "analysis", analysis, pages, "pdfinfo -f 1 -l N -box",
+             {"pdfinfo", "-f", "1", "-l", n, "-box", path}, reading_runs, reading_limit, within_cat(analysis));
+    peer_row(label, "analysis", analysis, pages, "qpdf --show-npages", {"qpdf", "--show-npages", path}, reading_runs);
 
     bool stream_xref = false;
     {
@@ -186,19 +279,11 @@ void time_file(const std::string& label, const std::string& path, long pages, co
         qv::info_reader reader;
         return reader.read_input(path) && reader.analyze() && !reader.report.empty();
     });
-    peer_row(label, "information report", report, "pdfinfo -f 1 -l N", {"pdfinfo", "-f", "1", "-l", n, path},
-             reading_runs);
+    peer_row(label, "information report", report, pages, "pdfinfo -f 1 -l N", {"pdfinfo", "-f", "1", "-l", n, path},
+             reading_runs, reading_limit, within_cat(report));
 
-    if (stream_xref) {
-        const measure conversion = in_child([&] {
-            qv::info_reader reader;
-            if (!reader.read_input(path) || !reader.analyze())
-                return false;
-            qv::output_run run({path});
-            return reader.write_pdf(run);
-        });
-        peer_row(label, "standard conversion", conversion, "qpdf --object-streams=disable", {"qpdf", "--object-streams=disable", path, out});
-    }
+    if (stream_xref)
+        conversion_row(label, path, pages, folder, std::nullopt);
 
     for (const auto mode : {qv::combine::combine_mode::plain, qv::combine::combine_mode::interleave}) {
         const bool plain = mode == qv::combine::combine_mode::plain;
@@ -212,11 +297,21 @@ void time_file(const std::string& label, const std::string& path, long pages, co
         });
         const std::string what = plain ? "combine" : "combine interleaved";
         if (plain) {
-            peer_row(label, what, combined, "qpdf --empty --pages a b", {"qpdf", "--empty", "--pages", path, copy, "--", out});
-            if (have("mutool"))
-                peer_row(label, what, combined, "mutool merge", {"mutool", "merge", "-o", out, path, copy});
+            peer_row(label, what, combined, 2 * pages, "qpdf --empty --pages a b",
+                     {"qpdf", "--empty", "--pages", path, copy, "--", out});
+            if (have("mutool")) {
+                // Two picture files within mutool's time, in less than 0.3 times their size.
+                std::vector<limit> memory;
+                if (picture)
+                    memory.push_back({"peak to inputs", static_cast<double>(combined.peak_kb) * 1024.0 /
+                                                             (2.0 * static_cast<double>(fs::file_size(path))),
+                                      0.3});
+                peer_row(label, what, combined, 2 * pages, "mutool merge", {"mutool", "merge", "-o", out, path, copy},
+                         1, picture ? std::optional<double>(1.0) : std::nullopt, memory);
+            }
         } else {
-            peer_row(label, what, combined, "qpdf --empty --collate --pages a b", {"qpdf", "--empty", "--collate", "--pages", path, copy, "--", out});
+            peer_row(label, what, combined, 2 * pages, "qpdf --empty --collate --pages a b",
+                     {"qpdf", "--empty", "--collate", "--pages", path, copy, "--", out});
         }
         fs::remove(qv::output_path(path, qv::combined_suffix));
     }
@@ -228,7 +323,8 @@ void time_file(const std::string& label, const std::string& path, long pages, co
         qv::run_blank_pages(writer, {path});
         return fs::exists(qv::output_path(path, qv::blank_suffix));
     });
-    peer_row(label, "blank pages every 2", blank, "qpdf --empty --pages a", {"qpdf", "--empty", "--pages", path, "--", out});
+    peer_row(label, "blank pages every 2", blank, pages, "qpdf --empty --pages a",
+             {"qpdf", "--empty", "--pages", path, "--", out});
     fs::remove(qv::output_path(path, qv::blank_suffix));
     fs::remove(out);
     fs::remove(copy);
@@ -263,6 +359,18 @@ bool one_pass(const std::string& pass, const std::string& path)
         qv::combine::do_action(settings, view);
         ok = fs::exists(qv::output_path(path, qv::combined_suffix));
         fs::remove(qv::output_path(path, qv::combined_suffix));
+    } else if (pass == "conversion") {
+        qv::info_reader reader;
+        qv::output_run run({path});
+        ok = reader.read_input(path) && reader.analyze() && reader.write_pdf(run);
+        fs::remove(qv::output_path(path, qv::std_suffix));
+    } else if (pass == "blank") {
+        qv::blank_pages_writer writer;
+        writer.fields.vblanks = "1";
+        writer.fields.vpage = "2";
+        qv::run_blank_pages(writer, {path});
+        ok = fs::exists(qv::output_path(path, qv::blank_suffix));
+        fs::remove(qv::output_path(path, qv::blank_suffix));
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -287,7 +395,7 @@ int main(int argc, char** argv)
     if (argc > 1 && argv[1][0] == '-') {
         std::fprintf(stderr, "usage: read_bench [folder] [largest page count]\n"
                              "       read_bench --files folder pages\n"
-                             "       read_bench --pass analysis|report|combine file\n");
+                             "       read_bench --pass analysis|report|combine|conversion|blank file\n");
         return 2;
     }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "read_bench";
@@ -295,8 +403,11 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     // Engines' messages are recorded, not shown.
     const qvtest::recording_dialogs dialogs;
-    std::printf("%-20s %-20s %7s %7s %7s | %-34s %7s %7s %7s | %6s\n", "file", "pass", "wall s", "cpu s", "peak MB",
-                "peer", "wall s", "cpu s", "peak MB", "cpu ratio");
+    // "own MB": the peak of the pass's own memory beyond its start (resident
+    // anonymous pages, the mapped input's pages not counted); "KB/page": that
+    // per page of input, "!" past 0.5.
+    std::printf("%-20s %-20s %7s %7s %7s %7s %7s | %-34s %7s %7s %7s | %6s %6s\n", "file", "pass", "wall s", "cpu s",
+                "peak MB", "own MB", "KB/page", "peer", "wall s", "cpu s", "peak MB", "wall x", "cpu x");
     for (const long pages : {1000L, 10000L, 100000L, 200000L}) {
         if (pages > largest)
             break;
@@ -314,10 +425,20 @@ int main(int argc, char** argv)
     }
     const std::string pictures = (folder / "pictures.pdf").string();
     write_picture_document(pictures);
-    time_file("8 pictures of 25 MB", pictures, 8, folder);
-    const measure cat = command({"cat", pictures}, reading_runs);
-    std::printf("%-20s %-20s %7.3f %7.3f\n", "8 pictures of 25 MB", "cat file > /dev/null", cat.seconds,
-                cat.cpu_seconds);
+    const std::string label = "8 pictures of 25 MB";
+    const picture_limits limits{command({"cat", pictures}, reading_runs)};
+    std::printf("%-20s %-20s %7.3f %7.3f\n", label.c_str(), "cat file > /dev/null", limits.cat.seconds,
+                limits.cat.cpu_seconds);
+    time_file(label, pictures, 8, folder, &limits);
+    // The conversion applies to documents with cross-reference streams: the
+    // picture file's object-stream form (its pictures left as they are),
+    // within half of qpdf's time.
+    const std::string packed_pictures = (folder / "pictures_packed.pdf").string();
+    if (qvtest::qpdf_convert(pictures, packed_pictures, "--object-streams=generate --compress-streams=n"))
+        conversion_row("8 pictures, obj. str.", packed_pictures, 8, folder, 0.5);
+    else
+        std::fprintf(stderr, "qpdf could not convert the picture document\n");
+    fs::remove(packed_pictures);
     fs::remove(pictures);
     return 0;
 }

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,11 +40,41 @@ double best_time(Run run)
     return best;
 }
 
+// The memory a process holds of its own, in KB: its resident anonymous and
+// shared-memory pages (RssAnon + RssShmem of /proc/<pid>/status), without
+// the pages of files it maps, which count as the files'. -1 when unknown.
+inline long own_resident_kb(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[4096];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    long kb = 0;
+    bool found = false;
+    for (const char* key : {"RssAnon:", "RssShmem:"}) {
+        if (const char* at = std::strstr(text, key)) {
+            kb += std::strtol(at + std::strlen(key), nullptr, 10);
+            found = true;
+        }
+    }
+    return found ? kb : -1;
+}
+
 // What one run in a child process took: wall-clock time, peak memory, exit status.
 struct child_measure {
     double seconds = 0;
     double cpu_seconds = 0; // user and system: comparable on a shared machine
-    long peak_kb = 0;
+    long peak_kb = 0;       // peak resident size, the mapped input's pages included
+    // Peak of own_resident_kb beyond what the child held when it started (the
+    // program's start), sampled every 200 microseconds: the memory a pass
+    // keeps of its own. -1 when /proc cannot tell.
+    long own_peak_kb = -1;
     int status = -1;
     bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
@@ -53,16 +88,30 @@ child_measure in_child(Work work)
     // The child starts with what this process holds: hand freed memory back
     // first, so a peak is the child's own.
     malloc_trim(0);
+    // The child's anonymous pages at its start are this process's: a fork
+    // copies their page entries.
+    const long start_kb = own_resident_kb(getpid());
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0)
         _exit(work() ? 0 : 1);
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    long own_peak = -1;
+    const timespec pause{0, 200000};
+    while (true) {
+        const long own = own_resident_kb(pid);
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid || done < 0)
+            break;
+        own_peak = std::max(own_peak, own);
+        nanosleep(&pause, nullptr);
+    }
     m.seconds = seconds_since(start);
     m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     m.peak_kb = usage.ru_maxrss;
+    if (start_kb >= 0 && own_peak >= 0)
+        m.own_peak_kb = std::max(0L, own_peak - start_kb);
     m.status = status;
     return m;
 }
