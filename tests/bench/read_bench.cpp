@@ -88,7 +88,7 @@ bool have(const char* program)
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A ratio the issue of a row names a limit for: "name 0.23x (at most 2)", and OVER past it.
+// A ratio a row is held to: "name 0.23x (at most 2.0)", and OVER past it.
 struct limit {
     std::string name;
     double ratio;
@@ -149,8 +149,8 @@ void row(const std::string& file, const std::string& what, const measure& ours, 
 }
 
 // Runs the peer command of a pass unless it was stopped on a smaller file.
-// `limits` are the issue's limits beside the wall-time ratio to this peer
-// (named "peer" there), and any others the row carries.
+// `at_most` holds the wall-time ratio to this peer to a limit (shown as
+// "wall to peer"); `others` are further limits the row carries.
 void peer_row(const std::string& file, const std::string& what, const measure& ours, long input_pages,
               const std::string& peer, const std::vector<std::string>& args, int runs = 1,
               std::optional<double> at_most = std::nullopt, std::vector<limit> others = {})
@@ -220,8 +220,8 @@ void write_picture_document(const std::string& path)
     out << "trailer\n<</Size " << offsets.size() << " /Root 1 0 R>>\nstartxref\n" << at << "\n%%EOF\n";
 }
 
-// The picture file's rows carry the issue's limits: `cat` is the run of
-// cat over it, which the reading passes stay within half of.
+// What the picture file's rows are held to besides their peers: `cat` is
+// the run of cat over it, which the reading passes stay within half of.
 struct picture_limits {
     measure cat;
 };
