@@ -1,11 +1,17 @@
 #pragma once
 // Wall-clock timing for the timing programs.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 
 #include <malloc.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,14 +41,44 @@ double best_time(Run run)
     return best;
 }
 
+// A process's resident anonymous memory in KB (RssAnon of /proc/<pid>/status):
+// its heap and stacks, without file-backed pages such as a mapped input or the
+// program's libraries. -1 when it cannot be read (the process has ended).
+inline long rss_anon_kb(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    char text[4096];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    const char* at = std::strstr(text, "RssAnon:");
+    return at ? std::strtol(at + 8, nullptr, 10) : -1;
+}
+
 // What one run in a child process took: wall-clock time, peak memory, exit status.
 struct child_measure {
     double seconds = 0;
     double cpu_seconds = 0; // user and system: comparable on a shared machine
-    long peak_kb = 0;
+    long peak_kb = 0;       // peak resident size, mapped input pages and the program's start included
+    // Peak of the child's own memory beyond what it started with: anonymous
+    // resident memory sampled every millisecond, less the parent's at the fork
+    // (which the child starts with). A mapped input's pages count as the file's,
+    // not the pass's, and are left out.
+    long peak_own_kb = 0;
     int status = -1;
     bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
+
+// Own memory per page of input, in KB.
+inline double own_kb_per_page(const child_measure& m, long pages)
+{
+    return pages > 0 ? static_cast<double>(m.peak_own_kb) / static_cast<double>(pages) : 0;
+}
 
 // Runs `work` (true for success) in a child process, so its peak memory is its own.
 template <typename Work>
@@ -53,14 +89,28 @@ child_measure in_child(Work work)
     // The child starts with what this process holds: hand freed memory back
     // first, so a peak is the child's own.
     malloc_trim(0);
+    const long start_anon = rss_anon_kb(getpid());
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0)
         _exit(work() ? 0 : 1);
+    // Sampled from a thread of the parent's, so the child's time is its own
+    // and the wait below ends the moment the child does.
+    std::atomic<bool> done{false};
+    long peak_anon = start_anon;
+    std::thread sampler([&] {
+        while (!done.load()) {
+            peak_anon = std::max(peak_anon, rss_anon_kb(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     m.seconds = seconds_since(start);
+    done.store(true);
+    sampler.join();
+    m.peak_own_kb = std::max(0L, peak_anon - start_anon);
     m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     m.peak_kb = usage.ru_maxrss;
     m.status = status;
