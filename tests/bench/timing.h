@@ -60,6 +60,25 @@ inline long rss_anon_kb(pid_t pid)
     return at ? std::strtol(at + 8, nullptr, 10) : -1;
 }
 
+// Waits for the child `pid` like wait4, sampling its anonymous memory every
+// millisecond from a thread meanwhile, so the child's time is its own and the
+// wait ends the moment the child does. Gives the highest sample (-1 for none).
+inline long wait_sampling_anon(pid_t pid, int& status, rusage& usage)
+{
+    std::atomic<bool> done{false};
+    long peak = -1;
+    std::thread sampler([&] {
+        while (!done.load()) {
+            peak = std::max(peak, rss_anon_kb(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    wait4(pid, &status, 0, &usage);
+    done.store(true);
+    sampler.join();
+    return peak;
+}
+
 // What one run in a child process took: wall-clock time, peak memory, exit status.
 struct child_measure {
     double seconds = 0;
@@ -94,22 +113,10 @@ child_measure in_child(Work work)
     const pid_t pid = fork();
     if (pid == 0)
         _exit(work() ? 0 : 1);
-    // Sampled from a thread of the parent's, so the child's time is its own
-    // and the wait below ends the moment the child does.
-    std::atomic<bool> done{false};
-    long peak_anon = start_anon;
-    std::thread sampler([&] {
-        while (!done.load()) {
-            peak_anon = std::max(peak_anon, rss_anon_kb(pid));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const long peak_anon = wait_sampling_anon(pid, status, usage);
     m.seconds = seconds_since(start);
-    done.store(true);
-    sampler.join();
     m.peak_own_kb = std::max(0L, peak_anon - start_anon);
     m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     m.peak_kb = usage.ru_maxrss;
