@@ -4,7 +4,8 @@
 // sheet with cut marks (25 cards a side, duplex), beside qpdf --empty --pages
 // on the same files. Each run is a child process, so that its peak memory is
 // its own; the memory it keeps beyond its start, without the mapped input, is
-// shown per page of input. Run by hand:
+// shown per page of input, also for the 100,000 cards without their pictures.
+// Run by hand:
 //   idcard_bench [folder]
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_documents.h"
 #include "pdf/output.h"
 #include "timing.h"
 #include "tools/idcards/idcard_writer.h"
@@ -133,5 +135,17 @@ int main(int argc, char** argv)
             fs::remove(folder / "qpdf_out.pdf");
         }
     }
+    // The same 100,000 cards without their pictures (a page and its drawing
+    // each): what the pass keeps per page where the reader holds two objects a
+    // page instead of three.
+    const long pages = 100000;
+    const std::string in = (folder / "plain_cards.pdf").string();
+    std::ofstream(in, std::ios::binary) << qvbench::generated_document(pages, 242.65, 153.07);
+    const measure plain = impose(in);
+    std::cout << pages << " card pages without pictures: ours " << plain.seconds << " s, " << plain.peak_kb / 1024
+              << " MB peak, " << plain.peak_own_kb / 1024 << " MB own (" << qvbench::own_kb_per_page(plain, pages)
+              << " KB per input page)" << (plain.ok() ? "" : " (FAILED)") << "\n";
+    fs::remove(in);
+    fs::remove(qv::output_path(in, qv::single_suffix));
     return 0;
 }
