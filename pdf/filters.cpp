@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <limits>
 #include <vector>
 
 #include "pdf/dialogs.h"
@@ -89,10 +90,43 @@ std::optional<std::string> flate_inflate(const std::string& data, std::size_t li
 
 std::string flate_decode(const std::string& data) { return flate_inflate(data).value_or(std::string{}); }
 
+namespace {
+
+// A level-9 deflate state kept for the thread's next stream. A fresh one is
+// some 270 KB of newly zeroed memory, which the allocator hands back to the
+// system between two page forms: for a page's small drawing that cost most
+// of the run. Reset, it compresses exactly as a fresh one does.
+struct deflater {
+    z_stream zs{};
+    bool ready = false;
+    deflater() { ready = deflateInit(&zs, 9) == Z_OK; }
+    ~deflater()
+    {
+        if (ready)
+            deflateEnd(&zs);
+    }
+    deflater(const deflater&) = delete;
+    deflater& operator=(const deflater&) = delete;
+};
+
+} // namespace
+
 std::string flate_encode(const std::string& content)
 {
     uLongf size = compressBound(static_cast<uLong>(content.size()));
     std::string out(size, '\0');
+    thread_local deflater d;
+    if (d.ready && content.size() <= std::numeric_limits<uInt>::max() && size <= std::numeric_limits<uInt>::max() &&
+        deflateReset(&d.zs) == Z_OK) {
+        d.zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+        d.zs.avail_in = static_cast<uInt>(content.size());
+        d.zs.next_out = reinterpret_cast<Bytef*>(out.data());
+        d.zs.avail_out = static_cast<uInt>(size);
+        if (deflate(&d.zs, Z_FINISH) != Z_STREAM_END)
+            return {};
+        out.resize(d.zs.total_out);
+        return out;
+    }
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
                   static_cast<uLong>(content.size()), 9) != Z_OK)
         return {};

@@ -1,12 +1,26 @@
 #pragma once
 // The objects of an imposed sheet side and the mark font: the page object
 // naming its forms and the font /Tpage, and the uncompressed content stream.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "pdf/output.h"
 
 namespace qv {
+
+// The page forms an output holds: the numbers of `index` that `is_page` takes
+// for page objects, sorted and once each, for holds_form. Eight bytes a page,
+// where a hash set of every object written takes several times that.
+std::vector<long> written_forms(const output_index& index, const std::function<bool(long)>& is_page);
+// True when `form` is among `forms` as written_forms gives them.
+bool holds_form(const std::vector<long>& forms, long form);
+
+// The page tree `number` of `count` sheets whose page objects are first,
+// first + 2, ...: "N 0 obj" CR "<</Type /Pages /Count C /Kids [" CR, the
+// references one space apart, "]>>" CR "endobj". Written in pieces, so the
+// list of a hundred thousand sheets is never held whole.
+void write_sheet_tree(pdf_output_state& out, long number, long count, long first);
 
 // Writes the mark font (font 3) as objects last_obj, last_obj + 1 and
 // last_obj + 2 and leaves last_obj at the next free number; gives the font

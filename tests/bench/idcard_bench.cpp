@@ -1,8 +1,11 @@
-// Times the ID-card engine on generated documents of 1,000 and 2,000 card
-// pages (85.6 x 54 mm, each with its own picture of about 10 KB) on the
-// Custom sheet with cut marks (25 cards a side, duplex), beside qpdf --empty
-// --pages on the same files. Each run is a child process, so that its peak
-// memory is its own. Run by hand:
+// Times the ID-card engine on generated documents of 1,000, 2,000 and
+// 100,000 card pages (85.6 x 54 mm, each with its own picture of about
+// 10 KB; the largest is a run of 100,000 cards, about 1 GB) on the Custom
+// sheet with cut marks (25 cards a side, duplex), beside qpdf --empty --pages
+// on the same files. Each run is a child process, so that its peak memory is
+// its own; the memory it keeps beyond its start, without the mapped input, is
+// shown per page of input, also for the 100,000 cards without their pictures.
+// Run by hand:
 //   idcard_bench [folder]
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_documents.h"
 #include "pdf/output.h"
 #include "timing.h"
 #include "tools/idcards/idcard_writer.h"
@@ -22,15 +26,21 @@ namespace fs = std::filesystem;
 
 // Card pages, each drawing its own 60 x 56 RGB picture (10,080 bytes,
 // unfiltered): catalog 1, page tree 2, then per page the page, its content
-// and its picture.
-std::string card_document(long pages)
+// and its picture. Written as it is made, so a large document is never held
+// whole; its size in bytes is returned.
+long write_card_document(long pages, std::ostream& out)
 {
-    std::string out = "%PDF-1.4\n";
+    long at = 0;
     std::vector<long> offsets(static_cast<std::size_t>(3 + 3 * pages), 0);
-    auto add = [&](long number, const std::string& body) {
-        offsets[static_cast<std::size_t>(number)] = static_cast<long>(out.size());
-        out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    auto put = [&](const std::string& text) {
+        out << text;
+        at += static_cast<long>(text.size());
     };
+    auto add = [&](long number, const std::string& body) {
+        offsets[static_cast<std::size_t>(number)] = at;
+        put(std::to_string(number) + " 0 obj\n" + body + "\nendobj\n");
+    };
+    put("%PDF-1.4\n");
     add(1, "<</Type /Catalog /Pages 2 0 R>>");
     std::string kids;
     for (long i = 0; i < pages; ++i)
@@ -53,15 +63,16 @@ std::string card_document(long pages)
                       "/BitsPerComponent 8 /Length " + std::to_string(picture.size()) + ">>\nstream\n" + picture +
                           "\nendstream");
     }
-    const long xref = static_cast<long>(out.size());
-    out += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
+    const long xref = at;
+    std::string table = "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
     for (std::size_t n = 1; n < offsets.size(); ++n) {
         const std::string digits = std::to_string(offsets[n]);
-        out += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+        table += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
     }
-    out += "trailer\n<</Size " + std::to_string(offsets.size()) + " /Root 1 0 R>>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    table += "trailer\n<</Size " + std::to_string(offsets.size()) + " /Root 1 0 R>>\nstartxref\n" +
+             std::to_string(xref) + "\n%%EOF\n";
+    put(table);
+    return at;
 }
 
 using measure = qvbench::child_measure;
@@ -85,10 +96,11 @@ measure qpdf_pages(const std::string& path, const std::string& out)
     });
 }
 
-void report(const std::string& what, const measure& ours, const measure& theirs, long input_bytes)
+void report(const std::string& what, long pages, const measure& ours, const measure& theirs, long input_bytes)
 {
-    std::cout << what << ": ours " << ours.seconds << " s, " << ours.peak_kb / 1024 << " MB peak"
-              << (ours.status == 0 ? "" : " (FAILED)") << "; qpdf " << theirs.seconds << " s, "
+    std::cout << what << ": ours " << ours.seconds << " s, " << ours.peak_kb / 1024 << " MB peak, "
+              << ours.peak_own_kb / 1024 << " MB own (" << qvbench::own_kb_per_page(ours, pages)
+              << " KB per input page)" << (ours.status == 0 ? "" : " (FAILED)") << "; qpdf " << theirs.seconds << " s, "
               << theirs.peak_kb / 1024 << " MB peak; time ratio " << ours.seconds / theirs.seconds
               << "; input " << input_bytes / (1024 * 1024) << " MB, peak / input "
               << static_cast<double>(ours.peak_kb) * 1024 / static_cast<double>(input_bytes) << "\n";
@@ -101,23 +113,39 @@ int main(int argc, char** argv)
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "idcard_bench";
     fs::create_directories(folder);
     measure small;
-    for (long pages : {1000L, 2000L}) {
+    for (long pages : {1000L, 2000L, 100000L}) {
         const std::string in = (folder / ("cards" + std::to_string(pages) + ".pdf")).string();
         long input_bytes = 0;
         {
-            // Written and dropped before the runs fork, so their peak memory is their own.
-            const std::string bytes = card_document(pages);
-            input_bytes = static_cast<long>(bytes.size());
-            std::ofstream(in, std::ios::binary) << bytes;
+            std::ofstream out(in, std::ios::binary);
+            input_bytes = write_card_document(pages, out);
         }
         const measure theirs = qpdf_pages(in, (folder / "qpdf_out.pdf").string());
         const measure ours = impose(in);
-        report(std::to_string(pages) + " card pages", ours, theirs, input_bytes);
+        report(std::to_string(pages) + " card pages", pages, ours, theirs, input_bytes);
         if (pages == 1000)
             small = ours;
-        else
+        else if (pages == 2000)
             std::cout << "2,000 / 1,000 pages: time " << ours.seconds / small.seconds << ", memory "
                       << static_cast<double>(ours.peak_kb) / static_cast<double>(small.peak_kb) << "\n";
+        // A large run's files are not left behind.
+        if (pages > 2000) {
+            fs::remove(in);
+            fs::remove(qv::output_path(in, qv::single_suffix));
+            fs::remove(folder / "qpdf_out.pdf");
+        }
     }
+    // The same 100,000 cards without their pictures (a page and its drawing
+    // each): what the pass keeps per page where the reader holds two objects a
+    // page instead of three.
+    const long pages = 100000;
+    const std::string in = (folder / "plain_cards.pdf").string();
+    std::ofstream(in, std::ios::binary) << qvbench::generated_document(pages, 242.65, 153.07);
+    const measure plain = impose(in);
+    std::cout << pages << " card pages without pictures: ours " << plain.seconds << " s, " << plain.peak_kb / 1024
+              << " MB peak, " << plain.peak_own_kb / 1024 << " MB own (" << qvbench::own_kb_per_page(plain, pages)
+              << " KB per input page)" << (plain.ok() ? "" : " (FAILED)") << "\n";
+    fs::remove(in);
+    fs::remove(qv::output_path(in, qv::single_suffix));
     return 0;
 }

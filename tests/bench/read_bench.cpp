@@ -117,9 +117,9 @@ constexpr long rule_from = 100000;
 
 std::string per_page_text(const measure& ours, long input_pages)
 {
-    if (input_pages < per_page_from || ours.own_peak_kb < 0)
+    if (input_pages < per_page_from || ours.peak_own_kb < 0)
         return "-";
-    const double per_page = static_cast<double>(ours.own_peak_kb) / static_cast<double>(input_pages);
+    const double per_page = static_cast<double>(ours.peak_own_kb) / static_cast<double>(input_pages);
     char text[32];
     const bool over = input_pages >= rule_from && per_page > own_kb_per_page_rule;
     std::snprintf(text, sizeof text, "%.3f%s", per_page, over ? "!" : "");
@@ -133,7 +133,7 @@ std::string ours_text(const std::string& file, const std::string& what, const me
     char text[160];
     std::snprintf(text, sizeof text, "%-20s %-20s %7.3f %7.3f %7.1f %7.1f %7s%s", file.c_str(), what.c_str(),
                   ours.seconds, ours.cpu_seconds, ours.peak_kb / 1024.0,
-                  ours.own_peak_kb < 0 ? -1.0 : ours.own_peak_kb / 1024.0, per_page_text(ours, input_pages).c_str(),
+                  ours.peak_own_kb < 0 ? -1.0 : ours.peak_own_kb / 1024.0, per_page_text(ours, input_pages).c_str(),
                   ours.ok() ? "" : " FAILED");
     return text;
 }

@@ -1,7 +1,9 @@
 // Timing of the shapes tool (not a test): a box filled with a two-stop
 // gradient on every page of generated documents of 1,000 and 2,000 pages,
 // beside qpdf copying the pages alone and qpdf laying a stamp over every page
-// (the same job; the stamp is this tool's output on a blank page).
+// (the same job; the stamp is this tool's output on a blank page). Then one
+// run on 100,000 pages in a child process: its time, peak memory and the
+// memory it keeps beyond its start, without the mapped input, per input page.
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -89,5 +91,13 @@ int main()
     }
     std::printf("peak memory: shapes %ld KB, qpdf %ld KB\n", peak_kilobytes(RUSAGE_SELF),
                 peak_kilobytes(RUSAGE_CHILDREN));
-    return 0;
+
+    const int large = 100000;
+    const std::string input = dir.file("in" + std::to_string(large) + ".pdf");
+    qvtest::pdf_builder::simple(large).write(input);
+    const qvbench::child_measure m = qvbench::in_child([&] { return add_shapes(input); });
+    std::printf("%d pages: %.3f s, %.1f MB peak, %.1f MB own (%.3f KB per input page)%s\n", large, m.seconds,
+                m.peak_kb / 1024.0, m.peak_own_kb / 1024.0, qvbench::own_kb_per_page(m, large),
+                m.ok() ? "" : " (FAILED)");
+    return m.ok() ? 0 : 1;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Wall-clock timing for the timing programs.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -66,18 +68,45 @@ inline long own_resident_kb(pid_t pid)
     return found ? kb : -1;
 }
 
+// Waits for the child `pid` like wait4, sampling its own memory every
+// millisecond from a thread meanwhile, so the child's time is its own and the
+// wait ends the moment the child does. Gives the highest sample (-1 for none).
+inline long wait_sampling_anon(pid_t pid, int& status, rusage& usage)
+{
+    std::atomic<bool> done{false};
+    long peak = -1;
+    std::thread sampler([&] {
+        while (!done.load()) {
+            peak = std::max(peak, own_resident_kb(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    wait4(pid, &status, 0, &usage);
+    done.store(true);
+    sampler.join();
+    return peak;
+}
+
 // What one run in a child process took: wall-clock time, peak memory, exit status.
 struct child_measure {
     double seconds = 0;
     double cpu_seconds = 0; // user and system: comparable on a shared machine
-    long peak_kb = 0;       // peak resident size, the mapped input's pages included
-    // Peak of own_resident_kb beyond what the child held when it started (the
-    // program's start), sampled every 200 microseconds: the memory a pass
-    // keeps of its own. -1 when /proc cannot tell.
-    long own_peak_kb = -1;
+    long peak_kb = 0;       // peak resident size, mapped input pages and the program's start included
+    // Peak of the child's own memory beyond what it started with: anonymous
+    // and shared-memory resident pages sampled every millisecond, less the
+    // parent's at the fork (which the child starts with). A mapped input's
+    // pages count as the file's, not the pass's, and are left out. -1 when
+    // /proc cannot tell.
+    long peak_own_kb = -1;
     int status = -1;
     bool ok() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
+
+// Own memory per page of input, in KB.
+inline double own_kb_per_page(const child_measure& m, long pages)
+{
+    return pages > 0 && m.peak_own_kb >= 0 ? static_cast<double>(m.peak_own_kb) / static_cast<double>(pages) : 0;
+}
 
 // Runs `work` (true for success) in a child process, so its peak memory is its own.
 template <typename Work>
@@ -97,21 +126,12 @@ child_measure in_child(Work work)
         _exit(work() ? 0 : 1);
     int status = 0;
     rusage usage{};
-    long own_peak = -1;
-    const timespec pause{0, 200000};
-    while (true) {
-        const long own = own_resident_kb(pid);
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid || done < 0)
-            break;
-        own_peak = std::max(own_peak, own);
-        nanosleep(&pause, nullptr);
-    }
+    const long own_peak = wait_sampling_anon(pid, status, usage);
     m.seconds = seconds_since(start);
     m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     m.peak_kb = usage.ru_maxrss;
     if (start_kb >= 0 && own_peak >= 0)
-        m.own_peak_kb = std::max(0L, own_peak - start_kb);
+        m.peak_own_kb = std::max(0L, own_peak - start_kb);
     m.status = status;
     return m;
 }

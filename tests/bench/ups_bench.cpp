@@ -1,8 +1,9 @@
-// Times the multiple-up engine on generated documents of 1,000 and 10,000
-// pages of 150 x 110 mm on the Custom sheet with cut marks (8 copies a
-// sheet), and work and turn on the 10,000 pages (8 pages a sheet), beside
-// qpdf --empty --pages on the same files. Each run is a child process, so
-// that its peak memory is its own. Run by hand:
+// Times the multiple-up engine on generated documents of 1,000, 10,000 and
+// 100,000 pages of 150 x 110 mm on the Custom sheet with cut marks (8 copies
+// a sheet), and work and turn on the 10,000 and 100,000 pages (8 pages a
+// sheet), beside qpdf --empty --pages on the same files. Each run is a child
+// process, so that its peak memory is its own; the memory it keeps beyond its
+// start, without the mapped input, is shown per page of input. Run by hand:
 //   ups_bench [folder]
 #include <unistd.h>
 
@@ -44,11 +45,12 @@ measure qpdf_pages(const std::string& path, const std::string& out)
     });
 }
 
-void report(const std::string& what, const measure& ours, const measure& theirs)
+void report(const std::string& what, long pages, const measure& ours, const measure& theirs)
 {
-    std::cout << what << ": ours " << ours.seconds << " s, " << ours.peak_kb / 1024 << " MB peak; qpdf "
-              << theirs.seconds << " s, " << theirs.peak_kb / 1024 << " MB peak; time ratio "
-              << ours.seconds / theirs.seconds << "\n";
+    std::cout << what << ": ours " << ours.seconds << " s, " << ours.peak_kb / 1024 << " MB peak, "
+              << ours.peak_own_kb / 1024 << " MB own (" << qvbench::own_kb_per_page(ours, pages)
+              << " KB per input page)" << (ours.ok() ? "" : " (FAILED)") << "; qpdf " << theirs.seconds << " s, "
+              << theirs.peak_kb / 1024 << " MB peak; time ratio " << ours.seconds / theirs.seconds << "\n";
 }
 
 } // namespace
@@ -60,18 +62,19 @@ int main(int argc, char** argv)
     const double w = 150 * 72 / 25.4;
     const double h = 110 * 72 / 25.4;
     measure small_ours;
-    for (long pages : {1000L, 10000L}) {
+    for (long pages : {1000L, 10000L, 100000L}) {
         const std::string in = (folder / ("in" + std::to_string(pages) + ".pdf")).string();
         std::ofstream(in, std::ios::binary) << qvbench::generated_document(pages, w, h);
         const measure theirs = qpdf_pages(in, (folder / "qpdf_out.pdf").string());
         const measure ours = impose(in, false);
-        report(std::to_string(pages) + " pages, step and repeat", ours, theirs);
+        report(std::to_string(pages) + " pages, step and repeat", pages, ours, theirs);
         if (pages == 1000) {
             small_ours = ours;
         } else {
-            std::cout << "10,000 / 1,000 pages: time " << ours.seconds / small_ours.seconds << ", memory "
-                      << static_cast<double>(ours.peak_kb) / static_cast<double>(small_ours.peak_kb) << "\n";
-            report(std::to_string(pages) + " pages, work and turn", impose(in, true), theirs);
+            if (pages == 10000)
+                std::cout << "10,000 / 1,000 pages: time " << ours.seconds / small_ours.seconds << ", memory "
+                          << static_cast<double>(ours.peak_kb) / static_cast<double>(small_ours.peak_kb) << "\n";
+            report(std::to_string(pages) + " pages, work and turn", pages, impose(in, true), theirs);
         }
     }
     return 0;

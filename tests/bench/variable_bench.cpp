@@ -6,13 +6,15 @@
 // template page as often. Then the same template turned into 100,000 and
 // 1,000,000 pages without a data file, each with its running number and an
 // EAN-13 of it: the peak memory must not grow with the pages (less than 20 MB
-// between the two) and the time per page stays within 1.2 times. Run by
-// scripts/bench.sh, or by hand:
+// between the two) and the time per page stays within 1.2 times; the memory
+// a run keeps of its own (anonymous, beyond a one-page run's) per page
+// produced. Run by scripts/bench.sh, or by hand:
 //   variable_bench [folder] [records...]
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 
 #include "pdf/dialogs.h"
 #include "pdf/settings.h"
+#include "timing.h"
 #include "tools/variable_data/variable_writer.h"
 
 extern char** environ;
@@ -109,6 +112,7 @@ struct quiet_dialogs : qv::dialog_service {
 struct measured {
     double seconds = 0;
     long peak_kb = 0;
+    long peak_anon_kb = 0; // the process's own memory: its anonymous resident peak
     int status = -1;
 };
 
@@ -126,7 +130,7 @@ measured spawn(const std::vector<std::string>& args)
         return m;
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    m.peak_anon_kb = qvbench::wait_sampling_anon(pid, status, usage);
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.peak_kb = usage.ru_maxrss;
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -198,17 +202,26 @@ int main(int argc, char** argv)
     }
 
     // Numbered pages: memory flat in the pages produced, time in proportion.
+    // A one-page run gives the program's start.
     std::printf("Numbered pages with an EAN-13, no data file:\n");
     std::vector<std::pair<long, measured>> numbered;
-    for (const long pages : {100000L, 1000000L}) {
+    long start_anon_kb = 0;
+    for (const long pages : {1L, 100000L, 1000000L}) {
         const fs::path dir = folder / ("numbered-" + std::to_string(pages));
         fs::create_directories(dir);
         const std::string input = (dir / "t.pdf").string();
         std::ofstream(input, std::ios::binary) << template_page();
         const measured m = spawn({self, "--run-numbered", input, std::to_string(pages)});
+        fs::remove(dir / "t_variable.pdf");
+        if (pages == 1) {
+            start_anon_kb = m.peak_anon_kb;
+            continue;
+        }
         report(std::to_string(pages) + " pages", m);
         std::printf("  %-44s %8.2f us\n", "time per page", m.seconds / pages * 1e6);
-        fs::remove(dir / "t_variable.pdf");
+        const long own = std::max(0L, m.peak_anon_kb - start_anon_kb);
+        std::printf("  %-44s %8.1f MB, %.3f KB per page\n", "own memory beyond a one-page run", own / 1024.0,
+                    static_cast<double>(own) / static_cast<double>(pages));
         numbered.emplace_back(pages, m);
     }
     const auto& [small_pages, small] = numbered.front();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "pdf/filters.h"
@@ -77,6 +79,29 @@ TEST(Flate, DamagedInputs)
     EXPECT_GT(partial->size(), 0u);
     EXPECT_EQ(*partial, text.substr(0, partial->size()));
     EXPECT_EQ(qv::flate_decode(""), "");
+}
+
+// The deflate state is kept between streams: each stream must still come out
+// as zlib's one-call compression at level 9 makes it, whatever came before it
+// and on whichever thread.
+TEST(Flate, EachStreamIsCompressedOnItsOwn)
+{
+    const auto fresh = [](const std::string& data) {
+        uLongf size = compressBound(static_cast<uLong>(data.size()));
+        std::string out(size, '\0');
+        EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                            static_cast<uLong>(data.size()), 9),
+                  Z_OK);
+        out.resize(size);
+        return out;
+    };
+    const std::vector<std::string> streams = {pseudo_random_bytes(300000, 7), "0 0 1 rg 10 10 100 100 re f",
+                                              std::string(), std::string(70000, 'q'), "0 0 1 rg 10 10 100 100 re f"};
+    for (const std::string& data : streams)
+        EXPECT_EQ(qv::flate_encode(data), fresh(data)) << data.size() << " bytes";
+    std::string on_thread;
+    std::thread([&] { on_thread = qv::flate_encode(streams[1]); }).join();
+    EXPECT_EQ(on_thread, fresh(streams[1]));
 }
 
 TEST(Flate, OutputBeyondTheLimitIsRefused)

@@ -1,7 +1,6 @@
 #include "tools/idcards/idcard_writer.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 #include "pdf/dialogs.h"
 #include "pdf/imposition/sheet_objects.h"
@@ -117,11 +116,13 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
         return false;
     }
     // A page whose form could not be written leaves its slots empty.
-    const std::unordered_set<long> written(output.obj_no.begin(), output.obj_no.end());
-    for (auto& side : order.ipage)
-        for (long& form : side)
-            if (form != 0 && !written.count(form))
-                form = 0;
+    {
+        const std::vector<long> written = written_forms(output, [this](long n) { return page_position(n) >= 0; });
+        for (auto& side : order.ipage)
+            for (long& form : side)
+                if (form != 0 && !holds_form(written, form))
+                    form = 0;
+    }
 
     font_object = write_font(output, s.last_obj);
     progress().caption("Writing Page Arrangements");
@@ -135,14 +136,7 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
 
 void idcard_writer::write_impose_object(sheet_writer sheets)
 {
-    const long tree = state.last_obj + 1;
-    std::string kids;
-    long k = state.last_obj + 2;
-    for (std::size_t i = 0; i < order.ipage.size(); ++i, k += 2)
-        kids += (kids.empty() ? "" : " ") + integer_text(k) + " 0 R";
-    output.put_object(tree, integer_text(tree) + " 0 obj\r<</Type /Pages /Count " +
-                                integer_text(static_cast<long>(order.ipage.size())) + " /Kids [\r" + kids +
-                                "]>>\rendobj");
+    write_sheet_tree(output, state.last_obj + 1, static_cast<long>(order.ipage.size()), state.last_obj + 2);
     (this->*sheets)();
 }
 

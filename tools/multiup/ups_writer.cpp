@@ -129,7 +129,7 @@ double ups_writer::to_unit(double points) const { return points_to_unit(points, 
 // be read refuse the input before then.
 bool ups_writer::drawable(long form) const
 {
-    return form != 0 && (report_ != nullptr || forms_written_.count(form) > 0);
+    return form != 0 && (report_ != nullptr || holds_form(forms_written_, form));
 }
 
 std::string ups_writer::at(double x, double y, double degrees, long form) const
@@ -163,6 +163,9 @@ void ups_writer::report_sheets(const std::function<void(const placed_sheet&)>& s
     report_ = nullptr;
     settings = saved;
     state.last_obj = saved_last;
+    // Needed by the reporting pass alone: not held through the writing.
+    std::unordered_map<long, std::size_t>().swap(page_of_form_);
+    std::vector<std::pair<double, double>>().swap(page_sizes_);
 }
 
 std::string ups_writer::placement_fault()
@@ -229,8 +232,8 @@ void ups_writer::write_sheet(long number, const std::vector<long>& forms, const 
     page.font_object = font_object;
     page.forms = forms;
     page.contents = number + 1;
-    output.put_object(number, sheet_page_object(page));
-    output.put_object(number + 1, sheet_content_object(number + 1, content, true));
+    output.put_numbered_object(number, sheet_page_object(page));
+    output.put_numbered_object(number + 1, sheet_content_object(number + 1, content, true));
 }
 
 void ups_writer::set_page_box(std::size_t i) { take_page_box(i); }
@@ -356,7 +359,7 @@ write_result ups_writer::write_pdf(output_run& run)
         output.abandon();
         return write_result::refused;
     }
-    forms_written_ = std::unordered_set<long>(output.obj_no.begin(), output.obj_no.end());
+    forms_written_ = written_forms(output, [this](long n) { return page_position(n) >= 0; });
     font_object = write_font(output, s.last_obj);
     progress().caption("Creating Ups");
     write_ups_object();
@@ -376,14 +379,10 @@ void ups_writer::write_ups_object()
     long sheets = pages;
     if (method == sheet_method::tumble || method == sheet_method::turn)
         sheets = (pages + turned_.ups() - 1) / turned_.ups();
-    std::string kids;
-    for (long k = 0; k < sheets; ++k) {
-        if (!kids.empty())
-            kids += ' ';
-        kids += integer_text(root + 1 + 2 * k) + " 0 R";
-    }
-    output.put_object(root, integer_text(root) + " 0 obj" + cr + "<</Type /Pages /Count " + integer_text(sheets) +
-                                " /Kids [" + cr + kids + "]>>" + cr + "endobj");
+    write_sheet_tree(output, root, sheets, root + 1);
+    // The sheets' page and content objects follow the tree: indexed in the
+    // numbered block, 8 bytes an object.
+    output.start_numbered(root + 1, static_cast<std::size_t>(2 * sheets));
     progress().progress_value(0, false);
     progress().progress_maximum(static_cast<long>(s.object_nos.size()) - 1);
     write_sheets();

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "pdf/imposition/placed_copies.h"
@@ -154,7 +153,7 @@ private:
 
     ups_numbers numbers_;
     turned_sheet_layout turned_;   // the layout of a turned sheet, from the first page
-    std::unordered_set<long> forms_written_;
+    std::vector<long> forms_written_; // the page forms the output holds (written_forms)
     // A reporting pass: where sheets go instead of the output, the sheet in
     // hand, and each page form's page index and size in points.
     const std::function<void(const placed_sheet&)>* report_ = nullptr;

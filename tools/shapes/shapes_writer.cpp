@@ -316,6 +316,8 @@ bool shapes_writer::write_pdf(output_run& run)
         output.abandon();
         return false;
     }
+    // The outline's new page references are written: not held through the pages.
+    std::vector<std::string>().swap(s.new_pages);
     progress().caption("Adding Text Objects");
     shape_objects();
     return write_xref_table(trailer_root_ref(s.trailer_object));
@@ -326,6 +328,7 @@ void shapes_writer::write_shape_objects()
     auto& s = state;
     const long tree = ++s.last_obj;
     s.new_pages.clear();
+    s.new_pages.reserve(s.pages.size());
     long k = tree + 1;
     std::string kids;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
@@ -447,6 +450,9 @@ void shapes_writer::shape_objects()
                                     "/ExtGState <</qivn <</CA 1.00 /ca 1.00>> /qiv <</CA " + plan_.stroke_alpha +
                                     " /ca " + plan_.fill_alpha + ">>>>>> /Contents [";
     const bool page_after = fields.back_ground || fields.clip;
+    // Each page's object and content follow the tree: indexed in the numbered
+    // block, 8 bytes an object.
+    output.start_numbered(next, static_cast<std::size_t>(2 * count));
 
     for (long i = 0; i < count; ++i) {
         const auto u = static_cast<std::size_t>(i);
@@ -458,7 +464,7 @@ void shapes_writer::shape_objects()
         std::string forms;
         if (!page.empty() && number_value(page) != 0)
             forms = "/P" + page + " " + page + " 0 R ";
-        output.put_object(next, integer_text(next) + " 0 obj" + cr + shown.head + " /Resources <</XObject <<" + forms +
+        output.put_numbered_object(next, integer_text(next) + " 0 obj" + cr + shown.head + " /Resources <</XObject <<" + forms +
                                     ">>" + page_states + integer_text(next + 1) + " 0 R ]>>" + cr + "endobj");
         ++next;
 
@@ -474,7 +480,7 @@ void shapes_writer::shape_objects()
         }
         // Outside every save the shapes open, so it holds for the whole page.
         content.insert(0, shown.origin);
-        output.put_object(next, integer_text(next) + " 0 obj" + cr + "<</Length " +
+        output.put_numbered_object(next, integer_text(next) + " 0 obj" + cr + "<</Length " +
                                     integer_text(static_cast<long>(content.size())) + ">>" + cr + "stream" + cr +
                                     "\n" + content + cr + "endstream" + cr + "endobj");
         ++next;

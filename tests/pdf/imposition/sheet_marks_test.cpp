@@ -255,4 +255,43 @@ TEST(SheetMarks, FontObjectsFollowOneAnother)
     EXPECT_EQ(columns[3], "yes") << fonts.output; // embedded
 }
 
+struct tree_case {
+    const char* what;
+    long sheets;
+};
+void PrintTo(const tree_case& c, std::ostream* os) { *os << c.what; }
+
+class SheetTree : public testing::TestWithParam<tree_case> {};
+
+// The tree goes out in pieces: every reference stands once, one blank apart,
+// also where one piece ends and the next begins.
+TEST_P(SheetTree, ListsEverySheetOnceInOrder)
+{
+    const long sheets = GetParam().sheets;
+    qvtest::temp_dir dir;
+    qv::output_run run;
+    qv::pdf_output_state out;
+    ASSERT_TRUE(out.open_output_at(dir.file("tree.pdf"), run));
+    out.put_object(1, "1 0 obj\r<</Type /Catalog /Pages 2 0 R>>\rendobj");
+    qv::write_sheet_tree(out, 2, sheets, 3);
+    const auto at = static_cast<std::size_t>(out.obj_loc.back());
+    for (long k = 0; k < sheets; ++k) {
+        const std::string n = std::to_string(3 + 2 * k);
+        out.put_object(3 + 2 * k, n + " 0 obj\r<</Type /Page /Parent 2 0 R /MediaBox [0 0 10 10]>>\rendobj");
+    }
+    ASSERT_TRUE(out.write_xref_table("1 0 R"));
+
+    std::string kids;
+    for (long k = 0; k < sheets; ++k)
+        kids += (k ? " " : "") + std::to_string(3 + 2 * k) + " 0 R";
+    const std::string tree = "2 0 obj\r<</Type /Pages /Count " + std::to_string(sheets) + " /Kids [\r" + kids + "]>>\rendobj\r";
+    const auto bytes = qvtest::read_file(dir.file("tree.pdf"));
+    EXPECT_EQ(bytes.compare(at, tree.size(), tree), 0) << bytes.substr(at, 200);
+    EXPECT_QPDF_OK(dir.file("tree.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SheetTree,
+                         testing::Values(tree_case{"one sheet", 1}, tree_case{"a few sheets", 3},
+                                         tree_case{"a list of several pieces", 20000}));
+
 } // namespace
