@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,6 +56,15 @@ private:
         connect(handle, &QWindow::screenChanged, this, [this] { fit(); });
     }
 
+    QSize scroll_bars() const
+    {
+        QWidget* viewport = client_->parentWidget();
+        const auto* area = qobject_cast<QScrollArea*>(viewport ? viewport->parentWidget() : nullptr);
+        if (!area)
+            return {};
+        return {area->verticalScrollBar()->sizeHint().width(), area->horizontalScrollBar()->sizeHint().height()};
+    }
+
     void fit()
     {
         QScreen* screen = window_->screen();
@@ -62,7 +72,7 @@ private:
             return;
         frame_ = frame();
         const QSize design = client_->size() + QSize(0, bars_());
-        const QSize size = fitted_window_size(design, screen->availableGeometry(), frame_);
+        const QSize size = fitted_window_size(design, screen->availableGeometry(), frame_, scroll_bars());
         if (window_->minimumSize() == window_->maximumSize()) {
             if (window_->minimumSize() != size)
                 window_->setFixedSize(size);
@@ -80,14 +90,20 @@ private:
 
 } // namespace
 
-QSize fitted_window_size(const QSize& design, const QRect& available, const QMargins& frame)
+QSize fitted_window_size(const QSize& design, const QRect& available, const QMargins& frame,
+                         const QSize& scroll_bars)
 {
     const int room_width = available.width() - frame.left() - frame.right();
     const int room_height = available.height() - frame.top() - frame.bottom();
     // A screen too small to show anything is no reason to shrink the window away.
     if (room_width <= 0 || room_height <= 0)
         return design;
-    return {std::min(design.width(), room_width), std::min(design.height(), room_height)};
+    QSize size(std::min(design.width(), room_width), std::min(design.height(), room_height));
+    if (size.height() < design.height())
+        size.setWidth(std::min(design.width() + scroll_bars.width(), room_width));
+    if (size.width() < design.width())
+        size.setHeight(std::min(design.height() + scroll_bars.height(), room_height));
+    return size;
 }
 
 QScrollArea* make_client_scroll(QWidget* client, QWidget* parent)

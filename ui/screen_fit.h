@@ -17,8 +17,11 @@ namespace qv {
 
 // The size of a window whose design (client area and the bars above it)
 // is `design`, on a screen that leaves `available` for the window and its
-// frame, the frame taking `frame` around it.
-QSize fitted_window_size(const QSize& design, const QRect& available, const QMargins& frame);
+// frame, the frame taking `frame` around it. A side the screen cuts gets a
+// scroll bar (`scroll_bars`: a vertical bar's width, a horizontal bar's
+// height), and the other side grows by it where the screen has room.
+QSize fitted_window_size(const QSize& design, const QRect& available, const QMargins& frame,
+                         const QSize& scroll_bars);
 
 // A frameless scroll area on `parent` that shows `client` at the client's own
 // size, with scroll bars only where the area is smaller than the client.

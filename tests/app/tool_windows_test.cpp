@@ -192,7 +192,10 @@ TEST_P(SmallScreen, TheWindowTakesTheScreensRoomAndItsClientAreaScrolls)
     const QSize room = laptop->availableGeometry().size();
     EXPECT_LE(small.window.width(), room.width());
     EXPECT_LE(small.window.height(), room.height());
-    EXPECT_EQ(small.window, desk.window.boundedTo(room));
+    EXPECT_EQ(small.window.height(), room.height());
+    // Only the cut side scrolls: the window is wider by the scroll bar, as the screen has room for it.
+    EXPECT_GT(small.window.width(), desk.window.width());
+    EXPECT_EQ(small.scroll_width, 0);
     // The client area keeps the design, every control in its place, and scrolls to its last pixel.
     EXPECT_EQ(small.client, desk.client);
     EXPECT_EQ(small.places, desk.places);

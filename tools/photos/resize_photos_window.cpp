@@ -271,7 +271,8 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
     PushButton1 = make_button(this, "PushButton1", 228, 513, 80, QStringLiteral("Change"));
     PushButton2 = make_button(this, "PushButton2", 410, 513, 80, QStringLiteral("Restore"));
     res = make_field(this, "res", 483, 481, 42, QStringLiteral("300"));
-    Label7 = make_label(this, "Label7", 412, 483, 67, QStringLiteral("Resolution"));
+    // Right-aligned beside their fields, so a caption grown to their left keeps a gap to them.
+    Label7 = make_label(this, "Label7", 412, 483, 67, QStringLiteral("Resolution"), Qt::AlignRight);
     destbox = place(new pressable_group_box(QStringLiteral("Destination folder"), this), "destbox", 443, 367, 194, 78);
     dest = make_folder_area(destbox, "dest", 450 - 443, 390 - 367);
     homebox = place(new pressable_group_box(QStringLiteral("Home folder"), this), "homebox", 174, 58, 194, 78);
@@ -332,7 +333,8 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
         grey.setColor(QPalette::Text, QColor(153, 153, 153));
         o_res->setPalette(grey);
     }
-    Label9 = make_label(this, "Label9", 412, 459, 67, QStringLiteral("Original"));
+    // Right-aligned like "Resolution": the unit hint that grows toward it keeps a gap.
+    Label9 = make_label(this, "Label9", 412, 459, 67, QStringLiteral("Original"), Qt::AlignRight);
     zoom = make_slider(this, "zoom", 435, 124, -100, 300, 1);
     hor = make_slider(this, "hor", 435, 153, 0, 100, 20);
     ver = make_slider(this, "ver", 435, 182, 0, 100, 20);
