@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include "app/product.h"
@@ -19,6 +20,7 @@
 #include "ui/caption_fit.h"
 #include "ui/edit_menu.h"
 #include "ui/logo.h"
+#include "ui/screen_fit.h"
 #include "ui/tool_window.h"
 
 namespace qv {
@@ -105,10 +107,12 @@ main_menu::main_menu(std::string version, bool release)
     add_edit_menu(menuBar());
 
     // The design coordinates are those of the window's client area, below the menu bar.
-    client_ = new QWidget(this);
+    client_ = new QWidget;
     client_->setFixedSize(900, 600);
-    setCentralWidget(client_);
+    setCentralWidget(make_client_scroll(client_, this));
     setFixedSize(900, 600 + menuBar()->sizeHint().height());
+    // Where the screen is smaller, the window takes its room and the client area scrolls.
+    keep_fitted_to_screen(this, client_, [this] { return menuBar()->sizeHint().height(); });
 
     menu_panel_ = new QTabWidget(client_);
     menu_panel_->setObjectName(QStringLiteral("menu_panel"));

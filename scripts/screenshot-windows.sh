@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Saves a picture of every window of the suite (main menu, every tool window,
 # the help windows and the shared dialogs) under a virtual X server (Xvfb):
-# at an application font of 11 pt and of 12 pt, at a scale factor of 2, and
-# at a font scale of 1.25 (QT_FONT_DPI=120) on a 1366 x 768 laptop screen.
+# at the default font, at an application font of 11 pt and of 12 pt, at a
+# scale factor of 2, and at a font scale of 1.25 (QT_FONT_DPI=120) on a
+# 1366 x 768 laptop screen, where the windows fit the screen and scroll.
 # It also saves the screen around the multiple-up window halfway through a
 # run started from its file dialog.
 # Usage: scripts/screenshot-windows.sh [folder]   (default: build/screenshots)
-# The pictures land in <folder>/11pt, <folder>/12pt, <folder>/scale2 and
-# <folder>/scale1.25, one <window>.png each, and <folder>/mid-run/mid_run.png.
+# The pictures land in <folder>/default, <folder>/11pt, <folder>/12pt,
+# <folder>/scale2 and <folder>/scale1.25, one <window>.png each, and
+# <folder>/mid-run/mid_run.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/screenshots}")"
@@ -34,6 +36,7 @@ shoot() { # folder, point size (or mid-run), scale factor, font dpi, screen
   XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$3" QT_FONT_DPI="$4" \
     xvfb-run -a -s "-screen 0 $5x24" build/bench/tests/window_screenshots "$1" "$2"
 }
+shoot "$out/default" 0 1 96 2200x1500
 shoot "$out/11pt" 11 1 96 2200x1500
 shoot "$out/12pt" 12 1 96 2200x1500
 shoot "$out/scale2" 11 2 96 2200x1500

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -342,8 +343,11 @@ void fit_captions(QWidget* area)
             else
                 w->resize(width, w->height());
         };
-        QWidget* window = area->window();
-        widen(window, window->width() + right_edge + margin - area->width());
+        // An area shown in a scroll area is widened itself: its window follows, as its screen allows.
+        if (!qobject_cast<QScrollArea*>(area->parentWidget() ? area->parentWidget()->parentWidget() : nullptr)) {
+            QWidget* window = area->window();
+            widen(window, window->width() + right_edge + margin - area->width());
+        }
         if (area->width() < right_edge + margin) // a window that does not size its area itself
             widen(area, right_edge + margin);
     }

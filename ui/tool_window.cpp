@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTimer>
 
 #include "pdf/dialogs.h"
@@ -17,6 +18,7 @@
 #include "ui/help_window.h"
 #include "ui/logo.h"
 #include "ui/qt_dialogs.h"
+#include "ui/screen_fit.h"
 #include "ui/worker_run.h"
 
 namespace qv {
@@ -123,9 +125,11 @@ tool_window::tool_window(std::string tool_name, std::string help_name)
     menu_bar_ = new QMenuBar(this);
     menu_bar_->setObjectName(QStringLiteral("MenuBar1"));
     add_edit_menu(menu_bar_);
-    client_ = new QWidget(this);
+    client_ = new QWidget;
     client_->setObjectName(QStringLiteral("client"));
     client_->installEventFilter(this);
+    scroll_ = make_client_scroll(client_, this);
+    keep_fitted_to_screen(this, client_, [this] { return menu_bar_->sizeHint().height(); });
     canvas_ = make_logo_canvas(this, 0, 0);
     live_windows().push_back(this);
 }
@@ -185,7 +189,7 @@ void tool_window::adopt_controls()
     const QObjectList children_now = children();
     for (QObject* child : children_now) {
         auto* control = qobject_cast<QWidget*>(child);
-        if (!control || control == client_ || control == menu_bar_ || control->isWindow())
+        if (!control || control == scroll_ || control == menu_bar_ || control->isWindow())
             continue;
         const bool hidden = control->isHidden();
         const QRect geometry = control->geometry();
@@ -197,8 +201,10 @@ void tool_window::adopt_controls()
         return;
     adopted_ = true;
     // The design's size becomes the client area's; the bar is added above it.
+    // Where the screen is smaller, the window is fitted to it when shown.
     const int bar = menu_bar_->sizeHint().height();
     const QSize design = size();
+    client_->resize(design);
     if (minimumSize() == maximumSize())
         setFixedSize(design.width(), design.height() + bar);
     else
@@ -212,7 +218,7 @@ void tool_window::place_client()
         return;
     const int bar = menu_bar_->sizeHint().height();
     menu_bar_->setGeometry(0, 0, width(), bar);
-    client_->setGeometry(0, bar, width(), height() - bar);
+    scroll_->setGeometry(0, bar, width(), height() - bar);
 }
 
 bool tool_window::event(QEvent* event)

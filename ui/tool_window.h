@@ -15,6 +15,8 @@
 // window places its controls on itself in the design's coordinates; when it
 // is first polished the base moves them onto client(), the area below the
 // menu bar, keeping their geometry, and makes the window taller by the bar.
+// A window larger than its screen's available area is fitted to it and its
+// client area scrolls (screen_fit.h).
 // Controls a window makes after it has been shown go on client() directly.
 #include <functional>
 #include <string>
@@ -24,6 +26,7 @@
 
 class QLabel;
 class QMenuBar;
+class QScrollArea;
 
 namespace qv {
 
@@ -96,7 +99,8 @@ public:
     // The logo canvas `Canvas1`, 50 x 50; the window moves it to its place.
     QLabel* Canvas1() const { return canvas_; }
 
-    // The area the design's coordinates are taken in, below the menu bar.
+    // The area the design's coordinates are taken in, below the menu bar; it
+    // keeps the design's size and scrolls where the screen is smaller.
     QWidget* client() const { return client_; }
     // The menu bar with the Edit menu.
     QMenuBar* menu_bar() const { return menu_bar_; }
@@ -143,6 +147,7 @@ private:
     QLabel* canvas_;
     QMenuBar* menu_bar_;
     QWidget* client_;
+    QScrollArea* scroll_;
     bool adopted_ = false;
     bool opened_ = false;
     bool registered_ = false;

@@ -1,5 +1,6 @@
 // Every registered tool window, as a user meets it: readable at the desktop's
-// usual font sizes, and with an Edit menu that acts on its focused field.
+// usual font sizes, fitted to a screen smaller than it with its controls in
+// place, and with an Edit menu that acts on its focused field.
 // Windows registered later are covered without a change here.
 #include <cctype>
 #include <string>
@@ -13,12 +14,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
 #include "app/main_menu.h"
 #include "pdf/settings.h"
 #include "support/qt/layout_faults.h"
+#include "support/qt/test_screens.h"
 #include "support/recording_dialogs.h"
 #include "ui/tool_window.h"
 
@@ -29,7 +34,8 @@ void flush_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Defer
 // Opens a tool's window as the main menu does, at an application font size.
 class open_tool {
 public:
-    open_tool(const std::string& name, int point_size = 0) : font_(QApplication::font())
+    // On `screen` when one is given, else where the platform puts it.
+    open_tool(const std::string& name, int point_size = 0, QScreen* screen = nullptr) : font_(QApplication::font())
     {
         qv::reset_settings();
         qv::settings().pref_unit = "mm";
@@ -41,6 +47,10 @@ public:
         }
         window = qv::make_tool_window(name);
         qv::add_open_tool(name);
+        if (screen) {
+            window->setScreen(screen);
+            window->move(screen->availableGeometry().topLeft());
+        }
         window->show();
     }
     ~open_tool()
@@ -108,6 +118,94 @@ TEST(WindowLayoutMainMenu, ReadableAtTheUsualFontSizes)
     }
     QApplication::setFont(before);
 }
+
+namespace {
+
+// What a window shows of its client area, and where each control stands on it.
+struct client_view {
+    QSize window; // with its frame
+    QSize client;
+    QSize viewport;
+    int scroll_width = 0;  // the scroll bars' ranges; 0 without a bar
+    int scroll_height = 0;
+    std::vector<std::pair<QString, QRect>> places;
+};
+
+client_view view_of(QWidget* window)
+{
+    client_view view;
+    const auto* area = window->findChild<QScrollArea*>(QStringLiteral("client_scroll"));
+    if (!area || !area->widget())
+        return view;
+    view.window = window->frameGeometry().size();
+    view.client = area->widget()->size();
+    view.viewport = area->viewport()->size();
+    view.scroll_width = area->horizontalScrollBar()->isVisible() ? area->horizontalScrollBar()->maximum() : 0;
+    view.scroll_height = area->verticalScrollBar()->isVisible() ? area->verticalScrollBar()->maximum() : 0;
+    for (const QWidget* control : area->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        view.places.emplace_back(control->objectName(), control->geometry());
+    return view;
+}
+
+// The main menu, or a tool's window, shown on `screen` (the desktop's when none).
+client_view shown_view(const std::string& name, QScreen* screen)
+{
+    if (name != "main_menu") {
+        open_tool open(name, 0, screen);
+        QApplication::processEvents();
+        return view_of(open.window);
+    }
+    qv::main_menu menu("1.4.0", true);
+    if (screen) {
+        menu.setScreen(screen);
+        menu.move(screen->availableGeometry().topLeft());
+    }
+    menu.show();
+    QApplication::processEvents();
+    return view_of(&menu);
+}
+
+std::vector<std::string> every_window()
+{
+    std::vector<std::string> names = qv::registered_tool_windows();
+    names.push_back("main_menu");
+    return names;
+}
+
+class SmallScreen : public testing::TestWithParam<std::string> {};
+
+} // namespace
+
+TEST_P(SmallScreen, TheWindowTakesTheScreensRoomAndItsClientAreaScrolls)
+{
+    QScreen* laptop = qvtest::laptop_screen();
+    if (!laptop)
+        GTEST_SKIP() << "no small screen on this platform";
+    const client_view desk = shown_view(GetParam(), nullptr);
+    ASSERT_FALSE(desk.places.empty());
+    // Where the screen holds the window, it shows its whole client area without a scroll bar.
+    EXPECT_EQ(desk.viewport, desk.client);
+    EXPECT_EQ(desk.scroll_width + desk.scroll_height, 0);
+    ASSERT_GT(desk.window.height(), laptop->availableGeometry().height()) << "the window would fit the small screen";
+
+    const client_view small = shown_view(GetParam(), laptop);
+    const QSize room = laptop->availableGeometry().size();
+    EXPECT_LE(small.window.width(), room.width());
+    EXPECT_LE(small.window.height(), room.height());
+    EXPECT_EQ(small.window.height(), room.height());
+    // Only the cut side scrolls: the window is wider by the scroll bar, as the screen has room for it.
+    EXPECT_GT(small.window.width(), desk.window.width());
+    EXPECT_EQ(small.scroll_width, 0);
+    // The client area keeps the design, every control in its place, and scrolls to its last pixel.
+    EXPECT_EQ(small.client, desk.client);
+    EXPECT_EQ(small.places, desk.places);
+    EXPECT_GT(small.scroll_height, 0);
+    EXPECT_EQ(small.viewport.width() + small.scroll_width, small.client.width());
+    EXPECT_EQ(small.viewport.height() + small.scroll_height, small.client.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, SmallScreen, testing::ValuesIn(every_window()),
+                         [](const testing::TestParamInfo<std::string>& info) { return test_name(info.param); });
 
 namespace {
 

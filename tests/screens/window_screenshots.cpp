@@ -111,6 +111,8 @@ bool save_mid_run(const QString& folder)
 int main(int argc, char** argv)
 {
     qv::reset_settings();
+    // The unit the program reads from its settings at start.
+    qv::settings().pref_unit = "mm";
     qv::init_file_types();
     QApplication app(argc, argv);
     if (argc < 2) {

@@ -258,7 +258,7 @@ TEST_F(ToolWindow, ControlsKeepTheirDesignPositionsBelowTheEditMenu)
     const int bar = window.menu_bar()->height();
     ASSERT_GT(bar, 0);
     EXPECT_EQ(window.size(), QSize(300, 200 + bar));
-    EXPECT_EQ(window.client()->geometry(), QRect(0, bar, 300, 200));
+    EXPECT_EQ(QRect(window.client()->mapTo(&window, QPoint(0, 0)), window.client()->size()), QRect(0, bar, 300, 200));
     EXPECT_EQ(field->parentWidget(), window.client());
     EXPECT_EQ(field->geometry(), QRect(10, 5, 100, 22));
     EXPECT_EQ(field->mapTo(&window, QPoint(0, 0)), QPoint(10, 5 + bar));

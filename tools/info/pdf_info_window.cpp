@@ -15,6 +15,7 @@
 #include "pdf/text_utils.h"
 #include "ui/action_button.h"
 #include "ui/logo.h"
+#include "ui/worker_run.h"
 
 namespace qv {
 namespace {
@@ -154,14 +155,16 @@ void pdf_info_window::take_document(const std::string& path)
     // No earlier report stands beside this file's name, whatever becomes of it.
     std_pdf_->hide();
     content_->clear();
-    content_->repaint();
     pdf_file_->setText(QString::fromStdString(file_name_of(path)));
     const dialog_file_scope in_hand(path);
     reader_.analyzed = false;
-    if (!reader_.read_input(path))
-        return;
-    // A report read from an input cut short meanwhile could be made of zeros.
-    if (reader_.analyze() && reader_.input_whole())
+    // The pass works beside the window, which stays drawn and answers meanwhile.
+    bool made = false;
+    run_on_worker(this, [&] {
+        // A report read from an input cut short meanwhile could be made of zeros.
+        made = reader_.read_input(path) && reader_.analyze() && reader_.input_whole();
+    });
+    if (made)
         show_report();
 }
 
@@ -180,7 +183,9 @@ void pdf_info_window::std_pdf_Action()
         if (!reader_.analyzed || !reader_.newest_is_stream)
             return;
         output_run run({reader_.state.pdf_in});
-        if (!reader_.write_pdf(run))
+        bool written = false;
+        run_on_worker(this, [&] { written = reader_.write_pdf(run); });
+        if (!written)
             return;
         show_message("Standard version " + reader_.output_name() + " creaed.");
         std_pdf_->hide();

@@ -2,7 +2,8 @@
 // The information tool's window: one document at a time, chosen with
 // "Select" or dropped on the drop box, is analysed and its report shown; a
 // document whose newest cross-reference section is a stream can be rewritten
-// with a classic table ("Create Standard PDF").
+// with a classic table ("Create Standard PDF"). The pass and the rewrite
+// work beside the window (worker_run.h).
 #include <string>
 #include <vector>
 

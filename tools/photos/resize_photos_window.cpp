@@ -32,6 +32,7 @@
 #include "ui/index_name_prompt.h"
 #include "ui/action_button.h"
 #include "ui/logo.h"
+#include "ui/worker_run.h"
 
 namespace qv::photos {
 namespace {
@@ -270,7 +271,8 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
     PushButton1 = make_button(this, "PushButton1", 228, 513, 80, QStringLiteral("Change"));
     PushButton2 = make_button(this, "PushButton2", 410, 513, 80, QStringLiteral("Restore"));
     res = make_field(this, "res", 483, 481, 42, QStringLiteral("300"));
-    Label7 = make_label(this, "Label7", 412, 483, 67, QStringLiteral("Resolution"));
+    // Right-aligned beside their fields, so a caption grown to their left keeps a gap to them.
+    Label7 = make_label(this, "Label7", 412, 483, 67, QStringLiteral("Resolution"), Qt::AlignRight);
     destbox = place(new pressable_group_box(QStringLiteral("Destination folder"), this), "destbox", 443, 367, 194, 78);
     dest = make_folder_area(destbox, "dest", 450 - 443, 390 - 367);
     homebox = place(new pressable_group_box(QStringLiteral("Home folder"), this), "homebox", 174, 58, 194, 78);
@@ -331,7 +333,8 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
         grey.setColor(QPalette::Text, QColor(153, 153, 153));
         o_res->setPalette(grey);
     }
-    Label9 = make_label(this, "Label9", 412, 459, 67, QStringLiteral("Original"));
+    // Right-aligned like "Resolution": the unit hint that grows toward it keeps a gap.
+    Label9 = make_label(this, "Label9", 412, 459, 67, QStringLiteral("Original"), Qt::AlignRight);
     zoom = make_slider(this, "zoom", 435, 124, -100, 300, 1);
     hor = make_slider(this, "hor", 435, 153, 0, 100, 20);
     ver = make_slider(this, "ver", 435, 182, 0, 100, 20);
@@ -526,19 +529,25 @@ void resize_photos_window::drawphoto()
     if (photo.isNull())
         return;
     crop = crop_rectangle(current_crop_settings());
-    // Drawn at once: a run holds the main thread.
-    card->repaint();
+    shown_photo_ = photo;
+    shown_crop_ = crop;
+    card->update();
 }
 
 void resize_photos_window::redraw() { drawphoto(); }
 
 void resize_photos_window::card_Paint(QPainter& painter)
 {
-    if (photo.isNull())
-        return;
-    crop = crop_rectangle(current_crop_settings());
-    if (crop)
-        draw_crop(painter, photo, *crop, QRectF(0, 0, card->width(), card->height()));
+    // While a run works the photo is the worker's: the preview shows what was drawn last.
+    if (!run_works_in(this)) {
+        if (photo.isNull())
+            return;
+        crop = crop_rectangle(current_crop_settings());
+        shown_photo_ = photo;
+        shown_crop_ = crop;
+    }
+    if (!shown_photo_.isNull() && shown_crop_)
+        draw_crop(painter, shown_photo_, *shown_crop_, QRectF(0, 0, card->width(), card->height()));
 }
 
 void resize_photos_window::card_MouseDown(int x, int y)
@@ -692,15 +701,17 @@ bool resize_photos_window::next_photo(const std::string& end_message)
 {
     if (qv::photos::next_photo(walk, end_message) == walk_step::ended)
         return true;
-    photo_shown(show_form::advance);
+    call_on_window_thread([this] { photo_shown(show_form::advance); });
     return false;
 }
 
 void resize_photos_window::PushButton5_Action()
 {
-    if (!photo.isNull())
-        backups.put_backup_back(photofolder);
-    next_photo();
+    run_on_worker(this, [this] {
+        if (!photo.isNull())
+            backups.put_backup_back(photofolder);
+        next_photo();
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -709,7 +720,8 @@ void resize_photos_window::PushButton5_Action()
 output_plan resize_photos_window::plan_output(const std::string& photo_path)
 {
     // pict_ext: the selected item of pict_type (3 when none), then for "ORG" the name's choice.
-    const int selected = pict_group->checkedId();
+    int selected = -1;
+    call_on_window_thread([&] { selected = pict_group->checkedId(); });
     pict_ext = selected < 0 ? 3 : selected;
     if (pict_ext <= 2)
         seg_item = pict_ext;
@@ -772,8 +784,10 @@ bool resize_photos_window::add_index_line(const std::string& line)
 
 bool resize_photos_window::save_current(output_run& run)
 {
-    const auto size = output_picture_size(dow->text().toStdString(), doh->text().toStdString(),
-                                          res->text().toStdString());
+    std::optional<output_size> size;
+    call_on_window_thread([&] {
+        size = output_picture_size(dow->text().toStdString(), doh->text().toStdString(), res->text().toStdString());
+    });
     if (!size || !makeable(*size)) {
         show_message(photoname + " was not saved: the print size and resolution give no picture that can be made.");
         return false;
@@ -803,16 +817,25 @@ bool resize_photos_window::save_current(output_run& run)
 void resize_photos_window::PushButton6_Action()
 {
     settle_colours();
-    if (all->isChecked()) {
-        save_all();
-        return;
-    }
+    const bool every_photo = all->isChecked();
+    const bool with_index = indexlist->isChecked();
+    // The photos are read and saved beside the window, which stays drawn and answers meanwhile.
+    run_on_worker(this, [&] {
+        if (every_photo)
+            save_all(with_index);
+        else
+            save_one(with_index);
+    });
+}
+
+void resize_photos_window::save_one(bool with_index)
+{
     if (photo.isNull()) {
         show_message("There is no photo to save.");
         return;
     }
     std::string index;
-    if (indexlist->isChecked()) {
+    if (with_index) {
         index = checked_index_path({plan_output(photofolder).path});
         if (index.empty())
             return;
@@ -835,11 +858,11 @@ void resize_photos_window::PushButton6_Action()
         index_lines.clear(); // the index is closed with the list
 }
 
-void resize_photos_window::save_all()
+void resize_photos_window::save_all(bool with_index)
 {
     const int count = static_cast<int>(photos.size());
     std::string index;
-    if (indexlist->isChecked()) {
+    if (with_index) {
         std::vector<std::string> outputs;
         for (int i = std::max(photonumber, 0); i < count; ++i)
             outputs.push_back(plan_output(photos[i]).path);
@@ -865,10 +888,12 @@ void resize_photos_window::save_all()
         // Read again from its file; the run makes no backups.
         if (!qv::photos::show_photo(walk, path, show_form::home_folder))
             continue;
-        reset_photo_controls(true);
-        depth->setText(QString::number(photo.depth()));
-        o_res->setText(QString::number(horizontal_resolution(photo)));
-        drawphoto();
+        call_on_window_thread([this] {
+            reset_photo_controls(true);
+            depth->setText(QString::number(photo.depth()));
+            o_res->setText(QString::number(horizontal_resolution(photo)));
+            drawphoto();
+        });
         if (save_current(run) && !index.empty())
             add_index_line(photoname);
     }
@@ -923,7 +948,18 @@ void resize_photos_window::ask_colour_change(colour_change change)
     const bool waiting = pending_colour_ != colour_change::none;
     pending_colour_ = change;
     if (!waiting)
-        QTimer::singleShot(0, this, [this] { handle([this] { settle_colours(); }); });
+        settle_colours_soon();
+}
+
+void resize_photos_window::settle_colours_soon()
+{
+    // While a run works the photo is the worker's: the change waits for the run's end.
+    QTimer::singleShot(run_works_in(this) ? 50 : 0, this, [this] {
+        if (run_works_in(this))
+            settle_colours_soon();
+        else
+            handle([this] { settle_colours(); });
+    });
 }
 
 void resize_photos_window::settle_colours()

@@ -6,6 +6,8 @@
 // it, which the window puts back when the user leaves the photo. The crop,
 // the touch-up and the backups are worked out without widgets (crop.h,
 // touch_up.h, backup_ledger.h); this window only fills them in and draws.
+// "Save" and "Skip" read and write photos beside the window (worker_run.h),
+// which stays drawn meanwhile.
 #include <functional>
 #include <optional>
 #include <string>
@@ -277,13 +279,16 @@ private:
     // Reads the current photo's file again and makes it current; false after a message.
     bool reload_current();
     void ask_colour_change(colour_change change);
+    // Settles the waiting colour change once the event loop is free of handlers and runs.
+    void settle_colours_soon();
     void make_colour_change(colour_change change);
     void rotate(double direction);
 
-    // Saving.
+    // Saving: the run of a press of "Save", on the worker; with_index: the index box is ticked.
     output_plan plan_output(const std::string& photo_path);
     bool save_current(output_run& run);
-    void save_all();
+    void save_one(bool with_index);
+    void save_all(bool with_index);
     std::vector<std::string> protected_paths() const;
     // The index file's path for a press that writes `outputs`; empty, after a message, when the name is refused.
     std::string checked_index_path(const std::vector<std::string>& outputs);
@@ -291,6 +296,9 @@ private:
     bool ensure_destination();
 
     colour_change pending_colour_ = colour_change::none;
+    // What the preview drew last, which it shows while a run changes the photo.
+    QImage shown_photo_;
+    std::optional<crop_rect> shown_crop_;
 };
 
 } // namespace qv::photos

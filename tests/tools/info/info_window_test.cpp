@@ -15,6 +15,7 @@
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/qt/deferred_start.h"
+#include "support/qt/run_watch.h"
 #include "support/recording_dialogs.h"
 #include "tools/info/pdf_info_window.h"
 #include "ui/action_button.h"
@@ -221,6 +222,41 @@ TEST_F(InfoWindow, FailedConversionKeepsTheOffer)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].rfind("Unable to delete existing packed_std.pdf\r", 0), 0u);
     EXPECT_TRUE(offered());
+}
+
+} // namespace
+
+namespace {
+
+// The analysis and the rewrite of a document of many pages work beside the
+// window: its event loop turns, the drop box and Select stay disabled until
+// the end, and the report and the output are those of a small document.
+TEST_F(InfoWindow, RunOnWorkerTheWindowAnswersWhileALongDocumentIsReadAndRewritten)
+{
+    const std::string big = dir.file("big.pdf");
+    const std::string big_packed = dir.file("big_packed.pdf");
+    qvtest::pdf_builder::simple(2000, 288, 432).write(big);
+    ASSERT_TRUE(qvtest::qpdf_convert(big, big_packed, "--object-streams=generate"));
+    {
+        qvtest::run_watch watch(window, window->opa_button());
+        qvtest::run_watch select(window, window->PushButton16());
+        drop({big_packed});
+        EXPECT_GT(watch.turns, 0);
+        EXPECT_FALSE(watch.control_enabled);
+        EXPECT_FALSE(select.control_enabled);
+    }
+    EXPECT_EQ(shown_name(), "big_packed.pdf");
+    EXPECT_NE(shown_report().find("2000"), std::string::npos) << shown_report();
+    ASSERT_TRUE(offered());
+    EXPECT_TRUE(window->opa_button()->isEnabled());
+
+    qvtest::run_watch watch(window, window->std_pdf());
+    window->std_pdf()->click();
+    EXPECT_GT(watch.turns, 0);
+    EXPECT_FALSE(watch.control_enabled);
+    EXPECT_EQ(dialogs.messages, (strings{"Standard version big_packed_std.pdf creaed."}));
+    EXPECT_QPDF_OK(dir.file("big_packed_std.pdf"));
+    EXPECT_FALSE(offered());
 }
 
 } // namespace

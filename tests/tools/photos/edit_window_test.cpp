@@ -15,6 +15,7 @@
 
 #include "pdf/settings.h"
 #include "photo_fixtures.h"
+#include "support/qt/run_watch.h"
 #include "tools/photos/colour_tables.h"
 #include "ui/modal_answer.h"
 #include "ui/index_name_prompt.h"
@@ -135,6 +136,33 @@ TEST_F(PhotoEdit, SavingAllRunsFromTheCurrentEntryToTheEnd)
     EXPECT_EQ(qvtest::read_file(edited("list.txt")), "3.png\n4.png\n5.png\n");
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Job completed.\nSaved in " + photos + "/Edited Pictures"});
     EXPECT_EQ(window->photonumber, 5);
+}
+
+// Skip and Save read and write photos beside the window: its event loop
+// turns meanwhile, and Skip and Save stay disabled until the run's end.
+TEST_F(PhotoEdit, RunOnWorkerTheWindowAnswersWhilePhotosAreSkippedAndSaved)
+{
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        photo_file(name, 1600, 1200);
+    choose_home(photos);
+    rec.messages.clear();
+    {
+        qvtest::run_watch watch(window, window->PushButton5);
+        window->PushButton5->click();
+        EXPECT_GT(watch.turns, 0);
+        EXPECT_FALSE(watch.control_enabled);
+    }
+    EXPECT_EQ(window->photoname, "2.jpg");
+    window->all->setChecked(true);
+    qvtest::run_watch watch(window, window->PushButton6);
+    qvtest::run_watch skip(window, window->PushButton5);
+    save();
+    EXPECT_GT(watch.turns, 0);
+    EXPECT_FALSE(watch.control_enabled);
+    EXPECT_FALSE(skip.control_enabled);
+    EXPECT_EQ(edited_names(), (std::vector<std::string>{"2.jpg", "3.jpg"}));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Job completed.\nSaved in " + photos + "/Edited Pictures"});
+    EXPECT_TRUE(window->PushButton6->isEnabled());
 }
 
 TEST_F(PhotoEdit, ChoosingAHomeFolderKeepsTheColourSettings)
