@@ -256,7 +256,9 @@ bool ups_writer::check_pages(const std::string& name)
             const page_box box = read_page_box(pages[i]);
             return turned_sheet_has_room(m, to_unit(box.width), to_unit(box.height), t);
         };
-        const auto ups_of = [&](std::size_t n) { return (m == turned_method::tumble ? get_upsb(n) : get_ups(n)).ups(); };
+        const auto ups_of = [&](std::size_t n) {
+            return (m == turned_method::tumble ? get_upsb(n) : get_ups(n)).ups();
+        };
         if (!has_room(0)) {
             show_message(no_room);
             return false;
