@@ -307,6 +307,8 @@ void pdf_reader::forget_document()
     fresh_layout_.reset();
     box_memo_ = false;
     named_memo_.clear();
+    named_resources_.clear();
+    named_resources_highest_ = 0;
     stream_marks_.clear();
     stream_lengths_.clear();
     // Lexing objects costs at most a few times the file: damaged text that
@@ -561,6 +563,7 @@ bool pdf_reader::run_analysis(bool shapes_form)
     // its first listing added, the streams from first_streams on.
     number_positions first_listed;
     std::vector<std::size_t> first_streams(s.pages.size(), 0);
+    long named_highest = 0;
     // Room for one content stream a page, the common case; more grows as needed.
     s.cxstream.reserve(s.pages.size());
     s.ccobj.reserve(s.pages.size());
@@ -582,13 +585,13 @@ bool pdf_reader::run_analysis(bool shapes_form)
                 s.cstream.push_back(s.cstream[k]);
                 s.cres.push_back(s.cres[k]);
             }
-            s.ccobj.push_back(++s.last_obj);
             continue;
         }
         first_listed.insert(number, static_cast<long>(i), i + 1);
         const std::string page = get_object(number);
         const std::string res = get_resource(page);
         std::string c = get_contents(page);
+        named_highest = std::max(named_highest, highest_named_number(page, res));
         if (!c.empty()) {
             c = without_chars(c, "[]");
             c = shapes_form ? trim_white(c) : clean_spaces(c);
@@ -610,8 +613,11 @@ bool pdf_reader::run_analysis(bool shapes_form)
         } else {
             s.cxstream.emplace_back();
         }
-        s.ccobj.push_back(++s.last_obj);
     }
+    // The numbers reserved here and every new object's come after each number a page names.
+    s.last_obj = std::max(s.last_obj, named_highest);
+    for (std::size_t i = 0; i < s.pages.size(); ++i)
+        s.ccobj.push_back(++s.last_obj);
     if (!shapes_form)
         progress().progress_value(0, false);
     return true;
@@ -1454,6 +1460,50 @@ std::string pdf_reader::get_resource(const std::string& page)
             value = "<<>>"; // the lookup has reported the missing object; the page draws with no resources
     }
     return "/Resources" + value;
+}
+
+long pdf_reader::highest_named_number(const std::string& page, const std::string& resources)
+{
+    long highest = 0;
+    const auto note = [&highest](std::string_view text) {
+        for (const pdf_reference& r : references_in(text))
+            highest = std::max(highest, r.number);
+    };
+    const std::string contents = dict_value(page, "Contents");
+    note(page);
+    for (const pdf_reference& r : references_in(contents)) {
+        // Read without a message: a missing object is what this guards against.
+        const std::string_view text = object_bytes(r.number, false);
+        const pdf_span value = own_value(text);
+        if (!value.empty() && text[value.begin] == '[')
+            note(text.substr(value.begin, value.end - value.begin));
+    }
+    if (resources != named_resources_) {
+        named_resources_ = resources;
+        named_resources_highest_ = 0;
+        for (const pdf_reference& r : references_in(resources))
+            named_resources_highest_ = std::max(named_resources_highest_, r.number);
+    }
+    return std::max(highest, named_resources_highest_);
+}
+
+void pdf_reader::reserve_named_numbers()
+{
+    auto& s = state;
+    for (const std::string& listed : s.pages) {
+        const long n = first_number(listed);
+        const std::string page = get_object(n);
+        // The resources as the page uses them, their own object read without a
+        // message: one the file lacks is what this guards against.
+        std::string resources = inherited_value(n, "Resources", true);
+        if (const auto one = single_reference(resources)) {
+            const std::string_view text = object_bytes(one->number, false);
+            const pdf_span value = own_value(text);
+            resources += ' ';
+            resources.append(text.substr(value.begin, value.end - value.begin));
+        }
+        s.last_obj = std::max(s.last_obj, highest_named_number(page, resources));
+    }
 }
 
 std::string pdf_reader::get_contents(const std::string& page)

@@ -215,6 +215,11 @@ public:
     // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
     virtual std::string new_root(long n);
 
+    // Raises last_obj to the highest object number a page of the list names
+    // (highest_named_number), for a writer that numbers new objects from
+    // last_obj + 1 without the analysis pass, which does the same.
+    void reserve_named_numbers();
+
 protected:
     bool run_analysis(bool shapes_form);
     // The steps every form of the analysis pass shares: header, newest
@@ -248,6 +253,12 @@ protected:
     std::string with_inherited_attributes(const std::string& page);
     // Drops the caches that belong to the document in hand.
     void forget_document();
+    // The highest object number that a page names, in its own text `page`, in
+    // the arrays its /Contents names and in `resources` (what get_resource
+    // gives for it); 0 when it names none. New objects are numbered above the
+    // highest of every page, so none becomes what a page names but the file
+    // does not hold.
+    long highest_named_number(const std::string& page, const std::string& resources);
     // What dict_value(get_object(n), key) gives: the value in page n's own
     // dictionary. Read from the page that the box lookups hold when it is n.
     std::string own_page_value(long n, const std::string& key);
@@ -316,6 +327,10 @@ private:
     std::vector<bool> stream_marks_;
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;
+    // The resources highest_named_number read last and their highest number:
+    // most pages share theirs.
+    std::string named_resources_;
+    long named_resources_highest_ = 0;
 };
 
 } // namespace qv

@@ -128,6 +128,16 @@ public:
     virtual void get_level(const std::string& first);
     // Object n with its destination's page reference replaced by the new page's.
     virtual std::string new_bm(long n);
+    // Object n as it is copied where new page objects show the input pages
+    // (new_pages): a link's /Dest, the /D of its GoTo action written in place,
+    // and the /D of a GoTo action object, when they are explicit destinations
+    // on an input page, name the new page that shows it. Anything else, and a
+    // destination whose page has no new page, as get_object gives it.
+    std::string with_new_destinations(long n);
+    // An explicit destination ("[5 0 R /Fit]") with its page, when that is an
+    // input page with a new page, replaced by the new page's reference; any
+    // other text as it is.
+    std::string moved_destination(const std::string& destination);
 
     // Lookups over the lists of the document in hand, in constant time.
     long page_position(long n);             // position in pages; -1 when not a page

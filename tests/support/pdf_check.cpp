@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+#include "pdf/lexer.h"
+#include "pdf/toolkit.h"
+#include "pdf/writer.h"
+
 namespace qvtest {
 
 std::string shell_quote(const std::string& text)
@@ -239,6 +243,34 @@ bool qpdf_convert(const std::string& in, const std::string& out, const std::stri
 {
     const auto r = run_command("qpdf " + options + " " + shell_quote(in) + " " + shell_quote(out));
     return r.exit_code == 0 || r.exit_code == 3;
+}
+
+std::vector<std::vector<long>> link_target_pages(const std::string& path)
+{
+    std::vector<std::vector<long>> targets;
+    qv::pdf_writer reader;
+    if (!reader.read_input(path) || !reader.analyze())
+        return targets;
+    // A value in place, or the body of the object a lone reference names.
+    const auto resolved = [&reader](const std::string& value) {
+        const auto one = qv::single_reference(value);
+        return one ? qv::object_body(reader.get_object(one->number)) : value;
+    };
+    for (const std::string& listed : reader.state.pages) {
+        const std::string page = reader.get_object(qv::integer_value(qv::field(listed, 1)));
+        std::vector<long>& leads = targets.emplace_back();
+        for (const qv::pdf_reference& a : qv::references_in(resolved(qv::dict_value(page, "Annots")))) {
+            const std::string annotation = reader.get_object(a.number);
+            if (!qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Link"))
+                continue;
+            std::string dest = qv::dict_value(annotation, "Dest");
+            if (dest.empty())
+                dest = qv::dict_value(resolved(qv::dict_value(annotation, "A")), "D");
+            const auto target = qv::first_reference(resolved(dest));
+            leads.push_back(target ? reader.page_position(target->number) + 1 : 0);
+        }
+    }
+    return targets;
 }
 
 } // namespace qvtest

@@ -45,6 +45,12 @@ layer_groups layer_groups_of(const std::string& path);
 // empty when qpdf cannot read the file.
 std::vector<int> page_annotation_counts(const std::string& path);
 
+// Where the links of a document lead, read back with the reader: per page
+// (from 1), in the order of its /Annots, the page (from 1) that each link's
+// destination names (its /Dest, or the /D of its GoTo action, in place or in
+// an object of its own); 0 for one that names no page of the document.
+std::vector<std::vector<long>> link_target_pages(const std::string& path);
+
 // Converts a file with qpdf, for fixtures: e.g. {"--object-streams=generate"}.
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options);
 

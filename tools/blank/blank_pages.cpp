@@ -1,11 +1,9 @@
 #include "tools/blank/blank_pages.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "pdf/dialogs.h"
 #include "pdf/input_run.h"
-#include "pdf/lexer.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 
@@ -47,30 +45,9 @@ bool blank_pages_writer::analyze()
         show_message(problem);
         return false;
     }
+    // The new objects are numbered from last_obj + 1 on, above every number a page names.
     reserve_named_numbers();
     return true;
-}
-
-void blank_pages_writer::reserve_named_numbers()
-{
-    // The new objects are numbered from last_obj + 1 on. A page, or the array
-    // its /Contents names, may name a number the file does not hold; a new
-    // object under that number would become the page's contents or resources.
-    long highest = state.last_obj;
-    const auto note = [&](const std::string& text) {
-        for (const pdf_reference& r : references_in(text))
-            highest = std::max(highest, r.number);
-    };
-    for (const std::string& listed : state.pages) {
-        const std::string page = get_object(integer_value(field(listed, 1)));
-        note(page);
-        for (const pdf_reference& r : references_in(dict_value(page, "Contents"))) {
-            const std::string body = object_body(object_text(r.number, false));
-            if (!body.empty() && body.front() == '[')
-                note(body);
-        }
-    }
-    state.last_obj = highest;
 }
 
 std::string blank_pages_writer::get_dimension(long n) { return unrotated_box(n); }

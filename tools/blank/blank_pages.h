@@ -36,8 +36,6 @@ public:
 
 private:
     long root_number() const { return state.last_obj + 1; }
-    // Raises last_obj to the highest number the pages and their content arrays name.
-    void reserve_named_numbers();
 };
 
 // Runs the tool over the inputs, in order: a message for every input that

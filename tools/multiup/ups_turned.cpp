@@ -20,26 +20,32 @@ constexpr char cr = '\r';
 void ups_writer::write_ups_tumble() { write_turned(turned_method::tumble); }
 void ups_writer::write_ups_turn() { write_turned(turned_method::turn); }
 
-turned_sheet_layout ups_writer::turned_layout(std::size_t first) const
+turned_sheet_layout ups_writer::get_ups(std::size_t n) const { return turned_grid(turned_method::turn, n); }
+
+turned_sheet_layout ups_writer::get_upsb(std::size_t n) const { return turned_grid(turned_method::tumble, n); }
+
+turned_sheet_layout ups_writer::turned_grid(turned_method method, std::size_t n) const
 {
-    const turned_method m = method_of(settings) == sheet_method::tumble ? turned_method::tumble : turned_method::turn;
-    const page_box box = read_page_box(state.page_dim[first]);
-    return fit_turned_sheet(m, to_unit(box.width), to_unit(box.height), turned_sheet_settings(settings, numbers_));
+    const page_box box = read_page_box(state.page_dim.at(n - 1));
+    return fit_turned_sheet(method, to_unit(box.width), to_unit(box.height), turned_sheet_settings(settings, numbers_));
 }
 
 void ups_writer::write_turned(turned_method method)
 {
     const auto& s = state;
+    if (s.pages.empty())
+        return;
+    const bool tumble = method == turned_method::tumble;
     // The sheet count comes from the first page's grid; every sheet is laid
     // out for its own first page (check_pages refused a sheet holding fewer).
-    const long ups = turned_.ups();
-    if (ups <= 0 || s.pages.empty())
+    const turned_sheet_layout first_grid = tumble ? get_upsb(1) : get_ups(1);
+    const long ups = first_grid.ups();
+    if (ups <= 0)
         return;
-    ocol = turned_.columns;
-    orow = turned_.rows;
+    ocol = first_grid.columns;
+    orow = first_grid.rows;
     total = ups;
     pmode = "P";
-    const bool tumble = method == turned_method::tumble;
 
     std::vector<long> numbers;
     numbers.reserve(s.pages.size());
@@ -52,7 +58,7 @@ void ups_writer::write_turned(turned_method method)
     long sheet = 0;
     for (std::size_t first = 0; first < numbers.size(); first += static_cast<std::size_t>(ups)) {
         ++sheet;
-        const turned_sheet_layout l = first == 0 ? turned_ : turned_layout(first);
+        const turned_sheet_layout l = first == 0 ? first_grid : tumble ? get_upsb(first + 1) : get_ups(first + 1);
         set_page_box(first);
         const double pg_w = output.pg_width;
         const double pg_h = output.pg_height;

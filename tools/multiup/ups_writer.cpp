@@ -254,34 +254,35 @@ bool ups_writer::check_pages(const std::string& name)
     if (method == sheet_method::tumble || method == sheet_method::turn) {
         // Every sheet is laid out for the first page, before the output is opened.
         const turned_method m = method == sheet_method::tumble ? turned_method::tumble : turned_method::turn;
-        const page_box box = read_page_box(pages.front());
-        const double w = to_unit(box.width);
-        const double h = to_unit(box.height);
         const turned_settings t = turned_sheet_settings(settings, numbers_);
-        if (!turned_sheet_has_room(m, w, h, t)) {
+        const auto has_room = [&](std::size_t i) {
+            const page_box box = read_page_box(pages[i]);
+            return turned_sheet_has_room(m, to_unit(box.width), to_unit(box.height), t);
+        };
+        const auto ups_of = [&](std::size_t n) {
+            return (m == turned_method::tumble ? get_upsb(n) : get_ups(n)).ups();
+        };
+        if (!has_room(0)) {
             show_message(no_room);
             return false;
         }
-        turned_ = fit_turned_sheet(m, w, h, t);
-        if (turned_.ups() <= 0) {
+        const long ups = ups_of(1);
+        if (ups <= 0) {
             show_message("Warning ! Sheet size is small. Delete output file.");
             return false;
         }
-        const long long sheets = (static_cast<long long>(pages.size()) + turned_.ups() - 1) / turned_.ups();
-        copies = sheets * turned_.ups();
+        const long long sheets = (static_cast<long long>(pages.size()) + ups - 1) / ups;
+        copies = sheets * ups;
         // Each later sheet is laid out for its own first page and must hold
         // the first sheet's share, or pages would be dropped.
         if (copies <= most_copies)
-            for (std::size_t first = static_cast<std::size_t>(turned_.ups()); first < pages.size();
-                 first += static_cast<std::size_t>(turned_.ups())) {
-                const page_box later = read_page_box(pages[first]);
-                const double lw = to_unit(later.width);
-                const double lh = to_unit(later.height);
-                if (!turned_sheet_has_room(m, lw, lh, t)) {
+            for (std::size_t first = static_cast<std::size_t>(ups); first < pages.size();
+                 first += static_cast<std::size_t>(ups)) {
+                if (!has_room(first)) {
                     show_message(no_room);
                     return false;
                 }
-                if (fit_turned_sheet(m, lw, lh, t).ups() < turned_.ups()) {
+                if (ups_of(first + 1) < ups) {
                     show_message("Cannot impose " + name + ": " + sheet_too_small + " Page " +
                                  integer_text(static_cast<long long>(first) + 1) +
                                  " and the pages after it hold fewer pairs on a sheet than the first page.");
@@ -377,8 +378,11 @@ void ups_writer::write_ups_object()
     const sheet_method method = method_of(settings);
     const long pages = static_cast<long>(s.pages.size());
     long sheets = pages;
-    if (method == sheet_method::tumble || method == sheet_method::turn)
-        sheets = (pages + turned_.ups() - 1) / turned_.ups();
+    if (method == sheet_method::tumble || method == sheet_method::turn) {
+        // P / U sheets, rounded up; none for a grid without a pair (the writer refused it before).
+        const long ups = (method == sheet_method::tumble ? get_upsb(1) : get_ups(1)).ups();
+        sheets = ups > 0 ? (pages + ups - 1) / ups : 0;
+    }
     write_sheet_tree(output, root, sheets, root + 1);
     // The sheets' page and content objects follow the tree: indexed in the
     // numbered block, 8 bytes an object.

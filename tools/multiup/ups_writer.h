@@ -96,6 +96,15 @@ public:
     void write_ups_tumble();
     void write_ups_turn();
 
+    // The grid of a work-and-turn sheet (get_ups) or a work-and-tumble sheet
+    // (get_upsb) laid out for the page at position n of the page list,
+    // counted from 1, by the shared turned-sheet geometry. Its ups() counts
+    // the places of both halves, always even, 0 when no pair fits; its
+    // turned_columns and turned_rows are the quarter-turned alternative of
+    // work and turn. n must name a page of the list.
+    turned_sheet_layout get_ups(std::size_t n) const;
+    turned_sheet_layout get_upsb(std::size_t n) const;
+
     // Reports every sheet the record's method would write for the input in
     // hand, without writing: each copy's trimmed box after its turn, in
     // points. The record is left as it was.
@@ -114,8 +123,8 @@ private:
     // out a turned sheet for the first page.
     bool check_pages(const std::string& name);
     void write_turned(turned_method method);
-    // The layout of a turned sheet whose first page is page index `first`.
-    turned_sheet_layout turned_layout(std::size_t first) const;
+    // The turned grid of `method` for page n of the list (from 1).
+    turned_sheet_layout turned_grid(turned_method method, std::size_t n) const;
     // The page object `number` naming `forms`, and its content as `number` + 1.
     void write_sheet(long number, const std::vector<long>& forms, const std::string& content);
     // The page box of page i into the output's page fields.
@@ -152,7 +161,6 @@ private:
     double to_unit(double points) const;
 
     ups_numbers numbers_;
-    turned_sheet_layout turned_;   // the layout of a turned sheet, from the first page
     std::vector<long> forms_written_; // the page forms the output holds (written_forms)
     // A reporting pass: where sheets go instead of the output, the sheet in
     // hand, and each page form's page index and size in points.

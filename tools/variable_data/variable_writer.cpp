@@ -513,47 +513,7 @@ std::string variable_writer::new_root(long n)
     return dict_remove_key(catalog, "StructTreeRoot");
 }
 
-std::string variable_writer::rewrite_destination(const std::string& destination)
-{
-    // An explicit destination: its first reference names the page.
-    if (destination.empty() || destination.front() != '[')
-        return destination;
-    const std::vector<std::string> words = fields(without_chars(destination, "[]"));
-    if (words.size() < 3 || words[2] != "R")
-        return destination;
-    const long position = page_position(integer_value(words[0]));
-    if (position < 0 || static_cast<std::size_t>(position) >= state.new_pages.size())
-        return destination;
-    const std::size_t start = destination.find(words[0]);
-    const std::size_t end = destination.find('R', start) + 1;
-    return destination.substr(0, start) + state.new_pages[static_cast<std::size_t>(position)] + destination.substr(end);
-}
-
-std::string variable_writer::new_object(long n)
-{
-    std::string object = get_object(n);
-    const bool link = equals_ignoring_case(dict_value(object, "Subtype"), "/Link");
-    if (link) {
-        const std::string dest = dict_value(object, "Dest");
-        const std::string moved = rewrite_destination(dest);
-        if (moved != dest)
-            object = dict_set_value(object, "Dest", moved);
-        const std::string action = dict_value(object, "A");
-        if (action.rfind("<<", 0) == 0 && dict_value(action, "S") == "/GoTo") {
-            const std::string d = dict_value(action, "D");
-            const std::string moved_d = rewrite_destination(d);
-            if (moved_d != d)
-                object = dict_set_value(object, "A", dict_set_value(action, "D", moved_d));
-        }
-    } else if (dict_value(object, "S") == "/GoTo") {
-        // A GoTo action of its own object, as a link may name it.
-        const std::string d = dict_value(object, "D");
-        const std::string moved_d = rewrite_destination(d);
-        if (moved_d != d)
-            object = dict_set_value(object, "D", moved_d);
-    }
-    return object;
-}
+std::string variable_writer::new_object(long n) { return with_new_destinations(n); }
 
 void variable_writer::write_gradient_objects()
 {

@@ -101,7 +101,6 @@ private:
     void report_counts();
     struct picture;
     picture embed_picture(const std::string& name);
-    std::string rewrite_destination(const std::string& destination);
 
     variable_job job_;
     std::vector<row_settings> rows_;

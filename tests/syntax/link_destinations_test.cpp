@@ -1,0 +1,88 @@
+// Links lead where they led: an engine that shows the input pages through new
+// page objects points each link at the new page that shows its target; one
+// that lays pages on sheets carries no link onto a sheet, so none leads into
+// a page form.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engines/engines.h"
+#include "support/pdf_builder.h"
+#include "support/pdf_check.h"
+#include "support/recording_dialogs.h"
+
+namespace {
+
+using namespace qvtest;
+
+// Two pages (objects 3 and 5); page 1 carries three links to page 2: an
+// explicit destination, a GoTo action in place (written without a blank
+// before its fit name) and a GoTo action of its own object.
+pdf_builder linked_pages()
+{
+    pdf_builder b = pdf_builder::simple(2, 300, 400);
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources <<>> "
+                "/Annots [7 0 R 8 0 R 9 0 R]>>");
+    b.object(7, "<</Type /Annot /Subtype /Link /Rect [10 10 60 30] /Border [0 0 0] /Dest [5 0 R /Fit]>>");
+    b.object(8, "<</Type /Annot /Subtype /Link /Rect [10 40 60 60] /Border [0 0 0] "
+                "/A <</S /GoTo /D [5 0 R/XYZ 0 400 0]>>>>");
+    b.object(9, "<</Type /Annot /Subtype /Link /Rect [10 70 60 90] /Border [0 0 0] /A 10 0 R>>");
+    b.object(10, "<</S /GoTo /D [5 0 R /FitH 400]>>");
+    return b;
+}
+
+struct engine_case {
+    const writing_engine* engine;
+};
+void PrintTo(const engine_case& c, std::ostream* out) { *out << c.engine->name; }
+
+class LinkDestinations : public testing::TestWithParam<engine_case> {};
+
+TEST_P(LinkDestinations, LeadToTheNewPageOfTheirTarget)
+{
+    const writing_engine& engine = *GetParam().engine;
+    if (!engine.for_classic_tables)
+        GTEST_SKIP() << "writes nothing for a classic table";
+    temp_dir dir;
+    const std::string input = dir.file("in.pdf");
+    linked_pages().write(input);
+    ASSERT_EQ(link_target_pages(input), (std::vector<std::vector<long>>{{2, 2, 2}, {}}));
+    const std::string partner = dir.file("partner.pdf");
+    pdf_builder::simple(1, 150, 150).write(partner);
+    std::vector<std::string> outputs;
+    {
+        recording_dialogs dialogs;
+        outputs = engine.run(input, partner);
+    }
+    ASSERT_FALSE(outputs.empty());
+    const command_result checked = qpdf_check(outputs.front());
+    EXPECT_EQ(checked.exit_code, 0) << checked.output;
+    const std::vector<std::vector<long>> leads = link_target_pages(outputs.front());
+    if (engine.imposes) {
+        // Sheets show pages as forms and carry none of their links.
+        for (const std::vector<long>& sheet : leads)
+            EXPECT_TRUE(sheet.empty());
+        return;
+    }
+    // The output page that shows input page 1, and the one that shows page 2.
+    const std::vector<expected_page> shown = engine.pages ? engine.pages(2) : input_pages(2);
+    long first = 0, second = 0;
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        if (shown[k].source == page_source::input)
+            (shown[k].page == 1 ? first : second) = static_cast<long>(k) + 1;
+    ASSERT_EQ(leads.size(), shown.size());
+    EXPECT_EQ(leads[static_cast<std::size_t>(first - 1)], (std::vector<long>{second, second, second}));
+}
+
+std::vector<engine_case> every_engine()
+{
+    std::vector<engine_case> cases;
+    for (const writing_engine& e : writing_engines())
+        cases.push_back({&e});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEngine, LinkDestinations, testing::ValuesIn(every_engine()),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+} // namespace
