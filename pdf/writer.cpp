@@ -132,10 +132,13 @@ void pdf_writer::refresh_lookups()
 {
     if (lookups_valid_)
         return;
+    const std::size_t objects = state.object_nos.size();
     page_positions_.clear();
     for (std::size_t i = 0; i < state.pages.size(); ++i)
-        page_positions_.emplace(integer_value(state.pages[i]), static_cast<long>(i));
-    content_streams_ = std::unordered_set<long>(state.cstream.begin(), state.cstream.end());
+        page_positions_.insert(integer_value(state.pages[i]), static_cast<long>(i), objects);
+    content_streams_.clear();
+    for (const long n : state.cstream)
+        content_streams_.insert(n, 0, objects);
     holder_positions_.clear();
     for (std::size_t i = 0; i < state.bmd.size(); ++i)
         holder_positions_.emplace(integer_value(state.bmd[i]), static_cast<long>(i));
@@ -145,14 +148,13 @@ void pdf_writer::refresh_lookups()
 long pdf_writer::page_position(long n)
 {
     refresh_lookups();
-    const auto hit = page_positions_.find(n);
-    return hit == page_positions_.end() ? -1 : hit->second;
+    return page_positions_.find(n);
 }
 
 bool pdf_writer::is_content_stream(long n)
 {
     refresh_lookups();
-    return content_streams_.count(n) > 0;
+    return content_streams_.find(n) >= 0;
 }
 
 long pdf_writer::destination_holder_position(long n)

@@ -151,8 +151,10 @@ private:
     void refresh_lookups();
 
     std::unordered_map<long, std::string> annots_; // /Annots value by page object, read once per input
-    std::unordered_map<long, long> page_positions_;
-    std::unordered_set<long> content_streams_;
+    // By object number, in a list as long as the largest number (4 bytes a
+    // number), not hash nodes: a run of many pages keeps them all.
+    number_positions page_positions_;
+    number_positions content_streams_;
     std::unordered_map<long, long> holder_positions_;
     bool lookups_valid_ = false;
     std::unordered_set<long> outline_items_; // items import_bm has listed

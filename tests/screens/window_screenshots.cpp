@@ -65,7 +65,8 @@ bool save(QWidget* window, const QString& folder, const std::string& name)
 bool save_mid_run(const QString& folder)
 {
     const QString input = folder + QStringLiteral("/many_pages.pdf");
-    qvtest::pdf_builder::simple(3000, 80 / 25.4 * 72, 55 / 25.4 * 72).write(input.toStdString());
+    // Enough pages that an optimised build is still working at the timer's next turns.
+    qvtest::pdf_builder::simple(40000, 80 / 25.4 * 72, 55 / 25.4 * 72).write(input.toStdString());
     qv::qt_dialogs desktop;
     qv::dialog_service* previous = qv::set_dialogs(&desktop);
     qv::tool_window* window = qv::make_tool_window("ups");
@@ -85,7 +86,7 @@ bool save_mid_run(const QString& folder)
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<QDialog*>(modal)) {
             box->accept();
-        } else if (!saved && qv::run_working() && ups->action_button()->progress()->value() > 100) {
+        } else if (!saved && qv::run_working() && ups->action_button()->progress()->value() > 0) {
             const QRect around = window->frameGeometry().adjusted(-40, -40, 40, 40);
             const QPixmap screen = window->screen()->grabWindow(0, around.x(), around.y(), around.width(),
                                                                 around.height());
@@ -103,6 +104,7 @@ bool save_mid_run(const QString& folder)
     settle();
     qv::set_dialogs(previous);
     QFile::remove(input);
+    QFile::remove(folder + QStringLiteral("/many_pages_ups.pdf"));
     return saved;
 }
 
