@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <time.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -71,7 +70,7 @@ inline long own_resident_kb(pid_t pid)
 // Waits for the child `pid` like wait4, sampling its own memory every
 // millisecond from a thread meanwhile, so the child's time is its own and the
 // wait ends the moment the child does. Gives the highest sample (-1 for none).
-inline long wait_sampling_anon(pid_t pid, int& status, rusage& usage)
+inline long wait_sampling_own(pid_t pid, int& status, rusage& usage)
 {
     std::atomic<bool> done{false};
     long peak = -1;
@@ -126,7 +125,7 @@ child_measure in_child(Work work)
         _exit(work() ? 0 : 1);
     int status = 0;
     rusage usage{};
-    const long own_peak = wait_sampling_anon(pid, status, usage);
+    const long own_peak = wait_sampling_own(pid, status, usage);
     m.seconds = seconds_since(start);
     m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
     m.peak_kb = usage.ru_maxrss;

@@ -112,7 +112,7 @@ struct quiet_dialogs : qv::dialog_service {
 struct measured {
     double seconds = 0;
     long peak_kb = 0;
-    long peak_anon_kb = 0; // the process's own memory: its anonymous resident peak
+    long peak_anon_kb = 0; // the process's own memory: its anonymous and shared resident peak
     int status = -1;
 };
 
@@ -130,7 +130,7 @@ measured spawn(const std::vector<std::string>& args)
         return m;
     int status = 0;
     rusage usage{};
-    m.peak_anon_kb = qvbench::wait_sampling_anon(pid, status, usage);
+    m.peak_anon_kb = qvbench::wait_sampling_own(pid, status, usage);
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.peak_kb = usage.ru_maxrss;
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
