@@ -10,7 +10,7 @@ constexpr char cr = '\r';
 
 } // namespace
 
-page_box read_page_box(const std::string& dim)
+page_box read_page_box(std::string_view dim)
 {
     page_box box;
     box.text = dim;

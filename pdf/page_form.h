@@ -3,6 +3,7 @@
 // stands in the output under the page's own object number, with the page's
 // box, resources and (decoded, turned and recompressed) drawing.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv {
@@ -15,7 +16,7 @@ struct page_box {
     double width = 0;  // x2 - x1
     double height = 0; // y2 - y1
 };
-page_box read_page_box(const std::string& dim);
+page_box read_page_box(std::string_view dim);
 
 // The form matrix offset for one corner number of the box text: its negation
 // with as many decimals as the text carries ("12.5" gives "-12.5", "-5" gives

@@ -1231,7 +1231,7 @@ void pdf_reader::get_pages(const std::string& root)
             progress().progress_value(static_cast<long>(i), true);
         const long number = page_references[i].number;
         const long first = first_listed.find(number);
-        std::string box = first >= 0 ? s.page_dim[static_cast<std::size_t>(first)] : get_dimension(number);
+        std::string box = first >= 0 ? std::string(s.page_dim[static_cast<std::size_t>(first)]) : get_dimension(number);
         if (first < 0) {
             first_listed.insert(number, static_cast<long>(i), i + 1);
             if (!last_box_had_media_ && s.sizeless_page == 0)

@@ -15,6 +15,7 @@
 
 #include "pdf/input_bytes.h"
 #include "pdf/lexer.h"
+#include "pdf/text_list.h"
 
 namespace qv {
 
@@ -85,11 +86,11 @@ struct pdf_reader_state : object_index {
     bool page_tree_read = false;       // the root node's kids could be read
     long unreadable_pages = 0;         // kids that are missing, no dictionary, or a node met again
     long sizeless_page = 0;            // the first listed page (from 1) whose tree gives it no /MediaBox; 0 for none
-    std::vector<std::string> page_dim; // "x1 y1 x2 y2" per page
+    text_list page_dim;                // "x1 y1 x2 y2" per page
     bool diff_size = false;
-    std::vector<std::string> cxstream; // per page: its content references joined by ","
+    text_list cxstream;                // per page: its content references joined by ","
     std::vector<long> cstream;         // per content stream: its object number
-    std::vector<std::string> cres;     // per content stream: its page's resources text
+    text_list cres;                    // per content stream: its page's resources text
     std::vector<long> ccobj;           // per page: one reserved object number
 
     // Outlines and named destinations

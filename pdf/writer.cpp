@@ -211,7 +211,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
 
 bool pdf_writer::page_content(std::size_t i, std::string& content)
 {
-    const std::string& references = state.cxstream[i];
+    const std::string_view references = state.cxstream[i];
     std::size_t from = 0;
     while (from < references.size()) {
         std::size_t cut = references.find(',', from);
@@ -285,7 +285,7 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
 
 page_box pdf_writer::take_page_box(std::size_t i)
 {
-    const page_box box = read_page_box(i < state.page_dim.size() ? state.page_dim[i] : std::string());
+    const page_box box = read_page_box(i < state.page_dim.size() ? state.page_dim[i] : std::string_view());
     output.pg_dim = box.text;
     output.pg_left = box.left;
     output.pg_bottom = box.bottom;

@@ -153,7 +153,7 @@ void lay_out_manual(id_card_layout& l, const std::string& lay, bool duplex)
     l.ocol = l.stacks;
 }
 
-layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim, layout_rules rules)
+layout_result lay_out_cards(idcard_settings& s, std::string_view pg_dim, layout_rules rules)
 {
     id_card_layout l;
     const std::string& unit = s.unit;

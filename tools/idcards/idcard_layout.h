@@ -6,6 +6,7 @@
 // the settings record is read, and only Auto Sheet Size writes into it.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/idcards/idcard_settings.h"
@@ -70,7 +71,7 @@ enum class layout_rules { current, earlier };
 // ("x1 y1 x2 y2", points). With Auto Sheet Size the settings' sheet and
 // print texts are rewritten first (and stay so, even when the input is
 // refused afterwards).
-layout_result lay_out_cards(idcard_settings& s, const std::string& pg_dim,
+layout_result lay_out_cards(idcard_settings& s, std::string_view pg_dim,
                             layout_rules rules = layout_rules::current);
 
 // The manual slots of the cleaned text `lay` (direction letter first) on the

@@ -27,13 +27,13 @@ std::string two_decimals(double value) { return fixed_number_text(value, 2); }
 
 } // namespace
 
-std::string info_reader::width_text(const std::string& box)
+std::string info_reader::width_text(std::string_view box)
 {
     const std::vector<std::string> f = fields(box);
     return two_decimals(points_to_unit(box_value(f, 2) - box_value(f, 0)));
 }
 
-std::string info_reader::height_text(const std::string& box)
+std::string info_reader::height_text(std::string_view box)
 {
     const std::vector<std::string> f = fields(box);
     return two_decimals(points_to_unit(box_value(f, 3) - box_value(f, 1)));

@@ -6,6 +6,7 @@
 // the window shows the report text and decides on its "Create Standard PDF"
 // button from what the pass leaves.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/output.h"
@@ -53,8 +54,8 @@ public:
     std::string notice;
 
     // The width and height texts of a page box "x1 y1 x2 y2" in the current unit ("4.00").
-    static std::string width_text(const std::string& box);
-    static std::string height_text(const std::string& box);
+    static std::string width_text(std::string_view box);
+    static std::string height_text(std::string_view box);
 
 private:
     // The own /Rotate of each page get_dimension measured, in the order measured.

@@ -292,7 +292,7 @@ bool ups_writer::check_pages(const std::string& name)
     } else {
         const bool back = method == sheet_method::back;
         const grid_settings g = step_repeat_settings(numbers_, !back && settings.auto_rotate, back || settings.mixed);
-        for (const std::string& dim : pages) {
+        for (const std::string_view dim : pages) {
             const page_box box = read_page_box(dim);
             const double w = to_unit(box.width);
             const double h = to_unit(box.height);
