@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <system_error>
 #include <utility>
 
@@ -26,6 +27,16 @@ const std::vector<writing_engine>& writing_engines()
     }();
     (void)sorted;
     return registry();
+}
+
+void PrintTo(const engine_param& p, std::ostream* out) { *out << p.engine->name; }
+
+std::vector<engine_param> every_engine()
+{
+    std::vector<engine_param> params;
+    for (const writing_engine& e : writing_engines())
+        params.push_back({&e});
+    return params;
 }
 
 engine_registration::engine_registration(writing_engine engine) { registry().push_back(std::move(engine)); }

@@ -20,6 +20,7 @@
 // `.pages` when each output page is an input page (or an added blank page),
 // so ValidSyntax also compares their renderings; leave it out otherwise.
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,14 @@ struct writing_engine {
 
 // Every registered engine, by name.
 const std::vector<writing_engine>& writing_engines();
+
+// Every registered engine as the parameter of a test run once an engine; a
+// failure names the engine.
+struct engine_param {
+    const writing_engine* engine;
+};
+void PrintTo(const engine_param& p, std::ostream* out);
+std::vector<engine_param> every_engine();
 
 // Registers an engine; declare one as a constant at namespace scope.
 struct engine_registration {

@@ -31,12 +31,7 @@ pdf_builder linked_pages()
     return b;
 }
 
-struct engine_case {
-    const writing_engine* engine;
-};
-void PrintTo(const engine_case& c, std::ostream* out) { *out << c.engine->name; }
-
-class LinkDestinations : public testing::TestWithParam<engine_case> {};
+class LinkDestinations : public testing::TestWithParam<engine_param> {};
 
 TEST_P(LinkDestinations, LeadToTheNewPageOfTheirTarget)
 {
@@ -72,14 +67,6 @@ TEST_P(LinkDestinations, LeadToTheNewPageOfTheirTarget)
             (shown[k].page == 1 ? first : second) = static_cast<long>(k) + 1;
     ASSERT_EQ(leads.size(), shown.size());
     EXPECT_EQ(leads[static_cast<std::size_t>(first - 1)], (std::vector<long>{second, second, second}));
-}
-
-std::vector<engine_case> every_engine()
-{
-    std::vector<engine_case> cases;
-    for (const writing_engine& e : writing_engines())
-        cases.push_back({&e});
-    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEngine, LinkDestinations, testing::ValuesIn(every_engine()),

@@ -35,12 +35,7 @@ pdf_builder two_pages(bool dangling)
     return b;
 }
 
-struct engine_case {
-    const writing_engine* engine;
-};
-void PrintTo(const engine_case& c, std::ostream* out) { *out << c.engine->name; }
-
-class NamedNumbers : public testing::TestWithParam<engine_case> {};
+class NamedNumbers : public testing::TestWithParam<engine_param> {};
 
 TEST_P(NamedNumbers, AreNotTakenByNewObjects)
 {
@@ -88,14 +83,6 @@ TEST_P(NamedNumbers, AreNotTakenByNewObjects)
                 EXPECT_TRUE(images_alike(drawn, expected, "page " + std::to_string(page)));
         }
     }
-}
-
-std::vector<engine_case> every_engine()
-{
-    std::vector<engine_case> cases;
-    for (const writing_engine& e : writing_engines())
-        cases.push_back({&e});
-    return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEngine, NamedNumbers, testing::ValuesIn(every_engine()),
