@@ -1,6 +1,8 @@
 #include "pdf/fonts.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "pdf/filters.h"
 #include "pdf/toolkit.h"
@@ -18,6 +20,19 @@ std::string with_object_number(std::string_view text, std::string_view placehold
     return out;
 }
 
+// A font file decoded from its hexadecimal text once a process: every
+// output of a run embeds the same mark font.
+const std::string& decoded_file(const embedded_font& font)
+{
+    static std::mutex guard;
+    static std::map<std::string_view::const_pointer, std::string> decoded;
+    const std::lock_guard lock(guard);
+    auto found = decoded.find(font.file_hex.data());
+    if (found == decoded.end())
+        found = decoded.emplace(font.file_hex.data(), ascii_hex_decode(std::string(font.file_hex))).first;
+    return found->second;
+}
+
 } // namespace
 
 const embedded_font* find_embedded_font(int number)
@@ -32,7 +47,7 @@ std::array<std::string, 3> font_objects(const embedded_font& font, long n)
     return {
         std::to_string(n) + " 0 obj\r" + with_object_number(font.dictionary, "*FX1*", n + 1) + "\rendobj",
         std::to_string(n + 1) + " 0 obj\r" + with_object_number(font.descriptor, "*FX2*", n + 2) + "\rendobj",
-        std::to_string(n + 2) + " 0 obj\r" + ascii_hex_decode(std::string(font.file_hex)),
+        std::to_string(n + 2) + " 0 obj\r" + decoded_file(font),
     };
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "pdf/filters.h"
 #include "pdf/toolkit.h"
 #include "support/content_check.h"
 
@@ -71,7 +72,40 @@ struct form_geometry {
     bool found = false;
     std::array<double, 4> box{};
     matrix m{1, 0, 0, 1, 0, 0};
+    int page = 0;
 };
+
+// The page number of the first "(Page n)" in the form's content (inflated
+// when the form is Flate-encoded), or 0.
+int page_label(const std::string& object)
+{
+    std::string content = stream_data(object);
+    const std::size_t dict_end = object.find("stream");
+    if (object.substr(0, dict_end).find("/FlateDecode") != std::string::npos)
+        content = qv::flate_inflate(content).value_or(std::string());
+    const std::string key = "(Page ";
+    const std::size_t at = content.find(key);
+    return at == std::string::npos ? 0 : static_cast<int>(qv::integer_value(content.substr(at + key.size())));
+}
+
+// The clockwise quarter turns of a matrix's linear part, in degrees, or -1.
+int turn_of(const matrix& m)
+{
+    const auto near = [](double v, double to) { return std::abs(v - to) < 1e-6; };
+    const double scale = std::hypot(m[0], m[1]);
+    if (!(scale > 0))
+        return -1;
+    const double a = m[0] / scale, b = m[1] / scale, c = m[2] / scale, d = m[3] / scale;
+    if (near(a, 1) && near(b, 0) && near(c, 0) && near(d, 1))
+        return 0;
+    if (near(a, 0) && near(b, -1) && near(c, 1) && near(d, 0))
+        return 90;
+    if (near(a, -1) && near(b, 0) && near(c, 0) && near(d, -1))
+        return 180;
+    if (near(a, 0) && near(b, 1) && near(c, -1) && near(d, 0))
+        return 270;
+    return -1;
+}
 
 // The placements of one content stream.
 void read_content(const std::string& content, const std::string& bytes, std::map<long, form_geometry>& forms,
@@ -153,11 +187,14 @@ void read_content(const std::string& content, const std::string& bytes, std::map
                         f.box = {box[0], box[1], box[2], box[3]};
                     if (m.size() == 6)
                         f.m = {m[0], m[1], m[2], m[3], m[4], m[5]};
+                    f.page = page_label(object);
                     f.found = true;
                 }
                 const matrix all = multiply(f.m, ctm);
                 shown_copy copy;
                 copy.form = number;
+                copy.page = f.page;
+                copy.turn = turn_of(all);
                 copy.left = copy.bottom = HUGE_VAL;
                 copy.right = copy.top = -HUGE_VAL;
                 for (const double x : {f.box[0], f.box[2]})

@@ -14,6 +14,13 @@ namespace qvtest {
 struct shown_copy {
     double left = 0, bottom = 0, right = 0, top = 0;
     long form = 0; // the object number in "/P<n> Do"
+    // The page the form shows: n of the first "(Page n)" its content holds
+    // (the label pdf_builder::boxes draws), 0 for none.
+    int page = 0;
+    // How the form's upright x axis lies on the sheet: 0, 90, 180 or 270
+    // degrees clockwise (as rotation_matrix turns it); -1 for a form that is
+    // mirrored, skewed or scaled other than by its size.
+    int turn = 0;
 };
 
 // A straight line the content draws ("x1 y1 m x2 y2 l"), on the sheet.

@@ -1,21 +1,26 @@
-// Every imposition engine, over generated settings: a run that writes places
-// every copy inside its sheet's media box, no copy over another (bleed
-// aside), and every page as often as it should; a run that refuses writes
-// nothing and says why. What an output places is read back from its bytes.
+// Every imposition engine, over generated settings, against a layout worked
+// out here from the settings alone (placed_copies_model): where the model's
+// copies fit, the run must write exactly them (each page at its place, with
+// its turn, backs behind their fronts); where they do not, it must refuse
+// with a message and write nothing. What an output places is read back from
+// its content streams, and which page a copy shows from its form's content.
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "pdf/imposition/placed_copies.h"
 #include "pdf/output.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
 #include "support/pdf_builder.h"
+#include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "support/shown_copies.h"
+#include "syntax/placed_copies_model.h"
 #include "tools/idcards/idcard_writer.h"
 #include "tools/multiup/ups_writer.h"
 
@@ -23,26 +28,11 @@ namespace {
 
 using namespace qvtest;
 
-enum class engine { cards_grid, cards_manual, cards_cut_stack, cards_duplex, cards_earlier,
-                    step_repeat, mixed, mixed_back, tumble, turn };
-
 struct engine_case {
     const char* what;
     engine kind;
 };
 void PrintTo(const engine_case& c, std::ostream* out) { *out << c.what; }
-
-// What one seed chose, in millimetres; converted to the run's unit as typed text.
-struct generated {
-    std::string unit;
-    double sheet_w, sheet_h, print_w, print_h;
-    double gutter_x, gutter_y, bleed;
-    std::optional<double> left, top;
-    int columns, rows; // 0: not typed
-    bool rotate, cut_marks;
-    std::vector<std::string> boxes; // the input's media boxes, points
-    std::string manual;
-};
 
 double pick(std::mt19937& r, std::initializer_list<double> values)
 {
@@ -63,7 +53,9 @@ std::string box_text(double w_mm, double h_mm)
     return out.str();
 }
 
-generated generate(unsigned seed, bool one_size, bool pairs)
+bool pairs_of(engine kind) { return kind == engine::tumble || kind == engine::turn; }
+
+generated generate(unsigned seed, engine kind)
 {
     std::mt19937 r(seed);
     generated g;
@@ -85,36 +77,28 @@ generated generate(unsigned seed, bool one_size, bool pairs)
     g.rows = chance(r, 0.3) ? static_cast<int>(pick(r, {1, 2, 4, 8, 12})) : 0;
     g.rotate = chance(r, 0.6);
     g.cut_marks = chance(r, 0.7);
-    // Pages of one size, or two sizes in both orientations.
+    // Pages of one size (ID cards), or of two sizes: the later pages turned,
+    // or of another size, so that later sheets are laid out for their own.
     const double w = pick(r, {85.6, 100, 70, 210, uniform(r, 15, 150), uniform(r, 15, 150), 500, 460});
     const double h = pick(r, {54, 70, 100, 297, uniform(r, 15, 150), uniform(r, 15, 150), 500, 100});
-    const int pages = pairs ? static_cast<int>(pick(r, {2, 4, 6})) : static_cast<int>(pick(r, {1, 2, 3, 5, 16}));
-    const int kind = one_size ? 0 : static_cast<int>(pick(r, {0, 0, 1, 2}));
-    const double w2 = kind == 1 ? h : uniform(r, 15, 150);
-    const double h2 = kind == 1 ? w : uniform(r, 15, 150);
+    const bool pairs = pairs_of(kind);
+    const int pages = pairs ? static_cast<int>(pick(r, {2, 4, 6, 8, 12, 16})) : static_cast<int>(pick(r, {1, 2, 3, 5, 16}));
+    const int mix = is_cards(kind) ? 0 : static_cast<int>(pick(r, {0, 0, 1, 1, 2}));
+    const double w2 = mix == 1 ? h : uniform(r, 15, 150);
+    const double h2 = mix == 1 ? w : uniform(r, 15, 150);
+    // Turned sheets change size at a pair; the others at any page.
+    int from = pages / 2;
+    if (pairs && mix != 0)
+        from = 2 * static_cast<int>(pick(r, {1, 2, 3, 4})) % pages;
     for (int i = 0; i < pages; ++i)
-        g.boxes.push_back(kind != 0 && i >= pages / 2 ? box_text(w2, h2) : box_text(w, h));
+        g.boxes.push_back(mix != 0 && from > 0 && i >= from ? box_text(w2, h2) : box_text(w, h));
     g.manual = std::string(chance(r, 0.5) ? "C" : "R") + " P" + std::to_string(static_cast<int>(pick(r, {0, 1, 2, 3}))) +
                " L" + std::to_string(static_cast<int>(pick(r, {1, 2, 4}))) +
                (chance(r, 0.5) ? " P" + std::to_string(static_cast<int>(pick(r, {1, 2, 6}))) : "");
+    g.vertical = chance(r, 0.5);
+    if (chance(r, 0.4))
+        g.centre_margin = pick(r, {0, 5, 12});
     return g;
-}
-
-std::string in_unit(double mm, const std::string& unit)
-{
-    const double v = unit == "mm" ? mm : unit == "cm" ? mm / 10 : mm / 25.4;
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out.setf(std::ios::fixed);
-    out.precision(unit == "in" ? 4 : 2);
-    out << v;
-    return out.str();
-}
-
-double bleed_points(const generated& g)
-{
-    const double v = qv::number_value(in_unit(g.bleed, g.unit));
-    return g.unit == "mm" ? v * 72 / 25.4 : g.unit == "cm" ? v * 72 / 2.54 : v * 72;
 }
 
 std::string count_text(int n) { return n > 0 ? std::to_string(n) : std::string(); }
@@ -122,9 +106,9 @@ std::string count_text(int n) { return n > 0 ? std::to_string(n) : std::string()
 // What happened to one run: the output's bytes, or "" for none, and whether
 // a message was given.
 struct run_result {
+    std::string path;
     std::string bytes;
     bool told = false;
-    bool exact_once = false; // every page is placed exactly once
 };
 
 // The fields both windows share, as a user would type them.
@@ -153,29 +137,30 @@ run_result run_cards(engine kind, const generated& g, const std::string& input)
     qv::idcards::idcard_settings s;
     fill_fields(s, g);
     s.side_lay = false;
-    s.duplex = kind == engine::cards_duplex;
-    s.cut_stack = kind == engine::cards_cut_stack;
-    if (kind == engine::cards_manual)
+    s.duplex = is_duplex(kind);
+    s.cut_stack = kind == engine::cards_cut_stack || is_duplex(kind);
+    s.hor_ver = g.vertical ? qv::idcards::text_direction::vertical : qv::idcards::text_direction::horizontal;
+    if (is_manual(kind))
         s.layout = g.manual;
-    if (kind == engine::cards_earlier)
+    // The earlier layout tests a plate for any popup text but an empty one.
+    if (is_earlier(kind))
         s.plate_names = "";
     recording_dialogs dialogs;
     dialogs.answers.assign(4, true); // blanks are added
-    const std::string out = qv::output_path(input, qv::single_suffix);
-    std::filesystem::remove(out);
+    run_result result;
+    result.path = qv::output_path(input, qv::single_suffix);
+    std::filesystem::remove(result.path);
     qv::idcards::idcard_writer writer(s);
     qv::output_run run({input});
-    run_result result;
-    result.exact_once = true;
     if (writer.read_input(input) && writer.analyze() && !writer.state.diff_size) {
-        if (kind == engine::cards_earlier)
+        if (is_earlier(kind))
             writer.write_pdf_old(run);
         else
             writer.write_pdf(run);
     }
-    result.told = !dialogs.messages.empty() || (kind == engine::cards_earlier && !writer.mess.empty());
-    if (std::filesystem::exists(out))
-        result.bytes = read_file(out);
+    result.told = !dialogs.messages.empty() || (is_earlier(kind) && !writer.mess.empty());
+    if (std::filesystem::exists(result.path))
+        result.bytes = read_file(result.path);
     return result;
 }
 
@@ -188,88 +173,166 @@ run_result run_ups(engine kind, const generated& g, const std::string& input)
     s.tumble = kind == engine::tumble;
     s.turn = kind == engine::turn;
     s.fill_blanks = true;
+    s.c_margin = g.centre_margin ? in_unit(*g.centre_margin, g.unit) : "";
     recording_dialogs dialogs;
-    const std::string out = qv::output_path(input, s.back_side ? qv::back_ups_suffix : qv::ups_suffix);
-    std::filesystem::remove(out);
+    run_result result;
+    result.path = qv::output_path(input, s.back_side ? qv::back_ups_suffix : qv::ups_suffix);
+    std::filesystem::remove(result.path);
     qv::multiup::ups_writer writer(s);
     writer.date_text = [] { return std::string("05-03-2026"); };
     qv::output_run run({input});
     if (writer.read_input(input) && writer.analyze())
         writer.write_pdf(run);
-    run_result result;
     result.told = !dialogs.messages.empty();
-    result.exact_once = kind == engine::tumble || kind == engine::turn;
-    if (std::filesystem::exists(out))
-        result.bytes = read_file(out);
+    if (std::filesystem::exists(result.path))
+        result.bytes = read_file(result.path);
     return result;
 }
 
-bool is_cards(engine e) { return e <= engine::cards_earlier; }
-
-// "" when the run kept the rule, else what broke it; `written` tells
-// whether the run wrote.
-std::string judge(engine kind, unsigned seed, const temp_dir& dir, bool& written)
+run_result run_engine(engine kind, const generated& g, const std::string& input)
 {
-    const bool pairs = kind == engine::tumble || kind == engine::turn;
-    const generated g = generate(seed, is_cards(kind), pairs);
-    const std::string input = dir.file("in.pdf");
-    pdf_builder::boxes(g.boxes).write(input);
-    const run_result r = is_cards(kind) ? run_cards(kind, g, input) : run_ups(kind, g, input);
-    written = !r.bytes.empty();
-    if (r.bytes.empty())
-        return r.told ? "" : "refused without a message";
+    return is_cards(kind) ? run_cards(kind, g, input) : run_ups(kind, g, input);
+}
+
+std::string box_text(double l, double b, double r, double t)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << "[" << l << " " << b << " " << r << " " << t << "]";
+    return out.str();
+}
+
+// Points a drawn copy may lie from where the model puts it: positions are
+// written to two decimals and summed along a row.
+constexpr double position_tolerance = 0.1;
+
+// "" when the sheets show exactly the model's copies, else the first difference.
+std::string compare(const std::vector<model_sheet>& model, const std::vector<shown_sheet>& shown)
+{
+    if (model.size() != shown.size())
+        return std::to_string(shown.size()) + " sheets written, " + std::to_string(model.size()) + " expected";
+    for (std::size_t s = 0; s < model.size(); ++s) {
+        const std::string where = "sheet " + std::to_string(s + 1) + ": ";
+        const model_sheet& m = model[s];
+        const shown_sheet& w = shown[s];
+        if (std::abs(w.x1) > 0.01 || std::abs(w.y1) > 0.01 || std::abs(w.x2 - m.width) > 0.02 ||
+            std::abs(w.y2 - m.height) > 0.02)
+            return where + "media box " + box_text(w.x1, w.y1, w.x2, w.y2) + ", expected " +
+                   box_text(0, 0, m.width, m.height);
+        if (m.copies.size() != w.copies.size())
+            return where + std::to_string(w.copies.size()) + " copies drawn, " + std::to_string(m.copies.size()) +
+                   " expected";
+        // The drawn copies of each page by left edge; each model copy takes one.
+        std::map<int, std::multimap<double, const shown_copy*>> drawn;
+        for (const shown_copy& c : w.copies)
+            drawn[c.page].emplace(c.left, &c);
+        for (const model_copy& c : m.copies) {
+            auto& of_page = drawn[c.page];
+            auto found = of_page.end();
+            for (auto it = of_page.lower_bound(c.left - position_tolerance);
+                 it != of_page.end() && it->first <= c.left + position_tolerance; ++it) {
+                const shown_copy& d = *it->second;
+                if (d.turn == c.turn && std::abs(d.bottom - c.bottom) <= position_tolerance &&
+                    std::abs(d.right - c.right) <= position_tolerance && std::abs(d.top - c.top) <= position_tolerance) {
+                    found = it;
+                    break;
+                }
+            }
+            if (found == of_page.end()) {
+                std::string near;
+                for (const auto& [left, d] : of_page)
+                    if (near.size() < 200)
+                        near += " " + box_text(d->left, d->bottom, d->right, d->top) + " turned " +
+                                std::to_string(d->turn);
+                return where + "page " + std::to_string(c.page) + " expected at " +
+                       box_text(c.left, c.bottom, c.right, c.top) + " turned " + std::to_string(c.turn) +
+                       (near.empty() ? ", the page is not drawn" : "; drawn at" + near);
+            }
+            of_page.erase(found);
+        }
+    }
+    return {};
+}
+
+// "" when the run did what the model expects; else what differs.
+std::string judge(engine kind, const generated& g, const run_result& r, const model_result& m)
+{
+    if (r.bytes.empty()) {
+        if (!r.told)
+            return "refused without a message";
+        if (m.expect == verdict::fits)
+            return "refused, while every copy fits";
+        return {};
+    }
+    if (m.expect == verdict::refused)
+        return "written, while the model refuses: " + m.why;
     const std::vector<shown_sheet> sheets = shown_sheets(r.bytes);
     if (sheets.empty())
         return "an output without sheets";
-    // Card sizes are kept to two decimals of the unit: neighbours touching
-    // without a gutter may share up to half a hundredth of it.
-    const double overlap = qv::overlap_allowance(g.unit);
-    if (const std::string fault = shown_copies_fault(sheets, bleed_points(g), overlap); !fault.empty())
-        return fault;
-    std::map<long, long> times;
-    for (const shown_sheet& sheet : sheets)
-        for (const shown_copy& c : sheet.copies)
-            ++times[c.form];
-    for (std::size_t i = 0; i < g.boxes.size(); ++i) {
-        const long placed = times[3 + 2 * static_cast<long>(i)];
-        if (placed == 0 || (r.exact_once && placed != 1))
-            return "page " + std::to_string(i + 1) + " placed " + std::to_string(placed) + " times";
+    if (!m.sure) {
+        // The model's counts may differ from the writer's by one: hold the
+        // output to the rule alone.
+        const double bleed = qv::number_value(in_unit(g.bleed, g.unit)) *
+                             (g.unit == "mm" ? 72 / 25.4 : g.unit == "cm" ? 72 / 2.54 : 72);
+        return shown_copies_fault(sheets, bleed, qv::overlap_allowance(g.unit) + 0.01);
     }
-    return "";
+    (void)kind;
+    return compare(m.sheets, sheets);
 }
 
 class PlacedCopies : public testing::TestWithParam<engine_case> {};
 
-// 250 seeds an engine, ten engines.
-constexpr unsigned seeds = 250;
+// 150 seeds an engine, fourteen engines.
+constexpr unsigned seeds = 150;
 
-TEST_P(PlacedCopies, EveryWrittenCopyStandsOnItsSheetInItsOwnCellAndEveryRefusalIsTold)
+TEST_P(PlacedCopies, EveryRunDrawsTheCopiesTheLayoutRulesPlaceOrRefusesWhenTheyDoNotFit)
 {
     temp_dir dir;
+    const engine kind = GetParam().kind;
     std::string failures;
     int failed = 0;
-    unsigned written = 0;
+    unsigned written = 0, refused = 0, unsure = 0, checked = 0;
+    const std::string input = dir.file("in.pdf");
     for (unsigned seed = 1; seed <= seeds; ++seed) {
-        bool wrote = false;
-        const std::string fault = judge(GetParam().kind, seed, dir, wrote);
-        written += wrote ? 1 : 0;
+        const generated g = generate(seed, kind);
+        pdf_builder::boxes(g.boxes).write(input);
+        const model_result m = expected_layout(kind, g);
+        const run_result r = run_engine(kind, g, input);
+        written += r.bytes.empty() ? 0 : 1;
+        refused += m.expect == verdict::refused ? 1 : 0;
+        unsure += m.sure ? 0 : 1;
+        // A sample of the outputs goes through qpdf.
+        if (!r.bytes.empty() && seed % 25 == 0 && ++checked)
+            EXPECT_QPDF_OK(r.path);
+        const std::string fault = judge(kind, g, r, m);
         if (fault.empty())
             continue;
-        if (++failed <= 12)
+        if (++failed <= 8)
             failures += "\n  seed " + std::to_string(seed) + ": " + fault;
     }
     EXPECT_EQ(failed, 0) << failures;
-    // The settings are generated to write often as well as to be refused.
+    // The settings are generated to write often as well as to be refused,
+    // and the model is sure of nearly all of them.
     EXPECT_GE(written, seeds / 8);
-    EXPECT_LE(written, seeds - seeds / 10);
+    EXPECT_GE(refused, seeds / 10);
+    EXPECT_LE(unsure, seeds / 5);
+    RecordProperty("written", static_cast<int>(written));
+    RecordProperty("unsure", static_cast<int>(unsure));
+    if (std::getenv("QV_PLACED_FIGURES"))
+        std::cerr << GetParam().what << ": " << written << " written, " << refused << " refused by the model, "
+                  << unsure << " unsure, of " << seeds << "\n";
 }
 
 const engine_case engine_cases[] = {
     {"ID cards, grid", engine::cards_grid},
     {"ID cards, manual layout", engine::cards_manual},
     {"ID cards, cut and stack", engine::cards_cut_stack},
-    {"ID cards, duplex", engine::cards_duplex},
-    {"ID cards, earlier writer", engine::cards_earlier},
+    {"ID cards, duplex grid", engine::cards_duplex},
+    {"ID cards, duplex manual layout", engine::cards_duplex_manual},
+    {"ID cards, earlier writers, grid", engine::earlier_grid},
+    {"ID cards, earlier writers, manual layout", engine::earlier_manual},
+    {"ID cards, earlier writers, duplex grid", engine::earlier_duplex},
+    {"ID cards, earlier writers, duplex manual layout", engine::earlier_duplex_manual},
     {"multiple up, step and repeat", engine::step_repeat},
     {"multiple up, mixed strips", engine::mixed},
     {"multiple up, mixed with back sides", engine::mixed_back},
@@ -278,9 +341,9 @@ const engine_case engine_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Engines, PlacedCopies, testing::ValuesIn(engine_cases));
 
-// Layouts that were reported as created with cards off the sheet, over each
-// other, or without a copy: each is now refused with a message naming the
-// input, or written with every copy on its sheet.
+// Layouts that were once written with copies off the sheet, over each other
+// or without a copy, or refused where they fit: each is now refused with a
+// message, or written with exactly the copies the model places.
 struct layout_case {
     const char* what;
     engine kind;
@@ -291,7 +354,7 @@ void PrintTo(const layout_case& c, std::ostream* out) { *out << c.what; }
 
 generated layout(double sheet_w, double sheet_h, double print_w, double print_h, std::vector<std::string> boxes)
 {
-    generated g{"mm", sheet_w, sheet_h, print_w, print_h, 0, 0, 0, {}, {}, 0, 0, true, true, std::move(boxes), ""};
+    generated g{"mm", sheet_w, sheet_h, print_w, print_h, 0, 0, 0, {}, {}, 0, 0, true, true, std::move(boxes), "", false, {}};
     return g;
 }
 
@@ -307,6 +370,7 @@ generated turned_pages_later(bool auto_rotate)
     generated g = layout(320, 475, 315, 450,
                          {box_text(100, 70), box_text(100, 70), box_text(70, 100), box_text(70, 100)});
     g.rotate = auto_rotate;
+    g.centre_margin = 0;
     return g;
 }
 
@@ -317,33 +381,44 @@ generated mixed_print(double w, double h)
     return g;
 }
 
+// Twelve pages (six cards, front and back) of 85.6 x 54 mm in "C L4 P2" on
+// a 150 mm sheet, duplex with vertical text: the backs of the turned cards
+// stand behind their fronts, half turned in their own slots.
+generated manual_vertical_duplex()
+{
+    generated g = layout(150, 475, 150, 450, std::vector<std::string>(12, "0 0 242.65 153.07"));
+    g.manual = "C L4 P2";
+    g.vertical = true;
+    return g;
+}
+
 class PlacedCopiesLayouts : public testing::TestWithParam<layout_case> {};
 
-TEST_P(PlacedCopiesLayouts, AreRefusedWithAMessageOrWrittenWithEveryCopyOnItsSheet)
+TEST_P(PlacedCopiesLayouts, AreRefusedWithAMessageOrWrittenWithTheModelsCopies)
 {
     const layout_case& c = GetParam();
     temp_dir dir;
     const std::string input = dir.file("job.pdf");
     pdf_builder::boxes(c.g.boxes).write(input);
     recording_dialogs outer; // the messages of the run land in the run's own recorder
-    const run_result r = is_cards(c.kind) ? run_cards(c.kind, c.g, input) : run_ups(c.kind, c.g, input);
+    const model_result m = expected_layout(c.kind, c.g);
+    ASSERT_TRUE(m.sure);
+    EXPECT_EQ(m.expect, c.written ? verdict::fits : verdict::refused) << m.why;
+    const run_result r = run_engine(c.kind, c.g, input);
     ASSERT_EQ(!r.bytes.empty(), c.written);
-    if (!c.written) {
-        EXPECT_TRUE(r.told);
-        return;
-    }
-    const std::vector<shown_sheet> sheets = shown_sheets(r.bytes);
-    ASSERT_FALSE(sheets.empty());
-    EXPECT_EQ(shown_copies_fault(sheets, 0), "");
+    EXPECT_EQ(judge(c.kind, c.g, r, m), "");
+    if (c.written)
+        EXPECT_QPDF_OK(r.path);
 }
 
 const layout_case layout_cases[] = {
     {"16 ID cards, two columns typed with Rotate: five turned rows on the sheet", engine::cards_grid,
      cards_two_columns_turned(), true},
-    {"the same with the earlier writer", engine::cards_earlier, cards_two_columns_turned(), true},
+    {"the same with the earlier writers", engine::earlier_grid, cards_two_columns_turned(), true},
     // Blank places above the turned pages leave them room on this sheet.
     {"work and tumble, pages 3-4 turned after 1-2", engine::tumble, turned_pages_later(false), true},
-    {"work and turn, pages 3-4 turned after 1-2", engine::turn, turned_pages_later(true), false},
+    {"work and turn, pages 3-4 turned after 1-2 in quarter-turned cells", engine::turn, turned_pages_later(true),
+     false},
     {"multiple up, sheet 200 wide for a print area 315 wide", engine::step_repeat,
      layout(200, 475, 315, 450, {box_text(100, 70)}), false},
     {"ID cards, sheet 0 wide", engine::cards_grid, layout(0, 475, 315, 450, {"0 0 242.65 153.07"}), false},
@@ -354,7 +429,75 @@ const layout_case layout_cases[] = {
      layout(320, 475, 315, 450, {box_text(460, 100)}), false},
     {"mixed layout, print area 1 x 1", engine::mixed, mixed_print(1, 1), false},
     {"mixed layout with back sides, print area 1 x 1", engine::mixed_back, mixed_print(1, 1), false},
+    {"earlier writers, C L4 P2, duplex, vertical text: backs behind their fronts", engine::earlier_duplex_manual,
+     manual_vertical_duplex(), true},
+    {"current writer, the same layout", engine::cards_duplex_manual, manual_vertical_duplex(), true},
 };
 INSTANTIATE_TEST_SUITE_P(Reproduced, PlacedCopiesLayouts, testing::ValuesIn(layout_cases));
+
+// Work-and-tumble and work-and-turn documents whose pages turn after the
+// first sheet: every sheet is laid out for its own first page, its copies
+// at the places the model gives them.
+struct turned_case {
+    const char* what;
+    engine kind;
+    std::vector<std::pair<double, double>> runs_of_pages; // pages of w x h mm, in order, 2 each
+    std::vector<int> counts;                              // how many pages of each
+    double sheet_w, sheet_h, print_w, print_h;
+};
+void PrintTo(const turned_case& c, std::ostream* out) { *out << c.what; }
+
+class TurnedSheets : public testing::TestWithParam<turned_case> {};
+
+TEST_P(TurnedSheets, EverySheetIsLaidOutForItsOwnPages)
+{
+    const turned_case& c = GetParam();
+    std::vector<std::string> boxes;
+    for (std::size_t k = 0; k < c.counts.size(); ++k)
+        for (int i = 0; i < c.counts[k]; ++i)
+            boxes.push_back(box_text(c.runs_of_pages[k].first, c.runs_of_pages[k].second));
+    generated g = layout(c.sheet_w, c.sheet_h, c.print_w, c.print_h, boxes);
+    g.centre_margin = 0;
+    temp_dir dir;
+    const std::string input = dir.file("pairs.pdf");
+    pdf_builder::boxes(g.boxes).write(input);
+    const model_result m = expected_layout(c.kind, g);
+    ASSERT_TRUE(m.sure);
+    ASSERT_EQ(m.expect, verdict::fits) << m.why;
+    ASSERT_GE(m.sheets.size(), 2u);
+    const run_result r = run_engine(c.kind, g, input);
+    ASSERT_FALSE(r.bytes.empty()) << "refused where every sheet fits its own pages";
+    EXPECT_EQ(judge(c.kind, g, r, m), "");
+    EXPECT_QPDF_OK(r.path);
+}
+
+const turned_case turned_cases[] = {
+    // 150 x 100 pages fill 2 x 4 cells of a 440 print area, turned ones 4 x 2.
+    {"work and tumble, the second sheet's pages turned", engine::tumble, {{150, 100}, {100, 150}}, {8, 8},
+     450, 450, 440, 440},
+    {"work and turn, the second sheet's pages turned", engine::turn, {{150, 100}, {100, 150}}, {8, 8},
+     450, 450, 440, 440},
+    {"work and tumble, turned, upright, turned", engine::tumble, {{100, 150}, {150, 100}, {100, 150}}, {8, 8, 8},
+     450, 450, 440, 440},
+    {"work and turn, upright, turned, upright", engine::turn, {{150, 100}, {100, 150}, {150, 100}}, {8, 8, 8},
+     450, 450, 440, 440},
+    // Work and turn quarter-turns the cells where that holds more: A4
+    // portrait pages in 2 x 2 turned cells, then landscape ones upright.
+    {"work and turn, quarter-turned cells, then upright ones", engine::turn, {{210, 297}, {297, 210}}, {4, 4},
+     650, 460, 640, 450},
+    {"work and turn, upright cells, then quarter-turned ones", engine::turn, {{297, 210}, {210, 297}}, {4, 4},
+     650, 460, 640, 450},
+    // The last sheet holds one pair of turned pages, fewer places than the first.
+    {"work and tumble, a last sheet of one turned pair", engine::tumble, {{150, 100}, {100, 150}}, {8, 2},
+     450, 450, 440, 440},
+    {"work and turn, a last sheet of one turned pair", engine::turn, {{150, 100}, {100, 150}}, {8, 2},
+     450, 450, 440, 440},
+    // The last sheet's larger pages leave room for 2 x 2 places, enough for its pair.
+    {"work and tumble, a last sheet of one larger pair", engine::tumble, {{150, 100}, {200, 150}}, {8, 2},
+     450, 450, 440, 440},
+    {"work and turn, a last sheet of one larger pair", engine::turn, {{150, 100}, {150, 200}}, {8, 2},
+     450, 450, 440, 440},
+};
+INSTANTIATE_TEST_SUITE_P(LaterPagesTurn, TurnedSheets, testing::ValuesIn(turned_cases));
 
 } // namespace

@@ -64,6 +64,22 @@ manual_slot manual_position(const id_card_layout& l, bool back, long slot, doubl
     return {sheet_width - l.mlxb[k] - (b == 0 ? l.card_wd : l.card_ht), l.mlyb[k], b == 0 ? 0 : b + 180};
 }
 
+// The box, in points, in which the earlier writer gives a duplex back's card
+// its half turn under "Vertical": the unscaled page box for a grid card, the
+// slot for a manual one (a turned item is card_ht wide on the sheet).
+struct turn_box {
+    double width, height;
+};
+turn_box earlier_half_turn_box(const id_card_layout& l, double page_width, double page_height, double angle,
+                               const std::string& unit)
+{
+    if (!l.manual())
+        return {page_width, page_height};
+    const double w = number_value(unit_to_points_abs_text(l.card_wd, unit));
+    const double h = number_value(unit_to_points_abs_text(l.card_ht, unit));
+    return angle == 0 ? turn_box{w, h} : turn_box{h, w};
+}
+
 } // namespace
 
 placed_sheet side_copies(const id_card_layout& l, const std::vector<long>& slot_forms, long side_index, bool duplex,
@@ -88,26 +104,30 @@ placed_sheet side_copies(const id_card_layout& l, const std::vector<long>& slot_
         if (form > 0) {
             placed_copy c;
             c.page = page_of(form);
+            double w = 0, h = 0, angle = 0;
             if (l.manual()) {
                 const manual_slot m = manual_position(l, back, static_cast<long>(k) + 1, l.osx);
-                const double w = points(m.angle == 0 ? l.card_wd : l.card_ht);
-                const double h = points(m.angle == 0 ? l.card_ht : l.card_wd);
+                w = points(m.angle == 0 ? l.card_wd : l.card_ht);
+                h = points(m.angle == 0 ? l.card_ht : l.card_wd);
+                angle = m.angle;
                 c.left = corner(m.x);
                 c.bottom = corner(m.y);
-                c.right = c.left + w;
-                c.top = c.bottom + h;
             } else {
                 const bool turned = !earlier && l.pmode != "P";
+                w = turned ? l.pg_height : l.pg_width;
+                h = turned ? l.pg_width : l.pg_height;
                 c.left = corner(x);
                 c.bottom = corner(y);
-                if (earlier && back && hor_ver == text_direction::vertical) {
-                    // Turned about the unscaled page box, then scaled.
-                    c.left += l.page_width - l.pg_width;
-                    c.bottom += l.page_height - l.pg_height;
-                }
-                c.right = c.left + (turned ? l.pg_height : l.pg_width);
-                c.top = c.bottom + (turned ? l.pg_width : l.pg_height);
             }
+            if (earlier && back && hor_ver == text_direction::vertical) {
+                // Turned about its box, then scaled: the card's corner moves
+                // by what the box exceeds the card.
+                const turn_box box = earlier_half_turn_box(l, l.page_width, l.page_height, angle, unit);
+                c.left += box.width - w;
+                c.bottom += box.height - h;
+            }
+            c.right = c.left + w;
+            c.top = c.bottom + h;
             sheet.copies.push_back(trimmed(c, bleed));
         }
         if (!l.manual()) {
@@ -183,11 +203,13 @@ void earlier_card_slots::place_card_old(const sheet_side& side, long slot, long 
     }
     const std::string ax = unit_to_points_abs_text(x, s.unit);
     const std::string ay = unit_to_points_abs_text(y, s.unit);
-    if (!back || hor_ver_ == text_direction::horizontal)
+    if (!back || hor_ver_ == text_direction::horizontal) {
         content += "q 1 0 0 1 " + ax + " " + ay + " cm ";
-    else
-        content += "q 1 0 0 1 " + rounded_number_text(number_value(ax) + page_width_) + " " +
-                   rounded_number_text(number_value(ay) + page_height_) + " cm " + rotation_matrix(180);
+    } else {
+        const turn_box box = earlier_half_turn_box(l_, page_width_, page_height_, a, s.unit);
+        content += "q 1 0 0 1 " + rounded_number_text(number_value(ax) + box.width) + " " +
+                   rounded_number_text(number_value(ay) + box.height) + " cm " + rotation_matrix(180);
+    }
     content += '\r';
     if (form <= 0)
         return;

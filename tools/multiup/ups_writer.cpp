@@ -274,7 +274,8 @@ bool ups_writer::check_pages(const std::string& name)
         const long long sheets = (static_cast<long long>(pages.size()) + ups - 1) / ups;
         copies = sheets * ups;
         // Each later sheet is laid out for its own first page and must hold
-        // the first sheet's share, or pages would be dropped.
+        // its share of the pages (the first sheet's, or what the last one
+        // has left), or pages would be dropped.
         if (copies <= most_copies)
             for (std::size_t first = static_cast<std::size_t>(ups); first < pages.size();
                  first += static_cast<std::size_t>(ups)) {
@@ -282,7 +283,8 @@ bool ups_writer::check_pages(const std::string& name)
                     show_message(no_room);
                     return false;
                 }
-                if (ups_of(first + 1) < ups) {
+                const long share = static_cast<long>(std::min(static_cast<std::size_t>(ups), pages.size() - first));
+                if (ups_of(first + 1) < share) {
                     show_message("Cannot impose " + name + ": " + sheet_too_small + " Page " +
                                  integer_text(static_cast<long long>(first) + 1) +
                                  " and the pages after it hold fewer pairs on a sheet than the first page.");

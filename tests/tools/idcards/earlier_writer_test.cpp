@@ -500,6 +500,16 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   1, qv::idcards::text_direction::horizontal, 12,
                   "q 1 0 0 1 504 144 cm \r1 0 0 1 144.000 0.000 cm 0 1 -1 0 0 0 cm /P12 Do\r Q\r"},
+        // Its half turn keeps it in its own slot, 2 in wide and 3 in high.
+        slot_case{"the same under Vertical, half turned in its slot",
+                  [](id_card_layout& l, qv::sheet_mark_settings&) {
+                      l.lay_type = "R";
+                      l.mlxb = {1};
+                      l.mlyb = {2};
+                      l.mlab = {90};
+                  },
+                  1, qv::idcards::text_direction::vertical, 12,
+                  "q 1 0 0 1 648 360 cm -1 0 0 -1 0 0 cm \r1 0 0 1 144.000 0.000 cm 0 1 -1 0 0 0 cm /P12 Do\r Q\r"},
         slot_case{"grid marks inside the card's state, in points",
                   [](id_card_layout& l, qv::sheet_mark_settings& s) {
                       s.unit = "mm";
