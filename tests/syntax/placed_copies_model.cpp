@@ -489,10 +489,18 @@ model_sheet step_repeat_sheet(const generated& g, const units& u, int page, cons
         for (long c = 0; c < ocol; ++c) {
             const double x = u.P(x_offset) + static_cast<double>(c) * (u.A(up_w) + gx);
             const double y = u.P(y_offset) + static_cast<double>(r) * (u.A(up_h) + gy);
-            // A turned grid turns every copy clockwise.
-            sheet.copies.push_back(copies_turned ? drawn(page, then(turned_in_cell(pg_w, pg_h, 90), moved(x, y)),
-                                                         pg_w, pg_h, 90)
-                                                 : drawn(page, moved(x, y), pg_w, pg_h, 0));
+            // Head to head, every second row of an upright grid is upside
+            // down, and the columns of a turned grid turn either way; a
+            // turned grid otherwise turns clockwise, or anticlockwise on the
+            // sheets of even pages with "Front && Back".
+            int turn = 0;
+            if (!copies_turned)
+                turn = g.head && r % 2 == 1 ? 180 : 0;
+            else if (g.head)
+                turn = c % 2 == 0 ? 90 : 270;
+            else
+                turn = g.front_back && page % 2 == 0 ? 270 : 90;
+            sheet.copies.push_back(drawn(page, then(turned_in_cell(pg_w, pg_h, turn), moved(x, y)), pg_w, pg_h, turn));
         }
     // Strip A: rows centred on the sheet's height, its first column one gutter
     // right of the grid, copies turned anticlockwise.
@@ -654,13 +662,17 @@ model_result turned_sheets(bool tumble, const generated& g)
                 const long r = k / t.cols, c = k % t.cols;
                 const auto f = cell(r, c);
                 const auto b = cell(t.rows - 1 - r, c);
+                // "Hor. Orientation" keeps the backs upright.
                 sheet.copies.push_back(drawn(front, moved(f[0], f[1]), fs.w, fs.h, 0));
-                sheet.copies.push_back(
-                    drawn(front + 1, then(turned(180), moved(b[0] + pg_w, b[1] + pg_h)), bs.w, bs.h, 180));
+                const affine half_turned = then(turned(180), moved(b[0] + pg_w, b[1] + pg_h));
+                sheet.copies.push_back(g.orientation ? drawn(front + 1, moved(b[0], b[1]), bs.w, bs.h, 0)
+                                                     : drawn(front + 1, half_turned, bs.w, bs.h, 180));
             } else {
                 // Fronts fill the left half row by row; each back stands in
                 // the same row at the mirrored column; a rotated grid turns
-                // both halves' heads to the centre line.
+                // both halves' heads to the centre line. "Hor. Orientation"
+                // half-turns the backs of a plain grid, and turns those of a
+                // rotated one clockwise like their fronts.
                 const long half = t.cols / 2;
                 const long r = k / half, c = k % half;
                 const auto f = cell(r, c);
@@ -669,10 +681,13 @@ model_result turned_sheets(bool tumble, const generated& g)
                     sheet.copies.push_back(
                         drawn(front, then(turned(90), moved(f[0], f[1] + pg_w)), fs.w, fs.h, 90));
                     sheet.copies.push_back(
-                        drawn(front + 1, then(turned(270), moved(b[0] + pg_h, b[1])), bs.w, bs.h, 270));
+                        g.orientation ? drawn(front + 1, then(turned(90), moved(b[0], b[1] + pg_w)), bs.w, bs.h, 90)
+                                      : drawn(front + 1, then(turned(270), moved(b[0] + pg_h, b[1])), bs.w, bs.h, 270));
                 } else {
                     sheet.copies.push_back(drawn(front, moved(f[0], f[1]), fs.w, fs.h, 0));
-                    sheet.copies.push_back(drawn(front + 1, moved(b[0], b[1]), bs.w, bs.h, 0));
+                    const affine half_turned = then(turned(180), moved(b[0] + pg_w, b[1] + pg_h));
+                    sheet.copies.push_back(g.orientation ? drawn(front + 1, half_turned, bs.w, bs.h, 180)
+                                                         : drawn(front + 1, moved(b[0], b[1]), bs.w, bs.h, 0));
                 }
             }
         }

@@ -34,6 +34,9 @@ struct generated {
     std::string manual;             // the manual layout text
     bool vertical = false;          // ID-card duplex text direction
     std::optional<double> centre_margin; // turned sheets: empty field when none
+    bool head = false;              // step and repeat: "Head-Head"
+    bool front_back = false;        // step and repeat: "Front && Back"
+    bool orientation = false;       // turned sheets: "Hor. Orientation"
 };
 
 // A length in millimetres as the test types it into a field of `unit`.

@@ -82,7 +82,7 @@ generated generate(unsigned seed, engine kind)
     const double w = pick(r, {85.6, 100, 70, 210, uniform(r, 15, 150), uniform(r, 15, 150), 500, 460});
     const double h = pick(r, {54, 70, 100, 297, uniform(r, 15, 150), uniform(r, 15, 150), 500, 100});
     const bool pairs = pairs_of(kind);
-    const int pages = pairs ? static_cast<int>(pick(r, {2, 4, 6, 8, 12, 16})) : static_cast<int>(pick(r, {1, 2, 3, 5, 16}));
+    const int pages = static_cast<int>(pairs ? pick(r, {2, 4, 6, 8, 12, 16}) : pick(r, {1, 2, 3, 5, 16}));
     const int mix = is_cards(kind) ? 0 : static_cast<int>(pick(r, {0, 0, 1, 1, 2}));
     const double w2 = mix == 1 ? h : uniform(r, 15, 150);
     const double h2 = mix == 1 ? w : uniform(r, 15, 150);
@@ -98,6 +98,11 @@ generated generate(unsigned seed, engine kind)
     g.vertical = chance(r, 0.5);
     if (chance(r, 0.4))
         g.centre_margin = pick(r, {0, 5, 12});
+    if (kind == engine::step_repeat) {
+        g.head = chance(r, 0.3);
+        g.front_back = chance(r, 0.3);
+    }
+    g.orientation = pairs && chance(r, 0.3);
     return g;
 }
 
@@ -173,6 +178,9 @@ run_result run_ups(engine kind, const generated& g, const std::string& input)
     s.tumble = kind == engine::tumble;
     s.turn = kind == engine::turn;
     s.fill_blanks = true;
+    s.head = g.head;
+    s.front_back = g.front_back;
+    s.orientation = g.orientation;
     s.c_margin = g.centre_margin ? in_unit(*g.centre_margin, g.unit) : "";
     recording_dialogs dialogs;
     run_result result;
@@ -232,8 +240,8 @@ std::string compare(const std::vector<model_sheet>& model, const std::vector<sho
             for (auto it = of_page.lower_bound(c.left - position_tolerance);
                  it != of_page.end() && it->first <= c.left + position_tolerance; ++it) {
                 const shown_copy& d = *it->second;
-                if (d.turn == c.turn && std::abs(d.bottom - c.bottom) <= position_tolerance &&
-                    std::abs(d.right - c.right) <= position_tolerance && std::abs(d.top - c.top) <= position_tolerance) {
+                const auto near = [](double a, double b) { return std::abs(a - b) <= position_tolerance; };
+                if (d.turn == c.turn && near(d.bottom, c.bottom) && near(d.right, c.right) && near(d.top, c.top)) {
                     found = it;
                     break;
                 }
@@ -255,7 +263,7 @@ std::string compare(const std::vector<model_sheet>& model, const std::vector<sho
 }
 
 // "" when the run did what the model expects; else what differs.
-std::string judge(engine kind, const generated& g, const run_result& r, const model_result& m)
+std::string judge(const generated& g, const run_result& r, const model_result& m)
 {
     if (r.bytes.empty()) {
         if (!r.told)
@@ -276,7 +284,6 @@ std::string judge(engine kind, const generated& g, const run_result& r, const mo
                              (g.unit == "mm" ? 72 / 25.4 : g.unit == "cm" ? 72 / 2.54 : 72);
         return shown_copies_fault(sheets, bleed, qv::overlap_allowance(g.unit) + 0.01);
     }
-    (void)kind;
     return compare(m.sheets, sheets);
 }
 
@@ -304,7 +311,7 @@ TEST_P(PlacedCopies, EveryRunDrawsTheCopiesTheLayoutRulesPlaceOrRefusesWhenTheyD
         // A sample of the outputs goes through qpdf.
         if (!r.bytes.empty() && seed % 25 == 0 && ++checked)
             EXPECT_QPDF_OK(r.path);
-        const std::string fault = judge(kind, g, r, m);
+        const std::string fault = judge(g, r, m);
         if (fault.empty())
             continue;
         if (++failed <= 8)
@@ -354,7 +361,9 @@ void PrintTo(const layout_case& c, std::ostream* out) { *out << c.what; }
 
 generated layout(double sheet_w, double sheet_h, double print_w, double print_h, std::vector<std::string> boxes)
 {
-    generated g{"mm", sheet_w, sheet_h, print_w, print_h, 0, 0, 0, {}, {}, 0, 0, true, true, std::move(boxes), "", false, {}};
+    generated g{.unit = "mm", .sheet_w = sheet_w, .sheet_h = sheet_h, .print_w = print_w, .print_h = print_h,
+                .gutter_x = 0, .gutter_y = 0, .bleed = 0, .left = {}, .top = {}, .columns = 0, .rows = 0,
+                .rotate = true, .cut_marks = true, .boxes = std::move(boxes), .manual = ""};
     return g;
 }
 
@@ -406,7 +415,7 @@ TEST_P(PlacedCopiesLayouts, AreRefusedWithAMessageOrWrittenWithTheModelsCopies)
     EXPECT_EQ(m.expect, c.written ? verdict::fits : verdict::refused) << m.why;
     const run_result r = run_engine(c.kind, c.g, input);
     ASSERT_EQ(!r.bytes.empty(), c.written);
-    EXPECT_EQ(judge(c.kind, c.g, r, m), "");
+    EXPECT_EQ(judge(c.g, r, m), "");
     if (c.written)
         EXPECT_QPDF_OK(r.path);
 }
@@ -467,7 +476,7 @@ TEST_P(TurnedSheets, EverySheetIsLaidOutForItsOwnPages)
     ASSERT_GE(m.sheets.size(), 2u);
     const run_result r = run_engine(c.kind, g, input);
     ASSERT_FALSE(r.bytes.empty()) << "refused where every sheet fits its own pages";
-    EXPECT_EQ(judge(c.kind, g, r, m), "");
+    EXPECT_EQ(judge(g, r, m), "");
     EXPECT_QPDF_OK(r.path);
 }
 
