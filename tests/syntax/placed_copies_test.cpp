@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pdf/imposition/placed_copies.h"
 #include "pdf/output.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
@@ -114,6 +115,7 @@ struct run_result {
     std::string path;
     std::string bytes;
     bool told = false;
+    std::string message; // the first message shown, or the earlier writer's
 };
 
 // The fields both windows share, as a user would type them.
@@ -164,6 +166,7 @@ run_result run_cards(engine kind, const generated& g, const std::string& input)
             writer.write_pdf(run);
     }
     result.told = !dialogs.messages.empty() || (is_earlier(kind) && !writer.mess.empty());
+    result.message = dialogs.messages.empty() ? writer.mess : dialogs.messages.front();
     if (std::filesystem::exists(result.path))
         result.bytes = read_file(result.path);
     return result;
@@ -192,6 +195,8 @@ run_result run_ups(engine kind, const generated& g, const std::string& input)
     if (writer.read_input(input) && writer.analyze())
         writer.write_pdf(run);
     result.told = !dialogs.messages.empty();
+    if (result.told)
+        result.message = dialogs.messages.front();
     if (std::filesystem::exists(result.path))
         result.bytes = read_file(result.path);
     return result;
@@ -269,7 +274,7 @@ std::string judge(const generated& g, const run_result& r, const model_result& m
         if (!r.told)
             return "refused without a message";
         if (m.expect == verdict::fits)
-            return "refused, while every copy fits";
+            return "refused (\"" + r.message.substr(0, 160) + "\"), while every copy fits";
         return {};
     }
     if (m.expect == verdict::refused)
