@@ -565,6 +565,10 @@ variable_writer::picture variable_writer::embed_picture(const std::string& name)
     // with: a file cut short, or one too large to decode, would go into every
     // page unreadable.
     const picture_check check = check_picture(*path);
+    if (check.too_large) {
+        pic.message = too_large_picture_message(name, check.size);
+        return pic;
+    }
     if (!check.readable) {
         pic.message = name + " cannot be read as a picture.";
         return pic;

@@ -196,7 +196,10 @@ TEST_F(OverlaysKeep, APictureCutShortOrTooLargeIsNotEmbedded)
         job.odd_even = page_choice::selected;
         job.pg_no = "1";
         job.pg_qty = "3";
-        EXPECT_EQ(run(job, in), (strings{std::string(name) + " cannot be read as a picture.",
+        const std::string refusal = name == std::string("cut.jpg")
+                                        ? " cannot be read as a picture."
+                                        : " is too large a picture (60000 x 60000 pixels).";
+        EXPECT_EQ(run(job, in), (strings{std::string(name) + refusal,
                                          "2 more pages of row 1 were written without it.",
                                          "in_variable.pdf file created."}));
         const std::string out = output_of(in);
