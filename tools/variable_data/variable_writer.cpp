@@ -94,14 +94,15 @@ bool variable_writer::prepare(const variable_job& job)
         return false;
     }
     // Outside text has bounds, whichever way it came into the job.
+    const std::string data_file = job.data_name.empty() ? std::string("The data file") : job.data_name;
     if (job.filedata.size() > most_records) {
-        show_message("The data file has more than 10,000,000 records.");
+        show_message(data_file + " has more than 10,000,000 records.");
         return false;
     }
     for (std::size_t i = 0; i < job.filedata.size(); ++i) {
         if (holds_oversized_field(job.filedata[i])) {
-            show_message("Record " + integer_text(static_cast<long>(i) + 1) +
-                         " of the data file holds a field longer than 64 KB.");
+            show_message(data_file + " record " + integer_text(static_cast<long>(i) + 1) +
+                         " holds a field longer than 64 KB.");
             return false;
         }
     }
@@ -465,12 +466,11 @@ void variable_writer::report_counts()
 void variable_writer::write_text_row(std::string& content, const row_settings& row, const page_context& page)
 {
     row_draw_state draw = prepare_row_state(row, page);
-    std::string unshown;
-    for (const std::string& line : draw.text_lines) {
-        const std::string missing = unshowable_characters(line);
-        if (!missing.empty())
-            unshown += (unshown.empty() ? "" : ", ") + missing;
-    }
+    // Each character named once for the row, whichever of its lines hold it.
+    std::string text;
+    for (const std::string& line : draw.text_lines)
+        text += line;
+    const std::string unshown = unshowable_characters(text);
     // The text is still written, with "?" where a character cannot be shown.
     if (!unshown.empty())
         report(row, "Row " + integer_text(row.index + 1) + ": the font cannot show " + unshown +
