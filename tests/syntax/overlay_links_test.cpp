@@ -114,6 +114,7 @@ TEST_P(OverlayLinks, EveryDestinationLeadsToThePageShowingItsTarget)
     temp_dir dir;
     const std::string input = dir.file("linked.pdf");
     write_file(input, linked_document());
+    keep_for_fuzzing("linked.pdf", linked_document());
     EXPECT_QPDF_OK(input);
     // The fixture means what it says.
     const document_destinations before = read_destinations(input);
