@@ -1,7 +1,8 @@
 #pragma once
-// The text of a page form: an input page turned into a Form XObject that
-// stands in the output under the page's own object number, with the page's
-// box, resources and (decoded, turned and recompressed) drawing.
+// The text of a page form: an input page turned into a Form XObject, with the
+// page's box, resources and (decoded, turned and recompressed) drawing. On a
+// sheet it stands under the page's own object number; where a new page shows
+// the page, the new page takes that number and the form a fresh one.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -76,7 +76,16 @@ std::optional<std::string> page_form_copy::object(pdf_writer& writer, long n)
         return std::string();
     if (writer.destination_holder_position(n) >= 0)
         return writer.new_bm(n);
-    return writer.with_new_destinations(n);
+    return writer.get_object(n);
+}
+
+std::optional<std::string> overlay_copy::page(pdf_writer&, long) { return std::string(); }
+
+std::optional<std::string> overlay_copy::object(pdf_writer& writer, long n)
+{
+    if (writer.is_content_stream(n))
+        return std::string();
+    return writer.get_object(n);
 }
 
 // ---------------------------------------------------------------------------
@@ -307,7 +316,7 @@ pdf_writer::new_page pdf_writer::start_new_page(std::size_t i, long parent)
     return page;
 }
 
-std::optional<std::string> pdf_writer::newc_xobj(long n)
+std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
 {
     const long position = page_position(n);
     if (position < 0)
@@ -318,8 +327,10 @@ std::optional<std::string> pdf_writer::newc_xobj(long n)
     const long rotation = quarter_turn(integer_value(get_page_dimension(n, "Rotate")));
     const page_box box = take_page_box(i);
 
+    if (number == 0)
+        number = n;
     if (i >= state.cxstream.size() || state.cxstream[i].empty())
-        return page_form_object(n, box, std::string(), nullptr);
+        return page_form_object(number, box, std::string(), nullptr);
 
     std::string content;
     if (!page_content(i, content))
@@ -329,7 +340,7 @@ std::optional<std::string> pdf_writer::newc_xobj(long n)
         content = prefix + cr + content;
     const std::string compressed = flate_encode(content);
     const std::string resources = get_resource(get_object(n));
-    return page_form_object(n, box, resources, &compressed);
+    return page_form_object(number, box, resources, &compressed);
 }
 
 // ---------------------------------------------------------------------------
@@ -544,53 +555,6 @@ std::string pdf_writer::output_refusal(long added, const std::string& what) cons
     if (state.last_obj > 2147483647L - added)
         return "The object numbers of " + file_name_of(state.pdf_in) + " leave no room for " + what + ".";
     return "";
-}
-
-std::string pdf_writer::moved_destination(const std::string& destination)
-{
-    if (destination.empty() || destination.front() != '[')
-        return destination;
-    // The array's first element names the page.
-    pdf_lexer lexer(destination, 1);
-    const pdf_span first = next_value(lexer);
-    if (first.empty())
-        return destination;
-    const auto page = single_reference(std::string_view(destination).substr(first.begin, first.end - first.begin));
-    if (!page)
-        return destination;
-    const long position = page_position(page->number);
-    if (position < 0 || static_cast<std::size_t>(position) >= state.new_pages.size())
-        return destination;
-    std::string moved = destination;
-    moved.replace(first.begin, first.end - first.begin, state.new_pages[static_cast<std::size_t>(position)]);
-    return moved;
-}
-
-std::string pdf_writer::with_new_destinations(long n)
-{
-    std::string object = get_object(n);
-    if (state.new_pages.empty())
-        return object;
-    if (equals_ignoring_case(dict_value(object, "Subtype"), "/Link")) {
-        const std::string dest = dict_value(object, "Dest");
-        const std::string moved = moved_destination(dest);
-        if (moved != dest)
-            object = dict_set_value(object, "Dest", moved);
-        const std::string action = dict_value(object, "A");
-        if (action.rfind("<<", 0) == 0 && dict_value(action, "S") == "/GoTo") {
-            const std::string d = dict_value(action, "D");
-            const std::string moved_d = moved_destination(d);
-            if (moved_d != d)
-                object = dict_set_value(object, "A", dict_set_value(action, "D", moved_d));
-        }
-    } else if (dict_value(object, "S") == "/GoTo") {
-        // A GoTo action of its own object, as a link may name it.
-        const std::string d = dict_value(object, "D");
-        const std::string moved_d = moved_destination(d);
-        if (moved_d != d)
-            object = dict_set_value(object, "D", moved_d);
-    }
-    return object;
 }
 
 } // namespace qv

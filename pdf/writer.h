@@ -74,6 +74,17 @@ public:
     std::optional<std::string> object(pdf_writer& writer, long n) override;
 };
 
+// Pages are drawn by new pages that take their numbers, so that every
+// reference to an input page (outline items, named destinations, actions,
+// annotations' /P) leads to the new page as it stands: the copy leaves the
+// input pages and their content streams out, and the tool writes each new
+// page under its input page's number and the page's form under a fresh one.
+class overlay_copy : public plain_copy {
+public:
+    std::optional<std::string> page(pdf_writer& writer, long n) override;
+    std::optional<std::string> object(pdf_writer& writer, long n) override;
+};
+
 class pdf_writer : public pdf_reader {
 public:
     explicit pdf_writer(reader_progress* progress = nullptr);
@@ -101,10 +112,11 @@ public:
     bool write_xref_table(const std::string& root);
 
     // The page form of page object n (a number whose reference stands in
-    // pages): its box, resources and decoded drawing, turned by its rotation.
-    // Leaves the box in output.pg_dim and friends. Nothing, after a message,
-    // when the drawing cannot be decoded.
-    virtual std::optional<std::string> newc_xobj(long n);
+    // pages): its box, resources and decoded drawing, turned by its rotation,
+    // written as object `number` (n itself when 0). Leaves the box in
+    // output.pg_dim and friends. Nothing, after a message, when the drawing
+    // cannot be decoded.
+    virtual std::optional<std::string> newc_xobj(long n, long number = 0);
 
     // The box of page i of the list (real corners), also left in output.pg_dim
     // and friends for what is placed on it.
@@ -128,16 +140,6 @@ public:
     virtual void get_level(const std::string& first);
     // Object n with its destination's page reference replaced by the new page's.
     virtual std::string new_bm(long n);
-    // Object n as it is copied where new page objects show the input pages
-    // (new_pages): a link's /Dest, the /D of its GoTo action written in place,
-    // and the /D of a GoTo action object, when they are explicit destinations
-    // on an input page, name the new page that shows it. Anything else, and a
-    // destination whose page has no new page, as get_object gives it.
-    std::string with_new_destinations(long n);
-    // An explicit destination ("[5 0 R /Fit]") with its page, when that is an
-    // input page with a new page, replaced by the new page's reference; any
-    // other text as it is.
-    std::string moved_destination(const std::string& destination);
 
     // Lookups over the lists of the document in hand, in constant time.
     long page_position(long n);             // position in pages; -1 when not a page

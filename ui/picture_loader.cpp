@@ -1,14 +1,16 @@
 #include "ui/picture_loader.h"
 
-#include <fstream>
-#include <iterator>
+#include <mutex>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <QImageReader>
+#include <QtGlobal>
 
 namespace qv {
 namespace {
@@ -56,17 +58,101 @@ int exif_orientation(QImageIOHandler::Transformations turn)
     }
 }
 
-// A JPEG's scans end with the end-of-image marker, which entropy-coded data
-// never hold; the decoder fills a picture cut short with grey and only warns.
-bool jpeg_data_complete(const std::string& path)
+// A JPEG's data end with the end-of-image marker after the last scan. The
+// marker segments are stepped over by their lengths (an Exif thumbnail holds
+// markers of its own); entropy-coded data hold no marker but stuffed bytes and
+// restart markers. The decoder fills a picture cut short with grey and only warns.
+bool jpeg_data_complete(const QByteArray& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t scan = bytes.find("\xFF\xDA");
-    return scan != std::string::npos && bytes.find("\xFF\xD9", scan + 2) != std::string::npos;
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const qsizetype size = bytes.size();
+    if (size < 4 || at(0) != 0xFF || at(1) != 0xD8)
+        return false;
+    bool scanned = false;
+    qsizetype i = 2;
+    while (i + 1 < size) {
+        if (at(i) != 0xFF)
+            return false;
+        const unsigned char marker = at(i + 1);
+        if (marker == 0xFF) { // fill bytes before a marker
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9)
+            return scanned;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (i + 3 >= size)
+            return false;
+        const qsizetype length = at(i + 2) << 8 | at(i + 3);
+        if (length < 2)
+            return false;
+        i += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        scanned = true;
+        // The scan's data run to the next marker that is no restart marker.
+        while (i + 1 < size && !(at(i) == 0xFF && at(i + 1) != 0x00 && at(i + 1) != 0xFF &&
+                                 (at(i + 1) < 0xD0 || at(i + 1) > 0xD7)))
+            ++i;
+    }
+    return false;
+}
+
+// Warnings of the decoders (Qt's JPEG plugin passes on libjpeg's) while this
+// thread decodes a picture. Installed once; every message still goes on to
+// the handler that stood before.
+thread_local bool decoding = false;
+thread_local bool decoder_warned = false;
+QtMessageHandler earlier_handler = nullptr;
+
+void note_decoder_warning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (decoding && type == QtWarningMsg)
+        decoder_warned = true;
+    if (earlier_handler)
+        earlier_handler(type, context, text);
+}
+
+// Decodes the reader's picture, noting whether the decoder warned.
+QImage read_watched(QImageReader& reader, bool& warned)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { earlier_handler = qInstallMessageHandler(note_decoder_warning); });
+    decoding = true;
+    decoder_warned = false;
+    QImage picture = reader.read();
+    decoding = false;
+    warned = decoder_warned;
+    return picture;
 }
 
 } // namespace
+
+std::optional<QSize> picture_header_size(const std::string& path)
+{
+    QFile file;
+    if (!open_regular(path, file))
+        return std::nullopt;
+    QImageReader reader(&file);
+    const QSize size = prepared(reader).size();
+    if (!size.isValid())
+        return std::nullopt;
+    return size;
+}
+
+bool too_large_picture(const QSize& size)
+{
+    return static_cast<long long>(size.width()) * size.height() > most_picture_pixels;
+}
+
+std::string too_large_picture_message(const std::string& name, const QSize& size)
+{
+    return name + " is too large a picture (" + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
+           " pixels).";
+}
 
 std::optional<QImage> open_picture(const std::string& path)
 {
@@ -74,7 +160,10 @@ std::optional<QImage> open_picture(const std::string& path)
     if (!open_regular(path, file))
         return std::nullopt;
     QImageReader reader(&file);
-    QImage picture = prepared(reader).read();
+    // Judged by its header before a pixel of it is decoded.
+    if (too_large_picture(prepared(reader).size()))
+        return std::nullopt;
+    QImage picture = reader.read();
     if (picture.isNull())
         return std::nullopt;
     // Palette, grey and 16-bit pictures cannot be painted pixel by pixel as
@@ -94,10 +183,22 @@ picture_check check_picture(const std::string& path)
     if (!open_regular(path, file))
         return check;
     QImageReader reader(&file);
-    if (prepared(reader).read().isNull())
+    // The header first: its size, and what the file is (the reader names no
+    // format once it has read).
+    check.size = prepared(reader).size();
+    if (too_large_picture(check.size)) {
+        check.too_large = true;
         return check;
-    if (reader.format() == "jpeg" && !jpeg_data_complete(path))
+    }
+    const bool jpeg = reader.format() == "jpeg";
+    bool warned = false;
+    if (read_watched(reader, warned).isNull() || warned)
         return check;
+    if (jpeg) {
+        file.seek(0);
+        if (!jpeg_data_complete(file.readAll()))
+            return check;
+    }
     check.readable = true;
     check.orientation = exif_orientation(reader.transformation());
     return check;

@@ -9,23 +9,40 @@
 #include <string>
 
 #include <QImage>
+#include <QSize>
 
 namespace qv {
 
 // The largest picture the loader reads, in megabytes of pixels.
 inline constexpr int picture_memory_limit_mb = 1024;
 
+// The most pixels a picture may have: a larger one is refused by its header's
+// size, before anything of it is decoded.
+inline constexpr long long most_picture_pixels = 150'000'000;
+
+// The size a picture's header gives (as stored, before its Exif turn), read
+// without decoding the picture; nothing when the file gives none.
+std::optional<QSize> picture_header_size(const std::string& path);
+// Whether a picture of that size is more than the loader decodes.
+bool too_large_picture(const QSize& size);
+// "<name> is too large a picture (W x H pixels)."
+std::string too_large_picture_message(const std::string& name, const QSize& size);
+
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
-// resolution; nothing when the file cannot be read as a picture.
+// resolution; nothing when the file cannot be read as a picture or is too
+// large (its header's size is read first).
 std::optional<QImage> open_picture(const std::string& path);
 
 // What the loader makes of a file that is to be placed unchanged: whether it
-// decodes whole within the loader's limit (a JPEG whose data stop before
-// their end marker does not), and the Exif orientation (1 to 8) the loader
-// applies to it.
+// decodes whole, without a warning of the decoder and within the loader's
+// limit (a JPEG whose data stop before their end marker does not), and the
+// Exif orientation (1 to 8) the loader applies to it. A picture whose header
+// gives more than most_picture_pixels is not decoded at all.
 struct picture_check {
     bool readable = false;
     int orientation = 1;
+    bool too_large = false;
+    QSize size; // the header's, when it gives one
 };
 picture_check check_picture(const std::string& path);
 

@@ -7,6 +7,7 @@
 
 #include "engines/engines.h"
 #include "pdf/toolkit.h"
+#include "support/destinations.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/shown_copies.h"
@@ -61,6 +62,22 @@ std::string imposition_fault(const std::string& out, const std::optional<std::ve
     return "";
 }
 
+// What breaks the rule that links keep their targets in an output whose pages
+// show input pages, or "". `input` is read once per input, when first needed.
+std::string link_fault(const writing_engine& engine, const std::string& out, long n,
+                       std::optional<document_destinations>& input, const std::string& input_path)
+{
+    const auto& pages = engine.shown_pages ? engine.shown_pages : engine.pages;
+    if (!pages || n < 0)
+        return "";
+    if (!input)
+        input = read_destinations(input_path);
+    std::vector<long> shown;
+    for (const expected_page& page : pages(n))
+        shown.push_back(page.source == page_source::input ? page.page : 0);
+    return links_fault(*input, read_destinations(out), shown);
+}
+
 } // namespace
 
 std::string engine_rule_broken(const std::string& input, const std::string& partner)
@@ -68,6 +85,7 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
     const int input_state = qpdf_check(input).exit_code; // not 0 or 3: nothing is asked of the outputs
     const auto input_pages = input_state == 0 ? qpdf_page_objects(input) : std::nullopt;
     const long n = input_pages ? static_cast<long>(input_pages->size()) : -1;
+    std::optional<document_destinations> destinations;
     for (const writing_engine& engine : writing_engines()) {
         for (const std::string& out : engine.run(input, partner)) {
             command_result check = qpdf_check(out);
@@ -92,6 +110,9 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
                     return engine.name + ": " + std::to_string(written) + " pages written, " +
                            std::to_string(expected) + " expected";
             }
+            if (input_state == 0)
+                if (const std::string fault = link_fault(engine, out, n, destinations, input); !fault.empty())
+                    return engine.name + ": " + fault;
         }
     }
     return "";

@@ -42,6 +42,11 @@ struct writing_engine {
     // The pages its output holds for an input of n pages and a one-page
     // partner; empty when output pages are not input pages (sheets, cards).
     std::function<std::vector<expected_page>(long n)> pages = {};
+    // The pages its output holds, as `pages` gives them, for an engine whose
+    // output pages show input pages with something drawn on them (shapes,
+    // variable data), so that their renderings are not compared with the
+    // input's. The links of an engine that gives either lead where they led.
+    std::function<std::vector<expected_page>(long n)> shown_pages = {};
     // Whether the engine writes anything for an input whose newest
     // cross-reference section is a classic table (the conversion does not).
     bool for_classic_tables = true;

@@ -35,6 +35,6 @@ std::vector<std::string> run_shapes_engine(const std::string& input, const std::
     return out.written();
 }
 
-const engine_registration shapes{{.name = "shapes", .run = run_shapes_engine}};
+const engine_registration shapes{{.name = "shapes", .run = run_shapes_engine, .shown_pages = input_pages}};
 
 } // namespace

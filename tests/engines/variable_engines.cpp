@@ -36,6 +36,7 @@ std::vector<std::string> run_variable_engine(const std::string& input, const std
     return out.written();
 }
 
-const engine_registration variable{{.name = "variable data", .run = run_variable_engine}};
+const engine_registration variable{
+    {.name = "variable data", .run = run_variable_engine, .shown_pages = input_pages}};
 
 } // namespace

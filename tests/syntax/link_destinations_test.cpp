@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engines/engines.h"
+#include "support/destinations.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -31,6 +32,15 @@ pdf_builder linked_pages()
     return b;
 }
 
+// The engine's outputs for `input`, with a one-page partner beside it; its messages are recorded.
+std::vector<std::string> run_quietly(const writing_engine& engine, const std::string& input, const temp_dir& dir)
+{
+    const std::string partner = dir.file("partner.pdf");
+    pdf_builder::simple(1, 150, 150).write(partner);
+    recording_dialogs dialogs;
+    return engine.run(input, partner);
+}
+
 class LinkDestinations : public testing::TestWithParam<engine_param> {};
 
 TEST_P(LinkDestinations, LeadToTheNewPageOfTheirTarget)
@@ -42,13 +52,7 @@ TEST_P(LinkDestinations, LeadToTheNewPageOfTheirTarget)
     const std::string input = dir.file("in.pdf");
     linked_pages().write(input);
     ASSERT_EQ(link_target_pages(input), (std::vector<std::vector<long>>{{2, 2, 2}, {}}));
-    const std::string partner = dir.file("partner.pdf");
-    pdf_builder::simple(1, 150, 150).write(partner);
-    std::vector<std::string> outputs;
-    {
-        recording_dialogs dialogs;
-        outputs = engine.run(input, partner);
-    }
+    const std::vector<std::string> outputs = run_quietly(engine, input, dir);
     ASSERT_FALSE(outputs.empty());
     const command_result checked = qpdf_check(outputs.front());
     EXPECT_EQ(checked.exit_code, 0) << checked.output;
@@ -67,6 +71,33 @@ TEST_P(LinkDestinations, LeadToTheNewPageOfTheirTarget)
             (shown[k].page == 1 ? first : second) = static_cast<long>(k) + 1;
     ASSERT_EQ(leads.size(), shown.size());
     EXPECT_EQ(leads[static_cast<std::size_t>(first - 1)], (std::vector<long>{second, second, second}));
+}
+
+// Every way a link, a name, an outline item or the opening action may lead to
+// a page, read back from the output: each leads to a page that shows the input
+// page it led to, and each annotation belongs to the page that lists it.
+TEST_P(LinkDestinations, KeepEveryKindOfTarget)
+{
+    const writing_engine& engine = *GetParam().engine;
+    const auto& pages = engine.shown_pages ? engine.shown_pages : engine.pages;
+    if (!pages)
+        GTEST_SKIP() << "its pages show no input pages";
+    temp_dir dir;
+    std::string input = dir.file("linked.pdf");
+    write_file(input, linked_document());
+    if (!engine.for_classic_tables) {
+        // The same document with a cross-reference stream.
+        const std::string streamed = dir.file("streamed.pdf");
+        ASSERT_TRUE(qpdf_convert(input, streamed, "--object-streams=generate"));
+        input = streamed;
+    }
+    const std::vector<std::string> outputs = run_quietly(engine, input, dir);
+    ASSERT_FALSE(outputs.empty());
+    EXPECT_QPDF_OK(outputs.front());
+    std::vector<long> shown;
+    for (const expected_page& page : pages(3))
+        shown.push_back(page.source == page_source::input ? page.page : 0);
+    EXPECT_EQ(links_fault(read_destinations(input), read_destinations(outputs.front()), shown), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEngine, LinkDestinations, testing::ValuesIn(every_engine()),

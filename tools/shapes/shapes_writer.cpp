@@ -302,24 +302,20 @@ bool shapes_writer::write_pdf(output_run& run)
     }
     if (!open_output(shapes_suffix, run))
         return false;
-    if (fields.ignore_bookmarks) {
-        s.bmd.clear();
-        s.bmp.clear();
-    } else {
-        get_dests();
-        import_bm();
-    }
     progress().caption("Writing Objects");
     write_shape_objects();
-    page_form_copy rule;
+    // Outline items, named destinations and actions name the input pages,
+    // whose numbers the new pages take: they are copied as they stand.
+    overlay_copy rule;
     if (!copy_objects(rule)) {
         output.abandon();
         return false;
     }
-    // The outline's new page references are written: not held through the pages.
-    std::vector<std::string>().swap(s.new_pages);
     progress().caption("Adding Text Objects");
-    shape_objects();
+    if (!shape_objects()) {
+        output.abandon();
+        return false;
+    }
     return write_xref_table(trailer_root_ref(s.trailer_object));
 }
 
@@ -327,21 +323,16 @@ void shapes_writer::write_shape_objects()
 {
     auto& s = state;
     const long tree = ++s.last_obj;
-    s.new_pages.clear();
-    s.new_pages.reserve(s.pages.size());
-    long k = tree + 1;
     std::string kids;
-    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+    for (const std::string& page : s.pages) {
         if (!kids.empty())
             kids += ' ';
-        s.new_pages.push_back(integer_text(k) + " 0 R");
-        kids += s.new_pages.back();
-        k += 2;
+        kids += page;
     }
     output.put_object(tree, integer_text(tree) + " 0 obj" + cr + "<</Type /Pages /Count " +
                                 integer_text(static_cast<long>(s.pages.size())) + " /Kids [" + cr + kids + "]>>" +
                                 cr + "endobj");
-    sobj = k;
+    sobj = tree + 1 + 2 * static_cast<long>(s.pages.size());
 }
 
 std::string shapes_writer::new_root(long n)
@@ -435,7 +426,7 @@ std::string shapes_writer::content_tail(const shape_place& at, const std::string
     return text;
 }
 
-void shapes_writer::shape_objects()
+bool shapes_writer::shape_objects()
 {
     auto& s = state;
     const long count = static_cast<long>(s.pages.size());
@@ -456,19 +447,25 @@ void shapes_writer::shape_objects()
 
     for (long i = 0; i < count; ++i) {
         const auto u = static_cast<std::size_t>(i);
+        // The input page's form takes a fresh number; the new page takes the page's own.
+        const long form_number = next++;
+        const long page_number = integer_value(field(s.pages[u], 1));
+        const std::optional<std::string> form = newc_xobj(page_number, form_number);
+        if (!form)
+            return false;
+        output.put_numbered_object(form_number, *form);
         const new_page shown = start_new_page(u, tree);
         const page_box& box = shown.box;
         const shape_place at = place_shape(fields, box.width, box.height);
 
-        const std::string page = field(s.pages[u], 1);
-        std::string forms;
-        if (!page.empty() && number_value(page) != 0)
-            forms = "/P" + page + " " + page + " 0 R ";
-        output.put_numbered_object(next, integer_text(next) + " 0 obj" + cr + shown.head + " /Resources <</XObject <<" + forms +
-                                    ">>" + page_states + integer_text(next + 1) + " 0 R ]>>" + cr + "endobj");
-        ++next;
+        const std::string form_text = integer_text(form_number);
+        const long content_number = next++;
+        output.put_object(page_number, integer_text(page_number) + " " + field(s.pages[u], 2) + " obj" + cr +
+                                           shown.head + " /Resources <</XObject <</P" + form_text + " " + form_text +
+                                           " 0 R >>" + page_states + integer_text(content_number) + " 0 R ]>>" + cr +
+                                           "endobj");
 
-        const std::string form_draw = "/P" + page + " Do";
+        const std::string form_draw = "/P" + form_text + " Do";
         const bool selected = chosen[u];
         std::string content = !selected || !page_after ? form_draw + cr : std::string();
         content += std::string("/qiv gs") + cr;
@@ -480,10 +477,10 @@ void shapes_writer::shape_objects()
         }
         // Outside every save the shapes open, so it holds for the whole page.
         content.insert(0, shown.origin);
-        output.put_numbered_object(next, integer_text(next) + " 0 obj" + cr + "<</Length " +
-                                    integer_text(static_cast<long>(content.size())) + ">>" + cr + "stream" + cr +
-                                    "\n" + content + cr + "endstream" + cr + "endobj");
-        ++next;
+        output.put_numbered_object(content_number, integer_text(content_number) + " 0 obj" + cr + "<</Length " +
+                                                       integer_text(static_cast<long>(content.size())) + ">>" + cr +
+                                                       "stream" + cr + "\n" + content + cr + "endstream" + cr +
+                                                       "endobj");
     }
 
     if (shading) {
@@ -492,6 +489,7 @@ void shapes_writer::shape_objects()
         for (const auto& object : gradient.objects)
             output.put_object(n++, object);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

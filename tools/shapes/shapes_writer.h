@@ -1,8 +1,9 @@
 #pragma once
 // The shapes tool without its window: every input document is written beside
-// itself as "<name>_shapes.pdf", its pages turned into page forms under their
-// own numbers and drawn by a new page tree, whose pages add the shape on the
-// chosen pages. What the run shows goes through reader_progress (captions,
+// itself as "<name>_shapes.pdf", each page turned into a page form drawn by a
+// new page that takes the input page's number (so that whatever led to the
+// page leads to the new one), under a new page tree; the new pages add the
+// shape on the chosen pages. What the run shows goes through reader_progress (captions,
 // progress) and qv::show_message.
 #include <functional>
 #include <optional>
@@ -60,13 +61,17 @@ public:
 
     // Writes the output of the input in hand. False after a message when nothing was written.
     bool write_pdf(output_run& run);
-    // The new root page-tree object; sets last_obj, new_pages and sobj.
+    // The new root page-tree object, whose kids are the input pages' numbers;
+    // sets last_obj and sobj.
     void write_shape_objects();
     // The catalog pointing at the new page tree, without its structure tree
     // (and without its outlines when bookmarks are ignored).
     std::string new_root(long n) override;
-    // The new page objects with their content streams, then the gradient objects.
-    void shape_objects();
+    // Per input page its form (last_obj + 1 + 2i), its new page under the
+    // page's own number and the page's content stream (last_obj + 2 + 2i),
+    // then the gradient objects. False after a message when a page's drawing
+    // cannot be decoded.
+    bool shape_objects();
 
     // The copies of the shape (with their repeat steps) on one page.
     std::string shape_copies(const shape_place& at) const;

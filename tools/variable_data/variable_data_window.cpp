@@ -388,6 +388,7 @@ void variable_data_window::Event_Open()
     datacount = 0;
     filedata.clear();
     head.clear();
+    data_name.clear();
     fonts.assign(std::begin(font_list), std::end(font_list));
     font_name_->clear();
     for (const std::string& name : fonts)
@@ -1049,6 +1050,7 @@ void variable_data_window::data_button_Action()
     // The cleared file's records go too: a later Qty cannot run on them.
     filedata.clear();
     head.clear();
+    data_name.clear();
     datacount = 0;
 }
 
@@ -1091,6 +1093,7 @@ void variable_data_window::select_datafile()
     data_file file = data_file_records(*lines, heading);
     filedata = std::move(file.filedata);
     head = std::move(file.head);
+    data_name = name;
     datacount = static_cast<long>(filedata.size());
     if (datacount >= 1) {
         if (odd_even_[selected_pages]->isChecked())
@@ -1262,6 +1265,7 @@ variable_job variable_data_window::job() const
     j.first_page = first_page_->isChecked();
     j.head = head;
     j.filedata = filedata;
+    j.data_name = data_name;
     j.ignore_bookmarks = settings().ignore_bookmarks;
     j.open_when_done = settings().open_when_done;
     return j;

@@ -50,6 +50,7 @@ public:
     std::vector<std::string> fonts;
     std::vector<std::string> filedata;
     std::vector<std::string> head;
+    std::string data_name; // the data file's name
     long datacount = 0;
     // The metrics of the font chosen last in font_name.
     const font_metrics* metrics = nullptr;

@@ -33,6 +33,7 @@ struct variable_job {
     // one) and the records, one tab-separated line each, in file order.
     std::vector<std::string> head;
     std::vector<std::string> filedata;
+    std::string data_name; // the data file's name, for messages
 
     // The main menu's options.
     bool ignore_bookmarks = false; // drop the outline and named destinations

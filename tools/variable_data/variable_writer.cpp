@@ -40,26 +40,6 @@ bool read_whole_file(const std::string& path, std::string& bytes)
     return !in.bad();
 }
 
-// Pages become page forms, their content streams are left out; outline
-// destination holders point at the produced pages (in quantity mode they stay
-// as they are), links through new_object.
-class variable_copy final : public page_form_copy {
-public:
-    variable_copy(variable_writer& writer, bool quantity) : writer_(writer), quantity_(quantity) {}
-    std::optional<std::string> object(pdf_writer& w, long n) override
-    {
-        if (w.is_content_stream(n))
-            return std::string();
-        if (w.destination_holder_position(n) >= 0)
-            return quantity_ ? w.get_object(n) : w.new_bm(n);
-        return writer_.new_object(n);
-    }
-
-private:
-    variable_writer& writer_;
-    bool quantity_;
-};
-
 // The lengths and sizes a row's kind reads, named by row and column heading.
 // A blank place centres; the other cells read a blank as 0.
 std::vector<typed_value> typed_cells(const variable_row& row, long index)
@@ -114,14 +94,15 @@ bool variable_writer::prepare(const variable_job& job)
         return false;
     }
     // Outside text has bounds, whichever way it came into the job.
+    const std::string data_file = job.data_name.empty() ? std::string("The data file") : job.data_name;
     if (job.filedata.size() > most_records) {
-        show_message("The data file has more than 10,000,000 records.");
+        show_message(data_file + " has more than 10,000,000 records.");
         return false;
     }
     for (std::size_t i = 0; i < job.filedata.size(); ++i) {
         if (holds_oversized_field(job.filedata[i])) {
-            show_message("Record " + integer_text(static_cast<long>(i) + 1) +
-                         " of the data file holds a field longer than 64 KB.");
+            show_message(data_file + " record " + integer_text(static_cast<long>(i) + 1) +
+                         " holds a field longer than 64 KB.");
             return false;
         }
     }
@@ -164,26 +145,38 @@ bool variable_writer::write_pdf(output_run& run)
         show_message("Cannot make so many pages from " + file_name_of(s.pdf_in) + ".");
         return false;
     }
-    // Pages that cannot be read would be lost; fonts, pictures and the produced pages need numbers.
-    if (const std::string refusal = output_refusal(4 * plan_.count + 100000, "the variable data"); !refusal.empty()) {
+    // In quantity mode the pages after the first carry copies of the
+    // template's annotations: each page its own, naming it as its /P.
+    annotations_.clear();
+    if (plan_.quantity && static_cast<std::size_t>(plan_.template_page) < s.pages.size())
+        annotations_ = annotation_copies(
+            dict_value(get_object(integer_value(s.pages[static_cast<std::size_t>(plan_.template_page)])), "Annots"));
+    // Pages that cannot be read would be lost; fonts, pictures, the produced
+    // pages and their annotations need numbers.
+    const long long wanted = (4 + static_cast<long long>(annotations_.size())) * plan_.count + 100000;
+    if (const std::string refusal =
+            output_refusal(static_cast<long>(std::min<long long>(wanted, 2147483647LL)), "the variable data");
+        !refusal.empty()) {
         show_message(refusal);
         return false;
     }
     if (!open_output(variable_suffix, run))
         return false;
-    if (!job_.ignore_bookmarks) {
-        get_dests();
-        import_bm();
-    }
     ++s.last_obj;
     write_opacity_states();
     write_gradient_objects();
     progress().caption("Writing Barcode Objects");
     write_barcode_objects();
     progress().caption("Adding Barcode Objects");
-    multi_barcode_objects();
+    if (!multi_barcode_objects()) {
+        output.abandon();
+        return false;
+    }
 
-    variable_copy rule(*this, plan_.quantity);
+    // Outline items, named destinations and actions name the input pages,
+    // whose numbers their first produced pages take: they are copied as they
+    // stand. An input page no produced page shows is left out.
+    overlay_copy rule;
     if (!copy_objects(rule)) {
         output.abandon();
         return false;
@@ -256,10 +249,10 @@ void variable_writer::write_barcode_objects()
         shared_resources_ += "/GST" + integer_text(static_cast<long>(i)) + " " + integer_text(opacity_object[i]) + " 0 R ";
 }
 
-std::string variable_writer::page_object(long number, long content, const std::string& head, const std::string& form,
+std::string variable_writer::page_object(long content, const std::string& head, const std::string& form,
                                          const std::vector<long>& pictures) const
 {
-    std::string text = object_head(number) + head + " /Resources <</XObject <<";
+    std::string text = head + " /Resources <</XObject <<";
     text += "/P" + form + " " + form + " 0 R ";
     for (const long picture : pictures)
         text += "/Im" + integer_text(picture) + " " + integer_text(picture) + " 0 R ";
@@ -269,10 +262,60 @@ std::string variable_writer::page_object(long number, long content, const std::s
     return text;
 }
 
-void variable_writer::multi_barcode_objects()
+std::vector<variable_writer::annotation_copy> variable_writer::annotation_copies(const std::string& annots)
+{
+    std::vector<annotation_copy> copies;
+    std::string list = annots;
+    if (const auto holder = single_reference(list))
+        list = object_body(get_object(holder->number));
+    if (list.empty() || list.front() != '[')
+        return copies;
+    std::vector<long> listed;
+    pdf_lexer lexer(list, 1);
+    while (true) {
+        const pdf_span value = next_value(lexer);
+        if (value.empty())
+            break;
+        const std::string item = list.substr(value.begin, value.end - value.begin);
+        const auto annotation = single_reference(item);
+        listed.push_back(annotation ? annotation->number : 0);
+        copies.push_back({!annotation, {item}, {}});
+    }
+    for (std::size_t k = 0; k < copies.size(); ++k) {
+        if (copies[k].in_place)
+            continue; // a dictionary in the array: every page's array holds its own
+        const std::string body = dict_set_value(object_body(get_object(listed[k])), "P", " 0 0 R");
+        // Where the copy names its page, and the other annotations of the page
+        // it names (a popup and its markup): each copy names the other's copy.
+        std::vector<std::pair<pdf_span, long>> places;
+        if (const auto page = find_own_dict_entry(body, "P"))
+            places.push_back({page->value, -1});
+        std::vector<pdf_span> where;
+        const std::vector<pdf_reference> references = references_in(body, &where);
+        for (std::size_t r = 0; r < references.size(); ++r) {
+            const auto other = std::find(listed.begin(), listed.end(), references[r].number);
+            if (other != listed.end())
+                places.push_back({where[r], static_cast<long>(other - listed.begin())});
+        }
+        std::sort(places.begin(), places.end(), [](const auto& x, const auto& y) { return x.first.begin < y.first.begin; });
+        annotation_copy& copy = copies[k];
+        copy.pieces.clear();
+        std::size_t from = 0;
+        for (const auto& [span, slot] : places) {
+            copy.pieces.push_back(body.substr(from, span.begin - from));
+            copy.places.push_back(slot);
+            from = span.end;
+        }
+        copy.pieces.push_back(body.substr(from));
+    }
+    return copies;
+}
+
+bool variable_writer::multi_barcode_objects()
 {
     auto& s = state;
     page_nos.clear();
+    kept_pages_.clear();
     ++s.last_obj; // the page tree takes pg_obj_no
 
     if (plan_.not_enough_data)
@@ -280,14 +323,17 @@ void variable_writer::multi_barcode_objects()
     if (plan_.excess_data)
         show_message("Warning : Excess data will be ignored.");
 
-    // Pages are planned as they are written, and each page's two objects are
+    const long copies = static_cast<long>(annotations_.size());
+
+    // Pages are planned as they are written, and each page's objects are
     // indexed by number alone: the memory of a run stays flat in its pages.
     const long pages = plan_.count;
     progress().progress_value(0, false);
     progress().progress_maximum(pages - 1);
     pictures_.clear();
     reports_.assign(rows_.size(), row_report{});
-    output.start_numbered(s.last_obj, 2 * static_cast<std::size_t>(pages) + 16);
+    output.start_numbered(s.last_obj, static_cast<std::size_t>(2 + copies) * static_cast<std::size_t>(pages) + 16);
+    std::vector<long> forms(s.pages.size(), 0);
     std::string content;
     std::vector<long> page_pictures;
     page_walk walk(job_, plan_);
@@ -296,11 +342,51 @@ void variable_writer::multi_barcode_objects()
         if (i % 50 == 0)
             progress().progress_value(i, true);
         const std::size_t t = static_cast<std::size_t>(page.template_page);
-        const long form_number = integer_value(s.pages[t]);
-        const std::string form = integer_text(form_number);
-        const new_page shown = start_new_page(t, pg_obj_no);
+        new_page shown = start_new_page(t, pg_obj_no);
         const page_box& box = shown.box;
-        const long page_number = s.last_obj++;
+        // The first page that shows an input page takes its number and writes
+        // its form under a fresh one; later pages draw the same form.
+        long page_number = 0;
+        std::string page_head;
+        if (forms[t] == 0) {
+            forms[t] = s.last_obj++;
+            const std::optional<std::string> form = newc_xobj(integer_value(s.pages[t]), forms[t]);
+            if (!form)
+                return false;
+            output.put_numbered_object(forms[t], *form);
+            page_number = integer_value(s.pages[t]);
+            page_head = integer_text(page_number) + " " + field(s.pages[t], 2) + " obj" + cr;
+            kept_pages_.push_back(s.pages[t]);
+        } else {
+            page_number = s.last_obj++;
+            page_head = object_head(page_number);
+            if (copies > 0) {
+                // One number a listed annotation, those written in place included.
+                const long first_copy = s.last_obj;
+                s.last_obj += copies;
+                std::string annots = "[";
+                for (long k = 0; k < copies; ++k) {
+                    const annotation_copy& copy = annotations_[static_cast<std::size_t>(k)];
+                    if (copy.in_place) {
+                        annots += copy.pieces.front() + " ";
+                        continue;
+                    }
+                    const long number = first_copy + k;
+                    std::string text = object_head(number) + copy.pieces.front();
+                    for (std::size_t p = 0; p < copy.places.size(); ++p) {
+                        const long slot = copy.places[p];
+                        text += integer_text(slot < 0 ? page_number : first_copy + slot) + " 0 R";
+                        text += copy.pieces[p + 1];
+                    }
+                    output.put_numbered_object(number, text + cr + "endobj");
+                    annots += integer_text(number) + " 0 R ";
+                }
+                annots += "]";
+                shown.head = new_page_head(box, annots, pg_obj_no);
+            }
+            page_nos.add(page_number);
+        }
+        const std::string form = integer_text(forms[t]);
 
         content = shown.origin;
         content += "/P" + form + " Do";
@@ -320,40 +406,37 @@ void variable_writer::multi_barcode_objects()
             }
         }
 
-        const long content_number = s.last_obj;
+        const long content_number = s.last_obj++;
         output.put_numbered_object(content_number, object_head(content_number) + "<</Length " +
                                                        integer_text(static_cast<long>(content.size())) + " >>" + cr +
                                                        "stream\r\n" + content + cr + "endstream" + cr + "endobj");
-        output.put_numbered_object(page_number,
-                                   page_object(page_number, content_number, shown.head, form, page_pictures));
-        page_nos.add(page_number);
-        ++s.last_obj;
+        output.put_numbered_object(page_number, page_head + page_object(content_number, shown.head, form, page_pictures));
     }
 
-    // Outline and link destinations name input pages by their position; only
-    // the first of the produced pages can stand for them.
-    s.new_pages.clear();
-    page_nos.for_each([&](long n) {
-        if (s.new_pages.size() < s.pages.size())
-            s.new_pages.push_back(integer_text(n) + " 0 R");
-    });
+    // The kids: the pages that took their input pages' numbers come first
+    // (every page in order, or the first page of quantity mode), then the
+    // pages of numbers of their own.
     output.put_object_in_pieces(pg_obj_no, [&](const std::function<void(const std::string&)>& write) {
         write(object_head(pg_obj_no) + "<</Type /Pages /Count " + integer_text(plan_.count) + " /Kids [" + cr);
         std::string kids;
         bool first = true;
-        page_nos.for_each([&](long n) {
+        const auto add = [&](const std::string& reference) {
             if (!first)
                 kids += ' ';
             first = false;
-            kids += integer_text(n) + " 0 R";
+            kids += reference;
             if (kids.size() >= 1 << 16) {
                 write(kids);
                 kids.clear();
             }
-        });
+        };
+        for (const std::string& kept : kept_pages_)
+            add(kept);
+        page_nos.for_each([&](long n) { add(integer_text(n) + " 0 R"); });
         write(kids + "]>>" + cr + "endobj");
     });
     report_counts();
+    return true;
 }
 
 void variable_writer::report(const row_settings& row, const std::string& message)
@@ -383,12 +466,11 @@ void variable_writer::report_counts()
 void variable_writer::write_text_row(std::string& content, const row_settings& row, const page_context& page)
 {
     row_draw_state draw = prepare_row_state(row, page);
-    std::string unshown;
-    for (const std::string& line : draw.text_lines) {
-        const std::string missing = unshowable_characters(line);
-        if (!missing.empty())
-            unshown += (unshown.empty() ? "" : ", ") + missing;
-    }
+    // Each character named once for the row, whichever of its lines hold it.
+    std::string text;
+    for (const std::string& line : draw.text_lines)
+        text += line;
+    const std::string unshown = unshowable_characters(text);
     // The text is still written, with "?" where a character cannot be shown.
     if (!unshown.empty())
         report(row, "Row " + integer_text(row.index + 1) + ": the font cannot show " + unshown +
@@ -483,6 +565,10 @@ variable_writer::picture variable_writer::embed_picture(const std::string& name)
     // with: a file cut short, or one too large to decode, would go into every
     // page unreadable.
     const picture_check check = check_picture(*path);
+    if (check.too_large) {
+        pic.message = too_large_picture_message(name, check.size);
+        return pic;
+    }
     if (!check.readable) {
         pic.message = name + " cannot be read as a picture.";
         return pic;
@@ -512,8 +598,6 @@ std::string variable_writer::new_root(long n)
         catalog = dict_remove_key(catalog, "Outlines");
     return dict_remove_key(catalog, "StructTreeRoot");
 }
-
-std::string variable_writer::new_object(long n) { return with_new_destinations(n); }
 
 void variable_writer::write_gradient_objects()
 {

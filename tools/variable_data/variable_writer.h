@@ -6,9 +6,11 @@
 //
 // An output holds, in this order: one opacity state per row, the shadings of
 // gradient text rows, the fonts the rows name, two one-byte streams "q" and
-// "Q", the produced pages and their page tree, then the input's objects under
-// their own numbers (pages as page forms, outline and link destinations
-// pointed at the produced pages).
+// "Q", the produced pages with the page forms they draw and their page tree,
+// then the input's objects under their own numbers. The first page produced
+// from an input page takes that page's number (its form a fresh one), so
+// whatever led to the input page leads to it; an input page that no page
+// shows is left out.
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -37,9 +39,6 @@ public:
     // The catalog pointing at the new page tree, without /StructTreeRoot, and
     // without /Outlines when the outline is not carried over.
     std::string new_root(long n) override;
-    // An input object as it is copied: a link's destination (its /Dest, or
-    // the explicit destination of its GoTo action) names the produced page.
-    virtual std::string new_object(long n);
 
     // The numbers one step hands to the next, for the output in hand.
     std::vector<long> opacity_object; // per row: its opacity state
@@ -48,23 +47,28 @@ public:
     long font_obj = 0;                // the first font's dictionary
     long icc_object = 0;              // the pictures' colour space
     long pg_obj_no = 0;               // the new page tree
-    // The produced pages, in order: kept as runs of numbers two apart (a
-    // page and its content), a few bytes for any number of pages.
+    // The produced pages of numbers of their own, in order: kept as runs of
+    // numbers an equal step apart (a page, its content and its annotations),
+    // a few bytes for any number of pages.
     class page_numbers {
     public:
         void clear() { runs_.clear(); }
         void add(long n)
         {
-            if (!runs_.empty() && runs_.back().first + 2 * runs_.back().count == n)
+            if (!runs_.empty() && runs_.back().count == 1 && n > runs_.back().first) {
+                runs_.back().step = n - runs_.back().first;
                 ++runs_.back().count;
-            else
-                runs_.push_back({n, 1});
+            } else if (!runs_.empty() && runs_.back().first + runs_.back().step * runs_.back().count == n) {
+                ++runs_.back().count;
+            } else {
+                runs_.push_back({n, 1, 1});
+            }
         }
         template <typename F> void for_each(F&& f) const
         {
             for (const run& r : runs_)
                 for (long k = 0; k < r.count; ++k)
-                    f(r.first + 2 * k);
+                    f(r.first + r.step * k);
         }
         long size() const
         {
@@ -78,6 +82,7 @@ public:
         struct run {
             long first;
             long count;
+            long step;
         };
         std::vector<run> runs_;
     };
@@ -87,9 +92,22 @@ private:
     void write_opacity_states();
     void write_gradient_objects();
     void write_barcode_objects();
-    void multi_barcode_objects();
-    std::string page_object(long number, long content, const std::string& head, const std::string& form,
+    // The produced pages, the forms they draw and the page tree. False after
+    // a message when an input page's drawing cannot be decoded.
+    bool multi_barcode_objects();
+    // A page object's text after its header.
+    std::string page_object(long content, const std::string& head, const std::string& form,
                             const std::vector<long>& pictures) const;
+    // An annotation of a template page as each later page copies it: the
+    // text between the places that name its page (-1) or another annotation
+    // of the page (its position in the page's list); an annotation written in
+    // place in the list stays as it is there.
+    struct annotation_copy {
+        bool in_place = false;
+        std::vector<std::string> pieces;
+        std::vector<long> places;
+    };
+    std::vector<annotation_copy> annotation_copies(const std::string& annots);
     // The rows' parts on one page; each appends to the page's content.
     void write_text_row(std::string& content, const row_settings& row, const page_context& page);
     void write_barcode_row(std::string& content, const row_settings& row, const page_context& page);
@@ -104,6 +122,8 @@ private:
 
     variable_job job_;
     std::vector<row_settings> rows_;
+    std::vector<std::string> kept_pages_; // the produced pages that took an input page's number, in order
+    std::vector<annotation_copy> annotations_; // the template's, in quantity mode
     page_plan plan_;
     std::string shared_resources_; // the /Shading, /Font and /ExtGState entries every page lists
 

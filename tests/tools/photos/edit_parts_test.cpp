@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "pdf/settings.h"
+#include "support/jpeg_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
 #include "tools/photos/colour_tables.h"
@@ -198,29 +199,36 @@ TEST(PhotoEditParts, TheWalkPassesFilesThatDoNotLoadAndEndsInPlace)
     qvtest::temp_dir dir;
     qvtest::recording_dialogs rec;
     photo_walk walk;
-    for (const char* name : {"a.png", "b.png", "c.png"})
+    for (const char* name : {"a.png", "b.png", "b2.jpg", "c.png"})
         walk.photos.push_back(dir.file(name));
     QImage picture(8, 6, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(QString::fromStdString(walk.photos[0])));
-    ASSERT_TRUE(picture.save(QString::fromStdString(walk.photos[2])));
+    ASSERT_TRUE(picture.save(QString::fromStdString(walk.photos[3])));
     qvtest::write_file(walk.photos[1], "no picture");
+    // A header that says 16000 x 16000 pixels: judged by it, never decoded.
+    std::string huge = qvtest::make_jpeg({});
+    const std::size_t frame = huge.find("\xFF\xC0");
+    huge[frame + 5] = huge[frame + 7] = static_cast<char>(16000 >> 8);
+    huge[frame + 6] = huge[frame + 8] = static_cast<char>(16000 & 0xFF);
+    qvtest::write_file(walk.photos[2], huge);
 
     ASSERT_TRUE(show_photo(walk, walk.photos[0], show_form::home_folder));
-    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.png", "b.png", "b2.jpg", "c.png"}));
     EXPECT_EQ(next_photo(walk), walk_step::shown);
-    EXPECT_EQ(walk.photonumber, 2);
+    EXPECT_EQ(walk.photonumber, 3);
     EXPECT_EQ(walk.photoname, "c.png");
     EXPECT_EQ(walk.photo.size(), QSize(8, 6));
-    EXPECT_EQ(rec.messages, std::vector<std::string>{"b.png cannot be read as a picture."});
-    EXPECT_TRUE(walk.backups.holds_backup(walk.photos[2])); // advancing makes the backup
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"b.png cannot be read as a picture.",
+                                                      "b2.jpg is too large a picture (16000 x 16000 pixels)."}));
+    EXPECT_TRUE(walk.backups.holds_backup(walk.photos[3])); // advancing makes the backup
 
     EXPECT_EQ(next_photo(walk), walk_step::ended);
-    EXPECT_EQ(walk.photonumber, 2);
+    EXPECT_EQ(walk.photonumber, 3);
     EXPECT_EQ(walk.photoname, "c.png");
     EXPECT_EQ(rec.messages.back(), "Job completed.");
-    walk.backups.put_backup_back(walk.photos[2]);
-    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    walk.backups.put_backup_back(walk.photos[3]);
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.png", "b.png", "b2.jpg", "c.png"}));
 }
 
 } // namespace

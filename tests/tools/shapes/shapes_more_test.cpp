@@ -223,7 +223,7 @@ TEST_F(ShapesMoreRun, ClipMaskCircleClosesItsSaveAfterThePage)
     const written out = write_shapes(one, f);
     ASSERT_TRUE(out.ok);
     const std::string content = qvtest::plain_streams(out.bytes).front();
-    EXPECT_EQ(content.substr(content.rfind(" c\r") + 3), "\rW n\r1 0 0 1 -300 -400 cm\r/qivn gs /P3 Do\rQ\r");
+    EXPECT_EQ(content.substr(content.rfind(" c\r") + 3), "\rW n\r1 0 0 1 -300 -400 cm\r/qivn gs /P7 Do\rQ\r");
     EXPECT_TRUE(qvtest::content_grammar_ok(content));
 }
 

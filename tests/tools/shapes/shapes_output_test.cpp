@@ -49,16 +49,19 @@ TEST_F(ShapesOutput, TheNumbersAndTableOfTheExample)
     const written out = write_shapes(input, f);
     ASSERT_TRUE(out.ok);
 
-    // The new page tree comes first, right after the 9-byte header.
-    const std::string tree = "24 0 obj\r<</Type /Pages /Count 3 /Kids [\r25 0 R 27 0 R 29 0 R]>>\rendobj\r";
+    // The new page tree comes first, right after the 9-byte header; its kids
+    // are the input pages' numbers, which the new pages take.
+    const std::string tree = "24 0 obj\r<</Type /Pages /Count 3 /Kids [\r3 0 R 7 0 R 11 0 R]>>\rendobj\r";
     EXPECT_EQ(out.bytes.substr(9, tree.size()), tree);
-    for (long page : {25, 27, 29}) {
-        const std::string object = qvtest::written_object(out.bytes, page);
-        EXPECT_EQ(qv::dict_value(object, "Parent"), "24 0 R") << page;
-        EXPECT_NE(object.find("/Contents [" + std::to_string(page + 1) + " 0 R ]>>"), std::string::npos) << object;
+    const long pages[] = {3, 7, 11};
+    for (long i = 0; i < 3; ++i) {
+        const std::string object = qvtest::written_object(out.bytes, pages[i]);
+        EXPECT_EQ(qv::dict_value(object, "Type"), "/Page") << pages[i];
+        EXPECT_EQ(qv::dict_value(object, "Parent"), "24 0 R") << pages[i];
+        EXPECT_NE(object.find("/Contents [" + std::to_string(26 + 2 * i) + " 0 R ]>>"), std::string::npos) << object;
     }
-    // The input pages are forms under their own numbers; their content streams are gone.
-    for (long form : {3, 7, 11})
+    // The input pages' drawings are forms under fresh numbers; their content streams are gone.
+    for (long form : {25, 27, 29})
         EXPECT_EQ(qv::dict_value(qvtest::written_object(out.bytes, form), "Subtype"), "/Form") << form;
     for (long stream : {4, 8, 12})
         EXPECT_EQ(qvtest::written_object(out.bytes, stream), "") << stream;
@@ -69,10 +72,10 @@ TEST_F(ShapesOutput, TheNumbersAndTableOfTheExample)
         EXPECT_EQ(out.bytes.substr(table + 10 + 20 * n, 20), "0000000000 00000 f \r") << n;
     EXPECT_NE(out.bytes.find("trailer\r<</Size 31 /Root 1 0 R>>\r"), std::string::npos);
     EXPECT_EQ(out.bytes.find("/Shading"), std::string::npos);
-    // An empty page list chooses no page: each stream is the form and the state, 16 bytes for /P11.
+    // An empty page list chooses no page: each stream is the form and the state, 16 bytes for /P29.
     EXPECT_EQ(qvtest::written_object(out.bytes, 30),
-              "30 0 obj\r<</Length 16>>\rstream\r\n/P11 Do\r/qiv gs\r\rendstream\rendobj");
-    EXPECT_EQ(page_content(out, 1), "/P3 Do\r/qiv gs\r");
+              "30 0 obj\r<</Length 16>>\rstream\r\n/P29 Do\r/qiv gs\r\rendstream\rendobj");
+    EXPECT_EQ(page_content(out, 1), "/P25 Do\r/qiv gs\r");
 
     const std::string catalog = qvtest::written_object(out.bytes, 1);
     EXPECT_EQ(qv::dict_value(catalog, "Pages"), "24 0 R");
@@ -94,8 +97,8 @@ TEST_F(ShapesOutput, PageObjectWithStatesAndShading)
     f.linear = true;
     const written out = write_shapes(input, f);
     ASSERT_TRUE(out.ok);
-    EXPECT_EQ(qvtest::written_object(out.bytes, 27),
-              "27 0 obj\r<</Type /Page /Parent 24 0 R /MediaBox [0 0 400.000 600.000] /Resources <</XObject <</P7 7 0 R "
+    EXPECT_EQ(qvtest::written_object(out.bytes, 7),
+              "7 0 obj\r<</Type /Page /Parent 24 0 R /MediaBox [0 0 400.000 600.000] /Resources <</XObject <</P27 27 0 R "
               ">>/Shading<</Shqiv 31 0 R>>/ExtGState <</qivn <</CA 1.00 /ca 1.00>> /qiv <</CA 1.00 /ca 0.50>>>>>> "
               "/Contents [28 0 R ]>>\rendobj");
     // The shading and its functions follow the last page.
@@ -140,8 +143,8 @@ TEST_F(ShapesOutput, CatalogAndOutlinesWithAndWithoutBookmarks)
         const std::string catalog = qvtest::written_object(out.bytes, 1);
         EXPECT_EQ(qv::dict_value(catalog, "StructTreeRoot"), "") << ignore;
         EXPECT_EQ(qv::dict_value(catalog, "Outlines"), ignore ? "" : "15 0 R");
-        // The item keeps leading to page 2 (new page 27) unless the outline is dropped.
-        EXPECT_EQ(qv::dict_value(qvtest::written_object(out.bytes, 16), "Dest"), ignore ? "[7 0 R /Fit]" : "[27 0 R /Fit]");
+        // The item is copied as it stands: it leads to page 2, whose number the new page took.
+        EXPECT_EQ(qv::dict_value(qvtest::written_object(out.bytes, 16), "Dest"), "[7 0 R /Fit]");
         EXPECT_EQ(qvtest::outline_targets(out.path).size(), ignore ? 0u : 2u);
         if (!ignore) {
             EXPECT_NE(qvtest::outline_targets(out.path).front().find("2"), std::string::npos);
@@ -304,7 +307,7 @@ TEST_P(ShapesOutput, HeadCopiesAndTail)
 }
 
 const content_case content_cases[] = {
-    {"a filled box", [](shape_settings&) {}, "/P3 Do\r/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re  f\r"},
+    {"a filled box", [](shape_settings&) {}, "/P7 Do\r/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re  f\r"},
     {"a line stroked open, dashed", [](shape_settings& f) {
          f.lbc = qv::shapes::line_kind;
          f.p_x2 = "105.8333";
@@ -314,30 +317,30 @@ const content_case content_cases[] = {
          f.p_t = "0.25";
          f.dash = true;
      },
-     "/P3 Do\r/qiv gs\r0.25 w [2 2] 0 d 0 0 0 1 K \r200 300 m 300 300 l S\r"},
+     "/P7 Do\r/qiv gs\r0.25 w [2 2] 0 d 0 0 0 1 K \r200 300 m 300 300 l S\r"},
     {"no colour: unpainted, no width", [](shape_settings& f) {
          f.fill_col = "none";
          f.p_t = "";
      },
-     "/P3 Do\r/qiv gs\r\r150 275 100 50 re  n\r"},
+     "/P7 Do\r/qiv gs\r\r150 275 100 50 re  n\r"},
     {"a width that is no plain number", [](shape_settings& f) { f.p_t = "1.5pt"; },
-     "/P3 Do\r/qiv gs\r1.5 w 0 0 0 1 k \r150 275 100 50 re  f\r"},
+     "/P7 Do\r/qiv gs\r1.5 w 0 0 0 1 k \r150 275 100 50 re  f\r"},
     {"a negative width", [](shape_settings& f) { f.p_t = "-2"; },
-     "/P3 Do\r/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re  f\r"},
+     "/P7 Do\r/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re  f\r"},
     {"back ground draws the page after the shape", [](shape_settings& f) { f.back_ground = true; },
-     "/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re  f\r/qivn gs /P3 Do\r"},
+     "/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re  f\r/qivn gs /P7 Do\r"},
     {"clip mask: the open path clips the page", [](shape_settings& f) { f.clip = true; },
-     "/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re W n\r/qivn gs /P3 Do\r"},
+     "/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re W n\r/qivn gs /P7 Do\r"},
     {"clip mask is one copy whatever the count", [](shape_settings& f) {
          f.clip = true;
          f.r_n = "2";
      },
-     "/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re W n\r/qivn gs /P3 Do\r"},
+     "/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re W n\r/qivn gs /P7 Do\r"},
     {"two repeats ten millimetres apart", [](shape_settings& f) {
          f.r_n = "2";
          f.r_x = "10";
      },
-     "q \r/P3 Do\r/qiv gs\r0 w 0 0 0 1 k \r"
+     "q \r/P7 Do\r/qiv gs\r0 w 0 0 0 1 k \r"
      "150 275 100 50 re  f\r1 0 0 1 28.35 0 cm\r150 275 100 50 re  f\r1 0 0 1 28.35 0 cm\r"
      "150 275 100 50 re  f\r1 0 0 1 28.35 0 cm\r\rQ\r"},
     {"repeats under back ground", [](shape_settings& f) {
@@ -345,9 +348,9 @@ const content_case content_cases[] = {
          f.back_ground = true;
      },
      "q \r/qiv gs\r0 w 0 0 0 1 k \r150 275 100 50 re  f\r1 0 0 1 0 0 cm\r150 275 100 50 re  f\r1 0 0 1 0 0 cm\r"
-     "\rQ\r/qivn gs /P3 Do\r"},
+     "\rQ\r/qivn gs /P7 Do\r"},
     {"a negative count draws no copy", [](shape_settings& f) { f.r_n = "-1"; },
-     "/P3 Do\r/qiv gs\r0 w 0 0 0 1 k \r"},
+     "/P7 Do\r/qiv gs\r0 w 0 0 0 1 k \r"},
 };
 INSTANTIATE_TEST_SUITE_P(Modes, ShapesOutput, testing::ValuesIn(content_cases));
 } // namespace content

@@ -108,6 +108,11 @@ TEST_F(OverlaysKeep, TextTheFontCannotShowIsWrittenAndReported)
          at = text.output.find("Erd?s ?ód?", at + 1))
         ++written;
     EXPECT_EQ(written, 3u) << text.output;
+
+    // A row of two lines names each character once.
+    job.rows = {text_row("Łódź|źŁ", "20", "20")};
+    EXPECT_EQ(run(job, in).front(),
+              "Row 1: the font cannot show \"Ł\", \"ź\"; the text is written with \"?\" in their place.");
 }
 
 // A row that fails on a page: its message names the value, its row is left out, the file is written.
@@ -165,10 +170,11 @@ TEST_F(OverlaysKeep, AFieldOfMoreThan64KBIsRefusedBeforeAnythingIsWritten)
     job.rows = {text_row("[Name]", "20", "20")};
     job.head = {"Name", "Code"};
     job.filedata = {"Ann\t1", std::string(100 * 1024, 'x') + "\t2"};
+    job.data_name = "names.txt";
     job.odd_even = page_choice::selected;
     job.pg_no = "1";
     job.pg_qty = "2";
-    EXPECT_EQ(run(job, in), strings{"Record 2 of the data file holds a field longer than 64 KB."});
+    EXPECT_EQ(run(job, in), strings{"names.txt record 2 holds a field longer than 64 KB."});
     EXPECT_EQ(qvtest::folder_names(dir.path()), strings{"in.pdf"});
 }
 
@@ -196,7 +202,10 @@ TEST_F(OverlaysKeep, APictureCutShortOrTooLargeIsNotEmbedded)
         job.odd_even = page_choice::selected;
         job.pg_no = "1";
         job.pg_qty = "3";
-        EXPECT_EQ(run(job, in), (strings{std::string(name) + " cannot be read as a picture.",
+        const std::string refusal = name == std::string("cut.jpg")
+                                        ? " cannot be read as a picture."
+                                        : " is too large a picture (60000 x 60000 pixels).";
+        EXPECT_EQ(run(job, in), (strings{std::string(name) + refusal,
                                          "2 more pages of row 1 were written without it.",
                                          "in_variable.pdf file created."}));
         const std::string out = output_of(in);

@@ -280,7 +280,10 @@ TEST_F(VariablePictureRows, PlacementBytesCornersTurnAndOutline)
     EXPECT_NE(pdf.find("/GST0 gs\rq /Perceptual ri 1 0 0 1 28.35 28.35 cm q 85.04 0 0 56.69 0 0 cm /Im" + number +
                        " Do Q\rQ\r"),
               std::string::npos);
-    EXPECT_NE(pdf.find("/XObject <</P3 3 0 R /Im" + number + " " + number + " 0 R >>"), std::string::npos);
+    // Beside the page's form, which takes a fresh number.
+    const std::size_t listed = pdf.find(" 0 R /Im" + number + " " + number + " 0 R >>");
+    ASSERT_NE(listed, std::string::npos);
+    EXPECT_EQ(pdf.substr(pdf.rfind("/XObject <</P", listed), 13), "/XObject <</P");
 
     // Round corners stay white, the middle is the picture; an outline strokes them.
     const auto grey_at = [](const qvtest::gray_image& page, double x_mm, double y_mm) {

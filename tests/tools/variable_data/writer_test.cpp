@@ -12,6 +12,7 @@
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
 #include "pdf/winansi.h"
+#include "support/destinations.h"
 #include "support/output_frame.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
@@ -254,15 +255,16 @@ TEST_F(VariableWriter, EveryKindOfInputKeepsItsPages)
         EXPECT_EQ(bytes.find(" 600 80 200 re f"), std::string::npos) << "an input content stream was copied";
     }
 
-    // Outline items, a named destination and both links name the produced pages.
+    // The produced pages take the input pages' numbers: outline items, a
+    // named destination and both links lead where they led, copied as they stand.
     const std::string out = output_of(outlined);
     EXPECT_EQ(qvtest::outline_targets(out), qvtest::outline_targets(outlined));
     const std::string bytes = qvtest::read_file(out);
     const std::string tree = vdtest::output_object(bytes, integer_value(field(dict_value(vdtest::output_object(bytes, 1), "Pages"), 1)));
-    const std::vector<std::string> kids = fields(without_chars(dict_value(tree, "Kids"), "[]"));
-    ASSERT_EQ(kids.size(), 9u);
-    EXPECT_NE(vdtest::output_object(bytes, 20).find("/Dest[" + kids[6] + " 0 R /XYZ 0 842 0]"), std::string::npos);
-    EXPECT_NE(vdtest::output_object(bytes, 21).find("/D[" + kids[3] + " 0 R /Fit]"), std::string::npos);
+    EXPECT_EQ(dict_value(tree, "Kids"), "[ 3 0 R 5 0 R 7 0 R]");
+    EXPECT_EQ(vdtest::output_object(bytes, 20), vdtest::output_object(qvtest::read_file(outlined), 20));
+    EXPECT_EQ(vdtest::output_object(bytes, 21), vdtest::output_object(qvtest::read_file(outlined), 21));
+    EXPECT_EQ(qvtest::links_fault(qvtest::read_destinations(outlined), qvtest::read_destinations(out), {1, 2, 3}), "");
     EXPECT_NE(vdtest::output_object(bytes, 1).find("/Outlines"), std::string::npos);
 
     // In quantity mode, and when bookmarks are ignored, the outline goes.
@@ -312,20 +314,22 @@ TEST_F(VariableWriter, OpacityStatesFontsAndStreamsByNumber)
     EXPECT_EQ(vdtest::output_object(bytes, 50), "50 0 obj\r<</Length 1>>\rstream\r\nq\rendstream\rendobj");
     EXPECT_EQ(vdtest::output_object(bytes, 51), "51 0 obj\r<</Length 1>>\rstream\r\nQ\rendstream\rendobj");
     EXPECT_NE(vdtest::output_object(bytes, 1).find("/Pages 52 0 R"), std::string::npos);
-    const std::string page = vdtest::output_object(bytes, 53);
-    EXPECT_EQ(page, "53 0 obj\r<</Type /Page /Parent 52 0 R /MediaBox [0 0 595.000 842.000] /Resources <</XObject "
-                    "<</P3 3 0 R >>/Font <</Fpage3 41 0 R /Fpage5 44 0 R /Fpage1 47 0 R >> /ExtGState<</GST0 37 0 R "
+    // The produced page takes the input page's number (3); its form the next free one.
+    const std::string page = vdtest::output_object(bytes, 3);
+    EXPECT_EQ(page, "3 0 obj\r<</Type /Page /Parent 52 0 R /MediaBox [0 0 595.000 842.000] /Resources <</XObject "
+                    "<</P53 53 0 R >>/Font <</Fpage3 41 0 R /Fpage5 44 0 R /Fpage1 47 0 R >> /ExtGState<</GST0 37 0 R "
                     "/GST1 38 0 R /GST2 39 0 R >>>> /Contents [54 0 R ]>>\rendobj");
+    EXPECT_EQ(dict_value(vdtest::output_object(bytes, 53), "Subtype"), "/Form");
     const std::string content = vdtest::output_object(bytes, 54);
     EXPECT_EQ(content.rfind("54 0 obj\r<</Length ", 0), 0u);
-    EXPECT_NE(content.find(" >>\rstream\r\n/P3 Do\r/GST0 gs\r0 0 0 1 k \rq 1 0 0 1 28.35 28.35 cm\r1 0 0 1 0 0 cm\r"
+    EXPECT_NE(content.find(" >>\rstream\r\n/P53 Do\r/GST0 gs\r0 0 0 1 k \rq 1 0 0 1 28.35 28.35 cm\r1 0 0 1 0 0 cm\r"
                            "BT /Fpage3 12 Tf 0 Tc 0 Tw 0 Tr  0 0 Td (a)Tj ET\rQ\r/GST1 gs\r"),
               std::string::npos)
         << content;
     EXPECT_NE(content.find("0 0 0 1 k 0 0 0 1 K\rq 1 0 0 1 28.35 56.69 cm\r1 0 0 1 0 0 cm\rBT /Fpage5 12 Tf 0 Tc 0 Tw "
                            "2 Tr 0.25 w  0 0 Td (b)Tj ET\rQ\r"),
               std::string::npos);
-    EXPECT_EQ(vdtest::output_object(bytes, 52), "52 0 obj\r<</Type /Pages /Count 1 /Kids [\r53 0 R]>>\rendobj");
+    EXPECT_EQ(vdtest::output_object(bytes, 52), "52 0 obj\r<</Type /Pages /Count 1 /Kids [\r3 0 R]>>\rendobj");
 }
 
 TEST_F(VariableWriter, GradientShadingsByNumber)
@@ -359,7 +363,7 @@ TEST_F(VariableWriter, GradientShadingsByNumber)
     EXPECT_NE(vdtest::output_object(bytes, 45).find("/Functions[ 46 0 R ]/Bounds[ ]>>"), std::string::npos);
     EXPECT_EQ(vdtest::output_object(bytes, 47), "") << "the number before the fonts stays free";
 
-    const std::string page = vdtest::output_object(bytes, 57);
+    const std::string page = vdtest::output_object(bytes, 3);
     EXPECT_NE(page.find(">> /Shading<</Grad0 40 0 R /Grad2 44 0 R >> /Font <<"), std::string::npos) << page;
     const std::string content = vdtest::output_object(bytes, 58);
     EXPECT_NE(content.find("BT /Fpage3 40 Tf 0 Tc 0 Tw 7 Tr  0 0 Td (Ramp)Tj ET\r\r1 0 0 1 0 "), std::string::npos);

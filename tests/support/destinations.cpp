@@ -1,0 +1,258 @@
+#include "support/destinations.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "pdf/lexer.h"
+#include "pdf/toolkit.h"
+#include "pdf/writer.h"
+#include "support/pdf_builder.h"
+
+namespace qvtest {
+namespace {
+
+// Reads one document's destinations; every chain is walked once.
+class destination_reader {
+public:
+    explicit destination_reader(qv::pdf_writer& reader) : reader_(reader) {}
+
+    // A value in place, or the body of the object a lone reference names.
+    std::string resolved(const std::string& value)
+    {
+        const auto one = qv::single_reference(value);
+        return one ? qv::object_body(reader_.get_object(one->number)) : value;
+    }
+
+    // Where object n leads as a page.
+    long page_target(long n)
+    {
+        const long position = reader_.page_position(n);
+        if (position >= 0 && qv::dict_value(reader_.get_object(n), "Type") == "/Page")
+            return position + 1;
+        return qv::trim_white(qv::object_body(reader_.get_object(n))).empty() ? 0 : -1;
+    }
+
+    // A destination: an array, a name or string, either of them kept as an
+    // object, or a dictionary whose /D is one.
+    long target(const std::string& value, int depth = 0)
+    {
+        const std::string text = qv::trim_white(resolved(qv::trim_white(value)));
+        if (text.empty() || depth > 8)
+            return 0;
+        if (text.front() == '[') {
+            qv::pdf_lexer lexer(text, 1);
+            const qv::pdf_span first = qv::next_value(lexer);
+            const auto page = qv::single_reference(std::string_view(text).substr(first.begin, first.end - first.begin));
+            return page ? page_target(page->number) : 0;
+        }
+        if (text.rfind("<<", 0) == 0)
+            return target(qv::dict_value(text, "D"), depth + 1);
+        const auto named = names.find(text);
+        return named == names.end() ? 0 : target(named->second, depth + 1);
+    }
+
+    // The destination of a link annotation or an outline item: its /Dest, or
+    // the /D of its GoTo action (in place or an object of its own).
+    long item_target(const std::string& item)
+    {
+        const std::string dest = qv::dict_value(item, "Dest");
+        if (!dest.empty())
+            return target(dest);
+        const std::string action = resolved(qv::dict_value(item, "A"));
+        if (qv::dict_value(action, "S") != "/GoTo")
+            return 0;
+        return target(qv::dict_value(action, "D"));
+    }
+
+    // Fills `names` from the catalog's /Dests dictionary and its /Names tree.
+    void read_names(const std::string& catalog)
+    {
+        const std::string dests = resolved(qv::dict_value(catalog, "Dests"));
+        if (dests.rfind("<<", 0) == 0) {
+            qv::pdf_lexer lexer(dests, 2);
+            while (true) {
+                qv::pdf_token key;
+                const qv::pdf_span name = qv::next_value(lexer, &key);
+                const qv::pdf_span value = qv::next_value(lexer);
+                if (name.empty() || value.empty())
+                    break;
+                names.emplace(dests.substr(name.begin, name.end - name.begin),
+                              dests.substr(value.begin, value.end - value.begin));
+            }
+        }
+        const std::string root = qv::dict_value(resolved(qv::dict_value(catalog, "Names")), "Dests");
+        std::vector<std::string> nodes{root};
+        std::unordered_set<long> seen;
+        while (!nodes.empty()) {
+            const std::string value = nodes.back();
+            nodes.pop_back();
+            if (const auto one = qv::single_reference(value); one && !seen.insert(one->number).second)
+                continue;
+            const std::string node = resolved(value);
+            for (const qv::pdf_reference& kid : qv::references_in(qv::dict_value(node, "Kids")))
+                nodes.push_back(qv::reference_text(kid));
+            const std::string pairs = resolved(qv::dict_value(node, "Names"));
+            if (pairs.empty() || pairs.front() != '[')
+                continue;
+            qv::pdf_lexer lexer(pairs, 1);
+            while (true) {
+                const qv::pdf_span name = qv::next_value(lexer);
+                const qv::pdf_span held = qv::next_value(lexer);
+                if (name.empty() || held.empty())
+                    break;
+                names.emplace(pairs.substr(name.begin, name.end - name.begin),
+                              pairs.substr(held.begin, held.end - held.begin));
+            }
+        }
+    }
+
+    std::unordered_map<std::string, std::string> names; // name as written -> its destination's text
+
+private:
+    qv::pdf_writer& reader_;
+};
+
+} // namespace
+
+document_destinations read_destinations(const std::string& path)
+{
+    document_destinations found;
+    qv::pdf_writer reader;
+    if (!reader.read_input(path) || !reader.analyze())
+        return found;
+    found.read = true;
+    destination_reader d(reader);
+    const std::string catalog = reader.get_object(qv::integer_value(reader.state.root_object));
+    d.read_names(catalog);
+    for (const auto& [name, value] : d.names)
+        found.names[name] = d.target(value);
+
+    // Outline items, depth first; an item met again ends its chain.
+    std::unordered_set<long> items;
+    std::vector<long> next{qv::integer_value(qv::dict_value(d.resolved(qv::dict_value(catalog, "Outlines")), "First"))};
+    while (!next.empty()) {
+        const long n = next.back();
+        next.pop_back();
+        if (n <= 0 || !items.insert(n).second)
+            continue;
+        const std::string item = reader.get_object(n);
+        found.outline.emplace_back(qv::dict_value(item, "Title"), d.item_target(item));
+        next.push_back(qv::integer_value(qv::dict_value(item, "Next")));
+        next.push_back(qv::integer_value(qv::dict_value(item, "First")));
+    }
+
+    const std::string open = qv::trim_white(d.resolved(qv::dict_value(catalog, "OpenAction")));
+    found.open_action = open.rfind("<<", 0) == 0 && qv::dict_value(open, "S") != "/GoTo" ? 0 : d.target(open);
+
+    std::unordered_map<long, long> listed_by; // annotation -> the page object that lists it
+    for (const std::string& listed : reader.state.pages) {
+        const long page = qv::integer_value(qv::field(listed, 1));
+        std::vector<long>& leads = found.links.emplace_back();
+        for (const qv::pdf_reference& a : qv::references_in(d.resolved(qv::dict_value(reader.get_object(page), "Annots")))) {
+            const std::string annotation = reader.get_object(a.number);
+            const auto [at, fresh] = listed_by.emplace(a.number, page);
+            if (found.annotation_fault.empty() && !fresh)
+                found.annotation_fault = "annotation " + std::to_string(a.number) + " is listed by pages " +
+                                         std::to_string(at->second) + " and " + std::to_string(page);
+            const auto owner = qv::single_reference(qv::dict_value(annotation, "P"));
+            if (found.annotation_fault.empty() && owner && owner->number != page)
+                found.annotation_fault = "annotation " + std::to_string(a.number) + " of page " + std::to_string(page) +
+                                         " names page " + std::to_string(owner->number);
+            if (qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Link"))
+                leads.push_back(d.item_target(annotation));
+        }
+    }
+    return found;
+}
+
+std::string links_fault(const document_destinations& input, const document_destinations& output,
+                        const std::vector<long>& shown)
+{
+    if (!input.read)
+        return "";
+    if (!output.read)
+        return "the output cannot be read";
+    // Whether output target `to` keeps input target `from`.
+    const auto keeps = [&](long from, long to) {
+        if (from <= 0)
+            return true;
+        bool anywhere = false;
+        for (const long page : shown)
+            anywhere = anywhere || page == from;
+        if (!anywhere)
+            return to == 0;
+        return to > 0 && static_cast<std::size_t>(to) <= shown.size() && shown[static_cast<std::size_t>(to - 1)] == from;
+    };
+    const auto where = [](long target) { return target > 0 ? "page " + std::to_string(target) : target == 0 ? std::string("nothing") : std::string("an object that is no page"); };
+
+    for (const auto& [name, to] : output.names) {
+        const auto before = input.names.find(name);
+        if (before != input.names.end() && !keeps(before->second, to))
+            return "the destination " + name + " led to page " + std::to_string(before->second) + ", now to " + where(to);
+    }
+    for (std::size_t k = 0; k < shown.size() && k < output.links.size(); ++k) {
+        const long page = shown[k];
+        if (page <= 0 || static_cast<std::size_t>(page) > input.links.size())
+            continue;
+        const std::vector<long>& before = input.links[static_cast<std::size_t>(page - 1)];
+        const std::vector<long>& after = output.links[k];
+        if (before.size() != after.size())
+            return "page " + std::to_string(k + 1) + " has " + std::to_string(after.size()) + " links, its input page " +
+                   std::to_string(before.size());
+        for (std::size_t j = 0; j < before.size(); ++j)
+            if (!keeps(before[j], after[j]))
+                return "link " + std::to_string(j + 1) + " of page " + std::to_string(k + 1) + " led to page " +
+                       std::to_string(before[j]) + ", now to " + where(after[j]);
+    }
+    // Outline items by title: the n-th item of a title keeps the n-th's target.
+    std::map<std::string, std::vector<long>> titled;
+    for (const auto& [title, target] : input.outline)
+        titled[title].push_back(target);
+    std::map<std::string, std::size_t> met;
+    for (const auto& [title, to] : output.outline) {
+        const auto before = titled.find(title);
+        const std::size_t n = met[title]++;
+        if (before != titled.end() && n < before->second.size() && !keeps(before->second[n], to))
+            return "the outline item " + title + " led to page " + std::to_string(before->second[n]) + ", now to " + where(to);
+    }
+    if (!keeps(input.open_action, output.open_action))
+        return "the document opened at page " + std::to_string(input.open_action) + ", now at " + where(output.open_action);
+    if (input.annotation_fault.empty() && !output.annotation_fault.empty())
+        return output.annotation_fault;
+    return "";
+}
+
+std::string linked_document()
+{
+    pdf_builder b = pdf_builder::simple(3, 300, 400);
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Names 20 0 R /OpenAction 24 0 R /Outlines 30 0 R>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources <<>> "
+                "/Annots [10 0 R 11 0 R 12 0 R]>>");
+    b.object(5, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 6 0 R /Resources <<>> "
+                "/Annots 15 0 R>>");
+    // Page 1: by name (a destination array of its own), a GoTo action object, an array object.
+    b.object(10, "<</Type /Annot /Subtype /Link /Rect [10 10 60 30] /Border [0 0 0] /Dest (section.3) /P 3 0 R>>");
+    b.object(11, "<</Type /Annot /Subtype /Link /Rect [10 40 60 60] /Border [0 0 0] /A 13 0 R /P 3 0 R>>");
+    b.object(12, "<</Type /Annot /Subtype /Link /Rect [10 70 60 90] /Border [0 0 0] /Dest 14 0 R>>");
+    b.object(13, "<</S /GoTo /D [5 0 R /XYZ 0 400 0]>>");
+    b.object(14, "[7 0 R /Fit]");
+    // Page 2: back to page 1 through a name whose holder is a dictionary, and a note with its popup.
+    b.object(15, "[16 0 R 17 0 R 18 0 R]");
+    b.object(16, "<</Type /Annot /Subtype /Link /Rect [10 10 60 30] /Border [0 0 0] "
+                 "/A <</S /GoTo /D (page.1)>> /P 5 0 R>>");
+    b.object(17, "<</Type /Annot /Subtype /Text /Rect [100 100 120 120] /Contents (Note) /Popup 18 0 R /P 5 0 R>>");
+    b.object(18, "<</Type /Annot /Subtype /Popup /Rect [120 100 220 160] /Parent 17 0 R /P 5 0 R>>");
+    // The name tree: a root with two leaves.
+    b.object(20, "<</Dests 21 0 R>>");
+    b.object(21, "<</Kids [22 0 R 23 0 R]>>");
+    b.object(22, "<</Limits [(page.1) (page.1)] /Names [(page.1) 25 0 R]>>");
+    b.object(23, "<</Limits [(section.3) (section.3)] /Names [(section.3) 26 0 R]>>");
+    b.object(24, "[5 0 R /Fit]");
+    b.object(25, "<</D [3 0 R /XYZ 0 400 null]>>");
+    b.object(26, "[7 0 R /XYZ 0 300 null]");
+    b.object(30, "<</Type /Outlines /First 31 0 R /Last 31 0 R /Count 1>>");
+    b.object(31, "<</Title (Three) /Parent 30 0 R /Dest [7 0 R /Fit]>>");
+    return b.build();
+}
+
+} // namespace qvtest

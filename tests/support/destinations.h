@@ -1,0 +1,48 @@
+#pragma once
+// Where a document's destinations lead, read back from the written file with
+// the reader: its links, named destinations (the catalog's /Dests and the
+// /Names tree), outline items and /OpenAction, each followed through its name,
+// a destination array or action kept as an object of its own, to the object
+// it names. A target is the page (from 1) of the page tree when that object is
+// a /Type /Page the tree lists, 0 when it names no object at all (or no
+// destination in the document), and -1 when it names an object that is not a
+// page of the tree (a page form, say).
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qvtest {
+
+struct document_destinations {
+    bool read = false;                                 // the reader could read the document
+    std::vector<std::vector<long>> links;              // per page, each link annotation in /Annots order
+    std::map<std::string, long> names;                 // every named destination, by its name as written
+    std::vector<std::pair<std::string, long>> outline; // each outline item's title as written, depth first
+    long open_action = 0;                              // 0 also when the catalog has none
+    // The first annotation whose /P names another page than the one that
+    // lists it, or that two pages list; "" when there is none.
+    std::string annotation_fault;
+};
+document_destinations read_destinations(const std::string& path);
+
+// What breaks the rule that links keep their targets, or "": an output whose
+// page k shows input page shown[k - 1] (an input page from 1, 0 for a page of
+// another document or a page the tool added) leads every destination it holds
+// through its name, link or outline item to an output page that shows the
+// input page the input led it to; where no output page shows that page, to no
+// object at all. Each annotation of the output names the page that lists it,
+// and no annotation is listed by two pages (unless the input did so).
+std::string links_fault(const document_destinations& input, const document_destinations& output,
+                        const std::vector<long>& shown);
+
+// A document of three pages (objects 3, 5 and 7) whose links lead everywhere
+// in every way a writer may keep them: page 1 links to page 3 by a name of the
+// /Names tree that no outline item uses (kept as a destination array of its
+// own), to page 2 by a /GoTo action held in an object of its own, and to page
+// 3 by a destination array kept as an object; page 2 links back to page 1
+// through a name and carries a text note with a popup (each naming page 2 as
+// /P); the catalog opens at page 2 and one outline item leads to page 3.
+std::string linked_document();
+
+} // namespace qvtest
