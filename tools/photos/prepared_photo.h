@@ -1,8 +1,9 @@
 #pragma once
 // A prepared photo: the crop of the working picture, or of the photo's file
-// with only that part read, scaled to the print size at the resolution, written as JPEG (quality 100, its JFIF density set to the
-// resolution) or PNG. No widgets; files are written through a temporary file
-// and a rename, so a failed write leaves any earlier file as it was.
+// with only that part read, scaled to the print size at the resolution,
+// written as JPEG (quality 100, its JFIF density set to the resolution) or
+// PNG. No widgets; files are written through a temporary file and a rename,
+// so a failed write leaves any earlier file as it was.
 #include <optional>
 #include <string>
 
