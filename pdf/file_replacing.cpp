@@ -1,5 +1,6 @@
 #include "pdf/file_replacing.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,20 @@ int file_writing::rename(const std::string& from, const std::string& to)
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int file_writing::sync(std::FILE* file)
+{
+    return ::fsync(fileno(file)) == 0 ? 0 : errno;
+}
+
+void file_writing::start_sync(std::FILE* file, long from, long length)
+{
+    ::sync_file_range(fileno(file), from, length, SYNC_FILE_RANGE_WRITE);
+}
+
+int sync_to_disk(std::FILE* file) { return writing_steps().sync(file); }
+
+void start_sync_to_disk(std::FILE* file, long from, long length) { writing_steps().start_sync(file, from, length); }
+
 file_writing* set_file_writing(file_writing* steps)
 {
     file_writing* previous = current_file_writing;
@@ -65,8 +80,8 @@ int write_file_replacing(const std::string& path, const std::vector<std::string>
     }
     if (std::fflush(file) != 0 && !code)
         code = errno ? errno : EIO;
-    if (!code && ::fsync(fileno(file)) != 0)
-        code = errno ? errno : EIO;
+    if (!code)
+        code = steps.sync(file);
     if (std::fclose(file) != 0 && !code)
         code = errno ? errno : EIO;
     if (!code)

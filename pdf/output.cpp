@@ -13,6 +13,7 @@
 #include <numeric>
 
 #include "pdf/dialogs.h"
+#include "pdf/file_replacing.h"
 #include "pdf/lexer.h"
 #include "pdf/input_bytes.h"
 #include "pdf/number_text.h"
@@ -273,6 +274,7 @@ bool pdf_output_state::open_output_at(const std::string& path, output_run& run, 
     }
     run_ = &run;
     position_ = 0;
+    written_back_ = 0;
     write_error_ = 0;
     forget_cut_short_inputs();
     reset_index();
@@ -293,6 +295,23 @@ void pdf_output_state::write_bytes(std::string_view bytes)
         write_error_ = write_all(fileno(out_stream_), bytes);
     }
     position_ += static_cast<long>(bytes.size());
+    start_writeback();
+}
+
+void pdf_output_state::start_writeback()
+{
+    // The disk takes what is written while the run goes on, so that the sync
+    // at the end waits only for the last of it. Only a start: finish() still
+    // syncs the whole file before the rename.
+    constexpr long writeback_step = 8L << 20;
+    if (write_error_ || position_ - written_back_ < writeback_step)
+        return;
+    if (std::fflush(out_stream_) != 0) {
+        write_error_ = errno ? errno : EIO;
+        return;
+    }
+    start_sync_to_disk(out_stream_, written_back_, position_ - written_back_);
+    written_back_ = position_;
 }
 
 void pdf_output_state::put_object(long number, std::string_view text, std::string_view rest)
@@ -453,8 +472,8 @@ bool pdf_output_state::finish()
     int code = write_error_;
     if (std::fflush(out_stream_) != 0 && !code)
         code = errno;
-    if (!code && ::fsync(fileno(out_stream_)) != 0)
-        code = errno;
+    if (!code)
+        code = sync_to_disk(out_stream_);
     if (std::fclose(out_stream_) != 0 && !code)
         code = errno;
     out_stream_ = nullptr;

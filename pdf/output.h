@@ -163,9 +163,13 @@ public:
     bool is_open() const { return out_stream_ != nullptr; }
 
 private:
+    // Hands what was written since the last call to the disk once it is 8 MB.
+    void start_writeback();
+
     std::FILE* out_stream_ = nullptr;
     std::string temp_path_;
     long position_ = 0;
+    long written_back_ = 0; // the bytes handed to the disk so far
     int write_error_ = 0;
     output_run* run_ = nullptr;
 };

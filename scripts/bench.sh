@@ -4,7 +4,8 @@
 # interleaved, blank pages) on classic and object-stream documents of 1,000 to
 # 200,000 pages and on 8 pages of 25 MB pictures, with peak memory and the
 # memory each pass keeps of its own per page of input, beside pdfinfo, qpdf,
-# mutool merge and cat. Then times the reader's analysis pass on
+# mutool merge and cat; on the pictures, the conversion's and blank pages'
+# wall time split into their output's sync to disk and the rest. Then times the reader's analysis pass on
 # generated documents of 20,000 and 40,000 pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
 # combine tool on two 5,000-page documents beside qpdf --empty --pages; then
@@ -12,16 +13,20 @@
 # the variable-data run on 10,000 and 100,000 records beside qpdf, and on 100,000
 # and 1,000,000 numbered pages with an EAN-13 (peak memory and time per page); then the
 # multiple-up tool on 1,000 and 10,000 pages beside qpdf --empty --pages; then
-# the photo tool's save of twenty 24-megapixel JPEGs beside ImageMagick's convert; then
+# the photo tool's save of twenty 24-megapixel JPEGs beside vipsthumbnail and ImageMagick's convert; then
 # the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-# mutool is a peer of the combine timing only, so only the benchmark installs it.
+# mutool (a peer of the combine timing) and vipsthumbnail (of the photo
+# timing) are peers only, so only the benchmark installs them.
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 if ! command -v mutool >/dev/null; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq mupdf-tools || echo "mutool not installed"
+fi
+if ! command -v vipsthumbnail >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq libvips-tools || echo "vipsthumbnail not installed"
 fi
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j3

@@ -1,5 +1,7 @@
 #include "ui/picture_loader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImageReader>
+#include <QTransform>
 #include <QtGlobal>
 
 namespace qv {
@@ -56,6 +59,47 @@ int exif_orientation(QImageIOHandler::Transformations turn)
     case QImageIOHandler::TransformationRotate270: return 8;
     default: return 1;
     }
+}
+
+// Maps a picture as stored onto the picture as shown, the way the reader
+// turns it: mirror and flip first, then a quarter turn clockwise.
+QTransform shown_from_stored(QSize stored, QImageIOHandler::Transformations turn)
+{
+    QTransform shown;
+    if (turn & QImageIOHandler::TransformationMirror)
+        shown *= QTransform(-1, 0, 0, 1, stored.width(), 0);
+    if (turn & QImageIOHandler::TransformationFlip)
+        shown *= QTransform(1, 0, 0, -1, 0, stored.height());
+    if (turn & QImageIOHandler::TransformationRotate90)
+        shown *= QTransform(0, 1, -1, 0, stored.height(), 0);
+    return shown;
+}
+
+// Asks the reader for the part: the clip and scale it reads before it turns
+// the picture are in the stored picture's pixels. The piece's place within
+// the part's size goes to `offset`; false when the clip misses the picture.
+bool ask_for_part(QImageReader& reader, const picture_part& part, QPoint& offset)
+{
+    const QSize stored = reader.size();
+    if (stored.isEmpty() || part.clip.isEmpty() || part.size.isEmpty())
+        return false;
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    const QTransform shown = shown_from_stored(stored, turn);
+    const QRect visible = part.clip.intersected(shown.mapRect(QRectF(QPointF(0, 0), QSizeF(stored))).toRect());
+    if (visible.isEmpty())
+        return false;
+    // The piece's edges within the part's size, to whole pixels.
+    const double sx = static_cast<double>(part.size.width()) / part.clip.width();
+    const double sy = static_cast<double>(part.size.height()) / part.clip.height();
+    const auto edge = [](int from, double scale) { return static_cast<int>(std::lround(from * scale)); };
+    const int left = edge(visible.left() - part.clip.left(), sx);
+    const int top = edge(visible.top() - part.clip.top(), sy);
+    const QSize scaled(std::max(1, edge(visible.left() + visible.width() - part.clip.left(), sx) - left),
+                       std::max(1, edge(visible.top() + visible.height() - part.clip.top(), sy) - top));
+    reader.setClipRect(shown.inverted().mapRect(QRectF(visible)).toRect());
+    reader.setScaledSize(turn & QImageIOHandler::TransformationRotate90 ? scaled.transposed() : scaled);
+    offset = QPoint(left, top);
+    return true;
 }
 
 // A JPEG's data end with the end-of-image marker after the last scan. The
@@ -154,7 +198,7 @@ std::string too_large_picture_message(const std::string& name, const QSize& size
            " pixels).";
 }
 
-std::optional<QImage> open_picture(const std::string& path)
+std::optional<QImage> open_picture(const std::string& path, const std::optional<picture_part>& part)
 {
     QFile file;
     if (!open_regular(path, file))
@@ -163,7 +207,10 @@ std::optional<QImage> open_picture(const std::string& path)
     // Judged by its header before a pixel of it is decoded.
     if (too_large_picture(prepared(reader).size()))
         return std::nullopt;
-    QImage picture = reader.read();
+    QPoint offset;
+    if (part && !ask_for_part(prepared(reader), *part, offset))
+        return std::nullopt;
+    QImage picture = prepared(reader).read();
     if (picture.isNull())
         return std::nullopt;
     // Palette, grey and 16-bit pictures cannot be painted pixel by pixel as
@@ -173,7 +220,20 @@ std::optional<QImage> open_picture(const std::string& path)
         picture.convertTo(format);
     if (picture.isNull())
         return std::nullopt;
+    picture.setOffset(offset);
     return picture;
+}
+
+std::optional<QSize> picture_size(const std::string& path)
+{
+    QFile file;
+    if (!open_regular(path, file))
+        return std::nullopt;
+    QImageReader reader(&file);
+    const QSize stored = prepared(reader).size();
+    if (stored.isEmpty())
+        return std::nullopt;
+    return reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
 }
 
 picture_check check_picture(const std::string& path)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 
 namespace qv {
@@ -28,10 +29,27 @@ bool too_large_picture(const QSize& size);
 // "<name> is too large a picture (W x H pixels)."
 std::string too_large_picture_message(const std::string& name, const QSize& size);
 
+// A part of a picture to read in place of the whole: the rectangle `clip`, in
+// pixels of the picture as shown (its Exif orientation applied), which may
+// reach past the picture's edges, scaled on each axis so that it would fill
+// `size`. A JPEG is scaled while it is decoded, so a photo far larger than the
+// part needs is never held whole.
+struct picture_part {
+    QRect clip;
+    QSize size;
+};
+
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
 // resolution; nothing when the file cannot be read as a picture or is too
-// large (its header's size is read first).
-std::optional<QImage> open_picture(const std::string& path);
+// large (its header's size is read first). With a part:
+// the piece of the clip that lies on the picture, scaled, its place within
+// `size` in the picture's offset(); nothing when the clip misses the picture.
+std::optional<QImage> open_picture(const std::string& path, const std::optional<picture_part>& part = std::nullopt);
+
+// The size of the picture in the file as shown (its Exif orientation
+// applied), from its header, without decoding it; nothing when the file
+// cannot be read as a picture.
+std::optional<QSize> picture_size(const std::string& path);
 
 // What the loader makes of a file that is to be placed unchanged: whether it
 // decodes whole, without a warning of the decoder and within the loader's

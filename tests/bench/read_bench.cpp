@@ -5,13 +5,16 @@
 // own; the reading passes, their peers and cat show the best of three runs.
 // Beside the peak it prints what a pass keeps of its own (the mapped input's
 // pages not counted) and that per page of input, and on the picture file the
-// ratios the passes are held to (against pdfinfo, cat, mutool merge and qpdf).
+// ratios the passes are held to (against pdfinfo, cat, mutool merge and qpdf),
+// and where the conversion's and blank pages' wall time went: the sync of
+// their output to disk (timed through the writer's sync step) and the rest.
 // Not a test; run by scripts/bench.sh:
-//   read_bench [folder] [largest page count]
+//   read_bench [folder] [largest page count]    (0: the picture file alone)
 // For profiling one pass in this process:
 //   read_bench --files folder pages    writes the classic, object-stream and picture documents
 //   read_bench --pass analysis|report|combine|conversion|blank file
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "bench_documents.h"
+#include "pdf/file_replacing.h"
 #include "pdf/output.h"
 #include "pdf/reader.h"
 #include "pdf/settings.h"
@@ -151,16 +155,16 @@ void row(const std::string& file, const std::string& what, const measure& ours, 
 // Runs the peer command of a pass unless it was stopped on a smaller file.
 // `at_most` holds the wall-time ratio to this peer to a limit (shown as
 // "wall to peer"); `others` are further limits the row carries.
-void peer_row(const std::string& file, const std::string& what, const measure& ours, long input_pages,
-              const std::string& peer, const std::vector<std::string>& args, int runs = 1,
-              std::optional<double> at_most = std::nullopt, std::vector<limit> others = {})
+measure peer_row(const std::string& file, const std::string& what, const measure& ours, long input_pages,
+                 const std::string& peer, const std::vector<std::string>& args, int runs = 1,
+                 std::optional<double> at_most = std::nullopt, std::vector<limit> others = {})
 {
     static std::set<std::string> stopped;
     const std::string key = file.substr(0, file.rfind(' ')) + "|" + what + "|" + peer; // per form of document
     if (stopped.count(key)) {
         std::printf("%s | %-34s (stopped on a smaller file)\n", ours_text(file, what, ours, input_pages).c_str(),
                     peer.c_str());
-        return;
+        return {};
     }
     const measure theirs = command(args, runs);
     if (!theirs.ok())
@@ -168,6 +172,66 @@ void peer_row(const std::string& file, const std::string& what, const measure& o
     if (at_most)
         others.insert(others.begin(), limit{"wall to peer", ratio(ours.seconds, theirs.seconds), *at_most});
     row(file, what, ours, input_pages, peer, theirs, others);
+    return theirs;
+}
+
+// The time a pass's child spends putting its output on the disk, passed back
+// through a page it shares with this process.
+double& shared_sync_seconds()
+{
+    static double* seconds = static_cast<double*>(
+        mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    return *seconds;
+}
+
+class timed_sync : public qv::file_writing {
+public:
+    int sync(std::FILE* file) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const int code = qv::file_writing::sync(file);
+        shared_sync_seconds() += qvbench::seconds_since(start);
+        return code;
+    }
+    void start_sync(std::FILE* file, long from, long length) override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        qv::file_writing::start_sync(file, from, length);
+        shared_sync_seconds() += qvbench::seconds_since(start);
+    }
+};
+
+// A writing pass in a child process, with the time its output's sync took.
+struct writing_measure {
+    measure run;
+    double sync_seconds = 0;
+};
+
+template <typename Work>
+writing_measure writing_in_child(Work work)
+{
+    shared_sync_seconds() = 0;
+    writing_measure m;
+    m.run = in_child([&] {
+        timed_sync steps;
+        qv::set_file_writing(&steps);
+        return work();
+    });
+    m.sync_seconds = shared_sync_seconds();
+    return m;
+}
+
+// Where a writing pass's wall time went, beside its peer's: the wait for its
+// output's sync to disk (which the peer does not make) and the rest, with its
+// CPU time (which the sync's own work in the kernel is part of).
+void wall_parts(const std::string& file, const std::string& what, const writing_measure& ours, const measure& peer)
+{
+    const double rest = ours.run.seconds - ours.sync_seconds;
+    std::printf("%-20s %-20s wall %.3f s: sync to disk %.3f, the rest %.3f; cpu %.3f | peer wall %.3f, cpu %.3f, "
+                "no sync | wall x %.2f, without the sync %.2f\n",
+                file.c_str(), what.c_str(), ours.run.seconds, ours.sync_seconds, rest, ours.run.cpu_seconds,
+                peer.seconds, peer.cpu_seconds, ratio(ours.run.seconds, peer.seconds), ratio(rest, peer.seconds));
+    std::fflush(stdout);
 }
 
 // The picture document: 8 pages, each showing its own 25 MB uncompressed picture.
@@ -226,9 +290,9 @@ struct picture_limits {
     measure cat;
 };
 
-measure conversion_of(const std::string& path)
+writing_measure conversion_of(const std::string& path)
 {
-    return in_child([&] {
+    return writing_in_child([&] {
         qv::info_reader reader;
         if (!reader.read_input(path) || !reader.analyze())
             return false;
@@ -240,11 +304,14 @@ measure conversion_of(const std::string& path)
 }
 
 void conversion_row(const std::string& label, const std::string& path, long pages, const fs::path& folder,
-                    std::optional<double> at_most)
+                    std::optional<double> at_most, bool with_parts = false)
 {
     const std::string out = (folder / "peer_out.pdf").string();
-    peer_row(label, "standard conversion", conversion_of(path), pages, "qpdf --object-streams=disable",
-             {"qpdf", "--object-streams=disable", path, out}, 1, at_most);
+    const writing_measure ours = conversion_of(path);
+    const measure peer = peer_row(label, "standard conversion", ours.run, pages, "qpdf --object-streams=disable",
+                                  {"qpdf", "--object-streams=disable", path, out}, 1, at_most);
+    if (with_parts)
+        wall_parts(label, "standard conversion", ours, peer);
     fs::remove(out);
 }
 
@@ -316,15 +383,17 @@ void time_file(const std::string& label, const std::string& path, long pages, co
         fs::remove(qv::output_path(path, qv::combined_suffix));
     }
 
-    const measure blank = in_child([&] {
+    const writing_measure blank = writing_in_child([&] {
         qv::blank_pages_writer writer;
         writer.fields.vblanks = "1";
         writer.fields.vpage = "2";
         qv::run_blank_pages(writer, {path});
         return fs::exists(qv::output_path(path, qv::blank_suffix));
     });
-    peer_row(label, "blank pages every 2", blank, pages, "qpdf --empty --pages a",
-             {"qpdf", "--empty", "--pages", path, "--", out});
+    const measure peer = peer_row(label, "blank pages every 2", blank.run, pages, "qpdf --empty --pages a",
+                                  {"qpdf", "--empty", "--pages", path, "--", out});
+    if (picture)
+        wall_parts(label, "blank pages every 2", blank, peer);
     fs::remove(qv::output_path(path, qv::blank_suffix));
     fs::remove(out);
     fs::remove(copy);
@@ -435,7 +504,7 @@ int main(int argc, char** argv)
     // within half of qpdf's time.
     const std::string packed_pictures = (folder / "pictures_packed.pdf").string();
     if (qvtest::qpdf_convert(pictures, packed_pictures, "--object-streams=generate --compress-streams=n"))
-        conversion_row("8 pictures, obj. str.", packed_pictures, 8, folder, 0.5);
+        conversion_row("8 pictures, obj. str.", packed_pictures, 8, folder, 0.5, true);
     else
         std::fprintf(stderr, "qpdf could not convert the picture document\n");
     fs::remove(packed_pictures);

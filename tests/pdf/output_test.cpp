@@ -3,10 +3,15 @@
 // never overwrites its own inputs or outputs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
+#include "pdf/file_replacing.h"
 #include "pdf/output.h"
 #include "pdf/settings.h"
 #include "support/output_frame.h"
@@ -155,6 +160,91 @@ TEST(OutputFrame, ReplacesAnOlderOutputOnlyWhenComplete)
     ASSERT_TRUE(write_small_document(out, dir.file("a.pdf"), run));
     EXPECT_QPDF_OK(target);
     EXPECT_TRUE(rec.messages.empty());
+}
+
+// The sync steps as the frame takes them: what the file held and where the
+// target stood at the sync, and the ranges handed to the disk before it.
+class watched_sync final : public qv::file_writing {
+public:
+    explicit watched_sync(std::string target, int fail = 0)
+        : target_(std::move(target)), fail_(fail), previous_(qv::set_file_writing(this))
+    {
+    }
+    ~watched_sync() override { qv::set_file_writing(previous_); }
+    int sync(std::FILE* file) override
+    {
+        ++syncs;
+        struct stat st {};
+        ::fstat(fileno(file), &st);
+        size_at_sync = st.st_size;
+        target_at_sync = qvtest::read_file(target_);
+        return fail_ ? fail_ : file_writing::sync(file);
+    }
+    void start_sync(std::FILE* file, long from, long length) override
+    {
+        EXPECT_EQ(syncs, 0);
+        started.push_back({from, length});
+        file_writing::start_sync(file, from, length);
+    }
+
+    int syncs = 0;
+    long size_at_sync = -1;
+    std::string target_at_sync;
+    std::vector<std::pair<long, long>> started;
+
+private:
+    std::string target_;
+    int fail_;
+    qv::file_writing* previous_;
+};
+
+TEST(OutputFrame, IsOnTheDiskWholeBeforeItsRename)
+{
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    const std::string target = dir.file("a_blank.pdf");
+    qvtest::write_file(target, "older output");
+    const std::string data(20L << 20, 'x');
+    const auto write = [&](qv::pdf_output_state& out, qv::output_run& run) {
+        if (!out.open_output(dir.file("a.pdf"), qv::blank_suffix, run))
+            return false;
+        out.put_object(1, "1 0 obj\r<</Type /Catalog /Pages 2 0 R>>\rendobj");
+        out.put_object(2, "2 0 obj\r<</Type /Pages /Kids [] /Count 0>>\rendobj");
+        out.put_object(3, "3 0 obj\r<</Length " + std::to_string(data.size()) + ">>stream\r\n", data + "\rendstream\rendobj");
+        return out.write_xref_table("1 0 R");
+    };
+    {
+        watched_sync steps(target);
+        qv::output_run run;
+        qv::pdf_output_state out;
+        ASSERT_TRUE(write(out, run));
+        // Synced once, whole, while the older file still stood.
+        EXPECT_EQ(steps.syncs, 1);
+        EXPECT_EQ(steps.size_at_sync, static_cast<long>(fs::file_size(target)));
+        EXPECT_EQ(steps.target_at_sync, "older output");
+        // The 20 MB went to the disk as they were written, in pieces of at least 8 MB from the start on.
+        ASSERT_FALSE(steps.started.empty());
+        long next = 0;
+        for (const auto& [from, length] : steps.started) {
+            EXPECT_EQ(from, next);
+            EXPECT_GE(length, 8L << 20);
+            next = from + length;
+        }
+        EXPECT_GE(next, static_cast<long>(data.size()));
+        EXPECT_LE(next, steps.size_at_sync);
+        EXPECT_QPDF_OK(target);
+        EXPECT_TRUE(rec.messages.empty());
+    }
+    // A sync that fails leaves the older file and no temporary one, and names the file.
+    qvtest::write_file(target, "older output");
+    watched_sync failing(target, EIO);
+    qv::output_run run;
+    qv::pdf_output_state out;
+    EXPECT_FALSE(write(out, run));
+    EXPECT_EQ(qvtest::read_file(target), "older output");
+    EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"a_blank.pdf"});
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to write a_blank.pdf\rI/O Error Code : 5"});
+    EXPECT_EQ(run.written_count(), 0);
 }
 
 TEST(OutputFrame, TargetWithTheLongestNameAFolderAllows)

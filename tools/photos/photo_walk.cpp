@@ -11,10 +11,8 @@ bool show_photo(photo_walk& walk, const std::string& path, show_form form)
 {
     const std::string name = std::filesystem::path(path).filename().string();
     // Judged by its header's size before anything of it is decoded.
-    if (const auto size = picture_header_size(path); size && too_large_picture(*size)) {
-        show_message(too_large_picture_message(name, *size));
+    if (refused_as_too_large(path, name))
         return false;
-    }
     // Read first: only a file that loads becomes current and gets a backup.
     std::optional<QImage> picture = open_picture(path);
     if (!picture) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "pdf/dialogs.h"
 
 namespace qv::photos {
 
@@ -31,6 +32,15 @@ bool is_picture_file_name(const std::string& file_name)
 std::string unreadable_picture_message(const std::string& file_name)
 {
     return file_name + " cannot be read as a picture.";
+}
+
+bool refused_as_too_large(const std::string& path, const std::string& file_name)
+{
+    const std::optional<QSize> size = picture_header_size(path);
+    if (!size || !too_large_picture(*size))
+        return false;
+    show_message(too_large_picture_message(file_name, *size));
+    return true;
 }
 
 int horizontal_resolution(const QImage& picture)

@@ -33,6 +33,11 @@ using qv::picture_memory_limit_mb;
 // "<name> cannot be read as a picture."
 std::string unreadable_picture_message(const std::string& file_name);
 
+// Tells "<name> is too large a picture (W x H pixels)." and returns true when
+// the file's header gives more pixels than the loader decodes; nothing of the
+// picture is decoded to judge it.
+bool refused_as_too_large(const std::string& path, const std::string& file_name);
+
 // A picture's horizontal resolution in whole dots per inch.
 int horizontal_resolution(const QImage& picture);
 

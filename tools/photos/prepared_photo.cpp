@@ -35,18 +35,63 @@ bool makeable(const output_size& size)
     return bytes <= picture_memory_limit_mb * 1024.0 * 1024.0;
 }
 
-QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size)
+namespace {
+
+void set_resolution(QImage& picture, int R)
+{
+    const int dots_per_metre = static_cast<int>(std::lround(R / 0.0254));
+    picture.setDotsPerMeterX(dots_per_metre);
+    picture.setDotsPerMeterY(dots_per_metre);
+}
+
+// A white picture of the output size at its resolution.
+QImage white_picture(const output_size& size)
 {
     QImage picture(size.W, size.H, QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
     picture.fill(Qt::white);
-    const int dots_per_metre = static_cast<int>(std::lround(size.R / 0.0254));
-    picture.setDotsPerMeterX(dots_per_metre);
-    picture.setDotsPerMeterY(dots_per_metre);
+    set_resolution(picture, size.R);
+    return picture;
+}
+
+} // namespace
+
+QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size)
+{
+    QImage picture = white_picture(size);
+    if (picture.isNull())
+        return picture;
     QPainter painter(&picture);
     draw_crop(painter, photo, crop, QRectF(0, 0, size.W, size.H));
     return picture;
+}
+
+std::optional<QImage> read_crop(const std::string& photo_path, const crop_rect& crop, const output_size& size)
+{
+    return open_picture(photo_path,
+                        picture_part{QRect(crop.cpl, crop.cpt, crop.cpw, crop.cph), QSize(size.W, size.H)});
+}
+
+QImage picture_of_part(QImage part, const output_size& size)
+{
+    // A crop that lies on the photo comes out as the whole picture.
+    if (part.size() == QSize(size.W, size.H) && part.offset().isNull() && part.format() == QImage::Format_RGB32) {
+        set_resolution(part, size.R);
+        return part;
+    }
+    QImage picture = white_picture(size);
+    if (!picture.isNull()) {
+        QPainter painter(&picture);
+        painter.drawImage(part.offset(), part);
+    }
+    return picture;
+}
+
+QImage prepared_picture(const std::string& photo_path, const crop_rect& crop, const output_size& size)
+{
+    std::optional<QImage> part = read_crop(photo_path, crop, size);
+    return part ? picture_of_part(std::move(*part), size) : QImage();
 }
 
 picture_format output_format(int selected, const std::string& photo_name)
@@ -97,20 +142,32 @@ void set_jfif_density(std::string& jpeg, int resolution)
     jpeg[17] = low;
 }
 
-prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
-                                      picture_format format, const std::string& path, int* write_error)
+prepared_outcome write_prepared_picture(const QImage& picture, int R, picture_format format, const std::string& path,
+                                        int* write_error)
 {
     std::optional<std::string> bytes;
-    if (const QImage picture = prepared_picture(photo, crop, size); !picture.isNull())
+    if (!picture.isNull())
         bytes = encode_picture(picture, format);
     if (!bytes)
         return prepared_outcome::not_made;
     if (format == picture_format::jpeg)
-        set_jfif_density(*bytes, size.R);
+        set_jfif_density(*bytes, R);
     const int code = write_file_replacing(path, {*bytes});
     if (write_error)
         *write_error = code;
     return code == 0 ? prepared_outcome::written : prepared_outcome::not_written;
+}
+
+prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
+                                      picture_format format, const std::string& path, int* write_error)
+{
+    return write_prepared_picture(prepared_picture(photo, crop, size), size.R, format, path, write_error);
+}
+
+prepared_outcome write_prepared_photo(const std::string& photo_path, const crop_rect& crop, const output_size& size,
+                                      picture_format format, const std::string& path, int* write_error)
+{
+    return write_prepared_picture(prepared_picture(photo_path, crop, size), size.R, format, path, write_error);
 }
 
 } // namespace qv::photos

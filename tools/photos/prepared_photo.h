@@ -1,8 +1,9 @@
 #pragma once
-// A prepared photo: the crop of the working picture scaled to the print size
-// at the resolution, written as JPEG (quality 100, its JFIF density set to the
-// resolution) or PNG. No widgets; files are written through a temporary file
-// and a rename, so a failed write leaves any earlier file as it was.
+// A prepared photo: the crop of the working picture, or of the photo's file
+// with only that part read, scaled to the print size at the resolution,
+// written as JPEG (quality 100, its JFIF density set to the resolution) or
+// PNG. No widgets; files are written through a temporary file and a rename,
+// so a failed write leaves any earlier file as it was.
 #include <optional>
 #include <string>
 
@@ -30,6 +31,20 @@ bool makeable(const output_size& size);
 // The output picture: white, size.W x size.H at size.R dpi, the crop drawn over it.
 QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size);
 
+// The part of the photo's file that the crop shows, as the picture loader
+// reads it at the output size: only the crop is read, scaled as it is
+// decoded, so a large photo is never decoded whole. It keeps the photo's own
+// resolution; its offset() is its place in the output. Nothing when the file
+// does not give it.
+std::optional<QImage> read_crop(const std::string& photo_path, const crop_rect& crop, const output_size& size);
+
+// The output picture made of such a part: white where the crop reaches past the photo.
+QImage picture_of_part(QImage part, const output_size& size);
+
+// The output picture made from the photo's file (read_crop, then
+// picture_of_part); null when the file does not give it.
+QImage prepared_picture(const std::string& photo_path, const crop_rect& crop, const output_size& size);
+
 enum class picture_format { jpeg, png };
 
 // Output format: `selected` is the index of the chosen item (0 "ORG",
@@ -49,11 +64,20 @@ void set_jfif_density(std::string& jpeg, int resolution);
 
 enum class prepared_outcome { written, not_made, not_written };
 
-// The whole save of one prepared photo: the picture made, encoded, its JPEG
-// density set, and put in place at path through a temporary file and a
-// rename (a link at path is replaced, never its target). When it is not
+// Encodes the output picture, sets a JPEG's density to R, and puts it in
+// place at path through a temporary file and a rename (a link at path is
+// replaced, never its target). A null picture is not made. When it is not
 // written, the error number goes to write_error.
+prepared_outcome write_prepared_picture(const QImage& picture, int R, picture_format format, const std::string& path,
+                                        int* write_error = nullptr);
+
+// The whole save of one prepared photo: the picture made, then written by
+// write_prepared_picture.
 prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
+                                      picture_format format, const std::string& path, int* write_error = nullptr);
+
+// The same save from the photo's file as it stands, only the crop read.
+prepared_outcome write_prepared_photo(const std::string& photo_path, const crop_rect& crop, const output_size& size,
                                       picture_format format, const std::string& path, int* write_error = nullptr);
 
 } // namespace qv::photos

@@ -506,11 +506,13 @@ void resize_photos_window::Event_Close()
 // ---------------------------------------------------------------------------
 // Preview
 
-crop_settings resize_photos_window::current_crop_settings() const
+crop_settings resize_photos_window::current_crop_settings() const { return crop_settings_for(photo.size()); }
+
+crop_settings resize_photos_window::crop_settings_for(QSize size) const
 {
     crop_settings s;
-    s.W = photo.width();
-    s.H = photo.height();
+    s.W = size.width();
+    s.H = size.height();
     s.CW = card->width();
     s.CH = card->height();
     s.ow = ow;
@@ -627,10 +629,15 @@ void resize_photos_window::card_DropObject(const std::string& path)
 
 void resize_photos_window::reset_photo_controls(bool reset_brightness)
 {
+    reset_photo_controls(photo.size(), reset_brightness);
+}
+
+void resize_photos_window::reset_photo_controls(QSize size, bool reset_brightness)
+{
     // Each bound is the real half of the side, cut toward zero.
-    hor->setRange(-(photo.width() / 2), photo.width() / 2);
+    hor->setRange(-(size.width() / 2), size.width() / 2);
     hor->setValue(0);
-    ver->setRange(-(photo.height() / 2), photo.height() / 2);
+    ver->setRange(-(size.height() / 2), size.height() / 2);
     ver->setValue(0);
     zoom->setValue(0);
     if (reset_brightness)
@@ -788,29 +795,91 @@ bool resize_photos_window::save_current(output_run& run)
     call_on_window_thread([&] {
         size = output_picture_size(dow->text().toStdString(), doh->text().toStdString(), res->text().toStdString());
     });
-    if (!size || !makeable(*size)) {
-        show_message(photoname + " was not saved: the print size and resolution give no picture that can be made.");
-        return false;
-    }
-    if (!crop) {
-        show_message(photoname + " was not saved: the preview shows no part of it.");
-        return false;
-    }
-    const output_plan plan = plan_output(photofolder);
-    if (!run.may_write(plan.path))
+    const std::optional<output_plan> plan = checked_plan(run, photofolder, size, crop);
+    if (!plan)
         return false;
     int code = 0;
-    switch (write_prepared_photo(photo, *crop, *size, plan.format, plan.path, &code)) {
+    const prepared_outcome outcome = write_prepared_photo(photo, *crop, *size, plan->format, plan->path, &code);
+    if (!saved(outcome, plan->path, code))
+        return false;
+    run.record_written(plan->path);
+    return true;
+}
+
+std::optional<output_plan> resize_photos_window::checked_plan(output_run& run, const std::string& photo_path,
+                                                              const std::optional<output_size>& size,
+                                                              const std::optional<crop_rect>& photo_crop)
+{
+    const std::string name = file_name(photo_path);
+    if (!size || !makeable(*size)) {
+        show_message(name + " was not saved: the print size and resolution give no picture that can be made.");
+        return std::nullopt;
+    }
+    if (!photo_crop) {
+        show_message(name + " was not saved: the preview shows no part of it.");
+        return std::nullopt;
+    }
+    const output_plan plan = plan_output(photo_path);
+    if (!run.may_write(plan.path))
+        return std::nullopt;
+    return plan;
+}
+
+bool resize_photos_window::saved(prepared_outcome outcome, const std::string& path, int code)
+{
+    switch (outcome) {
     case prepared_outcome::written:
-        break;
+        return true;
     case prepared_outcome::not_made:
-        show_message(file_name(plan.path) + " could not be made.");
+        show_message(file_name(path) + " could not be made.");
         return false;
     case prepared_outcome::not_written:
-        show_message(io_error("Unable to write ", plan.path, code));
+        show_message(io_error("Unable to write ", path, code));
         return false;
     }
-    run.record_written(plan.path);
+    return false;
+}
+
+bool resize_photos_window::save_from_file(output_run& run, const std::string& path)
+{
+    const std::string name = file_name(path);
+    if (refused_as_too_large(path, name))
+        return false;
+    const std::optional<QSize> shown = picture_size(path);
+    if (!shown) {
+        show_message(unreadable_picture_message(name));
+        return false;
+    }
+    std::optional<output_size> size;
+    std::optional<crop_rect> part_crop;
+    call_on_window_thread([&] {
+        reset_photo_controls(*shown, true);
+        part_crop = crop_rectangle(crop_settings_for(*shown));
+        size = output_picture_size(dow->text().toStdString(), doh->text().toStdString(), res->text().toStdString());
+    });
+    const std::optional<output_plan> plan = checked_plan(run, path, size, part_crop);
+    if (!plan)
+        return false;
+    std::optional<QImage> part = read_crop(path, *part_crop, *size);
+    if (!part) {
+        show_message(unreadable_picture_message(name));
+        return false;
+    }
+    const int resolution = horizontal_resolution(*part);
+    const QImage picture = picture_of_part(std::move(*part), *size);
+    call_on_window_thread([&] {
+        depth->setText(QString::number(picture.depth()));
+        o_res->setText(QString::number(resolution));
+        // The preview shows the crop as it is saved.
+        shown_photo_ = picture;
+        shown_crop_ = crop_rect{0, 0, picture.width(), picture.height()};
+        card->repaint();
+    });
+    int code = 0;
+    const prepared_outcome outcome = write_prepared_picture(picture, size->R, plan->format, plan->path, &code);
+    if (!saved(outcome, plan->path, code))
+        return false;
+    run.record_written(plan->path);
     return true;
 }
 
@@ -885,6 +954,13 @@ void resize_photos_window::save_all(bool with_index)
     // that fails is named and the run goes on.
     for (; photonumber < count; ++photonumber) {
         const std::string& path = photos[photonumber];
+        // All but the last are saved straight from their files, only their
+        // crops read; the last is read whole and stays the working picture.
+        if (photonumber < count - 1) {
+            if (save_from_file(run, path) && !index.empty())
+                add_index_line(file_name(path));
+            continue;
+        }
         // Read again from its file; the run makes no backups.
         if (!qv::photos::show_photo(walk, path, show_form::home_folder))
             continue;

@@ -276,6 +276,8 @@ private:
     // A photo became current: pan and zoom (and brightness) reset, then the form's field and the preview.
     void photo_shown(show_form form);
     void reset_photo_controls(bool reset_brightness);
+    void reset_photo_controls(QSize size, bool reset_brightness);
+    crop_settings crop_settings_for(QSize size) const;
     // Reads the current photo's file again and makes it current; false after a message.
     bool reload_current();
     void ask_colour_change(colour_change change);
@@ -287,6 +289,16 @@ private:
     // Saving: the run of a press of "Save", on the worker; with_index: the index box is ticked.
     output_plan plan_output(const std::string& photo_path);
     bool save_current(output_run& run);
+    // Saves a photo of the all-photos run straight from its file, only its
+    // crop read, and shows that crop; the working picture stays as it is.
+    bool save_from_file(output_run& run, const std::string& path);
+    // Where a save of the photo writes, once the picture can be made, there
+    // is a crop, and the run may write there; nothing, after a message, otherwise.
+    std::optional<output_plan> checked_plan(output_run& run, const std::string& photo_path,
+                                            const std::optional<output_size>& size,
+                                            const std::optional<crop_rect>& photo_crop);
+    // Names a prepared photo that was not written; true when it was.
+    bool saved(prepared_outcome outcome, const std::string& path, int code);
     void save_one(bool with_index);
     void save_all(bool with_index);
     std::vector<std::string> protected_paths() const;

@@ -138,6 +138,41 @@ TEST_F(PhotoEdit, SavingAllRunsFromTheCurrentEntryToTheEnd)
     EXPECT_EQ(window->photonumber, 5);
 }
 
+// The run reads only the crop of every photo but the last, at the print's
+// scale; what it saves of each is what saving that photo alone saves, turned
+// photos included.
+TEST_F(PhotoEdit, SavingAllSavesWhatEachSingleSaveSaves)
+{
+    photo_file("1.jpg", 1600, 1200, "-quality 95");
+    qvtest::write_file(photos + "/2.jpg", with_exif_orientation(qvtest::read_file(photos + "/1.jpg"), 6));
+    photo_file("3.png", 900, 1300);
+    photo_file("4.jpg", 1600, 1000, "-quality 95");
+    const std::vector<std::string> names{"1.jpg", "2.jpg", "3.png", "4.jpg"};
+    choose_home(photos);
+    window->all->setChecked(true);
+    save();
+    ASSERT_EQ(edited_names(), names);
+    // The last photo stays current, read whole.
+    EXPECT_EQ(window->photoname, "4.jpg");
+    EXPECT_EQ(window->photo.size(), QSize(1600, 1000));
+
+    const std::string single = dir.file("single");
+    window->all->setChecked(false);
+    choose_home(photos);
+    window->destinationfolder = single;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        save();
+    ASSERT_EQ(qvtest::folder_names(single), names);
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const QImage in_run(QString::fromStdString(edited(name)));
+        const QImage alone(QString::fromStdString(single + "/" + name));
+        EXPECT_EQ(in_run.size(), QSize(236, 295));
+        EXPECT_EQ(in_run.dotsPerMeterX(), alone.dotsPerMeterX());
+        expect_same_picture(in_run, alone);
+    }
+}
+
 // Skip and Save read and write photos beside the window: its event loop
 // turns meanwhile, and Skip and Save stay disabled until the run's end.
 TEST_F(PhotoEdit, RunOnWorkerTheWindowAnswersWhilePhotosAreSkippedAndSaved)

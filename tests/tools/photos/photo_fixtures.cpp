@@ -76,6 +76,28 @@ std::string with_exif_orientation(const std::string& jpeg, int orientation)
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 
+void expect_same_picture(const QImage& other, const QImage& drawn)
+{
+    ASSERT_EQ(other.size(), drawn.size());
+    int probes = 0;
+    for (int y = 2; y + 2 < drawn.height(); ++y) {
+        for (int x = 2; x + 2 < drawn.width(); ++x) {
+            const QColor centre = drawn.pixelColor(x, y);
+            bool uniform = true;
+            for (int dy = -2; dy <= 2 && uniform; ++dy)
+                for (int dx = -2; dx <= 2 && uniform; ++dx)
+                    uniform = near(drawn.pixelColor(x + dx, y + dy), centre, 6);
+            if (!uniform)
+                continue;
+            ++probes;
+            ASSERT_TRUE(near(other.pixelColor(x, y), centre, 24))
+                << "at " << x << "," << y << ": " << other.pixelColor(x, y).name().toStdString() << " for "
+                << centre.name().toStdString();
+        }
+    }
+    EXPECT_GT(probes, drawn.width() * drawn.height() / 4);
+}
+
 bool near(const QColor& a, const QColor& b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&

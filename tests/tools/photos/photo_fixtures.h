@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "support/pdf_builder.h"
@@ -37,6 +38,12 @@ std::string with_exif_orientation(const std::string& jpeg, int orientation);
 
 // Whether two colours are within `tolerance` on every channel (JPEG drifts a little).
 bool near(const QColor& a, const QColor& b, int tolerance = 12);
+
+// Where the picture drawn from the whole photo is one colour for two pixels
+// around, the other picture shows that colour: a quarter in the wrong place, a
+// turn the wrong way or a shifted crop all land on such pixels. Both are of
+// one size, and such pixels make at least a quarter of it.
+void expect_same_picture(const QImage& other, const QImage& drawn);
 
 // The photo window shown offscreen, with a desktop and a photo folder of the
 // test's own and a recording dialog service.
