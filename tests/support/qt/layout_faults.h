@@ -24,17 +24,9 @@
 #include <QVariant>
 
 #include "support/qt/caption_faults.h"
+#include "support/qt/title_room.h"
 
 namespace qvtest {
-
-// The room the least of the title bars we know leaves a title: its buttons and icon.
-constexpr int title_bar_room = 100;
-
-// The width a window needs for its title to be read whole in its title bar.
-inline int title_width_needed(const QWidget* window)
-{
-    return window->fontMetrics().horizontalAdvance(window->windowTitle()) + title_bar_room;
-}
 
 // What a control shows when it stands at `place` (its parent's coordinates):
 // a caption label only its text, where its alignment puts it; any other
