@@ -4,6 +4,7 @@
 // run stands there: the look is a turn of the window's event loop during the
 // run, and what it sees does not depend on how fast the machine is. The run
 // goes on when the look returns.
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -66,7 +67,11 @@ private:
         held_this_run_ = true;
         std::unique_lock lock(mutex_);
         holding_ = true;
-        changed_.wait(lock, [this] { return !holding_; });
+        // A window thread that never looks (a run that holds it) leaves the
+        // run held; a minute's guard lets it go on, unlooked, so the test fails
+        // instead of hanging.
+        if (!changed_.wait_for(lock, std::chrono::minutes(1), [this] { return !holding_; }))
+            holding_ = false;
     }
 
     std::function<void()> look_;
