@@ -1002,7 +1002,7 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
     const char letter = lower(s.object_free[k]);
     if (letter == 'f') {
         if (report)
-            show_message("Object " + std::to_string(n) + ". This obect is free.");
+            show_message("Object " + std::to_string(n) + ". This object is free.");
         return {};
     }
     if (letter == 'c') {

@@ -5,17 +5,19 @@
 # scale factor of 2, and at a font scale of 1.25 (QT_FONT_DPI=120) on a
 # 1366 x 768 laptop screen, where the windows fit the screen and scroll.
 # It also saves the screen around the multiple-up window halfway through a
-# run started from its file dialog.
+# run started from its file dialog, and, under the openbox window manager, a
+# message box over every tool window and the uninstaller's box with the
+# manager's frame and title, at the default font and at 12 pt.
 # Usage: scripts/screenshot-windows.sh [folder]   (default: build/screenshots)
 # The pictures land in <folder>/default, <folder>/11pt, <folder>/12pt,
-# <folder>/scale2 and <folder>/scale1.25, one <window>.png each, and
-# <folder>/mid-run/mid_run.png.
+# <folder>/scale2 and <folder>/scale1.25, one <window>.png each,
+# <folder>/mid-run/mid_run.png, and <folder>/boxes/<size>/<tool>_box.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/screenshots}")"
 
 need=()
-for tool in xvfb-run:xvfb xauth:xauth; do
+for tool in xvfb-run:xvfb xauth:xauth openbox:openbox; do
   command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -42,4 +44,15 @@ shoot "$out/12pt" 12 1 96 2200x1500
 shoot "$out/scale2" 11 2 96 2200x1500
 shoot "$out/scale1.25" 0 1 120 1366x768
 shoot "$out/mid-run" mid-run 1 96 1366x768
+# The boxes under a window manager, which draws each title in its own font
+# beside its buttons; openbox runs the program once it manages the screen.
+boxes() { # folder, point size
+  printf '#!/bin/sh\n"%s" "%s" boxes %s; echo $? > "%s"; openbox --exit\n' \
+    "$PWD/build/bench/tests/window_screenshots" "$1" "$2" "$data/boxes.rc" > "$data/boxes.sh"
+  XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb \
+    xvfb-run -a -s "-screen 0 1366x768x24" openbox --sm-disable --startup "sh $data/boxes.sh"
+  [ "$(cat "$data/boxes.rc")" = 0 ]
+}
+boxes "$out/boxes/default" 0
+boxes "$out/boxes/12pt" 12
 echo "$out"

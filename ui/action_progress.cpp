@@ -43,8 +43,11 @@ void action_progress::progress_maximum(long maximum)
 {
     if (!button_)
         return;
-    post_to_window_thread(button_, [button = QPointer<action_button>(button_), maximum] {
+    // A value posted before this maximum may already be the newest one, read
+    // while the older maximum stood and so refused by the bar: it is shown again.
+    post_to_window_thread(button_, [button = QPointer<action_button>(button_), maximum, newest = newest_] {
         button->progress()->setMaximum(bar_value(maximum));
+        button->progress()->setValue(bar_value(newest->value));
         button->progress()->show();
     });
 }
@@ -63,12 +66,12 @@ void action_progress::progress_value(long value, bool redraw)
     // One posted call at a time shows the newest value: a run of many pages
     // does not fill the window's queue with values nobody sees.
     newest_->value = value;
-    if (newest_->posted.exchange(true))
-        return;
-    post_to_window_thread(button_, [button = QPointer<action_button>(button_), newest = newest_] {
-        newest->posted = false;
-        button->show_progress(bar_value(newest->value));
-    });
+    if (!newest_->posted.exchange(true))
+        post_to_window_thread(button_, [button = QPointer<action_button>(button_), newest = newest_] {
+            newest->posted = false;
+            button->show_progress(bar_value(newest->value));
+        });
+    pass_run_hold(value);
 }
 
 void action_progress::hide_progress()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -11,20 +12,33 @@
 namespace qv {
 namespace {
 
-// Room a title bar takes beside its title: its buttons and icon.
-constexpr int title_bar_room = 100;
-
 // A message box wide enough for its whole title: a narrow box would cut the
-// title of the tool it speaks for to "PD... on".
+// title of the tool it speaks for to "PD... on". Qt sizes a box again
+// whenever its layout is asked for, also after it is shown, so the width is
+// kept at each of those.
 class titled_box final : public QMessageBox {
 public:
     explicit titled_box(QWidget* parent) : QMessageBox(parent) {}
+
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            widen_for_title();
+        return handled;
+    }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        const int needed = fontMetrics().horizontalAdvance(windowTitle()) + title_bar_room;
+        widen_for_title();
+    }
+
+private:
+    void widen_for_title()
+    {
+        const int needed = title_bar_width(this);
         if (width() < needed)
             setFixedWidth(needed);
     }
@@ -57,6 +71,23 @@ QString filter_text(const std::vector<std::string>& extensions)
 }
 
 } // namespace
+
+int title_bar_width(const QWidget* window)
+{
+    // Window managers draw titles in a bold font of their own, commonly a
+    // little larger than the application's (openbox, xfwm, KWin, Mutter).
+    QFont font = window->font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    else
+        font.setPixelSize(font.pixelSize() * 5 / 4);
+    const QFontMetrics metrics(font);
+    // Beside the title: the icon and three buttons, each about as wide as the
+    // bar is high, and the bar's edges.
+    const int bar = metrics.height() + 8;
+    return metrics.horizontalAdvance(window->windowTitle()) + 5 * bar;
+}
 
 void qt_dialogs::message(const std::string& text, const dialog_context& context)
 {

@@ -22,6 +22,10 @@ public:
     bool open_document(const std::string& path) override;
 };
 
+// The width a window needs for its whole title to show in the title bar of
+// a common window manager, which draws it in its own font beside its buttons.
+int title_bar_width(const QWidget* window);
+
 // Makes the window a widget lies in the owner of every message and question
 // while the scope lives.
 class window_dialogs_scope : public dialog_owner_scope {

@@ -75,6 +75,9 @@ struct working_run {
 
 working_run* current = nullptr;
 
+// Set only while no run works, so a worker reads it without a lock.
+std::function<void(long)> run_hold;
+
 // Turns the event loop until `done` holds. Not a QEventLoop of its own: a quit
 // of the application would end that at once, and the run's end would never be
 // seen (closing or quitting during a run waits for it).
@@ -181,6 +184,14 @@ void window_step(const std::function<void()>& step)
     });
 }
 
+void set_run_hold(std::function<void(long progress)> hold) { run_hold = std::move(hold); }
+
+void pass_run_hold(long progress)
+{
+    if (run_hold && !on_window_thread())
+        run_hold(progress);
+}
+
 void post_to_window_thread(QObject* context, std::function<void()> call)
 {
     if (on_window_thread()) {
@@ -209,6 +220,7 @@ void run_on_worker(QWidget* window, const std::function<void()>& work)
         dialog_owner_scope owner(context.owner, context.title);
         dialog_file_scope file(context.file);
         try {
+            pass_run_hold(-1);
             work();
         } catch (...) {
             failure = std::current_exception();

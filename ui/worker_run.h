@@ -45,4 +45,14 @@ void window_step(const std::function<void()>& step);
 // calls at once. Nothing is called when the context is gone by then.
 void post_to_window_thread(QObject* context, std::function<void()> call);
 
+// A place where tests hold a run: the worker passes it at the run's start
+// (progress -1) and at each progress value its engine reports through its
+// window's view (action_progress), so a test can keep the run standing at a
+// known point on a latch of its own and look at the window meanwhile, with
+// no clock. Set between runs, on the windows' thread; empty (the default)
+// holds nothing.
+void set_run_hold(std::function<void(long progress)> hold);
+// Called on a run's worker at those points.
+void pass_run_hold(long progress);
+
 } // namespace qv

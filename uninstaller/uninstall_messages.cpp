@@ -1,22 +1,53 @@
 #include "uninstaller/uninstall_messages.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QShowEvent>
 
 namespace qvu {
 namespace {
 
-// A box wide enough for its whole title (with the room of the title bar's buttons).
+// The width the title bar of a common window manager needs for the whole
+// title: drawn in its own bold font, a little larger than the program's,
+// beside the icon, three buttons and the bar's edges.
+int title_bar_width(const QWidget* window)
+{
+    QFont font = window->font();
+    font.setBold(true);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.25);
+    else
+        font.setPixelSize(font.pixelSize() * 5 / 4);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(window->windowTitle()) + 5 * (metrics.height() + 8);
+}
+
+// A box wide enough for its whole title; Qt sizes a box again whenever its
+// layout is asked for, also after it is shown, so the width is kept at each.
 class titled_box final : public QMessageBox {
 public:
     explicit titled_box(QWidget* parent) : QMessageBox(parent) {}
+
+    bool event(QEvent* event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest)
+            widen_for_title();
+        return handled;
+    }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QMessageBox::showEvent(event);
-        const int needed = fontMetrics().horizontalAdvance(windowTitle()) + 100;
+        widen_for_title();
+    }
+
+private:
+    void widen_for_title()
+    {
+        const int needed = title_bar_width(this);
         if (width() < needed)
             setFixedWidth(needed);
     }

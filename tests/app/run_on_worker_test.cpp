@@ -1,19 +1,19 @@
-// A run started from a tool window works beside it: the window's event loop
-// keeps turning, the action button stays disabled until the end, a message
-// of the engine stands over the window while the run waits for the answer,
-// a close asked for during the run waits for its end, and the output is the
-// one the same run gives on the window's own thread.
-#include <chrono>
+// A run started from a tool window works beside it: while the run stands
+// held on its worker, the window repaints, its help opens, its action button
+// and settings are disabled and a second press starts nothing, and a close
+// waits for the run's end; a message of the engine stands over the window
+// while the run waits for the answer; and the output is the one the same run
+// gives on the window's own thread.
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
@@ -24,71 +24,98 @@
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/qt/deferred_start.h"
+#include "support/qt/held_run.h"
 #include "support/qt/quit_state.h"
 #include "support/recording_dialogs.h"
 #include "tools/multiup/ups_window.h"
 #include "tools/multiup/ups_writer.h"
 #include "ui/action_button.h"
+#include "ui/help_window.h"
 #include "ui/worker_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using clock_type = std::chrono::steady_clock;
-
 constexpr double card_w = 80 / 25.4 * 72;
 constexpr double card_h = 55 / 25.4 * 72;
-
-// How long the calling thread has waited for a processor (ns): on a loaded
-// machine a thread is not run for a while, which is no fault of the window.
-long long waited_for_processor()
-{
-    std::ifstream stat("/proc/thread-self/schedstat");
-    long long on_cpu = 0;
-    long long waited = 0;
-    stat >> on_cpu >> waited;
-    return waited;
-}
-
-// What the window showed at one turn of its event loop.
-struct tick {
-    clock_type::time_point at;
-    long long waited_ns; // waited_for_processor() then
-    bool working;
-    bool button_enabled;
-};
 
 // A message box the run raised, as it stood over the window.
 struct seen_box {
     bool over_window = false; // parented to the run's window
     QString title;
     QString text;
-    bool output_grew = false; // the run went on while the box was open
-    bool button_enabled = true;
     bool on_window_thread = false;
+    bool button_enabled = true;
+    int looks = 0;            // times the run had been held by then
+    bool output_named = false; // the output stood under its final name
 };
 
-// A dialog service whose message boxes stay open as long as `show` takes.
-class held_boxes final : public qv::dialog_service {
-public:
-    using shower = std::function<void(const std::string&, const qv::dialog_context&)>;
-    explicit held_boxes(shower show) : show_(std::move(show)), previous_(qv::set_dialogs(this)) {}
-    ~held_boxes() override { qv::set_dialogs(previous_); }
+// What the window showed while the run stood held halfway through the big file.
+struct mid_run {
+    bool working = false;
+    int progress = 0;          // the value its progress bar showed
+    bool output_named = false; // a half-written output stood under its final name
+    bool repainted = false;    // the progress bar was drawn anew
+    bool help_shown = false;
+    bool button_enabled = true;
+    std::vector<std::string> enabled_settings; // settings a user could change
+    bool second_press_asked = false;           // a second press asked for files or a start
+    bool open_after_close = false;
+};
 
-    void message(const std::string& text, const qv::dialog_context& context) override { show_(text, context); }
+// A dialog service that records each message box as it stood, answering at
+// once, and each open dialog asked for.
+class looked_boxes final : public qv::dialog_service {
+public:
+    using looker = std::function<void(const std::string&, const qv::dialog_context&)>;
+    explicit looked_boxes(looker look) : look_(std::move(look)), previous_(qv::set_dialogs(this)) {}
+    ~looked_boxes() override { qv::set_dialogs(previous_); }
+
+    void message(const std::string& text, const qv::dialog_context& context) override { look_(text, context); }
     bool ask_yes_no(const std::string&, const qv::dialog_context&) override { return false; }
     std::vector<std::string> open_files(const std::string&, const std::vector<std::string>&, bool,
                                         const std::string&) override
     {
+        ++open_dialogs;
         return {};
     }
     std::string save_file(const std::string&, const std::string&) override { return {}; }
     std::string select_folder(const std::string&, const std::string&, const std::string&) override { return {}; }
     bool open_document(const std::string&) override { return false; }
 
+    int open_dialogs = 0;
+
 private:
-    shower show_;
+    looker look_;
     qv::dialog_service* previous_;
+};
+
+// The controls of a window a user changes its settings with, enabled now:
+// fields, boxes, lists and buttons other than HELP.
+std::vector<QWidget*> enabled_settings(const qv::tool_window& window)
+{
+    std::vector<QWidget*> found;
+    for (QWidget* w : window.client()->findChildren<QWidget*>()) {
+        const bool setting = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                             (qobject_cast<QAbstractButton*>(w) && w->objectName() != QLatin1String("help_button"));
+        if (setting && w->isVisible() && w->isEnabled())
+            found.push_back(w);
+    }
+    return found;
+}
+
+// Counts the paint events a widget receives.
+class paint_count final : public QObject {
+public:
+    explicit paint_count(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 class RunOnWorker : public testing::Test {
@@ -108,17 +135,13 @@ protected:
         qv::reset_settings();
     }
 
-    // The imposition of `pages` card pages on this thread, as the window's
-    // controls stand; its output's bytes and how long it took.
-    std::string run_here(qv::ups_window& window, const std::string& input, double& seconds)
+    // The imposition of `input` on this thread, as the window's controls stand: its output's bytes.
+    std::string run_here(qv::ups_window& window, const std::string& input)
     {
         qvtest::recording_dialogs quiet;
         qv::multiup::ups_settings run = window.current_settings();
         qv::multiup::ups_view view;
-        QElapsedTimer timer;
-        timer.start();
         qv::multiup::do_action(run, {input}, view);
-        seconds = timer.elapsed() / 1000.0;
         const std::string out = qv::output_path(input, qv::ups_suffix);
         std::string bytes = qvtest::read_file(out);
         fs::remove(out);
@@ -134,59 +157,64 @@ TEST_F(RunOnWorker, TheWindowStaysAliveAndTheOutputIsTheSame)
     ASSERT_TRUE(window);
     window->show();
 
-    // An input large enough for a run of at least 2 s on this machine, as it is loaded now.
     const std::string big = dir.file("big.pdf");
-    int pages = 200;
-    double seconds = 0;
-    std::string expected;
-    for (int round = 0; round < 6; ++round) {
-        qvtest::pdf_builder::simple(pages, card_w, card_h).write(big);
-        expected = run_here(*window, big, seconds);
-        if (seconds >= 2.2)
-            break;
-        pages = static_cast<int>(pages * std::min(8.0, 2.8 / std::max(seconds, 0.05)));
-    }
-    ASSERT_GE(seconds, 2.2) << pages << " pages";
+    qvtest::pdf_builder::simple(40, card_w, card_h).write(big);
+    const std::string expected = run_here(*window, big);
     ASSERT_FALSE(expected.empty());
-
     const std::string bad = dir.file("bad.pdf");
     qvtest::write_file(bad, "not a PDF at all");
     const std::string out = qv::output_path(big, qv::ups_suffix);
+    const std::vector<QWidget*> settings = enabled_settings(*window);
+    ASSERT_GT(settings.size(), 10u);
 
-    // The boxes the run asks for: each is held open a while on the window's
-    // thread, as a person reading it would; a run that did not wait for the
-    // answer would go on meanwhile.
-    std::vector<tick> ticks;
     std::vector<seen_box> boxes;
-    bool close_asked = false;
-    bool open_after_close = false;
-    held_boxes held([&](const std::string& text, const qv::dialog_context& context) {
-        seen_box box{context.owner == window.data(), QString::fromStdString(context.title),
-                     QString::fromStdString(text), false, window && window->action_button()->isEnabled()};
-        box.on_window_thread = qv::on_window_thread();
-        const bool existed = fs::exists(out);
-        QElapsedTimer open;
-        open.start();
-        while (open.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        box.output_grew = !existed && fs::exists(out);
-        boxes.push_back(box);
+    mid_run seen;
+    paint_count bar_paints(window->action_button()->progress());
+    int held_looks = 0;
+    looked_boxes shown([&](const std::string& text, const qv::dialog_context& context) {
+        boxes.push_back({context.owner == window.data(), QString::fromStdString(context.title),
+                         QString::fromStdString(text), qv::on_window_thread(),
+                         window && window->action_button()->isEnabled(), held_looks, fs::exists(out)});
     });
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const bool working = qv::run_working();
-        ticks.push_back(
-            {clock_type::now(), waited_for_processor(), working, window && window->action_button()->isEnabled()});
-        // Halfway through the big file the user closes the window.
-        if (working && !close_asked && window && window->action_button()->progress()->value() > 0 &&
-            boxes.size() == 1) {
-            close_asked = true;
+    // Halfway through the big file the run stands until the user has looked,
+    // pressed HELP and the action button again, and closed the window.
+    qvtest::held_run held(
+        [&] {
+            ++held_looks;
+            seen.working = qv::run_works_in(window);
+            // The value the run reported last reaches the window as a desktop
+            // delivers it; a minute's guard only ends a wait that would never end.
+            bool gave_up = false;
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [&] { gave_up = true; });
+            guard.start(60000);
+            const QProgressBar* bar = window->action_button()->progress();
+            while (!(bar->isVisible() && bar->value() > 0) && !gave_up)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            seen.progress = bar->isVisible() ? bar->value() : 0;
+            seen.repainted = bar_paints.paints > 0;
+            seen.output_named = fs::exists(out);
+            window->findChild<QAbstractButton*>(QStringLiteral("help_button"))->click();
+            const QWidget* help = qv::find_help(window->help_name());
+            seen.help_shown = help && help->isVisible();
+            seen.button_enabled = window->action_button()->isEnabled();
+            for (QWidget* control : enabled_settings(*window))
+                seen.enabled_settings.push_back(control->objectName().toStdString());
+            const int starts = qv::waiting_starts();
+            const QPointF centre = QRectF(window->action_button()->rect()).center();
+            QMouseEvent press(QEvent::MouseButtonPress, centre, window->action_button()->mapToGlobal(centre),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, centre, window->action_button()->mapToGlobal(centre),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window->action_button(), &press);
+            QApplication::sendEvent(window->action_button(), &release);
+            QCoreApplication::processEvents();
+            seen.second_press_asked = shown.open_dialogs > 0 || qv::waiting_starts() > starts;
             window->close();
-            open_after_close = window && window->isVisible();
-        }
-    });
-    ticker.start();
+            seen.open_after_close = window && window->isVisible();
+        },
+        qvtest::held_run::point::progress);
     window->action_button()->drop({bad, big});
     qvtest::run_deferred_starts();
     // The window closes once the run has ended.
@@ -194,51 +222,38 @@ TEST_F(RunOnWorker, TheWindowStaysAliveAndTheOutputIsTheSame)
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ticker.stop();
 
-    // The event loop turned at least every 100 ms while the run worked, not
-    // counting the time the machine gave the window's thread no processor. On
-    // a loaded machine under the sanitizers a rare turn comes a little later
-    // (the worker holds the allocator's lock when it loses its processor); a
-    // run that held the loop would leave it still for seconds.
-    std::size_t working_ticks = 0;
-    std::size_t late_turns = 0;
-    long long longest_ms = 0;
-    for (std::size_t i = 1; i < ticks.size(); ++i) {
-        if (!ticks[i].working || !ticks[i - 1].working)
-            continue;
-        ++working_ticks;
-        const long long wall_ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(ticks[i].at - ticks[i - 1].at).count();
-        const long long gap = (wall_ns - (ticks[i].waited_ns - ticks[i - 1].waited_ns)) / 1000000;
-        // Building a message box the run asked for is the window's own work, not the run's.
-        longest_ms = std::max(longest_ms, gap);
-        if (gap > 100)
-            ++late_turns;
-        EXPECT_FALSE(ticks[i].button_enabled) << "tick " << i;
-    }
-    EXPECT_GT(working_ticks, 100u);
-    EXPECT_LE(late_turns * 100, working_ticks) << "more than 1 in 100 turns came later than 100 ms";
-    EXPECT_LE(longest_ms, 250);
+    ASSERT_EQ(held.looks, 1);
+    EXPECT_TRUE(seen.working);
+    EXPECT_GT(seen.progress, 0);
+    EXPECT_FALSE(seen.output_named);
+    EXPECT_TRUE(seen.repainted);
+    EXPECT_TRUE(seen.help_shown);
+    EXPECT_FALSE(seen.button_enabled);
+    EXPECT_EQ(seen.enabled_settings, std::vector<std::string>{});
+    EXPECT_FALSE(seen.second_press_asked);
 
-    // The engine's messages, in order, over the window with its title; the run waited for each.
+    // The engine's messages, in order, over the window with its title; the
+    // first came before the big file was begun, the last after its output.
     std::string texts;
     for (const seen_box& box : boxes)
         texts += box.text.toStdString() + " | ";
     ASSERT_EQ(boxes.size(), 2u) << texts;
     EXPECT_EQ(boxes[0].text, QStringLiteral("Not a valid PDF."));
+    EXPECT_EQ(boxes[0].looks, 0);
+    EXPECT_FALSE(boxes[0].output_named);
     EXPECT_EQ(boxes[1].text, QStringLiteral("1 files imposed."));
+    EXPECT_EQ(boxes[1].looks, 1);
+    EXPECT_TRUE(boxes[1].output_named);
     for (const seen_box& box : boxes) {
         EXPECT_TRUE(box.over_window) << box.text.toStdString();
         EXPECT_TRUE(box.on_window_thread) << box.text.toStdString();
         EXPECT_EQ(box.title, QStringLiteral("IMPOSE"));
         EXPECT_FALSE(box.button_enabled);
     }
-    EXPECT_FALSE(boxes[0].output_grew);
 
     // The close waited for the run; then the window closed.
-    EXPECT_TRUE(close_asked);
-    EXPECT_TRUE(open_after_close);
+    EXPECT_TRUE(seen.open_after_close);
     EXPECT_FALSE(window);
 
     ASSERT_TRUE(fs::exists(out));

@@ -10,13 +10,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -100,6 +103,36 @@ INSTANTIATE_TEST_SUITE_P(EveryToolWindow, WindowLayout,
                              const int points = std::get<1>(info.param);
                              return test_name(std::get<0>(info.param)) + "_" +
                                     (points ? std::to_string(points) + "pt" : std::string("default"));
+                         });
+
+namespace {
+
+class WindowLayoutRows : public testing::TestWithParam<int> {};
+
+} // namespace
+
+// The variable-data table with a row of each kind as the "+" button adds
+// it: every cell is shown whole, the colour spec too.
+TEST_P(WindowLayoutRows, VariableDataCellsAreShownWhole)
+{
+    open_tool open("variable_data", GetParam());
+    ASSERT_NE(open.window, nullptr);
+    auto* type = open.window->findChild<QComboBox*>(QStringLiteral("variable_type"));
+    auto* add = open.window->findChild<QPushButton*>(QStringLiteral("PushButton1"));
+    ASSERT_TRUE(type && add);
+    for (const char* kind : {"Text", "Code 128", "Jpeg"}) {
+        type->setCurrentText(QString::fromLatin1(kind));
+        add->click();
+    }
+    const auto* table = open.window->findChild<QTableWidget*>(QStringLiteral("variable_box"));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(qvtest::layout_faults(open.window), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachFontSize, WindowLayoutRows, testing::Values(0, 10, 11, 12),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param ? std::to_string(info.param) + "pt" : std::string("default");
                          });
 
 TEST(WindowLayoutMainMenu, ReadableAtTheUsualFontSizes)

@@ -256,7 +256,7 @@ TEST(CrossReferenceStream, ChainOfSectionsNewestWins)
     EXPECT_EQ(qv::object_body(r.reader.get_object(1)), "(new one)");
     EXPECT_EQ(qv::object_body(r.reader.get_object(2)), "(two)");
     EXPECT_TRUE(r.reader.get_object(3).empty());
-    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Object 3. This obect is free."});
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Object 3. This object is free."});
     EXPECT_EQ(s.last_obj, 3);
     EXPECT_EQ(qv::dict_value(s.trailer_object, "Prev"), std::to_string(oldest));
 }

@@ -3,7 +3,9 @@
 // dialogs, each as <name>.png in the folder given. With "mid-run" it saves
 // instead the screen around the multiple-up window halfway through a run
 // started from its file dialog (mid_run.png): the dialog must be gone and the
-// window drawn. scripts/screenshot-windows.sh runs it under a virtual X server.
+// window drawn. With "boxes" it saves a message box over every tool window
+// and the uninstaller's, with the window manager's frame around each.
+// scripts/screenshot-windows.sh runs it under a virtual X server.
 // Not a test: nothing is checked here; the pictures are for people to look at.
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFont>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -35,6 +38,7 @@
 #include "ui/help_window.h"
 #include "ui/index_name_prompt.h"
 #include "ui/tool_window.h"
+#include "uninstaller/uninstall_messages.h"
 
 namespace {
 
@@ -108,6 +112,65 @@ bool save_mid_run(const QString& folder)
     return saved;
 }
 
+// A message box over every tool window and the uninstaller's closing box,
+// each saved as the screen shows it, the window manager's frame and title
+// included (<tool>_box.png): run under a window manager, the pictures show
+// whether the manager has room for the whole title.
+bool save_boxes(const QString& folder)
+{
+    qv::qt_dialogs desktop;
+    qv::dialog_service* previous = qv::set_dialogs(&desktop);
+    bool all = true;
+    std::string name;
+    int unframed = 0; // turns the box waited for its frame
+    // The box is saved once it is drawn, then answered as a user would.
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || name.empty())
+            return;
+        // Once the window manager has framed the box (or it never does).
+        if (box->frameGeometry() == box->geometry() && ++unframed < 50)
+            return;
+        unframed = 0;
+        // A busy window manager frames a new box a little later.
+        for (int turn = 0; turn < 4; ++turn)
+            settle();
+        // Room above for the title bar, whose height Qt may learn late.
+        const QRect around = box->geometry().adjusted(-20, -60, 20, 20);
+        const QPixmap screen =
+            box->screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
+        const QString path = folder + QLatin1Char('/') + QString::fromStdString(name) + QStringLiteral("_box.png");
+        const bool saved = screen.save(path);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", path.toLocal8Bit().constData());
+        all &= saved;
+        name.clear();
+        box->accept();
+    });
+    answer.start();
+    for (const std::string& tool : qv::registered_tool_windows()) {
+        qv::tool_window* window = qv::make_tool_window(tool);
+        qv::add_open_tool(tool);
+        window->show();
+        // The first window waits for the window manager to start framing.
+        for (int turn = 0; turn < 20 && window->frameGeometry() == window->geometry(); ++turn)
+            settle();
+        name = tool;
+        {
+            qv::window_dialogs_scope owner(window);
+            qv::show_message("Done.");
+        }
+        window->close();
+        settle();
+    }
+    name = "uninstaller";
+    qvu::messages().message(QStringLiteral("Qiv Vorn Uninstalled."));
+    answer.stop();
+    qv::set_dialogs(previous);
+    return all;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -118,13 +181,20 @@ int main(int argc, char** argv)
     qv::init_file_types();
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: window_screenshots <folder> [point size | mid-run]\n");
+        std::fprintf(stderr, "usage: window_screenshots <folder> [point size | mid-run | boxes [point size]]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
     if (argc > 2 && std::string(argv[2]) == "mid-run")
         return save_mid_run(folder) ? 0 : 1;
+    if (argc > 3 && std::atoi(argv[3]) > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(std::atoi(argv[3]));
+        QApplication::setFont(font);
+    }
+    if (argc > 2 && std::string(argv[2]) == "boxes")
+        return save_boxes(folder) ? 0 : 1;
     if (argc > 2 && std::atoi(argv[2]) > 0) {
         QFont font = QApplication::font();
         font.setPointSize(std::atoi(argv[2]));

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/qt/title_room.h"
 #include "uninstaller/uninstall_window.h"
 #include "uninstaller_fixture.h"
 
@@ -145,8 +146,11 @@ TEST_F(uninstall_window_test, TheClosingBoxIsTitledAndShowsItsWholeTitle)
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
         text = box->text();
+        // Qt sizes a box again whenever its layout is asked for, also once it is shown.
+        QEvent relayout(QEvent::LayoutRequest);
+        QApplication::sendEvent(box, &relayout);
         width = box->width();
-        needed = box->fontMetrics().horizontalAdvance(title) + 100;
+        needed = qvtest::title_width_needed(box);
         box->accept();
     });
     window.PushButton1->click();

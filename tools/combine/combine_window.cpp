@@ -279,7 +279,7 @@ void combine_window::PushButton5_Action() { file_list->clear(); }
 void combine_window::last_pdf_Action()
 {
     if (file_list->topLevelItemCount() < 2) {
-        show_message("Atlease two files should be selected.");
+        show_message("At least two files should be selected.");
         last_pdf->setChecked(false);
         return;
     }

@@ -187,7 +187,7 @@ void pdf_info_window::std_pdf_Action()
         run_on_worker(this, [&] { written = reader_.write_pdf(run); });
         if (!written)
             return;
-        show_message("Standard version " + reader_.output_name() + " creaed.");
+        show_message("Standard version " + reader_.output_name() + " created.");
         std_pdf_->hide();
     });
 }

@@ -365,7 +365,8 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
     invert_iamge = make_check_box(this, "invert_iamge", 56, 147, 100, QStringLiteral("Invert Image"));
     Canvas1()->move(776, 58);
     Canvas1()->raise();
-    Label15 = make_label(this, "Label15", 253, 483, 31, QStringLiteral("mm"));
+    // Centred between the Width and Height fields, so at a larger font it keeps a gap to both.
+    Label15 = make_label(this, "Label15", 248, 483, 34, QStringLiteral("mm"), Qt::AlignHCenter);
     // Right-aligned: at a larger font the hint grows to the left, away from "Original".
     Label16 = make_label(this, "Label16", 141, 458, 250,
                          QStringLiteral("To enter a value in inches or cm e.g. .8in or 2cm"), Qt::AlignRight);
@@ -380,7 +381,7 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
     // tab panel's inner edges (48 and 843).
     fit_caption(Label16, 48, 410, keep::centre);
     fit_caption(Label1, 48, 195, keep::right);
-    fit_caption(Label15, 247, 282);
+    fit_caption(Label15, 247, 282, keep::centre);
     fit_caption(Label2, 334, 393);
     fit_caption(Label7, 395, 482, keep::right);
     fit_caption(Label9, 395, 482, keep::right);

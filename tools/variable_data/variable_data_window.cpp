@@ -235,10 +235,13 @@ void variable_data_window::build_controls()
     variable_box_->setColumnCount(column_count);
     variable_box_->setHorizontalHeaderLabels(
         {"Type", "X (mm)", "Y (mm)", "Align", "Angle", "Kern", "Leading", "Text", "Font", "size", "Color"});
-    const int widths[] = {80, 60, 60, 60, 50, 55, 55, 165, 35, 50};
-    for (int c = 0; c < column_count - 1; ++c)
-        variable_box_->setColumnWidth(c, widths[c]);
-    variable_box_->horizontalHeader()->setStretchLastSection(true);
+    // Every column but the template's is as wide as its heading and cells, so
+    // a colour spec ("0 0 0 1,None,.25,100,100"), a type or a heading is shown
+    // whole at any font; the table scrolls sideways when its rows need more
+    // room than it has.
+    variable_box_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    variable_box_->horizontalHeader()->setSectionResizeMode(col_text, QHeaderView::Interactive);
+    variable_box_->setColumnWidth(col_text, 165);
     variable_box_->verticalHeader()->hide();
     variable_box_->verticalHeader()->setDefaultSectionSize(20);
     variable_box_->setShowGrid(true);
@@ -260,7 +263,8 @@ void variable_data_window::build_controls()
     stroke_width_->setText(QStringLiteral(".25"));
     Label14_ = make_label(this, "Label14", QRect(500, 320, 40, 22), "Font", right);
     font_name_ = make_control<QComboBox>(this, "font_name", QRect(544, 319, 180, 24));
-    Label27_ = make_label(this, "Label27", QRect(692, 296, 156, 18), "Text & Stroke Opacity", right);
+    // Clear of the tab panel's right line (849), also at a larger font.
+    Label27_ = make_label(this, "Label27", QRect(686, 296, 156, 18), "Text & Stroke Opacity", right);
     const auto opacity_slider = [this](const char* name, int top) {
         auto* slider = make_control<QSlider>(this, name, QRect(728, top, 60, 22));
         slider->setOrientation(Qt::Horizontal);

@@ -90,9 +90,14 @@ inline std::vector<std::string> clipped_headings(const QWidget* window)
             const int needed = qv::heading_width(header, section);
             if (header->isSectionHidden(section) || needed == 0)
                 continue;
-            // The last section ends where the view's area ends, not where its size says.
-            const int shown = std::min(header->sectionSize(section),
-                                       header->viewport()->width() - header->sectionViewportPosition(section));
+            // The last section ends where the view's area ends, not where its size
+            // says, unless the view scrolls sideways to show it whole.
+            const auto* view = qobject_cast<const QAbstractScrollArea*>(header->parentWidget());
+            const bool scrolls = view && view->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                                 header->length() > header->viewport()->width();
+            const int shown = scrolls ? header->sectionSize(section)
+                                      : std::min(header->sectionSize(section),
+                                                 header->viewport()->width() - header->sectionViewportPosition(section));
             if (needed > shown)
                 clipped.push_back(control_name(header->parentWidget()) + " heading \"" +
                                   header->model()->headerData(section, Qt::Horizontal).toString().toStdString() +

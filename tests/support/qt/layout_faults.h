@@ -24,17 +24,9 @@
 #include <QVariant>
 
 #include "support/qt/caption_faults.h"
+#include "support/qt/title_room.h"
 
 namespace qvtest {
-
-// The room the least of the title bars we know leaves a title: its buttons and icon.
-constexpr int title_bar_room = 100;
-
-// The width a window needs for its title to be read whole in its title bar.
-inline int title_width_needed(const QWidget* window)
-{
-    return window->fontMetrics().horizontalAdvance(window->windowTitle()) + title_bar_room;
-}
 
 // What a control shows when it stands at `place` (its parent's coordinates):
 // a caption label only its text, where its alignment puts it; any other
@@ -111,8 +103,8 @@ inline QRect design_area_of(const QWidget* window)
 }
 
 // Controls that reach past the window, or that cross or touch the line of a
-// frame: a control in a frame keeps 2 px off its line, a control outside it
-// keeps 2 px away.
+// frame: a control in a frame keeps 2 clear px between it and its line, a
+// control outside it keeps 2 px away.
 inline std::vector<std::string> controls_past_frames(const QWidget* window)
 {
     std::vector<std::string> faults;
@@ -129,7 +121,8 @@ inline std::vector<std::string> controls_past_frames(const QWidget* window)
             if (control->isAncestorOf(frame))
                 continue;
             const QRect line = frame_line_in(frame, window);
-            if (separation(area, line) >= 2 || line.adjusted(2, 2, -2, -2).contains(area))
+            // The line is the frame's outermost pixels: 2 clear ones lie between it and the control.
+            if (separation(area, line) >= 2 || line.adjusted(3, 3, -3, -3).contains(area))
                 continue;
             faults.push_back(control_name(control) + " crosses or touches the frame of " + control_name(frame) +
                              " at (" + std::to_string(area.left()) + "," + std::to_string(area.top()) + " " +
@@ -177,8 +170,12 @@ inline std::vector<std::string> elided_cells(const QWidget* window)
                 if (const QVariant cell_font = index.data(Qt::FontRole); cell_font.isValid())
                     font = cell_font.value<QFont>();
                 const int needed = QFontMetrics(font).horizontalAdvance(text) + margin;
-                const int shown = std::min(table->columnWidth(column),
-                                           table->viewport()->width() - table->columnViewportPosition(column));
+                // A table that scrolls sideways shows each column whole once scrolled to it.
+                const bool scrolls = table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                                     table->horizontalHeader()->length() > table->viewport()->width();
+                const int shown = scrolls ? table->columnWidth(column)
+                                          : std::min(table->columnWidth(column),
+                                                     table->viewport()->width() - table->columnViewportPosition(column));
                 if (needed > shown)
                     faults.push_back(control_name(table) + " cell " + std::to_string(row) + "," +
                                      std::to_string(column) + " \"" + text.toStdString() + "\" (" +

@@ -190,7 +190,7 @@ TEST_F(CombineWindow, ModeInterlocks)
     EXPECT_FALSE(window->odd_even->isChecked());
     window->last_interleave->setChecked(true);
     EXPECT_FALSE(window->last_interleave->isChecked());
-    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Atlease two files should be selected.",
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"At least two files should be selected.",
                                                       "Two files should be selected.", "Two files should be selected."}));
     rec.messages.clear();
 

@@ -15,7 +15,7 @@
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/qt/deferred_start.h"
-#include "support/qt/run_watch.h"
+#include "support/qt/held_run.h"
 #include "support/recording_dialogs.h"
 #include "tools/info/pdf_info_window.h"
 #include "ui/action_button.h"
@@ -193,7 +193,7 @@ TEST_F(InfoWindow, CreateStandardPdf)
     ASSERT_TRUE(offered());
     window->std_pdf()->click();
     const std::string output = dir.file("packed_std.pdf");
-    EXPECT_EQ(dialogs.messages, (strings{"Standard version packed_std.pdf creaed."}));
+    EXPECT_EQ(dialogs.messages, (strings{"Standard version packed_std.pdf created."}));
     EXPECT_FALSE(offered());
     EXPECT_QPDF_OK(output);
     EXPECT_TRUE(dialogs.opened_documents.empty());
@@ -228,35 +228,43 @@ TEST_F(InfoWindow, FailedConversionKeepsTheOffer)
 
 namespace {
 
-// The analysis and the rewrite of a document of many pages work beside the
-// window: its event loop turns, the drop box and Select stay disabled until
-// the end, and the report and the output are those of a small document.
-TEST_F(InfoWindow, RunOnWorkerTheWindowAnswersWhileALongDocumentIsReadAndRewritten)
+// The analysis and the rewrite of a document work beside the window: while
+// each run stands held on its worker the window's event loop turns, the drop
+// box, Select and the conversion button are disabled, and the report and the
+// output are those of a run that was never held.
+TEST_F(InfoWindow, RunOnWorkerTheWindowAnswersWhileADocumentIsReadAndRewritten)
 {
-    const std::string big = dir.file("big.pdf");
-    const std::string big_packed = dir.file("big_packed.pdf");
-    qvtest::pdf_builder::simple(2000, 288, 432).write(big);
-    ASSERT_TRUE(qvtest::qpdf_convert(big, big_packed, "--object-streams=generate"));
-    {
-        qvtest::run_watch watch(window, window->opa_button());
-        qvtest::run_watch select(window, window->PushButton16());
-        drop({big_packed});
-        EXPECT_GT(watch.turns, 0);
-        EXPECT_FALSE(watch.control_enabled);
-        EXPECT_FALSE(select.control_enabled);
-    }
-    EXPECT_EQ(shown_name(), "big_packed.pdf");
-    EXPECT_NE(shown_report().find("2000"), std::string::npos) << shown_report();
+    struct seen {
+        bool drop_box = true;
+        bool select = true;
+        bool convert = true;
+        bool working = false;
+    };
+    std::vector<seen> looks;
+    qvtest::held_run held([&] {
+        looks.push_back({window->opa_button()->isEnabled(), window->PushButton16()->isEnabled(),
+                         window->std_pdf()->isEnabled(), qv::run_works_in(window)});
+    });
+    drop({packed});
+    ASSERT_EQ(held.looks, 1);
+    EXPECT_TRUE(looks[0].working);
+    EXPECT_FALSE(looks[0].drop_box);
+    EXPECT_FALSE(looks[0].select);
+    EXPECT_EQ(shown_name(), "packed.pdf");
+    EXPECT_EQ(shown_report(), "Page Size : 4.00 x 6.00 in\n\nPage Count : 2");
     ASSERT_TRUE(offered());
     EXPECT_TRUE(window->opa_button()->isEnabled());
+    EXPECT_TRUE(window->PushButton16()->isEnabled());
 
-    qvtest::run_watch watch(window, window->std_pdf());
     window->std_pdf()->click();
-    EXPECT_GT(watch.turns, 0);
-    EXPECT_FALSE(watch.control_enabled);
-    EXPECT_EQ(dialogs.messages, (strings{"Standard version big_packed_std.pdf creaed."}));
-    EXPECT_QPDF_OK(dir.file("big_packed_std.pdf"));
+    ASSERT_EQ(held.looks, 2);
+    EXPECT_TRUE(looks[1].working);
+    EXPECT_FALSE(looks[1].convert);
+    EXPECT_FALSE(looks[1].drop_box);
+    EXPECT_EQ(dialogs.messages, (strings{"Standard version packed_std.pdf created."}));
+    EXPECT_QPDF_OK(dir.file("packed_std.pdf"));
     EXPECT_FALSE(offered());
+    EXPECT_TRUE(window->opa_button()->isEnabled());
 }
 
 } // namespace

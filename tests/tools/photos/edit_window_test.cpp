@@ -15,7 +15,7 @@
 
 #include "pdf/settings.h"
 #include "photo_fixtures.h"
-#include "support/qt/run_watch.h"
+#include "support/qt/held_run.h"
 #include "tools/photos/colour_tables.h"
 #include "ui/modal_answer.h"
 #include "ui/index_name_prompt.h"
@@ -173,31 +173,38 @@ TEST_F(PhotoEdit, SavingAllSavesWhatEachSingleSaveSaves)
     }
 }
 
-// Skip and Save read and write photos beside the window: its event loop
-// turns meanwhile, and Skip and Save stay disabled until the run's end.
+// Skip and Save read and write photos beside the window: while each run
+// stands held on its worker the window's event loop turns, and Skip and Save
+// are disabled until the run's end.
 TEST_F(PhotoEdit, RunOnWorkerTheWindowAnswersWhilePhotosAreSkippedAndSaved)
 {
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
-        photo_file(name, 1600, 1200);
+        photo_file(name, 160, 120);
     choose_home(photos);
     rec.messages.clear();
-    {
-        qvtest::run_watch watch(window, window->PushButton5);
-        window->PushButton5->click();
-        EXPECT_GT(watch.turns, 0);
-        EXPECT_FALSE(watch.control_enabled);
-    }
+    struct seen {
+        bool working = false;
+        bool skip = true;
+        bool save = true;
+    };
+    std::vector<seen> looks;
+    qvtest::held_run held([&] {
+        looks.push_back({qv::run_works_in(window), window->PushButton5->isEnabled(), window->PushButton6->isEnabled()});
+    });
+    window->PushButton5->click();
     EXPECT_EQ(window->photoname, "2.jpg");
     window->all->setChecked(true);
-    qvtest::run_watch watch(window, window->PushButton6);
-    qvtest::run_watch skip(window, window->PushButton5);
     save();
-    EXPECT_GT(watch.turns, 0);
-    EXPECT_FALSE(watch.control_enabled);
-    EXPECT_FALSE(skip.control_enabled);
+    ASSERT_EQ(held.looks, 2);
+    for (const seen& look : looks) {
+        EXPECT_TRUE(look.working);
+        EXPECT_FALSE(look.skip);
+        EXPECT_FALSE(look.save);
+    }
     EXPECT_EQ(edited_names(), (std::vector<std::string>{"2.jpg", "3.jpg"}));
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Job completed.\nSaved in " + photos + "/Edited Pictures"});
     EXPECT_TRUE(window->PushButton6->isEnabled());
+    EXPECT_TRUE(window->PushButton5->isEnabled());
 }
 
 TEST_F(PhotoEdit, ChoosingAHomeFolderKeepsTheColourSettings)
