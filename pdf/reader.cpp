@@ -450,7 +450,9 @@ bool pdf_reader::input_whole()
 {
     if (!state.mb.cut_short())
         return true;
-    show_message(cannot_read(state.mb.name()));
+    // Said once: the input is not named again when it is let go.
+    if (const std::string lost = take_cut_short_input(); !lost.empty())
+        show_message(cannot_read(lost));
     return false;
 }
 
@@ -620,6 +622,7 @@ bool pdf_reader::run_analysis(bool shapes_form)
         s.ccobj.push_back(++s.last_obj);
     if (!shapes_form)
         progress().progress_value(0, false);
+    reached_reading_step(reading_step::analysed);
     return true;
 }
 
@@ -645,6 +648,7 @@ bool pdf_reader::get_xref_stream() { return read_xref_chain(); }
 // table. The newest entry of a number wins, a free one included.
 bool pdf_reader::read_xref_chain()
 {
+    reached_reading_step(reading_step::analysis);
     auto& s = state;
     s.clear_entries();
     s.objects.clear();
@@ -991,8 +995,14 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
     fresh_layout_.reset();
     if (n == 0)
         return {};
+    // Pages of the input that read as zeros: nothing found from here on is
+    // the input's, and the pass stops before it looks further.
+    if (s.mb.pages_lost())
+        stop_if_input_lost();
     const long k = s.position_of(n);
     auto not_found = [&] {
+        // An object missing from an input lost meanwhile is no fault of the file.
+        stop_if_input_lost();
         if (report)
             show_message(std::to_string(n) + " Object not found");
         return std::string_view{};
@@ -1137,6 +1147,7 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
     // document order at any depth. A kid that is missing, that is no
     // dictionary, or that is a node met before (a loop, or a subtree listed
     // twice) is a page that cannot be read; a page listed again is a page again.
+    reached_reading_step(reading_step::page_tree);
     auto& s = state;
     s.unreadable_pages = 0;
     s.sizeless_page = 0;
