@@ -153,6 +153,15 @@ bool input_bytes::cut_short() const
 
 bool input_bytes::pages_lost() const { return map_ && slots[slot_].lost.load(std::memory_order_relaxed); }
 
+bool input_bytes::lost_at(std::size_t at) const
+{
+    if (!map_)
+        return false;
+    if (at < view_.size())
+        static_cast<void>(*static_cast<const volatile char*>(view_.data() + at));
+    return pages_lost();
+}
+
 void input_bytes::release()
 {
     if (map_) {
@@ -236,8 +245,11 @@ std::optional<file_place> mapped_file_place(std::string_view bytes)
         const std::string_view file = *slot.owner;
         if (from - begin > file.size() || bytes.size() > file.size() - (from - begin))
             continue;
-        if (slot.owner->cut_short())
+        if (slot.owner->cut_short()) {
+            // Its bytes from memory would be zeros: a reading pass stops here.
+            stop_if_input_lost();
             return std::nullopt;
+        }
         return file_place{slot.fd, static_cast<long long>(from - begin)};
     }
     return std::nullopt;

@@ -60,6 +60,10 @@ public:
     // True when a page of the mapping has already read as zeros: the check a
     // loop can afford for every object (no system call).
     bool pages_lost() const;
+    // Whether the page that holds byte `at` (when within the bytes) or any
+    // other has read as zeros: the byte is read first, so that a lost page
+    // shows as such.
+    bool lost_at(std::size_t at) const;
 
 private:
     std::string held_;
@@ -127,7 +131,8 @@ void reached_reading_step(reading_step step);
 
 // Where `bytes` lie in an input file this thread holds mapped and whole: its
 // descriptor and the offset of the first byte. Nothing when they lie in no
-// such file, so that a writer copies them from memory instead.
+// such file, so that a writer copies them from memory instead; within a
+// reading pass, bytes of a file cut short stop it (stop_if_input_lost).
 struct file_place {
     int fd;
     long long offset;

@@ -45,6 +45,8 @@ int write_all(int out, std::string_view bytes)
             const ssize_t r = ::copy_file_range(place->fd, &from, out, nullptr, bytes.size(), 0);
             if (r < 0 && errno == EINTR)
                 continue;
+            if (r == 0)
+                stop_if_input_lost(); // the input lost its end: a reading pass stops here
             if (r <= 0)
                 break; // not between these files, or the input lost its end: the rest from memory
             bytes.remove_prefix(static_cast<std::size_t>(r));

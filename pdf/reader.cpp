@@ -956,8 +956,20 @@ long pdf_reader::endobj_at_or_after(long offset)
 {
     if (!endobj_scanned_) {
         endobj_positions_.clear();
-        for (long p = find_token(state.mb, "endobj", 0); p >= 0; p = find_token(state.mb, "endobj", p + 1))
-            endobj_positions_.push_back(p);
+        // In pieces: a scan that meets pages the input has lost (read as
+        // zeros) stops after one piece of them rather than at the file's end.
+        const std::string_view file(state.mb);
+        constexpr std::size_t piece = std::size_t{1} << 20;
+        for (std::size_t begin = 0; begin < file.size(); begin += piece) {
+            const std::size_t end = std::min(file.size(), begin + piece);
+            // What follows a token found before `end` lies within the part searched.
+            const std::string_view part = file.substr(0, end + 7);
+            for (long p = find_token(part, "endobj", static_cast<long>(begin)); p >= 0 && p < static_cast<long>(end);
+                 p = find_token(part, "endobj", p + 1))
+                endobj_positions_.push_back(p);
+            if (state.mb.pages_lost())
+                stop_if_input_lost();
+        }
         endobj_scanned_ = true;
     }
     const auto it = std::lower_bound(endobj_positions_.begin(), endobj_positions_.end(), offset);
@@ -1027,8 +1039,12 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
     long start = s.object_loc[k];
     if (start < 0 || start >= size)
         return not_found();
-    while (start < size && static_cast<unsigned char>(s.mb[start]) <= 32)
+    while (start < size && static_cast<unsigned char>(s.mb[start]) <= 32) {
         ++start;
+        // Blanks that run on into lost pages are zeros: each page's first one asks.
+        if (start % 4096 == 0 && s.mb.pages_lost())
+            stop_if_input_lost();
+    }
     if (s.object_end.size() != s.object_nos.size())
         s.object_end.resize(s.object_nos.size(), 0);
     long end = s.object_end[k];
@@ -1059,6 +1075,8 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
 
 pdf_object_layout pdf_reader::layout_at(long start)
 {
+    if (state.mb.pages_lost())
+        stop_if_input_lost();
     const std::string_view file(state.mb);
     const long size = static_cast<long>(file.size());
     if (start < 0 || start >= size)
@@ -1066,8 +1084,14 @@ pdf_object_layout pdf_reader::layout_at(long start)
     if (lex_budget_ > 0) {
         const long limit = std::min(size, start + lex_budget_);
         const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
+        // A stream's end that the input has lost reads as zeros, which count
+        // as blanks: the rest of the file is not scanned for "endstream" then.
+        const std::function<void(std::size_t)> before_scan = [this](std::size_t at) {
+            if (state.mb.lost_at(at))
+                stop_if_input_lost();
+        };
         pdf_object_layout layout = read_object_layout(file.substr(0, static_cast<std::size_t>(limit)),
-                                                      static_cast<std::size_t>(start), &lengths);
+                                                      static_cast<std::size_t>(start), &lengths, &before_scan);
         if (layout.endobj) {
             lex_budget_ -= static_cast<long>(layout.end) - start;
             return layout;

@@ -16,6 +16,7 @@
 // For the refusals of the cut picture file alone:
 //   read_bench --cut folder
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -338,51 +339,83 @@ void time_file(const std::string& label, const std::string& path, long pages, co
 // The refusals of a file that another program cuts to 4 KB at each step of
 // a run (blank pages at each, combine as the table is read), beside the
 // analysis of the whole file: a refusal costs no more than reading up to the
-// cut, so each is held to the analysis's time.
+// cut, so each is held to the analysis's time. The cut is made in the run's
+// process at the step; what the cut itself takes (the file system freeing
+// 200 MB) is the other program's work and is left out. Each side is the
+// run of least CPU time out of five, and is held to the analysis by it:
+// both take a few hundredths of a second, where wall time on a loaded
+// machine says little.
 void cut_refusal_rows(const std::string& label, const std::string& path, const fs::path& folder)
 {
-    const measure analysis = best_in_child(reading_runs, [&] {
+    constexpr int cut_runs = 5;
+    const measure analysis = best_in_child(cut_runs, [&] {
         qv::pdf_reader reader;
         return reader.read_input(path) && reader.analyze();
     });
     const std::string cut = (folder / "cut.pdf").string();
+    // Where a run's child leaves the wall and CPU time its cut took.
+    auto* cut_took = static_cast<double*>(
+        mmap(nullptr, 2 * sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    // Cut as its table is read, a refusal has read less than the analysis;
+    // later, it has read as much, and is held to half as much again.
     struct cut_run {
         const char* what;
         qv::reading_step step;
         bool combine;
+        double at_most;
     };
-    const cut_run runs[] = {{"blank cut: analysis", qv::reading_step::analysis, false},
-                            {"blank cut: page tree", qv::reading_step::page_tree, false},
-                            {"blank cut: analysed", qv::reading_step::analysed, false},
-                            {"blank cut: objects", qv::reading_step::objects, false},
-                            {"combine cut: analysis", qv::reading_step::analysis, true}};
+    const cut_run runs[] = {{"blank cut: analysis", qv::reading_step::analysis, false, 1.0},
+                            {"blank cut: page tree", qv::reading_step::page_tree, false, 1.5},
+                            {"blank cut: analysed", qv::reading_step::analysed, false, 1.5},
+                            {"blank cut: objects", qv::reading_step::objects, false, 1.5},
+                            {"combine cut: analysis", qv::reading_step::analysis, true, 1.0}};
     for (const cut_run& r : runs) {
-        fs::copy_file(path, cut, fs::copy_options::overwrite_existing);
-        const measure refusal = in_child([&] {
-            const qvtest::recording_dialogs messages;
-            bool done = false;
-            qv::watch_reading_steps([&](qv::reading_step step) {
-                if (!done && step == r.step)
+        std::optional<measure> best;
+        for (int k = 0; k < cut_runs; ++k) {
+            fs::copy_file(path, cut, fs::copy_options::overwrite_existing);
+            cut_took[0] = cut_took[1] = 0;
+            measure refusal = in_child([&] {
+                const qvtest::recording_dialogs messages;
+                bool done = false;
+                qv::watch_reading_steps([&](qv::reading_step step) {
+                    if (done || step != r.step)
+                        return;
+                    const auto start = std::chrono::steady_clock::now();
+                    rusage before{};
+                    getrusage(RUSAGE_SELF, &before);
                     done = ::truncate(cut.c_str(), 4096) == 0;
+                    rusage after{};
+                    getrusage(RUSAGE_SELF, &after);
+                    cut_took[0] = qvbench::seconds_since(start);
+                    cut_took[1] = qvbench::seconds_of(after.ru_utime) + qvbench::seconds_of(after.ru_stime) -
+                                  qvbench::seconds_of(before.ru_utime) - qvbench::seconds_of(before.ru_stime);
+                });
+                if (r.combine) {
+                    qv::combine::combine_settings settings;
+                    settings.rows = {{"cut.pdf", cut}, {"whole.pdf", path}};
+                    qv::combine::combine_view view;
+                    qv::combine::do_action(settings, view);
+                } else {
+                    qv::blank_pages_writer writer;
+                    writer.fields.vblanks = "1";
+                    writer.fields.vpage = "2";
+                    qv::run_blank_pages(writer, {cut});
+                }
+                // Refused with the one message, nothing written.
+                return done && messages.messages == std::vector<std::string>{"Cannot read cut.pdf."} &&
+                       !fs::exists(qv::output_path(cut, r.combine ? qv::combined_suffix : qv::blank_suffix));
             });
-            if (r.combine) {
-                qv::combine::combine_settings settings;
-                settings.rows = {{"cut.pdf", cut}, {"whole.pdf", path}};
-                qv::combine::combine_view view;
-                qv::combine::do_action(settings, view);
-            } else {
-                qv::blank_pages_writer writer;
-                writer.fields.vblanks = "1";
-                writer.fields.vpage = "2";
-                qv::run_blank_pages(writer, {cut});
-            }
-            // Refused with the one message, nothing written.
-            return done && messages.messages == std::vector<std::string>{"Cannot read cut.pdf."} &&
-                   !fs::exists(qv::output_path(cut, r.combine ? qv::combined_suffix : qv::blank_suffix));
-        });
-        row(label, r.what, refusal, 8, "analysis of the whole file", analysis,
-            {{"wall to analysis", ratio(refusal.seconds, analysis.seconds), 1.0}});
+            refusal.seconds -= cut_took[0];
+            refusal.cpu_seconds -= cut_took[1];
+            if (!best || !refusal.ok() || refusal.cpu_seconds < best->cpu_seconds)
+                best = refusal;
+            if (!refusal.ok())
+                break;
+        }
+        row(label, r.what, *best, 8, "analysis of the whole file", analysis,
+            {{"cpu to analysis", ratio(best->cpu_seconds, analysis.cpu_seconds), r.at_most}});
     }
+    munmap(cut_took, 2 * sizeof(double));
     fs::remove(cut);
 }
 
