@@ -55,32 +55,46 @@ std::string cut_fixture()
     return f.bytes;
 }
 
-// A writing pass over the input to be cut, with a sound second input for the tools that join two.
+// A writing pass over the input to be cut, with a sound second input for
+// the tools that join two; `input_done` is called after each input where
+// the tool's window is told so, its writer still standing.
+using after_input = std::function<void()>;
 struct cut_pass {
     const char* what;
-    std::function<void(const std::string& input, const std::string& partner)> run;
+    std::function<void(const std::string& input, const std::string& partner, const after_input& input_done)> run;
     const char* suffix; // its output beside the input; nullptr for the report, which writes nothing
 };
 
+template <void (*run)(const inputs&, const after_input&)>
+void alone(const std::string& input, const std::string&, const after_input& input_done)
+{
+    run({input}, input_done);
+}
+
+template <combine_mode mode>
+void joined(const std::string& input, const std::string& partner, const after_input&)
+{
+    run_combine(mode, {input, partner});
+}
+
+template <bool convert>
+void informed(const std::string& input, const std::string&, const after_input&)
+{
+    run_information(input, convert);
+}
+
 const cut_pass passes[] = {
-    {"combine", [](const auto& in, const auto& partner) { run_combine(combine_mode::plain, {in, partner}); },
-     qv::combined_suffix},
-    {"combine odd and even",
-     [](const auto& in, const auto& partner) { run_combine(combine_mode::odd_even, {in, partner}); },
-     qv::combined_suffix},
-    {"combine interleaved",
-     [](const auto& in, const auto& partner) { run_combine(combine_mode::interleave, {in, partner}); },
-     qv::combined_suffix},
-    {"combine each with the last",
-     [](const auto& in, const auto& partner) { run_combine(combine_mode::each_with_last, {in, partner}); },
-     qv::combined_suffix},
-    {"blank pages", [](const auto& in, const auto&) { run_blank({in}); }, qv::blank_suffix},
-    {"standard conversion", [](const auto& in, const auto&) { run_information(in, true); }, qv::std_suffix},
-    {"information", [](const auto& in, const auto&) { run_information(in, false); }, nullptr},
-    {"ID cards", [](const auto& in, const auto&) { run_idcards({in}); }, qv::single_suffix},
-    {"multiple up", [](const auto& in, const auto&) { run_ups({in}); }, qv::ups_suffix},
-    {"shapes", [](const auto& in, const auto&) { run_shapes({in}); }, qv::shapes_suffix},
-    {"variable data", [](const auto& in, const auto&) { run_variable({in}); }, qv::variable_suffix},
+    {"combine", joined<combine_mode::plain>, qv::combined_suffix},
+    {"combine odd and even", joined<combine_mode::odd_even>, qv::combined_suffix},
+    {"combine interleaved", joined<combine_mode::interleave>, qv::combined_suffix},
+    {"combine each with the last", joined<combine_mode::each_with_last>, qv::combined_suffix},
+    {"blank pages", alone<run_blank>, qv::blank_suffix},
+    {"standard conversion", informed<true>, qv::std_suffix},
+    {"information", informed<false>, nullptr},
+    {"ID cards", alone<run_idcards>, qv::single_suffix},
+    {"multiple up", alone<run_ups>, qv::ups_suffix},
+    {"shapes", alone<run_shapes>, qv::shapes_suffix},
+    {"variable data", alone<run_variable>, qv::variable_suffix},
 };
 
 struct cut_step {
@@ -95,15 +109,22 @@ const cut_step steps[] = {
     {qv::reading_step::objects, "once an object is written"},
 };
 
+// Cut to 0 bytes or 4 KB (the pages lost raise SIGBUS), or its last bytes
+// cut off (inside its last page, which raises none: they read as zeros).
 struct cut_case {
     const cut_pass* pass;
     cut_step step;
-    off_t length;
+    off_t length; // negative: that many bytes cut off its end
 };
 
 void PrintTo(const cut_case& c, std::ostream* out)
 {
-    *out << c.pass->what << ", cut to " << c.length << " bytes " << c.step.what;
+    *out << c.pass->what;
+    if (c.length < 0)
+        *out << ", its last " << -c.length << " bytes cut ";
+    else
+        *out << ", cut to " << c.length << " bytes ";
+    *out << c.step.what;
 }
 
 std::vector<cut_case> cut_cases()
@@ -111,7 +132,7 @@ std::vector<cut_case> cut_cases()
     std::vector<cut_case> cases;
     for (const cut_pass& pass : passes)
         for (const cut_step& step : steps)
-            for (const off_t length : {off_t{0}, off_t{4096}})
+            for (const off_t length : {off_t{0}, off_t{4096}, off_t{-40}})
                 // The report writes no objects.
                 if (pass.suffix || step.step != qv::reading_step::objects)
                     cases.push_back({&pass, step, length});
@@ -153,17 +174,23 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     qv::watch_reading_steps([&](qv::reading_step step) {
         if (cut || step != c.step.step)
             return;
-        ASSERT_EQ(::truncate(input.c_str(), c.length), 0);
+        const auto size = static_cast<off_t>(bytes.size());
+        ASSERT_EQ(::truncate(input.c_str(), c.length < 0 ? size + c.length : c.length), 0);
         cut = true;
     });
 
-    c.pass->run(input, partner);
+    // Where the window is told an input is done, its tool still holds its
+    // writer: no temporary file waits there for the next run to remove it.
+    std::vector<strings> at_input_done;
+    c.pass->run(input, partner, [&] { at_input_done.push_back(folder_names(dir.path())); });
 
     ASSERT_TRUE(cut);
     EXPECT_EQ(dialogs.messages, strings{"Cannot read cut.pdf."});
     if (!earlier.empty())
         EXPECT_EQ(read_file(earlier), "earlier output");
     EXPECT_EQ(folder_names(dir.path()), names);
+    for (const strings& left : at_input_done)
+        EXPECT_EQ(left, names);
     EXPECT_EQ(qv::cut_short_input(), "");
 }
 

@@ -21,7 +21,7 @@ using namespace qvtest;
 
 struct run_case {
     const char* what;
-    std::function<void(const inputs&)> run;
+    void (*run)(const inputs&, const std::function<void()>&);
     const char* suffix;
     const char* summary;
 };
@@ -46,7 +46,7 @@ TEST_P(RunMessages, ARefusedInputIsNamedAndTheSummaryNamesNoInput)
     qvtest::write_file(refused, "%PDF-1.4\nnot a document\n");
     qvtest::pdf_builder::simple(1, 200, 300).write(good);
 
-    c.run({refused, good});
+    c.run({refused, good}, {});
 
     ASSERT_GE(dialogs.messages.size(), 2u) << testing::PrintToString(dialogs.messages);
     EXPECT_EQ(dialogs.message_contexts.front().file, refused) << dialogs.messages.front();
