@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "pdf/input_bytes.h"
+
 namespace qv {
 namespace {
 
@@ -51,7 +53,12 @@ dialog_service* set_dialogs(dialog_service* service)
     return previous;
 }
 
-void show_message(const std::string& text) { dialogs().message(text, context_now); }
+void show_message(const std::string& text)
+{
+    // Whatever a pass would say about an input lost under it, it says only that.
+    stop_if_input_lost();
+    dialogs().message(text, context_now);
+}
 
 const dialog_context& current_dialog_context() { return context_now; }
 

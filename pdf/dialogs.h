@@ -49,6 +49,8 @@ dialog_service& dialogs();
 dialog_service* set_dialogs(dialog_service* service);
 
 // Shows a plain message through the service in use, in the current context.
+// Within a reading pass whose input has been cut short or changed, the pass
+// stops instead (stop_if_input_lost): its frame shows the one message.
 void show_message(const std::string& text);
 
 // The context every message and question is raised in now.

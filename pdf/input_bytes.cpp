@@ -87,6 +87,9 @@ int take_slot()
 
 // The last input this thread released after it was cut short.
 thread_local std::string released_cut_short;
+// The input_loss_stops frames alive on this thread.
+thread_local int stopping_frames = 0;
+thread_local std::function<void(reading_step)> step_watch;
 
 } // namespace
 
@@ -114,6 +117,10 @@ bool input_bytes::map(int fd, std::size_t size, const std::string& name)
         slots[k].taken.store(false);
         return false;
     }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0)
+        modified_ = info.st_mtim;
+    reported_ = false;
     map_ = mapping;
     map_length_ = (size + page_size - 1) & ~(page_size - 1);
     fd_ = fd;
@@ -136,15 +143,29 @@ bool input_bytes::cut_short() const
         return false;
     if (slots[slot_].lost.load(std::memory_order_relaxed))
         return true;
-    // A cut that ends inside the last page raises no SIGBUS: that page's lost bytes read as zeros.
+    // A cut that ends inside the last page raises no SIGBUS: that page's lost
+    // bytes read as zeros. A file written over in place keeps its length but
+    // not its modification time.
     struct stat info {};
-    return ::fstat(fd_, &info) != 0 || info.st_size < static_cast<off_t>(view_.size());
+    return ::fstat(fd_, &info) != 0 || info.st_size < static_cast<off_t>(view_.size()) ||
+           info.st_mtim.tv_sec != modified_.tv_sec || info.st_mtim.tv_nsec != modified_.tv_nsec;
+}
+
+bool input_bytes::pages_lost() const { return map_ && slots[slot_].lost.load(std::memory_order_relaxed); }
+
+bool input_bytes::lost_at(std::size_t at) const
+{
+    if (!map_)
+        return false;
+    if (at < view_.size())
+        static_cast<void>(*static_cast<const volatile char*>(view_.data() + at));
+    return pages_lost();
 }
 
 void input_bytes::release()
 {
     if (map_) {
-        if (cut_short())
+        if (!reported_ && cut_short())
             released_cut_short = name_;
         mapping_slot& slot = slots[slot_];
         slot.begin.store(0, std::memory_order_release);
@@ -157,6 +178,7 @@ void input_bytes::release()
         map_length_ = 0;
         fd_ = -1;
         slot_ = -1;
+        reported_ = false;
     }
     std::string().swap(held_);
     view_ = {};
@@ -167,12 +189,50 @@ std::string cut_short_input()
     const std::thread::id self = std::this_thread::get_id();
     for (const mapping_slot& slot : slots)
         if (slot.begin.load(std::memory_order_acquire) != 0 && slot.thread == self && slot.owner &&
-            slot.owner->cut_short())
+            !slot.owner->reported_ && slot.owner->cut_short())
             return slot.owner->name();
     return released_cut_short;
 }
 
 void forget_cut_short_inputs() { released_cut_short.clear(); }
+
+input_lost::input_lost(const std::string& name) : std::runtime_error("Cannot read " + name + ".") {}
+
+input_loss_stops::input_loss_stops() { ++stopping_frames; }
+
+input_loss_stops::~input_loss_stops() { --stopping_frames; }
+
+bool input_loss_stops::active() { return stopping_frames > 0; }
+
+std::string take_cut_short_input()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    for (const mapping_slot& slot : slots)
+        if (slot.begin.load(std::memory_order_acquire) != 0 && slot.thread == self && slot.owner &&
+            !slot.owner->reported_ && slot.owner->cut_short()) {
+            slot.owner->reported_ = true;
+            return slot.owner->name();
+        }
+    std::string released = std::move(released_cut_short);
+    released_cut_short.clear();
+    return released;
+}
+
+void stop_if_input_lost()
+{
+    if (stopping_frames == 0)
+        return;
+    if (const std::string lost = take_cut_short_input(); !lost.empty())
+        throw input_lost(lost);
+}
+
+void watch_reading_steps(std::function<void(reading_step)> watch) { step_watch = std::move(watch); }
+
+void reached_reading_step(reading_step step)
+{
+    if (step_watch)
+        step_watch(step);
+}
 
 std::optional<file_place> mapped_file_place(std::string_view bytes)
 {
@@ -185,8 +245,11 @@ std::optional<file_place> mapped_file_place(std::string_view bytes)
         const std::string_view file = *slot.owner;
         if (from - begin > file.size() || bytes.size() > file.size() - (from - begin))
             continue;
-        if (slot.owner->cut_short())
+        if (slot.owner->cut_short()) {
+            // Its bytes from memory would be zeros: a reading pass stops here.
+            stop_if_input_lost();
             return std::nullopt;
+        }
         return file_place{slot.fd, static_cast<long long>(from - begin)};
     }
     return std::nullopt;

@@ -6,11 +6,19 @@
 //
 // A mapped file that another program cuts short while it is read would stop
 // the process with SIGBUS on the pages it lost. Here those pages read as
-// zeros instead and the input counts as cut short: the reader and the output
-// frame then refuse it with the reader's message for an unreadable file, and
-// no output built from the zeros is put in place.
+// zeros instead and the input counts as cut short, as does a file written
+// over since it was mapped: the reader and the output frame then refuse it
+// with the reader's message for an unreadable file, and no output built
+// from the zeros is put in place.
+//
+// Within a reading pass (input_loss_stops) the first sign of such an input
+// stops the pass: stop_if_input_lost throws input_lost, whose frame shows
+// its one message. This is where every pass asks whether its input went bad.
 #include <cstddef>
+#include <ctime>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -46,8 +54,16 @@ public:
 
     bool mapped() const { return map_ != nullptr; }
     const std::string& name() const { return name_; }
-    // True when the mapped file has lost bytes since it was mapped; a held buffer never is.
+    // True when the mapped file has lost bytes or been written since it was
+    // mapped; a held buffer never is.
     bool cut_short() const;
+    // True when a page of the mapping has already read as zeros: the check a
+    // loop can afford for every object (no system call).
+    bool pages_lost() const;
+    // Whether the page that holds byte `at` (when within the bytes) or any
+    // other has read as zeros: the byte is read first, so that a lost page
+    // shows as such.
+    bool lost_at(std::size_t at) const;
 
 private:
     std::string held_;
@@ -57,17 +73,66 @@ private:
     int slot_ = -1;
     std::string name_;
     std::string_view view_;
+    timespec modified_{}; // the file's modification time when it was mapped
+    // The pass that met this input cut short has been stopped and told: it
+    // gives no second sign.
+    mutable bool reported_ = false;
+    friend std::string cut_short_input();
+    friend std::string take_cut_short_input();
 };
 
 // The name of an input mapped by this thread that was cut short while mapped:
 // one still held, or one released since forget_cut_short_inputs; "" when none.
+// An input whose pass has been stopped for it (input_lost) is not named again.
 std::string cut_short_input();
 // Forgets released inputs that were cut short (an output starts afresh).
 void forget_cut_short_inputs();
+// cut_short_input, for the one that says so to the user: the input named is
+// not named again.
+std::string take_cut_short_input();
+
+// What stops a reading pass whose input was found cut short or changed;
+// what() is the one message the user gets: "Cannot read <name>.".
+class input_lost : public std::runtime_error {
+public:
+    explicit input_lost(const std::string& name);
+};
+
+// While one lives on this thread, the reading pass it frames stops at the
+// first sign of a lost input; its owner catches input_lost. Without one, a
+// lost input is only noted (cut_short_input) and the output frame refuses it.
+class input_loss_stops {
+public:
+    input_loss_stops();
+    ~input_loss_stops();
+    input_loss_stops(const input_loss_stops&) = delete;
+    input_loss_stops& operator=(const input_loss_stops&) = delete;
+    // Whether one lives on this thread.
+    static bool active();
+};
+
+// Throws input_lost, within an input_loss_stops frame, when an input this
+// thread holds mapped (or released since forget_cut_short_inputs) was cut
+// short or changed; once per input. Called wherever a pass meets something
+// amiss (a message it would show, an object it cannot find, an output it
+// would finish) and at every object lookup when pages read as zeros.
+void stop_if_input_lost();
+
+// The steps of reading at which a test may act on an input (cut it short)
+// to see what each step does with it: the cross-reference data begins to be
+// read, the page tree begins to be walked, the analysis has ended, an object
+// has been written to the output.
+enum class reading_step { analysis, page_tree, analysed, objects };
+// Calls `watch` at each such step of this thread, until it is set again
+// (an empty function: none). For tests and timing programs only.
+void watch_reading_steps(std::function<void(reading_step)> watch);
+// Tells the watch, if any, that `step` is reached.
+void reached_reading_step(reading_step step);
 
 // Where `bytes` lie in an input file this thread holds mapped and whole: its
 // descriptor and the offset of the first byte. Nothing when they lie in no
-// such file, so that a writer copies them from memory instead.
+// such file, so that a writer copies them from memory instead; within a
+// reading pass, bytes of a file cut short stop it (stop_if_input_lost).
 struct file_place {
     int fd;
     long long offset;

@@ -5,6 +5,26 @@
 
 namespace qv {
 
+bool run_reading_pass(pdf_output_state& output, const std::function<bool()>& pass)
+{
+    std::string lost;
+    {
+        const input_loss_stops stops;
+        try {
+            const bool done = pass();
+            // A pass that gave up without a word about its lost input gets it now.
+            if (!done)
+                stop_if_input_lost();
+            return done;
+        } catch (const input_lost& e) {
+            lost = e.what();
+        }
+        output.abandon();
+    }
+    show_message(lost);
+    return false;
+}
+
 void run_each_input(pdf_writer& writer, const std::vector<std::string>& inputs, const std::string& idle_caption,
                     const std::function<bool(std::size_t i, output_run& run)>& handle,
                     const std::function<std::string(const output_run& run)>& summary,
@@ -18,7 +38,7 @@ void run_each_input(pdf_writer& writer, const std::vector<std::string>& inputs, 
         {
             // Messages raised while this input is in hand name it.
             const dialog_file_scope in_hand(inputs[i]);
-            written = handle(i, run);
+            written = run_reading_pass(writer.output, [&] { return handle(i, run); });
         }
         // The summary speaks of the whole run, not of the last input.
         if (written && i + 1 == inputs.size())

@@ -16,10 +16,17 @@
 
 namespace qv {
 
+// Runs `pass`, the reading and writing of one input into `output`. When an
+// input it reads is found cut short or changed meanwhile, the pass stops at
+// that first sign: the output is dropped (an older file at its name stays),
+// "Cannot read <name>." is the one message shown, and the answer is false.
+bool run_reading_pass(pdf_output_state& output, const std::function<bool()>& pass);
+
 // `handle` reads, analyses and writes input i (the path inputs[i]) through the
-// run's output frame and answers whether it wrote the output. When the last
-// input was written, `summary` gives the message that closes the run (it
-// counts `run.written_count()`; the writer still holds that input's output).
+// run's output frame, as a reading pass (above), and answers whether it
+// wrote the output. When the last input was written, `summary` gives the
+// message that closes the run (it counts `run.written_count()`; the writer
+// still holds that input's output).
 // `input_done` is called after every input, written or not.
 void run_each_input(pdf_writer& writer, const std::vector<std::string>& inputs, const std::string& idle_caption,
                     const std::function<bool(std::size_t i, output_run& run)>& handle,

@@ -436,7 +436,8 @@ std::optional<pdf_dict_entry> pdf_dict_entries::find(std::string_view object, st
     return std::nullopt;
 }
 
-pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths)
+pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
+                                     const std::function<void(std::size_t)>* before_scan)
 {
     pdf_object_layout layout;
     const std::size_t n = text.size();
@@ -477,6 +478,8 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
         std::size_t after = std::string_view::npos;
         if (length && *length >= 0 && static_cast<std::size_t>(*length) <= n - d) {
             const std::size_t e = d + static_cast<std::size_t>(*length);
+            if (before_scan && *before_scan)
+                (*before_scan)(e);
             const std::size_t k = skip_white(text, e);
             if (text.compare(k, endstream.size(), endstream) == 0) {
                 layout.data = {d, e};
@@ -484,6 +487,8 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
             }
         }
         if (after == std::string_view::npos) {
+            if (before_scan && *before_scan)
+                (*before_scan)(d);
             const std::size_t k = text.find(endstream, d);
             if (k == std::string_view::npos) {
                 const bool fits = length && *length >= 0 && static_cast<std::size_t>(*length) <= n - d;

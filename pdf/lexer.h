@@ -161,8 +161,12 @@ using stream_length_lookup = std::function<std::optional<long>(const pdf_referen
 // /Length when "endstream" follows there, else up to the next "endstream"
 // (a wrong /Length is common). The data begins after the end of line that
 // follows "stream". Without an "endobj" of its own (damaged text) `endobj`
-// is empty and `end` tells where reading stopped.
+// is empty and `end` tells where reading stopped. `before_scan`, when
+// given, is called with the offset from which the stream's end is looked
+// for (after its /Length, or in its data), before the text from there is
+// read; it may throw to stop the read (text that may have lost its end).
 pdf_object_layout read_object_layout(std::string_view text, std::size_t start = 0,
-                                     const stream_length_lookup* lengths = nullptr);
+                                     const stream_length_lookup* lengths = nullptr,
+                                     const std::function<void(std::size_t)>* before_scan = nullptr);
 
 } // namespace qv

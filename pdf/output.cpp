@@ -46,6 +46,8 @@ int write_all(int out, std::string_view bytes)
             const ssize_t r = ::copy_file_range(place->fd, &from, out, nullptr, bytes.size(), 0);
             if (r < 0 && errno == EINTR)
                 continue;
+            if (r == 0)
+                stop_if_input_lost(); // the input lost its end: a reading pass stops here
             if (r <= 0)
                 break; // not between these files, or the input lost its end: the rest from memory
             bytes.remove_prefix(static_cast<std::size_t>(r));
@@ -323,6 +325,7 @@ void pdf_output_state::put_object(long number, std::string_view text, std::strin
     write_bytes(rest);
     write_bytes(std::string_view(&cr, 1));
     obj_end.push_back(position_);
+    reached_reading_step(reading_step::objects);
 }
 
 void pdf_output_state::start_numbered(long first, std::size_t reserve)
@@ -464,7 +467,9 @@ bool pdf_output_state::finish()
 {
     if (!out_stream_)
         return false;
-    // What was read from an input cut short meanwhile may be zeros: such an output is no copy of it.
+    // What was read from an input cut short meanwhile may be zeros: such an
+    // output is no copy of it. Within a reading pass that pass stops here.
+    stop_if_input_lost();
     if (!cut_short_input().empty()) {
         abandon();
         return false;
@@ -503,12 +508,12 @@ bool pdf_output_state::finish()
 void pdf_output_state::abandon()
 {
     // An output dropped while an input it was made from was cut short says
-    // why, whatever the writer met in its place.
+    // why, whatever the writer met in its place; within a reading pass, the
+    // pass says it.
     if (out_stream_) {
-        if (const std::string lost = cut_short_input(); !lost.empty()) {
-            show_message("Cannot read " + lost + ".");
-            forget_cut_short_inputs();
-        }
+        if (!input_loss_stops::active())
+            if (const std::string lost = take_cut_short_input(); !lost.empty())
+                show_message("Cannot read " + lost + ".");
         std::fclose(out_stream_);
         out_stream_ = nullptr;
     }

@@ -450,7 +450,9 @@ bool pdf_reader::input_whole()
 {
     if (!state.mb.cut_short())
         return true;
-    show_message(cannot_read(state.mb.name()));
+    // Said once: the input is not named again when it is let go.
+    if (const std::string lost = take_cut_short_input(); !lost.empty())
+        show_message(cannot_read(lost));
     return false;
 }
 
@@ -620,6 +622,7 @@ bool pdf_reader::run_analysis(bool shapes_form)
         s.ccobj.push_back(++s.last_obj);
     if (!shapes_form)
         progress().progress_value(0, false);
+    reached_reading_step(reading_step::analysed);
     return true;
 }
 
@@ -645,6 +648,7 @@ bool pdf_reader::get_xref_stream() { return read_xref_chain(); }
 // table. The newest entry of a number wins, a free one included.
 bool pdf_reader::read_xref_chain()
 {
+    reached_reading_step(reading_step::analysis);
     auto& s = state;
     s.clear_entries();
     s.objects.clear();
@@ -952,8 +956,20 @@ long pdf_reader::endobj_at_or_after(long offset)
 {
     if (!endobj_scanned_) {
         endobj_positions_.clear();
-        for (long p = find_token(state.mb, "endobj", 0); p >= 0; p = find_token(state.mb, "endobj", p + 1))
-            endobj_positions_.push_back(p);
+        // In pieces: a scan that meets pages the input has lost (read as
+        // zeros) stops after one piece of them rather than at the file's end.
+        const std::string_view file(state.mb);
+        constexpr std::size_t piece = std::size_t{1} << 20;
+        for (std::size_t begin = 0; begin < file.size(); begin += piece) {
+            const std::size_t end = std::min(file.size(), begin + piece);
+            // What follows a token found before `end` lies within the part searched.
+            const std::string_view part = file.substr(0, end + 7);
+            for (long p = find_token(part, "endobj", static_cast<long>(begin)); p >= 0 && p < static_cast<long>(end);
+                 p = find_token(part, "endobj", p + 1))
+                endobj_positions_.push_back(p);
+            if (state.mb.pages_lost())
+                stop_if_input_lost();
+        }
         endobj_scanned_ = true;
     }
     const auto it = std::lower_bound(endobj_positions_.begin(), endobj_positions_.end(), offset);
@@ -991,8 +1007,14 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
     fresh_layout_.reset();
     if (n == 0)
         return {};
+    // Pages of the input that read as zeros: nothing found from here on is
+    // the input's, and the pass stops before it looks further.
+    if (s.mb.pages_lost())
+        stop_if_input_lost();
     const long k = s.position_of(n);
     auto not_found = [&] {
+        // An object missing from an input lost meanwhile is no fault of the file.
+        stop_if_input_lost();
         if (report)
             show_message(std::to_string(n) + " Object not found");
         return std::string_view{};
@@ -1017,8 +1039,12 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
     long start = s.object_loc[k];
     if (start < 0 || start >= size)
         return not_found();
-    while (start < size && static_cast<unsigned char>(s.mb[start]) <= 32)
+    while (start < size && static_cast<unsigned char>(s.mb[start]) <= 32) {
         ++start;
+        // Blanks that run on into lost pages are zeros: each page's first one asks.
+        if (start % 4096 == 0 && s.mb.pages_lost())
+            stop_if_input_lost();
+    }
     if (s.object_end.size() != s.object_nos.size())
         s.object_end.resize(s.object_nos.size(), 0);
     long end = s.object_end[k];
@@ -1049,6 +1075,8 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
 
 pdf_object_layout pdf_reader::layout_at(long start)
 {
+    if (state.mb.pages_lost())
+        stop_if_input_lost();
     const std::string_view file(state.mb);
     const long size = static_cast<long>(file.size());
     if (start < 0 || start >= size)
@@ -1056,8 +1084,14 @@ pdf_object_layout pdf_reader::layout_at(long start)
     if (lex_budget_ > 0) {
         const long limit = std::min(size, start + lex_budget_);
         const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
+        // A stream's end that the input has lost reads as zeros, which count
+        // as blanks: the rest of the file is not scanned for "endstream" then.
+        const std::function<void(std::size_t)> before_scan = [this](std::size_t at) {
+            if (state.mb.lost_at(at))
+                stop_if_input_lost();
+        };
         pdf_object_layout layout = read_object_layout(file.substr(0, static_cast<std::size_t>(limit)),
-                                                      static_cast<std::size_t>(start), &lengths);
+                                                      static_cast<std::size_t>(start), &lengths, &before_scan);
         if (layout.endobj) {
             lex_budget_ -= static_cast<long>(layout.end) - start;
             return layout;
@@ -1137,6 +1171,7 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
     // document order at any depth. A kid that is missing, that is no
     // dictionary, or that is a node met before (a loop, or a subtree listed
     // twice) is a page that cannot be read; a page listed again is a page again.
+    reached_reading_step(reading_step::page_tree);
     auto& s = state;
     s.unreadable_pages = 0;
     s.sizeless_page = 0;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "pdf/dialogs.h"
+#include "pdf/input_bytes.h"
 #include "pdf/settings.h"
 
 namespace qv {
@@ -132,7 +133,12 @@ std::string colon_field(const std::string& line, int n)
     return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-bool ask_yes_no(const std::string& question) { return dialogs().ask_yes_no(question, current_dialog_context()); }
+bool ask_yes_no(const std::string& question)
+{
+    // A pass whose input was lost under it asks nothing more (as show_message).
+    stop_if_input_lost();
+    return dialogs().ask_yes_no(question, current_dialog_context());
+}
 
 bool file_type::matches(const std::string& file_name) const
 {

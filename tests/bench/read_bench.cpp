@@ -6,13 +6,16 @@
 // Beside the peak it prints what a pass keeps of its own (the mapped input's
 // pages not counted) and that per page of input, and on the picture file the
 // ratios the passes are held to (against pdfinfo, cat, mutool merge and qpdf),
-// and where the conversion's and blank pages' wall time went: the sync of
-// their output to disk (timed through the writer's sync step) and the rest.
+// where the conversion's and blank pages' wall time went: the sync of their
+// output to disk (timed through the writer's sync step) and the rest, and its
+// refusals when it is cut to 4 KB at each step of a run, beside its analysis.
 // Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]    (0: the picture file alone)
 // For profiling one pass in this process:
 //   read_bench --files folder pages    writes the classic, object-stream and picture documents
 //   read_bench --pass analysis|report|combine|conversion|blank file
+// For the refusals of the cut picture file alone:
+//   read_bench --cut folder
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -32,6 +35,7 @@
 
 #include "bench_documents.h"
 #include "pdf/file_replacing.h"
+#include "pdf/input_bytes.h"
 #include "pdf/output.h"
 #include "pdf/reader.h"
 #include "pdf/settings.h"
@@ -399,6 +403,89 @@ void time_file(const std::string& label, const std::string& path, long pages, co
     fs::remove(copy);
 }
 
+// The refusals of a file that another program cuts to 4 KB at each step of
+// a run (blank pages at each, combine as the table is read), beside the
+// analysis of the whole file: a refusal costs no more than reading up to the
+// cut, so each is held to the analysis's time. The cut is made in the run's
+// process at the step; what the cut itself takes (the file system freeing
+// 200 MB) is the other program's work and is left out. Each side is the
+// run of least CPU time out of five, and is held to the analysis by it:
+// both take a few hundredths of a second, where wall time on a loaded
+// machine says little.
+void cut_refusal_rows(const std::string& label, const std::string& path, const fs::path& folder)
+{
+    constexpr int cut_runs = 5;
+    const measure analysis = best_in_child(cut_runs, [&] {
+        qv::pdf_reader reader;
+        return reader.read_input(path) && reader.analyze();
+    });
+    const std::string cut = (folder / "cut.pdf").string();
+    // Where a run's child leaves the wall and CPU time its cut took.
+    auto* cut_took = static_cast<double*>(
+        mmap(nullptr, 2 * sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    // Cut as its table is read, a refusal has read less than the analysis;
+    // later, it has read as much, and is held to half as much again.
+    struct cut_run {
+        const char* what;
+        qv::reading_step step;
+        bool combine;
+        double at_most;
+    };
+    const cut_run runs[] = {{"blank cut: analysis", qv::reading_step::analysis, false, 1.0},
+                            {"blank cut: page tree", qv::reading_step::page_tree, false, 1.5},
+                            {"blank cut: analysed", qv::reading_step::analysed, false, 1.5},
+                            {"blank cut: objects", qv::reading_step::objects, false, 1.5},
+                            {"combine cut: analysis", qv::reading_step::analysis, true, 1.0}};
+    for (const cut_run& r : runs) {
+        std::optional<measure> best;
+        for (int k = 0; k < cut_runs; ++k) {
+            fs::copy_file(path, cut, fs::copy_options::overwrite_existing);
+            cut_took[0] = cut_took[1] = 0;
+            measure refusal = in_child([&] {
+                const qvtest::recording_dialogs messages;
+                bool done = false;
+                qv::watch_reading_steps([&](qv::reading_step step) {
+                    if (done || step != r.step)
+                        return;
+                    const auto start = std::chrono::steady_clock::now();
+                    rusage before{};
+                    getrusage(RUSAGE_SELF, &before);
+                    done = ::truncate(cut.c_str(), 4096) == 0;
+                    rusage after{};
+                    getrusage(RUSAGE_SELF, &after);
+                    cut_took[0] = qvbench::seconds_since(start);
+                    cut_took[1] = qvbench::seconds_of(after.ru_utime) + qvbench::seconds_of(after.ru_stime) -
+                                  qvbench::seconds_of(before.ru_utime) - qvbench::seconds_of(before.ru_stime);
+                });
+                if (r.combine) {
+                    qv::combine::combine_settings settings;
+                    settings.rows = {{"cut.pdf", cut}, {"whole.pdf", path}};
+                    qv::combine::combine_view view;
+                    qv::combine::do_action(settings, view);
+                } else {
+                    qv::blank_pages_writer writer;
+                    writer.fields.vblanks = "1";
+                    writer.fields.vpage = "2";
+                    qv::run_blank_pages(writer, {cut});
+                }
+                // Refused with the one message, nothing written.
+                return done && messages.messages == std::vector<std::string>{"Cannot read cut.pdf."} &&
+                       !fs::exists(qv::output_path(cut, r.combine ? qv::combined_suffix : qv::blank_suffix));
+            });
+            refusal.seconds -= cut_took[0];
+            refusal.cpu_seconds -= cut_took[1];
+            if (!best || !refusal.ok() || refusal.cpu_seconds < best->cpu_seconds)
+                best = refusal;
+            if (!refusal.ok())
+                break;
+        }
+        row(label, r.what, *best, 8, "analysis of the whole file", analysis,
+            {{"cpu to analysis", ratio(best->cpu_seconds, analysis.cpu_seconds), r.at_most}});
+    }
+    munmap(cut_took, 2 * sizeof(double));
+    fs::remove(cut);
+}
+
 // Writes the documents that time_file reads, and keeps them.
 bool write_documents(const fs::path& folder, long pages)
 {
@@ -460,11 +547,21 @@ int main(int argc, char** argv)
         const qvtest::recording_dialogs dialogs;
         return one_pass(argv[2], argv[3]) ? 0 : 1;
     }
+    if (argc == 3 && std::string(argv[1]) == "--cut") {
+        const fs::path folder = argv[2];
+        fs::create_directories(folder);
+        const std::string pictures = (folder / "pictures.pdf").string();
+        write_picture_document(pictures);
+        cut_refusal_rows("8 pictures of 25 MB", pictures, folder);
+        fs::remove(pictures);
+        return 0;
+    }
     // Anything else that looks like an option would become a folder of timing documents.
     if (argc > 1 && argv[1][0] == '-') {
         std::fprintf(stderr, "usage: read_bench [folder] [largest page count]\n"
                              "       read_bench --files folder pages\n"
-                             "       read_bench --pass analysis|report|combine|conversion|blank file\n");
+                             "       read_bench --pass analysis|report|combine|conversion|blank file\n"
+                             "       read_bench --cut folder\n");
         return 2;
     }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "read_bench";
@@ -499,6 +596,7 @@ int main(int argc, char** argv)
     std::printf("%-20s %-20s %7.3f %7.3f\n", label.c_str(), "cat file > /dev/null", limits.cat.seconds,
                 limits.cat.cpu_seconds);
     time_file(label, pictures, 8, folder, &limits);
+    cut_refusal_rows(label, pictures, folder);
     // The conversion applies to documents with cross-reference streams: the
     // picture file's object-stream form (its pictures left as they are),
     // within half of qpdf's time.

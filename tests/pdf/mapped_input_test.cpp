@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +74,32 @@ TEST(mapped_input, a_page_the_file_lost_reads_as_zeros_and_the_input_counts_as_c
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Cannot read in.pdf."});
     reader.state.mb.release();
     qv::forget_cut_short_inputs();
+    EXPECT_EQ(qv::cut_short_input(), "");
+}
+
+TEST(mapped_input, a_file_written_over_in_place_counts_as_lost)
+{
+    const qvtest::temp_dir dir;
+    const std::string path = dir.file("in.pdf");
+    const std::string bytes = document_with_picture();
+    qvtest::write_file(path, bytes);
+    // An old modification time, so that a write now changes it whatever the clock's step.
+    const timespec old_times[2] = {{0, UTIME_OMIT}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old_times, 0), 0);
+    qvtest::recording_dialogs rec;
+    qv::pdf_reader reader;
+    ASSERT_TRUE(reader.read_input(path));
+    ASSERT_TRUE(reader.state.mb.mapped());
+    EXPECT_TRUE(reader.input_whole());
+    // Another program writes other bytes over the file, keeping its length.
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string other(bytes.size(), ' ');
+    ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+    ::close(fd);
+    EXPECT_FALSE(reader.analyze());
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Cannot read in.pdf."});
+    reader.state.mb.release();
     EXPECT_EQ(qv::cut_short_input(), "");
 }
 

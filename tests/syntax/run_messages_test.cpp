@@ -13,67 +13,15 @@
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
-#include "tools/blank/blank_pages.h"
-#include "tools/idcards/idcard_run.h"
-#include "tools/idcards/idcard_writer.h"
-#include "tools/multiup/ups_writer.h"
-#include "tools/shapes/shapes_writer.h"
-#include "tools/variable_data/variable_writer.h"
+#include "syntax/tool_runs.h"
 
 namespace {
 
-using inputs = std::vector<std::string>;
-
-void run_shapes(const inputs& files)
-{
-    qv::shapes::shapes_writer writer;
-    writer.fields.lbc = qv::shapes::box_kind;
-    writer.fields.p_x1 = "10";
-    writer.fields.p_y1 = "10";
-    writer.fields.p_x2 = "30";
-    writer.fields.p_y2 = "20";
-    writer.fields.fill_col = "0 1 0 0";
-    qv::shapes::run_shapes(writer, files);
-}
-
-void run_variable(const inputs& files)
-{
-    qv::variable::variable_job job;
-    qv::variable::variable_row text;
-    text.cells = {"Text", "10", "10", "Left", "0", "0", "4", "Hello", "1", "12", "0 0 0 1,0 0 0 1,.25,100,100"};
-    job.rows = {text};
-    qv::variable::variable_writer writer;
-    qv::variable::run_variable_data(writer, job, files);
-}
-
-void run_ups(const inputs& files)
-{
-    qv::multiup::ups_settings settings = qv::multiup::default_ups_settings();
-    qv::multiup::ups_view view;
-    qv::multiup::do_action(settings, files, view);
-}
-
-void run_idcards(const inputs& files)
-{
-    qv::idcards::idcard_settings settings;
-    settings.columns = settings.rows = "1";
-    settings.duplex = false;
-    qv::idcards::idcard_writer writer(settings);
-    qv::do_action(writer, [&](qv::output_run& run) { return writer.write_pdf(run); }, files,
-                  qv::idcards::run_refusal(settings));
-}
-
-void run_blank(const inputs& files)
-{
-    qv::blank_pages_writer writer;
-    writer.fields.vblanks = "1";
-    writer.fields.vpage = "1";
-    qv::run_blank_pages(writer, files);
-}
+using namespace qvtest;
 
 struct run_case {
     const char* what;
-    std::function<void(const inputs&)> run;
+    void (*run)(const inputs&, const std::function<void()>&);
     const char* suffix;
     const char* summary;
 };
@@ -98,7 +46,7 @@ TEST_P(RunMessages, ARefusedInputIsNamedAndTheSummaryNamesNoInput)
     qvtest::write_file(refused, "%PDF-1.4\nnot a document\n");
     qvtest::pdf_builder::simple(1, 200, 300).write(good);
 
-    c.run({refused, good});
+    c.run({refused, good}, {});
 
     ASSERT_GE(dialogs.messages.size(), 2u) << testing::PrintToString(dialogs.messages);
     EXPECT_EQ(dialogs.message_contexts.front().file, refused) << dialogs.messages.front();

@@ -47,6 +47,7 @@ bool blank_pages_writer::analyze()
     }
     // The new objects are numbered from last_obj + 1 on, above every number a page names.
     reserve_named_numbers();
+    reached_reading_step(reading_step::analysed);
     return true;
 }
 

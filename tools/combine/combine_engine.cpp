@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "pdf/dialogs.h"
+#include "pdf/input_run.h"
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 
@@ -52,6 +53,7 @@ bool combine_reader::analyze()
         return false;
     }
     total_pages += static_cast<long>(s.pages.size());
+    reached_reading_step(reading_step::analysed);
     return true;
 }
 
@@ -133,6 +135,12 @@ long combine_reader::unlisted_content(const std::string& page)
     return 0;
 }
 
+std::string combine_reader::not_found_in_input(long n) const
+{
+    // Several files go into one output: the message says which one lacks the object.
+    return file_name_of(state.pdf_in) + ": " + std::to_string(n) + " Object not found";
+}
+
 bool combine_reader::write_pdf()
 {
     auto& s = state;
@@ -150,7 +158,7 @@ bool combine_reader::write_pdf()
         // A table offset that misses its object would give bytes from
         // elsewhere in the file under this object's number.
         if (!object_header_generation(n, bytes)) {
-            show_message(std::to_string(n) + " Object not found");
+            show_message(not_found_in_input(n));
             return false;
         }
         if (!page && n != pono && n != catalog) {
@@ -166,7 +174,7 @@ bool combine_reader::write_pdf()
         // page's content array must hold streams only: such a page would come
         // out without part of its drawing.
         if (const long missing = page ? unlisted_content(text) : 0; missing > 0) {
-            show_message(std::to_string(missing) + " Object not found");
+            show_message(not_found_in_input(missing));
             return false;
         }
         if (n == catalog)
@@ -387,6 +395,18 @@ public:
     {
     }
 
+    // The run, one reading pass: an input lost under it ends the run as an
+    // unusable input does, with the pass's one message.
+    void start()
+    {
+        const bool each = mode_ == combine_mode::each_with_last;
+        if (!run_reading_pass(reader_.output, [&] {
+                each ? each_with_last() : one_output();
+                return true;
+            }))
+            input_unusable({});
+    }
+
     void one_output()
     {
         auto& r = reader_;
@@ -514,10 +534,7 @@ void do_action(const combine_settings& settings, combine_view& view)
     if (settings.rows.empty())
         return;
     combine_run run(settings, view);
-    if (settings.mode == combine_mode::each_with_last)
-        run.each_with_last();
-    else
-        run.one_output();
+    run.start();
 }
 
 } // namespace qv::combine

@@ -100,6 +100,8 @@ private:
     // The first object that the page's /Contents names, also inside an array
     // object it names, that the input's table does not list; 0 when none.
     long unlisted_content(const std::string& page);
+    // The refusal of an input that lacks object n, naming the input.
+    std::string not_found_in_input(long n) const;
 
     std::unordered_set<long> page_numbers_;
     long iobject_no_ = 0; // new number of the page iobject was taken from

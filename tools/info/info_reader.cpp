@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pdf/dialogs.h"
+#include "pdf/input_run.h"
 #include "pdf/number_text.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
@@ -40,6 +41,11 @@ std::string info_reader::height_text(std::string_view box)
 }
 
 bool info_reader::analyze()
+{
+    return run_reading_pass(output, [this] { return analyze_document(); });
+}
+
+bool info_reader::analyze_document()
 {
     auto& s = state;
     analyzed = false;
@@ -111,6 +117,7 @@ bool info_reader::analyze()
     }
     report = display_pages();
     analyzed = true;
+    reached_reading_step(reading_step::analysed);
     return true;
 }
 

@@ -19,6 +19,7 @@ public:
     using pdf_writer::pdf_writer;
 
     // The window's own analysis pass; true when the report has been made.
+    // A reading pass: an input lost under it gives its one message.
     bool analyze() override;
     // The reader's page list, measured in the current unit, with each page's own rotation.
     void get_pages(const std::string& root) override;
@@ -31,7 +32,8 @@ public:
     // Writes the document of the last successful pass beside it as
     // "<name>_std.pdf": its own header line, every object once as a plain
     // object, one classic table. False (after a message) when the output
-    // could not be written whole; nothing is then left behind.
+    // could not be written whole; nothing is then left behind. A reading
+    // pass, as analyze.
     bool write_pdf(output_run& run);
     // The name of the output named last, without its folder.
     std::string output_name() const;
@@ -58,6 +60,8 @@ public:
     static std::string height_text(std::string_view box);
 
 private:
+    bool analyze_document();
+    bool write_standard(output_run& run);
     // The own /Rotate of each page get_dimension measured, in the order measured.
     std::vector<long> measured_pages_;
     std::vector<std::string> measured_rotations_;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "pdf/dialogs.h"
+#include "pdf/input_run.h"
 #include "pdf/lexer.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
@@ -74,6 +75,11 @@ private:
 } // namespace
 
 bool info_reader::write_pdf(output_run& run)
+{
+    return run_reading_pass(output, [&] { return write_standard(run); });
+}
+
+bool info_reader::write_standard(output_run& run)
 {
     const auto& s = state;
     // The input's header line: its first 8 bytes, never past a line end.

@@ -8,6 +8,7 @@
 #include "pdf/imposition/sheet_fields.h"
 #include "pdf/imposition/sheet_marks.h"
 #include "pdf/imposition/sheet_objects.h"
+#include "pdf/input_run.h"
 #include "pdf/number_text.h"
 #include "pdf/page_form.h"
 #include "pdf/text_utils.h"
@@ -461,17 +462,20 @@ void do_action(ups_settings& settings, const std::vector<std::string>& input_fil
             // Messages raised while this input is in hand name it.
             const dialog_file_scope in_hand(path);
             const std::string name = file_name_of(path);
-            if (writer.read_input(path) && writer.analyze()) {
+            run_reading_pass(writer.output, [&] {
+                if (!writer.read_input(path) || !writer.analyze())
+                    return false;
                 if ((settings.turn || settings.tumble) && writer.state.pages.size() % 2 != 0) {
                     show_message("Number of pages in " + name + " is not even.");
                     stop = true;
-                } else {
-                    const write_result result = writer.write_pdf(run);
-                    stop = result == write_result::stopped;
-                    if (result == write_result::written && i + 1 == input_files.size())
-                        summary = run_summary(writer, settings, run, input_files.size());
+                    return false;
                 }
-            }
+                const write_result result = writer.write_pdf(run);
+                stop = result == write_result::stopped;
+                if (result == write_result::written && i + 1 == input_files.size())
+                    summary = run_summary(writer, settings, run, input_files.size());
+                return result == write_result::written;
+            });
         }
         if (!summary.empty())
             show_message(summary);

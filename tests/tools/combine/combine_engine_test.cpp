@@ -311,20 +311,22 @@ const failure_case failure_cases[] = {
      "Cannot process this PDF file. It is encrypted."},
     {"Missing", "", ""},
     // The table entry of the page's content moved into its header: no bytes of another object are copied.
-    {"OffsetMissesItsObject", qvtest::with_shifted_entry(sized_document({{200, 300}}).build(), 4, 2), "4 Object not found"},
+    {"OffsetMissesItsObject", qvtest::with_shifted_entry(sized_document({{200, 300}}).build(), 4, 2),
+     "b.pdf: 4 Object not found"},
     // A page drawing an object the table does not list: its copy would hold null where a stream belongs.
-    {"ContentEntryDamaged", qvtest::with_damaged_entry(sized_document({{200, 300}}).build(), 4), "4 Object not found"},
+    {"ContentEntryDamaged", qvtest::with_damaged_entry(sized_document({{200, 300}}).build(), 4),
+     "b.pdf: 4 Object not found"},
     {"ContentArrayNamesUnlistedObject",
      sized_document({{200, 300}})
          .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents [4 0 R 9 0 R]>>")
          .build(),
-     "9 Object not found"},
+     "b.pdf: 9 Object not found"},
     {"ContentArrayObjectNamesUnlistedObject",
      sized_document({{200, 300}})
          .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 5 0 R>>")
          .object(5, "[4 0 R 9 0 R]")
          .build(),
-     "9 Object not found"},
+     "b.pdf: 9 Object not found"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CombineFailures, testing::ValuesIn(failure_cases),

@@ -1,0 +1,198 @@
+// An input that another program cuts short while a run reads it: whatever
+// the pass and whatever step it was at, the pass stops at the first sign and
+// the user gets one message, "Cannot read <name>."; nothing is written, an
+// earlier output of the same name stays as it was, and no temporary file is
+// left. The file is cut at a known step of the reading, never after a time.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "pdf/input_bytes.h"
+#include "pdf/output.h"
+#include "pdf/settings.h"
+#include "support/pdf_builder.h"
+#include "support/raw_pdf.h"
+#include "support/recording_dialogs.h"
+#include "syntax/tool_runs.h"
+
+namespace {
+
+using namespace qvtest;
+using qv::combine::combine_mode;
+using strings = std::vector<std::string>;
+
+// Two pages of 200 x 300 showing a 64 KB picture that comes first in the
+// file, so that the page tree, the pages and the table all lie beyond its
+// first 4 KB; the newest cross-reference section is a stream, which the
+// standard conversion asks for.
+std::string cut_fixture()
+{
+    std::string pixels(65536, '\0');
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<char>((i * 7 + i / 256) & 0xff);
+    raw_pdf f = pdf_start();
+    f.add(3, "<</Type /XObject /Subtype /Image /Width 256 /Height 256 /ColorSpace /DeviceGray /BitsPerComponent 8"
+             " /Length 65536>>\nstream\n" + pixels + "\nendstream");
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [4 0 R 6 0 R] /Count 2>>");
+    const std::string draw = "q 100 0 0 100 50 100 cm /Im0 Do Q";
+    for (const long page : {4L, 6L}) {
+        f.add(page, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources <</XObject <</Im0 3 0 R>>>>"
+                    " /Contents " + std::to_string(page + 1) + " 0 R>>");
+        f.add(page + 1, "<</Length " + std::to_string(draw.size()) + ">>\nstream\n" + draw + "\nendstream");
+    }
+    std::vector<xref_row> rows{{0, 0, 65535}};
+    for (long n = 1; n <= 7; ++n)
+        rows.push_back({1, f.offset.at(n), 0});
+    rows.push_back({1, static_cast<long>(f.bytes.size()), 0});
+    f.add_xref_stream(8, xref_stream_object(rows, "1 4 2", false, "/Size 9 /Root 1 0 R"));
+    return f.bytes;
+}
+
+// A writing pass over the input to be cut, with a sound second input for
+// the tools that join two; `input_done` is called after each input where
+// the tool's window is told so, its writer still standing.
+using after_input = std::function<void()>;
+struct cut_pass {
+    const char* what;
+    std::function<void(const std::string& input, const std::string& partner, const after_input& input_done)> run;
+    const char* suffix; // its output beside the input; nullptr for the report, which writes nothing
+};
+
+template <void (*run)(const inputs&, const after_input&)>
+void alone(const std::string& input, const std::string&, const after_input& input_done)
+{
+    run({input}, input_done);
+}
+
+template <combine_mode mode>
+void joined(const std::string& input, const std::string& partner, const after_input&)
+{
+    run_combine(mode, {input, partner});
+}
+
+template <bool convert>
+void informed(const std::string& input, const std::string&, const after_input&)
+{
+    run_information(input, convert);
+}
+
+const cut_pass passes[] = {
+    {"combine", joined<combine_mode::plain>, qv::combined_suffix},
+    {"combine odd and even", joined<combine_mode::odd_even>, qv::combined_suffix},
+    {"combine interleaved", joined<combine_mode::interleave>, qv::combined_suffix},
+    {"combine each with the last", joined<combine_mode::each_with_last>, qv::combined_suffix},
+    {"blank pages", alone<run_blank>, qv::blank_suffix},
+    {"standard conversion", informed<true>, qv::std_suffix},
+    {"information", informed<false>, nullptr},
+    {"ID cards", alone<run_idcards>, qv::single_suffix},
+    {"multiple up", alone<run_ups>, qv::ups_suffix},
+    {"shapes", alone<run_shapes>, qv::shapes_suffix},
+    {"variable data", alone<run_variable>, qv::variable_suffix},
+};
+
+struct cut_step {
+    qv::reading_step step;
+    const char* what;
+};
+
+const cut_step steps[] = {
+    {qv::reading_step::analysis, "as its table is read"},
+    {qv::reading_step::page_tree, "as its page tree is read"},
+    {qv::reading_step::analysed, "between the analysis and the writing"},
+    {qv::reading_step::objects, "once an object is written"},
+};
+
+// Cut to 0 bytes or 4 KB (the pages lost raise SIGBUS), or its last bytes
+// cut off (inside its last page, which raises none: they read as zeros).
+struct cut_case {
+    const cut_pass* pass;
+    cut_step step;
+    off_t length; // negative: that many bytes cut off its end
+};
+
+void PrintTo(const cut_case& c, std::ostream* out)
+{
+    *out << c.pass->what;
+    if (c.length < 0)
+        *out << ", its last " << -c.length << " bytes cut ";
+    else
+        *out << ", cut to " << c.length << " bytes ";
+    *out << c.step.what;
+}
+
+std::vector<cut_case> cut_cases()
+{
+    std::vector<cut_case> cases;
+    for (const cut_pass& pass : passes)
+        for (const cut_step& step : steps)
+            for (const off_t length : {off_t{0}, off_t{4096}, off_t{-40}})
+                // The report writes no objects.
+                if (pass.suffix || step.step != qv::reading_step::objects)
+                    cases.push_back({&pass, step, length});
+    return cases;
+}
+
+class CutInput : public testing::TestWithParam<cut_case> {
+protected:
+    ~CutInput() override
+    {
+        qv::watch_reading_steps({});
+        qv::reset_settings();
+    }
+};
+
+} // namespace
+
+TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
+{
+    const cut_case& c = GetParam();
+    const temp_dir dir;
+    const recording_dialogs dialogs;
+    // The page forms of the imposing tools decode their contents with the shell's filters.
+    qv::settings().supported_filters = {"FlateDecode"};
+    const std::string input = dir.file("cut.pdf");
+    const std::string partner = dir.file("partner.pdf");
+    const std::string bytes = cut_fixture();
+    write_file(input, bytes);
+    write_file(partner, bytes);
+    strings names{"cut.pdf", "partner.pdf"};
+    std::string earlier;
+    if (c.pass->suffix) {
+        earlier = qv::output_path(input, c.pass->suffix);
+        write_file(earlier, "earlier output");
+        names.push_back(qv::file_name_of(earlier));
+        std::sort(names.begin(), names.end());
+    }
+    bool cut = false;
+    qv::watch_reading_steps([&](qv::reading_step step) {
+        if (cut || step != c.step.step)
+            return;
+        const auto size = static_cast<off_t>(bytes.size());
+        ASSERT_EQ(::truncate(input.c_str(), c.length < 0 ? size + c.length : c.length), 0);
+        cut = true;
+    });
+
+    // Where the window is told an input is done, its tool still holds its
+    // writer: no temporary file waits there for the next run to remove it.
+    std::vector<strings> at_input_done;
+    c.pass->run(input, partner, [&] { at_input_done.push_back(folder_names(dir.path())); });
+
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(dialogs.messages, strings{"Cannot read cut.pdf."});
+    if (!earlier.empty())
+        EXPECT_EQ(read_file(earlier), "earlier output");
+    EXPECT_EQ(folder_names(dir.path()), names);
+    for (const strings& left : at_input_done)
+        EXPECT_EQ(left, names);
+    EXPECT_EQ(qv::cut_short_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPass, CutInput, testing::ValuesIn(cut_cases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
