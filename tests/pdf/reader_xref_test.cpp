@@ -230,7 +230,7 @@ TEST(CrossReferenceStream, BadPredictorTagStopsTheSectionOnly)
     qvtest::raw_pdf f = qvtest::pdf_start();
     f.add(1, "(one)").add(2, "(two)").add(3, "(three)");
     const std::vector<xref_row> rows = {{0, 0, 65535}, {1, f.offset[1], 0}, {1, f.offset[2], 0}, {1, f.offset[3], 0}};
-    const long at = f.add_xref_stream(4, qvtest::xref_stream_object(rows, "1 2 1", true, "/Size 5", {2, 2, 0, 2}));
+    const long at = f.add_xref_stream(4, qvtest::xref_stream_object(rows, "1 2 1", true, "/Size 5", {2, 2, 5, 2}));
     reading r;
     EXPECT_TRUE(r.index(f.bytes, at));
     EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{0, 1}));
