@@ -138,6 +138,8 @@ source_words words_of_sources(const std::string& input, const std::string& partn
     s.input = asked_words(input);
     s.partner = asked_words(partner);
     s.input_page_objects = qpdf_page_objects(input).value_or(std::vector<long>{});
+    for (const int count : page_annotation_counts(input))
+        s.input_annotated.push_back(count > 0);
     return s;
 }
 
@@ -158,8 +160,12 @@ std::string content_lost(const writing_engine& engine, const source_words& sourc
             std::vector<std::pair<bool, long>> placed;
             for (const shown_copy& c : sheet.copies) {
                 const auto at = std::find(objects.begin(), objects.end(), c.form);
-                if (at != objects.end())
-                    placed.emplace_back(false, static_cast<long>(at - objects.begin()) + 1);
+                if (at == objects.end())
+                    continue;
+                const auto i = static_cast<std::size_t>(at - objects.begin());
+                // Unknown (qpdf could not list them) counts as annotated.
+                if (i >= sources.input_annotated.size() || !sources.input_annotated[i])
+                    placed.emplace_back(false, static_cast<long>(i) + 1);
             }
             shows.push_back(std::move(placed));
         }

@@ -21,6 +21,7 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
 struct source_words {
     std::vector<std::vector<std::string>> input, partner;
     std::vector<long> input_page_objects; // the input's page objects, as qpdf walks its tree
+    std::vector<bool> input_annotated;    // per input page: whether it lists annotations
     bool any() const;
 };
 source_words words_of_sources(const std::string& input, const std::string& partner);
@@ -28,7 +29,9 @@ source_words words_of_sources(const std::string& input, const std::string& partn
 // ContentKept: what an engine's output lost of the words on its source
 // pages, or "". Every word of a source page is found on each output page
 // that shows it: the page where it is copied as a page (the engine's
-// `pages`), or each sheet that draws its page form (read back from the output).
+// `pages`), or each sheet that draws its page form (read back from the
+// output). A page form leaves its page's annotations out, and pdftotext also
+// reads their appearances: an annotated page asks no words of a sheet.
 std::string content_lost(const writing_engine& engine, const source_words& sources, const std::string& output);
 
 } // namespace qvtest

@@ -356,4 +356,31 @@ TEST(HybridFile, TableWithHiddenStreamAndMixedPrevChains)
     EXPECT_TRUE(m.dialogs.messages.empty());
 }
 
+TEST(HybridFile, ItsHiddenStreamComesBeforeTheSectionItsTrailerNamesAsPrev)
+{
+    // A classic file, then a hybrid update that moves page 3 into an object
+    // stream: the update's table, then its /XRefStm, then /Prev. Read the
+    // other way round, the page's old text would come back.
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100]>>");
+    const long first = f.add_table(f.table_of({1, 2, 3}), "<</Size 4 /Root 1 0 R>>");
+    f.add(5, qvtest::object_stream_object({{3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400]>>"}}));
+    const long stream_at = static_cast<long>(f.bytes.size());
+    f.add(6, qvtest::xref_stream_object({{2, 5, 0}}, "1 2 1", false, "/Size 7 /Index [3 1]"));
+    f.add_table(f.table_of({5, 6}), "<</Size 7 /Root 1 0 R /Prev " + std::to_string(first) + " /XRefStm " +
+                                        std::to_string(stream_at) + ">>");
+    qvtest::temp_dir dir;
+    qvtest::write_file(dir.file("update.pdf"), f.bytes);
+    EXPECT_QPDF_OK(dir.file("update.pdf"));
+    EXPECT_NE(qvtest::run_command("pdfinfo -box " + qvtest::shell_quote(dir.file("update.pdf"))).output.find(
+                  "0.00     0.00   300.00   400.00"),
+              std::string::npos);
+    reading r;
+    ASSERT_TRUE(r.analyze(f.bytes));
+    EXPECT_EQ(r.reader.state.page_dim, std::vector<std::string>{"0 0 300 400"});
+    EXPECT_TRUE(r.dialogs.messages.empty());
+}
+
 } // namespace
