@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -104,9 +105,10 @@ std::vector<bool> bleed_inside_crop(const std::string& path)
     return differs;
 }
 
-std::vector<std::vector<std::string>> asked_words(const std::string& path)
+// The words of each page, less those of a page whose bleed box is not its crop box.
+std::vector<std::vector<std::string>> asked_words(const std::string& path,
+                                                  std::vector<std::vector<std::string>> words)
 {
-    std::vector<std::vector<std::string>> words = words_by_page(path);
     const std::vector<bool> differs = bleed_inside_crop(path);
     for (std::size_t i = 0; i < words.size() && i < differs.size(); ++i)
         if (differs[i])
@@ -135,8 +137,12 @@ bool source_words::any() const
 source_words words_of_sources(const std::string& input, const std::string& partner)
 {
     source_words s;
-    s.input = asked_words(input);
-    s.partner = asked_words(partner);
+    // Most inputs carry no text: nothing more is read for them.
+    s.input = words_by_page(input);
+    if (!s.any())
+        return s;
+    s.input = asked_words(input, std::move(s.input));
+    s.partner = asked_words(partner, words_by_page(partner));
     s.input_page_objects = qpdf_page_objects(input).value_or(std::vector<long>{});
     for (const int count : page_annotation_counts(input))
         s.input_annotated.push_back(count > 0);
