@@ -137,10 +137,16 @@ bool source_words::any() const
 source_words words_of_sources(const std::string& input, const std::string& partner)
 {
     source_words s;
-    // Most inputs carry no text: nothing more is read for them.
+    // Most inputs carry no text: nothing more is read for them. Nor is a
+    // file poppler has to repair to read (its words may stand where qpdf,
+    // and the engines, find nothing).
     s.input = words_by_page(input);
     if (!s.any())
         return s;
+    if (run_command("pdftotext " + shell_quote(input) + " /dev/null").output.find("Error") != std::string::npos) {
+        s.input.clear();
+        return s;
+    }
     s.input = asked_words(input, std::move(s.input));
     s.partner = asked_words(partner, words_by_page(partner));
     s.input_page_objects = qpdf_page_objects(input).value_or(std::vector<long>{});

@@ -18,7 +18,8 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
 // The words pdftotext finds on each page (from 1) of an input and of its
 // partner, read once for every engine; a page whose bleed box is not its crop
 // box has none asked of it (an output shows the bleed box only). An input
-// without words asks none, of itself or of its partner.
+// without words asks none, of itself or of its partner, nor does one that
+// poppler reads only by repairing it.
 struct source_words {
     std::vector<std::vector<std::string>> input, partner;
     std::vector<long> input_page_objects; // the input's page objects, as qpdf walks its tree
