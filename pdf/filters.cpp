@@ -2,12 +2,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
 #include "pdf/dialogs.h"
 #include "pdf/lexer.h"
 #include "pdf/settings.h"
+#include "pdf/toolkit.h"
 
 namespace qv {
 namespace {
@@ -311,6 +314,136 @@ std::optional<std::string> lzw_inflate(const std::string& data, std::size_t limi
 }
 
 std::string lzw_decode(const std::string& data) { return lzw_inflate(data).value_or(std::string{}); }
+
+std::optional<predictor_parms> read_predictor_parms(const std::string& parms)
+{
+    predictor_parms p;
+    auto read = [&](const char* key, long& value) {
+        const std::string text = dict_value(parms, key);
+        if (!text.empty())
+            value = integer_value(text);
+    };
+    read("Predictor", p.predictor);
+    read("Colors", p.colors);
+    read("BitsPerComponent", p.bits);
+    read("Columns", p.columns);
+    const bool known_predictor = p.predictor == 1 || p.predictor == 2 || (p.predictor >= 10 && p.predictor <= 15);
+    const bool known_bits = p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16;
+    if (!known_predictor || !known_bits || p.colors < 1 || p.columns < 1)
+        return std::nullopt;
+    return p;
+}
+
+namespace {
+
+// Bytes a row holds, at most `cap` (a damaged /Columns may ask for far more than the data).
+std::size_t row_bytes(const predictor_parms& p, std::size_t cap)
+{
+    // Held to 2^16 colours, 2^40 columns and 16 bits: the product fits 64 bits.
+    const auto colors = static_cast<std::uint64_t>(std::min(p.colors, 1L << 16));
+    const auto columns = static_cast<std::uint64_t>(std::min(p.columns, 1L << 40));
+    const std::uint64_t bits = colors * columns * static_cast<std::uint64_t>(p.bits);
+    const std::uint64_t bytes = (bits + 7) / 8;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(bytes, cap));
+}
+
+unsigned char paeth(unsigned char a, unsigned char b, unsigned char c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return a;
+    return pb <= pc ? b : c;
+}
+
+// One TIFF row in place: each sample plus the sample `colors` before it, modulo its width.
+void undo_tiff_row(unsigned char* row, std::size_t length, const predictor_parms& p)
+{
+    const auto colors = static_cast<std::size_t>(std::min(p.colors, 1L << 16));
+    if (p.bits == 8) {
+        for (std::size_t c = colors; c < length; ++c)
+            row[c] = static_cast<unsigned char>(row[c] + row[c - colors]);
+        return;
+    }
+    if (p.bits == 16) {
+        const std::size_t step = 2 * colors;
+        for (std::size_t c = step; c + 1 < length; c += 2) {
+            const unsigned sum = ((row[c] << 8 | row[c + 1]) + (row[c - step] << 8 | row[c - step + 1])) & 0xFFFF;
+            row[c] = static_cast<unsigned char>(sum >> 8);
+            row[c + 1] = static_cast<unsigned char>(sum);
+        }
+        return;
+    }
+    // 1, 2 or 4 bits: samples packed from the high bit down.
+    const auto bits = static_cast<std::size_t>(p.bits);
+    const unsigned mask = (1u << bits) - 1;
+    auto sample = [&](std::size_t i) {
+        const std::size_t bit = i * bits;
+        return (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
+    };
+    const std::size_t samples = length * 8 / bits;
+    for (std::size_t i = colors; i < samples; ++i) {
+        const unsigned value = (sample(i) + sample(i - colors)) & mask;
+        const std::size_t bit = i * bits;
+        const unsigned shift = static_cast<unsigned>(8 - bits - bit % 8);
+        row[bit / 8] = static_cast<unsigned char>((row[bit / 8] & ~(mask << shift)) | (value << shift));
+    }
+}
+
+} // namespace
+
+unpredicted undo_predictor(std::string_view data, const predictor_parms& p)
+{
+    unpredicted out;
+    if (p.predictor == 1) {
+        out.data.assign(data);
+        return out;
+    }
+    const std::size_t width = std::max<std::size_t>(1, row_bytes(p, data.size()));
+    if (p.predictor == 2) {
+        out.data.assign(data);
+        auto* bytes = reinterpret_cast<unsigned char*>(out.data.data());
+        for (std::size_t at = 0; at < out.data.size(); at += width)
+            undo_tiff_row(bytes + at, std::min(width, out.data.size() - at), p);
+        return out;
+    }
+    // PNG: a tag byte, then the row; `a` is the byte one pixel back, `b` the byte above.
+    const auto pixel = static_cast<std::size_t>(std::max(1L, (std::min(p.colors, 1L << 16) * p.bits + 7) / 8));
+    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
+    std::vector<unsigned char> above(width, 0);
+    std::vector<unsigned char> row(width, 0);
+    out.data.reserve(data.size() - data.size() / (width + 1));
+    long number = 0;
+    for (std::size_t at = 0; at < data.size(); at += width + 1) {
+        ++number;
+        const unsigned char tag = in[at];
+        if (tag > 4) {
+            out.bad_row = number;
+            return out;
+        }
+        const std::size_t length = std::min(width, data.size() - at - 1);
+        const unsigned char* raw = in + at + 1;
+        for (std::size_t c = 0; c < length; ++c) {
+            const unsigned char a = c >= pixel ? row[c - pixel] : 0;
+            const unsigned char b = above[c];
+            const unsigned char ul = c >= pixel ? above[c - pixel] : 0;
+            unsigned char guess = 0;
+            switch (tag) {
+            case 1: guess = a; break;
+            case 2: guess = b; break;
+            case 3: guess = static_cast<unsigned char>((a + b) / 2); break;
+            case 4: guess = paeth(a, b, ul); break;
+            default: break;
+            }
+            row[c] = static_cast<unsigned char>(raw[c] + guess);
+        }
+        out.data.append(reinterpret_cast<const char*>(row.data()), length);
+        std::swap(above, row);
+    }
+    return out;
+}
 
 std::string binary_digits(std::int32_t value, std::int32_t width)
 {

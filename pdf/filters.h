@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -47,6 +48,33 @@ std::optional<std::string> lzw_inflate(const std::string& data, std::size_t limi
 
 // The LZW-decoded data, or an empty buffer when it is refused as too large.
 std::string lzw_decode(const std::string& data);
+
+// What a /DecodeParms dictionary says of a predictor, each value at its
+// default when the dictionary does not give it.
+struct predictor_parms {
+    long predictor = 1; // 1 none, 2 TIFF, 10-15 PNG (the row tags say which)
+    long colors = 1;
+    long bits = 8;      // bits per component
+    long columns = 1;   // samples a row
+};
+
+// The predictor parameters of a /DecodeParms dictionary's text ("" gives the
+// defaults); nothing when they name no predictor PDF defines: a /Predictor
+// other than 1, 2 and 10-15, /BitsPerComponent other than 1, 2, 4, 8 and 16,
+// or /Colors or /Columns below 1.
+std::optional<predictor_parms> read_predictor_parms(const std::string& parms);
+
+// Data with its predictor undone. One decoder for every stream that has
+// one (cross-reference streams and page content alike): rows of
+// (colors x bits x columns) bits rounded up to whole bytes; TIFF predictor 2
+// adds each sample to the one `colors` samples before it in its row; the PNG
+// predictors begin each row with its tag, 0 None, 1 Sub, 2 Up, 3 Average or 4
+// Paeth. A last row cut short is undone as far as it goes.
+struct unpredicted {
+    std::string data;
+    long bad_row = 0; // from 1: the first row whose PNG tag is none of 0-4 (data holds the rows before it); 0: none
+};
+unpredicted undo_predictor(std::string_view data, const predictor_parms& parms);
 
 // The value in binary, most significant digit first, padded with "0" in front
 // to `width` digits; a longer text stays whole. Negative values are written as

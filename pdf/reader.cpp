@@ -84,17 +84,34 @@ std::string trailer_dictionary(std::string_view mb, long keyword)
 }
 
 // The decoded data of a stream the reader itself reads (cross-reference and
-// object streams), by the stream's own /Filter: none, or FlateDecode.
-std::optional<std::string> reader_stream_data(std::string_view file, std::size_t start, const pdf_object_layout& layout)
+// object streams), by the stream's own /Filter: none, or FlateDecode, with
+// the predictor its /DecodeParms name (a dictionary, or an array holding one).
+// Nothing when the filter or the parameters are beyond the reader.
+std::optional<unpredicted> reader_stream_data(std::string_view file, std::size_t start, const pdf_object_layout& layout)
 {
-    const std::string data(file.substr(layout.data.begin, layout.data.end - layout.data.begin));
-    const std::string filter = dict_value(std::string(file.substr(start, layout.stream_keyword - start)), "Filter");
-    const std::vector<std::string> names = filter_names(filter);
-    if (names.empty())
-        return data;
-    if (names.size() == 1 && equals_ignoring_case(names.front(), "FlateDecode"))
-        return flate_inflate(data);
-    return std::nullopt;
+    std::string data(file.substr(layout.data.begin, layout.data.end - layout.data.begin));
+    const std::string head(file.substr(start, layout.stream_keyword - start));
+    const std::vector<std::string> names = filter_names(dict_value(head, "Filter"));
+    if (names.size() > 1 || (names.size() == 1 && !equals_ignoring_case(names.front(), "FlateDecode")))
+        return std::nullopt;
+    if (!names.empty()) {
+        std::optional<std::string> inflated = flate_inflate(data);
+        if (!inflated)
+            return std::nullopt;
+        data = std::move(*inflated);
+    }
+    std::string parms = dict_value(head, "DecodeParms");
+    if (!parms.empty() && parms.front() == '[') {
+        pdf_lexer lexer(parms, 1);
+        const pdf_span first = next_value(lexer);
+        parms = parms.substr(first.begin, first.end - first.begin);
+    }
+    const std::optional<predictor_parms> predictor = read_predictor_parms(parms);
+    if (!predictor)
+        return std::nullopt;
+    if (predictor->predictor == 1)
+        return unpredicted{std::move(data), 0};
+    return undo_predictor(data, *predictor);
 }
 
 // A rectangle with its corners as lower-left and upper-right: [612 792 0 0]
@@ -264,6 +281,12 @@ void pdf_reader_state::unpacked_text(long position, std::string& text) const
     text += "\rendobj";
 }
 
+std::string_view pdf_reader_state::unpacked_body(long position) const
+{
+    const unpacked_place& place = unpacked_places_[static_cast<std::size_t>(position)];
+    return std::string_view(unpacked_data_[place.data]).substr(place.from, place.length);
+}
+
 void pdf_reader_state::clear_unpacked()
 {
     cob_nos.clear();
@@ -295,6 +318,8 @@ void pdf_reader::forget_document()
     endobj_positions_.clear();
     endobj_scanned_ = false;
     freed_numbers_.clear();
+    xref_streams_.clear();
+    reached_.reset();
     inflated_total_ = 0;
     inherited_memo_.clear();
     last_page_ = 0;
@@ -697,7 +722,10 @@ bool pdf_reader::read_xref_chain()
         for (std::size_t k = 0; k < s.object_nos.size(); ++k)
             if (lower(s.object_free[k]) == 'n')
                 s.object_loc[k] = landing(s.object_loc[k], s.object_nos[k]);
-    return unpack_object_streams();
+    const bool unpacked = unpack_object_streams();
+    // A length kept in an object stream is known only now.
+    stream_lengths_.clear();
+    return unpacked;
 }
 
 bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev, std::string& hidden_stream,
@@ -808,20 +836,9 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     }
     if (newest)
         s.trailer_object = section;
+    if (layout.header)
+        xref_streams_.insert(layout.header->number);
     prev = dict_value(section, "Prev");
-    const std::string parms = dict_value(section, "DecodeParms");
-    // The TIFF predictor adds each byte to the one before it in its row; the
-    // PNG predictors begin each row with a byte that names their kind.
-    const bool tiff = !parms.empty() && parms[0] == '<' && integer_value(dict_value(parms, "Predictor")) == 2;
-    if (tiff) {
-        const std::string colors = dict_value(parms, "Colors");
-        const std::string bits = dict_value(parms, "BitsPerComponent");
-        if ((!colors.empty() && integer_value(colors) != 1) || (!bits.empty() && integer_value(bits) != 8)) {
-            show_message(not_standard_pdf);
-            return false;
-        }
-    }
-    const bool predictor = !parms.empty() && !tiff;
     const std::vector<std::string> w = fields(clean_spaces(without_chars(dict_value(section, "W"), "[]")));
     const std::vector<std::string> index = fields(clean_spaces(without_chars(dict_value(section, "Index"), "[]")));
     auto width_of = [&](std::size_t i) { return i < w.size() ? std::clamp(integer_value(w[i]), 0L, 64L) : 0L; };
@@ -829,12 +846,15 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     const long w2 = width_of(1);
     const long w3 = width_of(2);
 
-    const std::optional<std::string> rows = reader_stream_data(s.mb, static_cast<std::size_t>(offset), layout);
-    const long width = w1 + w2 + w3 + (predictor ? 1 : 0);
-    if (!rows || width <= 0 || !take_inflate_budget(rows->size())) {
+    // The predictor works on rows of /Columns bytes, which need not be entries.
+    const std::optional<unpredicted> rows = reader_stream_data(s.mb, static_cast<std::size_t>(offset), layout);
+    const long width = w1 + w2 + w3;
+    if (!rows || width <= 0 || !take_inflate_budget(rows->data.size())) {
         show_message(not_standard_pdf);
         return false;
     }
+    if (rows->bad_row > 0)
+        show_message("Error in Row " + std::to_string(rows->bad_row));
 
     // Row numbers: the (start, count) pairs of /Index, or 0, 1, 2, ... without it.
     std::size_t pair = 0;
@@ -857,36 +877,17 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
         return true;
     };
 
-    const long columns = width - (predictor ? 1 : 0);
-    std::vector<unsigned char> previous(static_cast<std::size_t>(columns), 0);
-    std::vector<unsigned char> values(static_cast<std::size_t>(columns), 0);
-    const auto* data = reinterpret_cast<const unsigned char*>(rows->data());
-    const long row_count = static_cast<long>(rows->size()) / width;
+    const auto* data = reinterpret_cast<const unsigned char*>(rows->data.data());
+    const long row_count = static_cast<long>(rows->data.size()) / width;
     s.reserve_entries(static_cast<std::size_t>(row_count));
     std::unordered_set<long> named_streams(s.cobjects.begin(), s.cobjects.end());
     for (long r = 0; r < row_count; ++r) {
         const unsigned char* row = data + r * width;
-        if (predictor) {
-            if (row[0] != 2) {
-                show_message("Error in Row " + std::to_string(r + 1));
-                break;
-            }
-            ++row;
-        }
         long number = 0;
         if (!next_number(r, number))
             break;
-        for (long c = 0; c < columns; ++c) {
-            if (predictor)
-                values[c] = static_cast<unsigned char>(row[c] + previous[c]);
-            else if (tiff && c > 0)
-                values[c] = static_cast<unsigned char>(row[c] + values[c - 1]);
-            else
-                values[c] = row[c];
-            previous[c] = values[c];
-        }
-        const long kind = w1 == 0 ? 1 : big_endian(values.data(), w1);
-        const long location = big_endian(values.data() + w1, w2);
+        const long kind = w1 == 0 ? 1 : big_endian(row, w1);
+        const long location = big_endian(row + w1, w2);
         const long entered = (s.position_of(number) >= 0 || freed_numbers_.count(number)) ? 0 : number;
         s.last_obj = std::max(s.last_obj, entered);
         // Kinds above 2 stand for the null object: listed as free so that no older entry comes back.
@@ -917,9 +918,10 @@ bool pdf_reader::unpack_object_streams()
                                              layout.stream_keyword - static_cast<std::size_t>(location));
         const long first = bounded(dict_value(head, "First"));
         const long count = bounded(dict_value(head, "N"));
-        std::optional<std::string> data = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
-        if (!data)
+        std::optional<unpredicted> decoded = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
+        if (!decoded)
             continue;
+        std::string* data = &decoded->data;
         if (!take_inflate_budget(data->size())) {
             show_message(not_standard_pdf);
             return false;
@@ -1126,20 +1128,74 @@ std::optional<long> pdf_reader::stream_length(const pdf_reference& reference)
     std::optional<long> length;
     const long k = state.position_of(reference.number);
     const long size = static_cast<long>(state.mb.size());
-    if (k >= 0 && lower(state.object_free[k]) == 'n' &&
-        state.object_loc[k] >= 0 && state.object_loc[k] < size) {
-        // Read in place, without a length lookup of its own, so no chain of lengths can recurse.
+    // Read in place, without a length lookup of its own, so no chain of lengths can recurse.
+    auto whole_number_at = [&](std::string_view text, std::size_t from) {
+        pdf_lexer lexer(text, from);
+        const pdf_token t = lexer.next();
+        if (lexer.is_whole_number(t))
+            length = lexer.whole_value(t);
+    };
+    const char kind = k >= 0 ? lower(state.object_free[k]) : ' ';
+    if (kind == 'n' && state.object_loc[k] >= 0 && state.object_loc[k] < size) {
         const std::string_view file(state.mb);
         const auto header = read_object_header(file.substr(static_cast<std::size_t>(state.object_loc[k])));
-        if (header && header->number == reference.number) {
-            pdf_lexer lexer(file, static_cast<std::size_t>(state.object_loc[k]) + header->end);
-            const pdf_token t = lexer.next();
-            if (lexer.is_whole_number(t))
-                length = lexer.whole_value(t);
-        }
+        if (header && header->number == reference.number)
+            whole_number_at(file, static_cast<std::size_t>(state.object_loc[k]) + header->end);
+    } else if (kind == 'c') {
+        // Kept in an object stream, as a writer may keep any object that is not a stream.
+        const long u = state.unpacked_position(state.object_loc[k], reference.number);
+        if (u < 0)
+            return std::nullopt; // not unpacked yet (an object stream's own length): asked again later
+        whole_number_at(state.unpacked_body(u), 0);
     }
     stream_lengths_.emplace(reference.number, length);
     return length;
+}
+
+bool pdf_reader::found_where_listed(long n)
+{
+    const long k = state.position_of(n);
+    if (k < 0)
+        return false;
+    const char kind = lower(state.object_free[k]);
+    if (kind == 'c')
+        return state.unpacked_position(state.object_loc[k], n) >= 0;
+    const long at = state.object_loc[k];
+    if (kind != 'n' || at < 0 || at >= static_cast<long>(state.mb.size()))
+        return false;
+    return object_header_generation(n, std::string_view(state.mb).substr(static_cast<std::size_t>(at))).has_value();
+}
+
+std::unordered_set<long> pdf_reader::reached_from_trailer()
+{
+    std::unordered_set<long> reached;
+    std::vector<long> pending;
+    auto note = [&](std::string_view text) {
+        const pdf_span value = own_value(text);
+        for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
+            if (reached.insert(r.number).second)
+                pending.push_back(r.number);
+    };
+    note(state.trailer_object);
+    while (!pending.empty()) {
+        const long n = pending.back();
+        pending.pop_back();
+        // What a stale entry points at is some other object's text: it names nothing.
+        if (found_where_listed(n))
+            note(object_bytes(n, false));
+    }
+    return reached;
+}
+
+bool pdf_reader::copy_leaves_out(long n)
+{
+    if (xref_streams_.count(n))
+        return true;
+    if (found_where_listed(n))
+        return false;
+    if (!reached_)
+        reached_ = reached_from_trailer();
+    return reached_->count(n) == 0;
 }
 
 // ---------------------------------------------------------------------------

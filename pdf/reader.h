@@ -104,6 +104,8 @@ struct pdf_reader_state : object_index {
     void add_unpacked(long stream, long number, std::size_t from, std::size_t to);
     // The text of the unpacked object at `position`: "N 0 obj" CR body CR "endobj".
     void unpacked_text(long position, std::string& text) const;
+    // The body alone, where it lies in its object stream's decoded data.
+    std::string_view unpacked_body(long position) const;
     void clear_unpacked();
 
 private:
@@ -213,6 +215,13 @@ public:
     // read from this document: stream data that holds "endstream" is kept whole.
     pdf_object_layout layout_with_lengths(std::string_view object);
 
+    // Whether a copy of every object the cross-reference data lists leaves
+    // object n out: a cross-reference stream (the input's own index, which an
+    // output replaces with its table), or an object that cannot be found where
+    // its entry points and that nothing the trailer leads to names (a stale
+    // entry no output needs). Asks nothing of the user.
+    bool copy_leaves_out(long n);
+
     // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
     virtual std::string new_root(long n);
 
@@ -276,6 +285,11 @@ private:
     pdf_object_layout layout_at(long start);
     // The offset just after the "endobj" of the object at `start`; -1 when it has none.
     long object_end_at(long start);
+    // Whether object n's entry leads to an object of that number: its header
+    // where a plain entry points, or its body in the object stream a compressed one names.
+    bool found_where_listed(long n);
+    // The numbers of the objects that the trailer leads to through references, at any depth.
+    std::unordered_set<long> reached_from_trailer();
     // The value of an indirect stream /Length, read in place.
     std::optional<long> stream_length(const pdf_reference& reference);
     // What object n stands for where a page names it: a stream, or the body
@@ -309,6 +323,8 @@ private:
     std::vector<long> endobj_positions_;
     bool endobj_scanned_ = false;
     std::unordered_set<long> freed_numbers_;
+    std::unordered_set<long> xref_streams_; // numbers of the cross-reference streams read
+    std::optional<std::unordered_set<long>> reached_; // reached_from_trailer, once it was needed
     std::size_t inflated_total_ = 0;
     // Per key, what each page-tree node leads to (pages are read once each and
     // are not kept).

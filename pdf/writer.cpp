@@ -188,7 +188,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
             progress().progress_value(i, true);
         const long n = s.object_nos[static_cast<std::size_t>(i)];
         const char kind = s.object_free[static_cast<std::size_t>(i)];
-        if (n == 0 || kind == 'f' || kind == 'F')
+        if (n == 0 || kind == 'f' || kind == 'F' || copy_leaves_out(n))
             continue;
         std::optional<copy_text> text;
         if (n == catalog || page_position(n) >= 0) {
@@ -237,7 +237,7 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
         if (const auto filter_holder = single_reference(filter)) {
             const std::string held = get_object(filter_holder->number);
             if (held.empty()) {
-                show_message(filter + " is an unsupported Fitler");
+                show_message(filter + " is an unsupported Filter");
                 return false;
             }
             filter = object_body(held);
@@ -247,25 +247,48 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
         for (const auto& name : names) {
             if (std::none_of(supported.begin(), supported.end(),
                              [&](const std::string& known) { return equals_ignoring_case(known, name); })) {
-                show_message(name + " is an unsupported Fitler");
+                show_message(name + " is an unsupported Filter");
                 return false;
             }
         }
+        // Each filter's parameters: a dictionary beside a single filter, an
+        // array (null for none) beside an array of filters; either may be
+        // held in an object of its own. A predictor is undone after its
+        // filter; LZW without the early change is beyond the decoder.
+        std::vector<predictor_parms> predictors(names.size());
         if (!names.empty()) {
-            // Parameters that change what the data mean (a predictor, LZW
-            // without the early change) are beyond the decoders.
-            std::string parms = dict_value(object, "DecodeParms");
             bool readable = true;
-            if (const auto parms_holder = single_reference(parms)) {
-                const std::string held = get_object(parms_holder->number);
-                readable = !held.empty();
-                parms = object_body(held);
+            auto held_value = [&](std::string value) {
+                if (const auto holder = single_reference(value)) {
+                    const std::string held = get_object(holder->number);
+                    readable = readable && !held.empty();
+                    value = object_body(held);
+                }
+                return value;
+            };
+            const std::string value = held_value(dict_value(object, "DecodeParms"));
+            std::vector<std::string> parms(names.size());
+            if (!value.empty() && value.front() == '[') {
+                pdf_lexer lexer(value, 1);
+                for (std::string& each : parms) {
+                    const pdf_span item = next_value(lexer);
+                    if (item.empty())
+                        break;
+                    each = held_value(value.substr(item.begin, item.end - item.begin));
+                }
+            } else {
+                parms.front() = value;
             }
-            const std::string early_change = dict_value(parms, "EarlyChange");
-            if (!readable || number_value(dict_value(parms, "Predictor")) > 1 ||
-                (!early_change.empty() && integer_value(early_change) == 0)) {
-                show_message(names.front() + " is an unsupported Fitler");
-                return false;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const bool lzw = equals_ignoring_case(names[i], "LZWDecode");
+                const std::string early_change = lzw ? dict_value(parms[i], "EarlyChange") : std::string();
+                const std::optional<predictor_parms> predictor = read_predictor_parms(parms[i]);
+                if (!readable || !predictor || (!early_change.empty() && integer_value(early_change) == 0)) {
+                    show_message(names[i] + " is an unsupported Filter");
+                    return false;
+                }
+                if (lzw || equals_ignoring_case(names[i], "FlateDecode"))
+                    predictors[i] = *predictor;
             }
         }
 
@@ -273,7 +296,8 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
         if (!layout.stream)
             continue;
         std::string decoded = object.substr(layout.data.begin, layout.data.end - layout.data.begin);
-        for (const auto& name : names) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = names[i];
             auto next = decode_stream(decoded, name);
             // Refused as too large, or Flate data that inflate to nothing at all.
             const bool damaged = next && next->empty() && !decoded.empty() && equals_ignoring_case(name, "FlateDecode") &&
@@ -283,6 +307,14 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
                 return false;
             }
             decoded = std::move(*next);
+            if (predictors[i].predictor != 1) {
+                unpredicted rows = undo_predictor(decoded, predictors[i]);
+                if (rows.bad_row > 0) {
+                    show_message("Object " + integer_text(number) + ": its " + name + " data cannot be decoded.");
+                    return false;
+                }
+                decoded = std::move(rows.data);
+            }
         }
         if (!decoded.empty()) {
             content += decoded;

@@ -1,7 +1,10 @@
 #include "engines/engine_oracle.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <sstream>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/shown_copies.h"
+#include "support/text_boxes.h"
 
 namespace qvtest {
 namespace {
@@ -78,7 +82,139 @@ std::string link_fault(const writing_engine& engine, const std::string& out, lon
     return links_fault(*input, read_destinations(out), shown);
 }
 
+// The words of each page of a file, from page 1.
+std::vector<std::vector<std::string>> words_by_page(const std::string& path)
+{
+    std::vector<std::vector<std::string>> pages;
+    for (const word_box& w : word_boxes(path)) {
+        if (w.page < 1)
+            continue;
+        if (pages.size() < static_cast<std::size_t>(w.page))
+            pages.resize(static_cast<std::size_t>(w.page));
+        pages[static_cast<std::size_t>(w.page - 1)].push_back(w.word);
+    }
+    return pages;
+}
+
+// Per page (from 1), whether pdfinfo gives it a bleed box other than its crop box.
+std::vector<bool> bleed_inside_crop(const std::string& path)
+{
+    std::vector<bool> differs;
+    std::map<long, std::string> crop;
+    std::istringstream lines(run_command("pdfinfo -f 1 -l 100000 -box " + shell_quote(path)).output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string word, box;
+        long page = 0;
+        if (!(fields >> word >> page >> box) || word != "Page" || page < 1)
+            continue;
+        std::string rest;
+        std::getline(fields, rest);
+        if (box == "CropBox:")
+            crop[page] = qv::trim_white(rest);
+        if (box == "BleedBox:") {
+            if (differs.size() < static_cast<std::size_t>(page))
+                differs.resize(static_cast<std::size_t>(page), false);
+            differs[static_cast<std::size_t>(page - 1)] = crop[page] != qv::trim_white(rest);
+        }
+    }
+    return differs;
+}
+
+// The words of each page, less those of a page whose bleed box is not its crop box.
+std::vector<std::vector<std::string>> asked_words(const std::string& path,
+                                                  std::vector<std::vector<std::string>> words)
+{
+    const std::vector<bool> differs = bleed_inside_crop(path);
+    for (std::size_t i = 0; i < words.size() && i < differs.size(); ++i)
+        if (differs[i])
+            words[i].clear();
+    return words;
+}
+
+// A word stands on an output page when one of its words holds it (pdftotext
+// may join it to a word an engine put beside it).
+bool stands_on(const std::vector<std::string>& page_words, const std::string& word)
+{
+    return std::any_of(page_words.begin(), page_words.end(),
+                       [&](const std::string& w) { return w.find(word) != std::string::npos; });
+}
+
 } // namespace
+
+bool source_words::any() const
+{
+    auto some = [](const std::vector<std::vector<std::string>>& pages) {
+        return std::any_of(pages.begin(), pages.end(), [](const auto& page) { return !page.empty(); });
+    };
+    return some(input) || some(partner);
+}
+
+source_words words_of_sources(const std::string& input, const std::string& partner)
+{
+    source_words s;
+    // Most inputs carry no text: nothing more is read for them. Nor is a
+    // file poppler has to repair to read (its words may stand where qpdf,
+    // and the engines, find nothing).
+    s.input = words_by_page(input);
+    if (!s.any())
+        return s;
+    if (run_command("pdftotext " + shell_quote(input) + " /dev/null").output.find("Error") != std::string::npos) {
+        s.input.clear();
+        return s;
+    }
+    s.input = asked_words(input, std::move(s.input));
+    s.partner = asked_words(partner, words_by_page(partner));
+    s.input_page_objects = qpdf_page_objects(input).value_or(std::vector<long>{});
+    for (const int count : page_annotation_counts(input))
+        s.input_annotated.push_back(count > 0);
+    return s;
+}
+
+std::string content_lost(const writing_engine& engine, const source_words& sources, const std::string& output)
+{
+    if (!sources.any())
+        return "";
+    // The source pages each output page shows: (from the partner, page from 1).
+    std::vector<std::vector<std::pair<bool, long>>> shows;
+    if (engine.pages) {
+        for (const expected_page& p : engine.pages(static_cast<long>(sources.input_page_objects.size())))
+            shows.push_back(p.source == page_source::added ? std::vector<std::pair<bool, long>>{}
+                                                           : std::vector<std::pair<bool, long>>{
+                                                                 {p.source == page_source::partner, p.page}});
+    } else {
+        const std::vector<long>& objects = sources.input_page_objects;
+        for (const shown_sheet& sheet : shown_sheets(read_file(output))) {
+            std::vector<std::pair<bool, long>> placed;
+            for (const shown_copy& c : sheet.copies) {
+                const auto at = std::find(objects.begin(), objects.end(), c.form);
+                if (at == objects.end())
+                    continue;
+                const auto i = static_cast<std::size_t>(at - objects.begin());
+                // Unknown (qpdf could not list them) counts as annotated.
+                if (i >= sources.input_annotated.size() || !sources.input_annotated[i])
+                    placed.emplace_back(false, static_cast<long>(i) + 1);
+            }
+            shows.push_back(std::move(placed));
+        }
+    }
+    const std::vector<std::vector<std::string>> written = words_by_page(output);
+    static const std::vector<std::string> none;
+    for (std::size_t k = 0; k < shows.size(); ++k) {
+        const std::vector<std::string>& on_page = k < written.size() ? written[k] : none;
+        for (const auto& [from_partner, page] : shows[k]) {
+            const auto& pages = from_partner ? sources.partner : sources.input;
+            if (page < 1 || static_cast<std::size_t>(page) > pages.size())
+                continue;
+            for (const std::string& word : pages[static_cast<std::size_t>(page - 1)])
+                if (!stands_on(on_page, word))
+                    return "output page " + std::to_string(k + 1) + " lacks \"" + word + "\" of " +
+                           (from_partner ? "partner" : "input") + " page " + std::to_string(page);
+        }
+    }
+    return "";
+}
 
 std::string engine_rule_broken(const std::string& input, const std::string& partner)
 {
@@ -86,6 +222,8 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
     const auto input_pages = input_state == 0 ? qpdf_page_objects(input) : std::nullopt;
     const long n = input_pages ? static_cast<long>(input_pages->size()) : -1;
     std::optional<document_destinations> destinations;
+    // ContentKept asks words of a sound input's pages only, read once for every engine.
+    std::optional<source_words> words;
     for (const writing_engine& engine : writing_engines()) {
         for (const std::string& out : engine.run(input, partner)) {
             command_result check = qpdf_check(out);
@@ -113,6 +251,12 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
             if (input_state == 0)
                 if (const std::string fault = link_fault(engine, out, n, destinations, input); !fault.empty())
                     return engine.name + ": " + fault;
+            if (input_state == 0 && input_pages) {
+                if (!words)
+                    words = words_of_sources(input, partner);
+                if (const std::string lost = content_lost(engine, *words, out); !lost.empty())
+                    return engine.name + ": " + lost;
+            }
         }
     }
     return "";

@@ -7,11 +7,35 @@
 // opening action led (support/destinations.h). The engine fuzz
 // target and the replay of its findings both judge with it.
 #include <string>
+#include <vector>
 
 namespace qvtest {
+
+struct writing_engine;
 
 // Runs every registered engine over `input` (and `partner`, a sound one-page
 // document); returns what broke the rule, or "" when every engine kept it.
 std::string engine_rule_broken(const std::string& input, const std::string& partner);
+
+// The words pdftotext finds on each page (from 1) of an input and of its
+// partner, read once for every engine; a page whose bleed box is not its crop
+// box has none asked of it (an output shows the bleed box only). An input
+// without words asks none, of itself or of its partner, nor does one that
+// poppler reads only by repairing it.
+struct source_words {
+    std::vector<std::vector<std::string>> input, partner;
+    std::vector<long> input_page_objects; // the input's page objects, as qpdf walks its tree
+    std::vector<bool> input_annotated;    // per input page: whether it lists annotations
+    bool any() const;
+};
+source_words words_of_sources(const std::string& input, const std::string& partner);
+
+// ContentKept: what an engine's output lost of the words on its source
+// pages, or "". Every word of a source page is found on each output page
+// that shows it: the page where it is copied as a page (the engine's
+// `pages`), or each sheet that draws its page form (read back from the
+// output). A page form leaves its page's annotations out, and pdftotext also
+// reads their appearances: an annotated page asks no words of a sheet.
+std::string content_lost(const writing_engine& engine, const source_words& sources, const std::string& output);
 
 } // namespace qvtest

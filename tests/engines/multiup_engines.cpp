@@ -1,6 +1,7 @@
 #include "engines/engines.h"
 
 #include "pdf/output.h"
+#include "pdf/settings.h"
 #include "tools/multiup/ups_writer.h"
 
 namespace {
@@ -14,6 +15,8 @@ std::vector<std::string> run_ups(const std::string& input, Choose choose)
 {
     const engine_output front(qv::output_path(input, qv::ups_suffix));
     const engine_output back(qv::output_path(input, qv::back_ups_suffix));
+    // The filters the main menu supports when the suite starts: the sheets draw page forms.
+    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
     qv::multiup::ups_settings settings = qv::multiup::default_ups_settings();
     choose(settings);
     qv::multiup::ups_view view;

@@ -39,11 +39,11 @@ std::vector<std::pair<int, int>> at9(const std::vector<int>& codes)
 }
 
 // What qpdf makes of a stream with the given filter, as an independent reader.
-std::string qpdf_decoded(const std::string& filter, const std::string& data)
+std::string qpdf_decoded(const std::string& filter, const std::string& data, const std::string& parms = "")
 {
     qvtest::temp_dir dir;
     qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
-    b.stream(9, "/Filter /" + filter, data);
+    b.stream(9, "/Filter /" + filter + (parms.empty() ? "" : " /DecodeParms " + parms), data);
     b.write(dir.file("in.pdf"));
     qvtest::run_command("qpdf --show-object=9 --filtered-stream-data " + qvtest::shell_quote(dir.file("in.pdf")) +
                         " > " + qvtest::shell_quote(dir.file("out.bin")));
@@ -285,6 +285,92 @@ TEST(Decoders, ArbitraryBytesNeverBreakThem)
         for (const char* name : {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"})
             EXPECT_TRUE(qv::decode_stream(junk, name).has_value());
     }
+}
+
+// ---------------------------------------------------------------------------
+// Predictors
+
+struct predictor_case {
+    const char* what;
+    qvtest::predictor_form form;
+};
+void PrintTo(const predictor_case& c, std::ostream* out) { *out << c.what; }
+
+class Predictor : public testing::TestWithParam<predictor_case> {};
+
+// Rows written by the encoder of the tests come back as they were, a last
+// row cut short included; for 8 bits a row, qpdf reads the same bytes.
+TEST_P(Predictor, UndoesWhatTheEncoderWrote)
+{
+    const qvtest::predictor_form& form = GetParam().form;
+    const qv::predictor_parms parms{form.predictor, form.colors, form.bits, form.columns};
+    const std::size_t row = static_cast<std::size_t>((form.colors * form.bits * form.columns + 7) / 8);
+    const std::string data = pseudo_random_bytes(row * 7, static_cast<unsigned>(row));
+    const std::string coded = qvtest::predicted(data, form);
+    const qv::unpredicted back = qv::undo_predictor(coded, parms);
+    EXPECT_EQ(back.bad_row, 0);
+    EXPECT_EQ(back.data, data);
+    // Cut within the last row: what stands before the cut is read (a
+    // 16-bit sample cut in two cannot be).
+    const std::size_t cut = coded.size() - row / 2 - 1;
+    const std::size_t whole = form.predictor == 2 ? cut - (form.bits == 16 ? cut % 2 : 0) : cut - 7;
+    EXPECT_EQ(qv::undo_predictor(coded.substr(0, cut), parms).data.substr(0, whole), data.substr(0, whole));
+    if (form.bits == 8) {
+        const std::string dict = "<</Predictor " + std::to_string(form.predictor) + " /Colors " +
+                                 std::to_string(form.colors) + " /Columns " + std::to_string(form.columns) + ">>";
+        EXPECT_EQ(qpdf_decoded("FlateDecode", qv::flate_encode(coded), dict), data);
+    }
+}
+
+qvtest::predictor_form form(int predictor, int colors, int bits, long columns, std::vector<int> tags = {})
+{
+    return {predictor, colors, bits, columns, std::move(tags)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Predictor,
+    testing::Values(predictor_case{"TIFF, 8 bits, one colour", form(2, 1, 8, 11)},
+                    predictor_case{"TIFF, 8 bits, three colours", form(2, 3, 8, 5)},
+                    predictor_case{"TIFF, 16 bits, two colours", form(2, 2, 16, 3)},
+                    predictor_case{"TIFF, 4 bits, three colours", form(2, 3, 4, 5)},
+                    predictor_case{"TIFF, 2 bits, one colour", form(2, 1, 2, 13)},
+                    predictor_case{"TIFF, 1 bit, one colour", form(2, 1, 1, 21)},
+                    predictor_case{"PNG None", form(12, 1, 8, 5, {0})},
+                    predictor_case{"PNG Sub, three colours", form(12, 3, 8, 4, {1})},
+                    predictor_case{"PNG Up", form(12, 1, 8, 55, {2})},
+                    predictor_case{"PNG Average, two colours", form(12, 2, 8, 6, {3})},
+                    predictor_case{"PNG Paeth, three colours", form(12, 3, 8, 5, {4})},
+                    predictor_case{"PNG, every tag by turns, 16 bits", form(15, 1, 16, 4, {4, 0, 3, 1, 2})},
+                    predictor_case{"PNG, every tag by turns, 2 bits", form(10, 3, 2, 9, {1, 4, 3, 2, 0})}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Predictor, WorkedRows)
+{
+    // Sub adds the byte one pixel back, Up the byte above, Average half
+    // their sum, Paeth the nearest of left, above and upper left to their sum
+    // less the upper left; TIFF adds the sample `colors` back.
+    const auto png = [](const std::string& data, long colors, long columns) {
+        return qv::undo_predictor(data, {12, colors, 8, columns});
+    };
+    EXPECT_EQ(png(std::string("\x01\x01\x01\x01", 4), 1, 3).data, std::string("\x01\x02\x03", 3));
+    EXPECT_EQ(png(std::string("\x00\x0a\x14\x02\x01\x01", 6), 1, 2).data, std::string("\x0a\x14\x0b\x15", 4));
+    EXPECT_EQ(png(std::string("\x00\x0a\x14\x03\x01\x01", 6), 1, 2).data, std::string("\x0a\x14\x06\x0e", 4));
+    EXPECT_EQ(png(std::string("\x00\x0a\x14\x04\x01\x01", 6), 1, 2).data, std::string("\x0a\x14\x0b\x15", 4));
+    EXPECT_EQ(qv::undo_predictor(std::string("\x01\x02\x03\x01\x01\x01", 6), {2, 3, 8, 2}).data,
+              std::string("\x01\x02\x03\x02\x03\x04", 6));
+    // A tag beyond 4 ends the data; the rows before it stand.
+    const qv::unpredicted bad = png(std::string("\x02\x07\x05\x07", 4), 1, 1);
+    EXPECT_EQ(bad.bad_row, 2);
+    EXPECT_EQ(bad.data, "\x07");
+    // Parameters PDF does not define are refused; absent ones take their defaults.
+    EXPECT_FALSE(qv::read_predictor_parms("<</Predictor 3>>"));
+    EXPECT_FALSE(qv::read_predictor_parms("<</Predictor 12 /BitsPerComponent 3>>"));
+    EXPECT_FALSE(qv::read_predictor_parms("<</Predictor 12 /Columns 0>>"));
+    const auto defaults = qv::read_predictor_parms("<</Predictor 12>>");
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->colors * 100 + defaults->bits * 10 + defaults->columns, 181);
+    // A damaged /Columns asks for far more than the data: nothing is read past it.
+    EXPECT_EQ(qv::undo_predictor(std::string("\x01\x01\x01", 3), {12, 1 << 30, 16, 1L << 40}).data, "\x01\x01");
 }
 
 TEST(BinaryDigits, Cases)

@@ -10,20 +10,6 @@
 
 namespace qvtest {
 
-std::string object_stream_object(const std::vector<std::pair<long, std::string>>& objects)
-{
-    std::string header;
-    std::string bodies;
-    for (const auto& [number, body] : objects) {
-        header += std::to_string(number) + " " + std::to_string(bodies.size()) + " ";
-        bodies += body + "\n";
-    }
-    const std::string data = header + bodies;
-    const std::string packed = qv::flate_encode(data);
-    return "<</Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(header.size()) +
-           " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + ">>\nstream\n" + packed + "\nendstream";
-}
-
 pdf_builder tree_document()
 {
     pdf_builder b;

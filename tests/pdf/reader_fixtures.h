@@ -15,9 +15,6 @@
 
 namespace qvtest {
 
-// An object stream holding the given (number, body) pairs, the bodies one after another.
-std::string object_stream_object(const std::vector<std::pair<long, std::string>>& objects);
-
 // A nested page tree with inherited MediaBox, CropBox, Rotate and Resources and
 // /Contents as one stream, an array, an indirect array and absent.
 pdf_builder tree_document();

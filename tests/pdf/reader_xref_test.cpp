@@ -230,7 +230,7 @@ TEST(CrossReferenceStream, BadPredictorTagStopsTheSectionOnly)
     qvtest::raw_pdf f = qvtest::pdf_start();
     f.add(1, "(one)").add(2, "(two)").add(3, "(three)");
     const std::vector<xref_row> rows = {{0, 0, 65535}, {1, f.offset[1], 0}, {1, f.offset[2], 0}, {1, f.offset[3], 0}};
-    const long at = f.add_xref_stream(4, qvtest::xref_stream_object(rows, "1 2 1", true, "/Size 5", {2, 2, 0, 2}));
+    const long at = f.add_xref_stream(4, qvtest::xref_stream_object(rows, "1 2 1", true, "/Size 5", {2, 2, 5, 2}));
     reading r;
     EXPECT_TRUE(r.index(f.bytes, at));
     EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{0, 1}));
@@ -354,6 +354,33 @@ TEST(HybridFile, TableWithHiddenStreamAndMixedPrevChains)
     EXPECT_EQ(m.reader.state.pages, (std::vector<std::string>{"3 0 R", "7 0 R", "9 0 R"}));
     EXPECT_EQ(m.reader.state.page_dim, (std::vector<std::string>{"0 0 300 400", "0 0 50 60", "0 0 70 80"}));
     EXPECT_TRUE(m.dialogs.messages.empty());
+}
+
+TEST(HybridFile, ItsHiddenStreamComesBeforeTheSectionItsTrailerNamesAsPrev)
+{
+    // A classic file, then a hybrid update that moves page 3 into an object
+    // stream: the update's table, then its /XRefStm, then /Prev. Read the
+    // other way round, the page's old text would come back.
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100]>>");
+    const long first = f.add_table(f.table_of({1, 2, 3}), "<</Size 4 /Root 1 0 R>>");
+    f.add(5, qvtest::object_stream_object({{3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400]>>"}}));
+    const long stream_at = static_cast<long>(f.bytes.size());
+    f.add(6, qvtest::xref_stream_object({{2, 5, 0}}, "1 2 1", false, "/Size 7 /Index [3 1]"));
+    f.add_table(f.table_of({5, 6}), "<</Size 7 /Root 1 0 R /Prev " + std::to_string(first) + " /XRefStm " +
+                                        std::to_string(stream_at) + ">>");
+    qvtest::temp_dir dir;
+    qvtest::write_file(dir.file("update.pdf"), f.bytes);
+    EXPECT_QPDF_OK(dir.file("update.pdf"));
+    EXPECT_NE(qvtest::run_command("pdfinfo -box " + qvtest::shell_quote(dir.file("update.pdf"))).output.find(
+                  "0.00     0.00   300.00   400.00"),
+              std::string::npos);
+    reading r;
+    ASSERT_TRUE(r.analyze(f.bytes));
+    EXPECT_EQ(r.reader.state.page_dim, std::vector<std::string>{"0 0 300 400"});
+    EXPECT_TRUE(r.dialogs.messages.empty());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "pdf/toolkit.h"
 #include "pdf/writer.h"
 #include "reader_fixtures.h"
+#include "support/content_check.h"
 #include "support/output_frame.h"
 #include "support/page_fixtures.h"
 #include "support/pdf_check.h"
@@ -290,20 +291,26 @@ TEST_F(writer_test, PageFormResourcesAndDamagedStreams)
 
 TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
 {
+    const std::string bad_row = qv::flate_encode(std::string("\x02q \x05Q ", 6));
     const struct {
         const char* name;
         std::string stream_object;
         std::vector<std::string> messages;
     } cases[] = {
-        {"unsupported filter", "<</Filter /DCTDecode /Length 3>>stream\nabc\nendstream", {"DCTDecode is an unsupported Fitler"}},
+        {"unsupported filter", "<</Filter /DCTDecode /Length 3>>stream\nabc\nendstream", {"DCTDecode is an unsupported Filter"}},
         {"unsupported in a chain", "<</Filter [/ASCII85Decode /DCTDecode] /Length 3>>stream\nabc\nendstream",
-         {"DCTDecode is an unsupported Fitler"}},
+         {"DCTDecode is an unsupported Filter"}},
         {"unresolvable filter reference", "<</Filter 40 0 R /Length 3>>stream\nabc\nendstream",
-         {"40 Object not found", "40 0 R is an unsupported Fitler"}},
+         {"40 Object not found", "40 0 R is an unsupported Filter"}},
         {"unresolvable parameters", "<</Filter /FlateDecode /DecodeParms 41 0 R /Length 3>>stream\nabc\nendstream",
-         {"41 Object not found", "FlateDecode is an unsupported Fitler"}},
-        {"predictor", "<</Filter /FlateDecode /DecodeParms <</Predictor 12 /Columns 4>> /Length 3>>stream\nabc\nendstream",
-         {"FlateDecode is an unsupported Fitler"}},
+         {"41 Object not found", "FlateDecode is an unsupported Filter"}},
+        {"a predictor PDF does not define", "<</Filter /FlateDecode /DecodeParms <</Predictor 7 /Columns 4>> /Length 3>>"
+                                             "stream\nabc\nendstream",
+         {"FlateDecode is an unsupported Filter"}},
+        {"a PNG row tag beyond Paeth",
+         "<</Filter /FlateDecode /DecodeParms <</Predictor 12 /Columns 2>> /Length " + std::to_string(bad_row.size()) +
+             ">>stream\n" + bad_row + "\nendstream",
+         {"Object 4: its FlateDecode data cannot be decoded."}},
         {"damaged Flate data", "<</Filter /FlateDecode /Length 3>>stream\nabc\nendstream",
          {"Object 4: its FlateDecode data cannot be decoded."}},
     };
@@ -321,7 +328,7 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
         EXPECT_FALSE(fs::exists(qv::output_path(input, qv::shapes_suffix))) << c.name;
     }
     // Nothing but the inputs is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 6);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
 
     // A predictor of 1 changes nothing, and decodes.
     qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
@@ -334,24 +341,38 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
     EXPECT_TRUE(rec.messages.empty());
 }
 
-TEST_F(writer_test, TableOffsetThatMissesItsObjectSkipsTheInput)
+TEST_F(writer_test, TableOffsetThatMissesItsObjectSkipsTheInputWhenTheObjectIsNamed)
 {
     // Object 5's table entry moved a few bytes into its own header, and back
     // into the end of the object before it: the bytes there are no object 5,
-    // and copying them would point the output's table at them.
-    for (const long shift : {2L, -3L}) {
-        qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
-        b.object(5, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
-        const std::string input = dir.file("shifted.pdf");
-        qvtest::write_file(input, qvtest::with_shifted_entry(b.build(), 5, shift));
+    // and copying them would point the output's table at them. Named by the
+    // page's resources, object 5 is needed and the input is refused; named by
+    // nothing, it is a stale entry that no output needs, and is left out.
+    for (const bool named : {true, false}) {
+        for (const long shift : {2L, -3L}) {
+            SCOPED_TRACE(std::to_string(shift) + (named ? ", named" : ", named by nothing"));
+            qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
+            if (named)
+                b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                            "/Resources <</Font <</F1 5 0 R>>>>>>");
+            b.object(5, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+            const std::string input = dir.file("shifted.pdf");
+            qvtest::write_file(input, qvtest::with_shifted_entry(b.build(), 5, shift));
 
-        rec.messages.clear();
-        qvtest::stamp_writer w;
-        qv::output_run run({input});
-        EXPECT_FALSE(w.write_pdf(input, run)) << shift;
-        EXPECT_EQ(rec.messages, std::vector<std::string>{"5 Object not found"}) << shift;
-        EXPECT_EQ(run.written_count(), 0) << shift;
-        EXPECT_FALSE(fs::exists(qv::output_path(input, qv::shapes_suffix))) << shift;
+            rec.messages.clear();
+            qvtest::stamp_writer w;
+            qv::output_run run({input});
+            const std::string output = qv::output_path(input, qv::shapes_suffix);
+            EXPECT_EQ(w.write_pdf(input, run), !named);
+            EXPECT_EQ(rec.messages, named ? std::vector<std::string>{"5 Object not found"} : std::vector<std::string>{});
+            EXPECT_EQ(run.written_count(), named ? 0 : 1);
+            EXPECT_EQ(fs::exists(output), !named);
+            if (!named) {
+                EXPECT_QPDF_OK(output);
+                EXPECT_EQ(qvtest::written_object(qvtest::read_file(output), 5), "");
+                fs::remove(output);
+            }
+        }
     }
 }
 

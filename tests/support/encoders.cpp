@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace qvtest {
 
@@ -96,6 +97,65 @@ std::string ascii85_encode(const std::string& data)
             v /= 85;
         }
         out.append(group, n + 1);
+    }
+    return out;
+}
+
+std::string predicted(const std::string& data, const predictor_form& form)
+{
+    const std::size_t row = static_cast<std::size_t>((form.colors * form.bits * form.columns + 7) / 8);
+    std::string out;
+    std::string above(row, '\0');
+    for (std::size_t at = 0, r = 0; at < data.size(); at += row, ++r) {
+        std::string raw = data.substr(at, row);
+        raw.resize(row, '\0');
+        if (form.predictor == 2) {
+            // Samples of `bits` bits, read and written from the high bit down.
+            const std::size_t count = row * 8 / static_cast<std::size_t>(form.bits);
+            auto sample = [&](const std::string& bytes, std::size_t i) {
+                unsigned value = 0;
+                for (int b = 0; b < form.bits; ++b) {
+                    const std::size_t bit = i * static_cast<std::size_t>(form.bits) + static_cast<std::size_t>(b);
+                    value = (value << 1) | ((static_cast<unsigned char>(bytes[bit / 8]) >> (7 - bit % 8)) & 1u);
+                }
+                return value;
+            };
+            std::string coded(row, '\0');
+            const unsigned mask = (1u << form.bits) - 1;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::size_t back = static_cast<std::size_t>(form.colors);
+                const unsigned value = (sample(raw, i) - (i >= back ? sample(raw, i - back) : 0)) & mask;
+                for (int b = 0; b < form.bits; ++b) {
+                    const std::size_t bit = i * static_cast<std::size_t>(form.bits) + static_cast<std::size_t>(b);
+                    if ((value >> (form.bits - 1 - b)) & 1u)
+                        coded[bit / 8] = static_cast<char>(static_cast<unsigned char>(coded[bit / 8]) | (0x80u >> (bit % 8)));
+                }
+            }
+            out += coded;
+            continue;
+        }
+        const int tag = form.tags.empty() ? 2 : form.tags[r % form.tags.size()];
+        out += static_cast<char>(tag);
+        const std::size_t pixel = static_cast<std::size_t>(std::max(1, form.colors * form.bits / 8));
+        for (std::size_t c = 0; c < row; ++c) {
+            const int a = c >= pixel ? static_cast<unsigned char>(raw[c - pixel]) : 0;
+            const int b = static_cast<unsigned char>(above[c]);
+            const int ul = c >= pixel ? static_cast<unsigned char>(above[c - pixel]) : 0;
+            int guess = 0;
+            if (tag == 1)
+                guess = a;
+            else if (tag == 2)
+                guess = b;
+            else if (tag == 3)
+                guess = (a + b) / 2;
+            else if (tag == 4) {
+                const int p = a + b - ul;
+                const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - ul);
+                guess = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : ul);
+            }
+            out += static_cast<char>(static_cast<unsigned char>(raw[c]) - guess);
+        }
+        above = raw;
     }
     return out;
 }

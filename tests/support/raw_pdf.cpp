@@ -44,40 +44,81 @@ long raw_pdf::add_xref_stream(long number, const std::string& object_text)
     return at;
 }
 
-std::string xref_stream_object(const std::vector<xref_row>& rows, const std::string& w, xref_predictor predictor,
-                               const std::string& extra, const std::vector<int>& tags)
+std::string raw_pdf::table_of(const std::vector<long>& numbers, const std::map<long, long>& moved) const
+{
+    std::map<long, long> entries = {{0, -1}};
+    for (const long n : numbers)
+        entries[n] = moved.count(n) ? moved.at(n) : offset.at(n);
+    auto line = [](long at, const char* generation, char kind) {
+        const std::string digits = std::to_string(at);
+        return std::string(10 - digits.size(), '0') + digits + " " + generation + " " + kind + " \n";
+    };
+    std::string table;
+    for (auto it = entries.begin(); it != entries.end();) {
+        auto end = it;
+        long count = 0;
+        while (end != entries.end() && end->first == it->first + count) {
+            ++end;
+            ++count;
+        }
+        table += std::to_string(it->first) + " " + std::to_string(count) + "\n";
+        for (; it != end; ++it)
+            table += it->first == 0 ? line(0, "65535", 'f') : line(it->second, "00000", 'n');
+    }
+    return table;
+}
+
+std::string xref_stream_object(const std::vector<xref_row>& rows, const std::string& w,
+                               const predictor_form* predictor, const std::string& extra)
 {
     const std::vector<std::string> widths = qv::fields(w);
     const int w1 = static_cast<int>(qv::integer_value(widths.at(0)));
     const int w2 = static_cast<int>(qv::integer_value(widths.at(1)));
     const int w3 = static_cast<int>(qv::integer_value(widths.at(2)));
-    const std::size_t columns = static_cast<std::size_t>(w1 + w2 + w3);
     std::string data;
-    std::string previous(columns, '\0');
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        std::string raw;
-        put_big_endian(raw, rows[r].kind, w1);
-        put_big_endian(raw, rows[r].field2, w2);
-        put_big_endian(raw, rows[r].field3, w3);
-        if (predictor == xref_predictor::tiff) {
-            for (std::size_t c = 0; c < columns; ++c)
-                data += static_cast<char>(static_cast<unsigned char>(raw[c]) -
-                                          (c > 0 ? static_cast<unsigned char>(raw[c - 1]) : 0));
-        } else if (predictor == xref_predictor::png_up) {
-            data += static_cast<char>(r < tags.size() ? tags[r] : 2);
-            for (std::size_t c = 0; c < columns; ++c)
-                data += static_cast<char>(static_cast<unsigned char>(raw[c]) - static_cast<unsigned char>(previous[c]));
-            previous = raw;
-        } else {
-            data += raw;
-        }
+    for (const xref_row& row : rows) {
+        put_big_endian(data, row.kind, w1);
+        put_big_endian(data, row.field2, w2);
+        put_big_endian(data, row.field3, w3);
+    }
+    std::string parms;
+    if (predictor) {
+        predictor_form form = *predictor;
+        if (form.columns == 0)
+            form.columns = w1 + w2 + w3;
+        data = predicted(data, form);
+        parms = " /DecodeParms <</Columns " + std::to_string(form.columns) + " /Predictor " +
+                std::to_string(form.predictor) + ">>";
     }
     const std::string packed = qv::flate_encode(data);
-    std::string dict = "<</Type /XRef /W [" + w + "] /Filter /FlateDecode /Length " + std::to_string(packed.size());
-    if (predictor != xref_predictor::none)
-        dict += " /DecodeParms <</Columns " + std::to_string(columns) + " /Predictor " +
-                (predictor == xref_predictor::tiff ? "2" : "12") + ">>";
-    return dict + " " + extra + ">>\nstream\n" + packed + "\nendstream";
+    return "<</Type /XRef /W [" + w + "] /Filter /FlateDecode /Length " + std::to_string(packed.size()) + parms + " " +
+           extra + ">>\nstream\n" + packed + "\nendstream";
+}
+
+std::string xref_stream_object(const std::vector<xref_row>& rows, const std::string& w, xref_predictor predictor,
+                               const std::string& extra, const std::vector<int>& tags)
+{
+    if (predictor == xref_predictor::none)
+        return xref_stream_object(rows, w, nullptr, extra);
+    predictor_form form;
+    form.predictor = predictor == xref_predictor::tiff ? 2 : 12;
+    form.columns = 0;
+    form.tags = tags;
+    return xref_stream_object(rows, w, &form, extra);
+}
+
+std::string object_stream_object(const std::vector<std::pair<long, std::string>>& objects)
+{
+    std::string header;
+    std::string bodies;
+    for (const auto& [number, body] : objects) {
+        header += std::to_string(number) + " " + std::to_string(bodies.size()) + " ";
+        bodies += body + "\n";
+    }
+    const std::string data = header + bodies;
+    const std::string packed = qv::flate_encode(data);
+    return "<</Type /ObjStm /N " + std::to_string(objects.size()) + " /First " + std::to_string(header.size()) +
+           " /Filter /FlateDecode /Length " + std::to_string(packed.size()) + ">>\nstream\n" + packed + "\nendstream";
 }
 
 } // namespace qvtest

@@ -3,7 +3,10 @@
 // by one, classic sections and cross-reference streams appended as updates.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/encoders.h"
 
 namespace qvtest {
 
@@ -19,6 +22,10 @@ struct raw_pdf {
     long add_table(const std::string& table, const std::string& trailer);
     // Appends a cross-reference stream object and the startxref lines; returns its offset.
     long add_xref_stream(long number, const std::string& object_text);
+    // The text of a classic table (for add_table) listing object 0 as the
+    // head of the free list and each given number in use at its recorded
+    // offset, or at the one `moved` gives it; runs of numbers make one subsection each.
+    std::string table_of(const std::vector<long>& numbers, const std::map<long, long>& moved = {}) const;
 };
 
 raw_pdf pdf_start(const std::string& header = "%PDF-1.5");
@@ -36,6 +43,10 @@ struct xref_row {
     long field2;
     long field3;
 };
+// With a predictor form (support/encoders.h; its columns 0 for one entry a
+// row), or none (a null form): the rows fill whole predictor rows.
+std::string xref_stream_object(const std::vector<xref_row>& rows, const std::string& w,
+                               const predictor_form* predictor, const std::string& extra);
 std::string xref_stream_object(const std::vector<xref_row>& rows, const std::string& w, xref_predictor predictor,
                                const std::string& extra, const std::vector<int>& tags = {});
 // The same with PNG Up rows when `png_up` is set.
@@ -44,5 +55,8 @@ inline std::string xref_stream_object(const std::vector<xref_row>& rows, const s
 {
     return xref_stream_object(rows, w, png_up ? xref_predictor::png_up : xref_predictor::none, extra, tags);
 }
+
+// An object stream holding the given (number, body) pairs, the bodies one after another.
+std::string object_stream_object(const std::vector<std::pair<long, std::string>>& objects);
 
 } // namespace qvtest

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/engine_oracle.h"
 #include "engines/engines.h"
 #include "pdf/reader.h"
 #include "pdf/text_utils.h"
@@ -24,6 +25,7 @@
 #include "support/recording_dialogs.h"
 #include "support/raw_pdf.h"
 #include "support/render.h"
+#include "support/wild_files.h"
 
 namespace {
 
@@ -216,13 +218,15 @@ public:
     }
 
     // Every engine writes a sound output (the conversion only for a
-    // cross-reference stream) whose pages render like their sources, and
+    // cross-reference stream) whose pages render like their sources and keep
+    // their words, and
     // `also` holds for it (checked at once: a later engine may write to the
     // same name).
     void engines_keep_every_page(const std::string& input, const std::string& partner, bool classic,
                                  const std::function<void(const std::string& output)>& also = {})
     {
         const long n = qv::integer_value(qvtest::pdfinfo(input)["Pages"]);
+        const qvtest::source_words words = qvtest::words_of_sources(input, partner);
         for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
             SCOPED_TRACE(engine.name);
             dialogs.messages.clear();
@@ -235,6 +239,9 @@ public:
             EXPECT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
             for (const std::string& out : outputs) {
                 EXPECT_QPDF_OK(out);
+                EXPECT_EQ(qvtest::content_lost(engine, words, out), "");
+                // The input's cross-reference streams are its own index: never copied.
+                EXPECT_EQ(qvtest::read_file(out).find("/XRef"), std::string::npos) << out;
                 if (also)
                     also(out);
             }
@@ -464,6 +471,18 @@ std::string nested_trailer_dictionary()
     return bytes;
 }
 
+template <int predictor, int tag>
+std::string predicted_sections()
+{
+    return qvtest::wild_predicted_sections(predictor, tag);
+}
+
+template <long shift>
+std::string hybrid_reference()
+{
+    return qvtest::wild_hybrid_reference(shift);
+}
+
 struct wild_case {
     const char* what;
     const char* seed; // its name among the engine fuzz target's seeds
@@ -541,6 +560,24 @@ const wild_case wild_cases[] = {
     {"bytes before the header", "bytes_before_header", bytes_before_the_header},
     {"cross-reference rows with the TIFF predictor", "tiff_predictor", tiff_predictor_rows, nullptr, nullptr, false},
     {"a dictionary in the trailer ahead of /Root", "nested_trailer", nested_trailer_dictionary},
+    {"a /Length kept in an object stream over data holding endstream", "length_in_object_stream",
+     qvtest::wild_length_in_object_stream, nullptr, nullptr, false},
+    {"cross-reference streams of every width and row under TIFF 2", "rows_tiff", predicted_sections<2, 0>, nullptr,
+     nullptr, false},
+    {"cross-reference streams of every width and row, PNG None", "rows_png0", predicted_sections<12, 0>, nullptr,
+     nullptr, false},
+    {"cross-reference streams of every width and row, PNG Sub", "rows_png1", predicted_sections<12, 1>, nullptr,
+     nullptr, false},
+    {"cross-reference streams of every width and row, PNG Up", "rows_png2", predicted_sections<12, 2>, nullptr,
+     nullptr, false},
+    {"cross-reference streams of every width and row, PNG Average", "rows_png3", predicted_sections<12, 3>, nullptr,
+     nullptr, false},
+    {"cross-reference streams of every width and row, PNG Paeth", "rows_png4", predicted_sections<12, 4>, nullptr,
+     nullptr, false},
+    {"a hybrid-reference file whose pages only its stream lists", "hybrid", hybrid_reference<0>},
+    {"a hybrid-reference file whose stream's own entry points 120 bytes early", "hybrid_early",
+     hybrid_reference<-120>},
+    {"page content under PNG and TIFF predictors", "content_predictors", qvtest::wild_content_under_predictors},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WildSyntax, testing::ValuesIn(wild_cases),

@@ -148,7 +148,7 @@ bool combine_reader::write_pdf()
     const bool reparent = tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
     for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
         const long n = s.object_nos[i];
-        if (n == 0 || is_free(s.object_free[i]))
+        if (n == 0 || is_free(s.object_free[i]) || copy_leaves_out(n))
             continue;
         const long m = new_number(n);
         const bool page = page_numbers_.count(n) != 0;

@@ -201,10 +201,10 @@ TEST_F(StandardConversion, ReplacesAnEarlierOutput)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 2);
 }
 
-TEST_F(StandardConversion, ObjectMissingFromItsStreamWritesNothing)
+TEST_F(StandardConversion, ObjectMissingFromItsStreamWritesNothingWhenTheDocumentNamesIt)
 {
     infotest::xref_stream_document d;
-    d.plain = {{1, "<</Type /Catalog /Pages 2 0 R>>"}};
+    d.plain = {{1, "<</Type /Catalog /Pages 2 0 R /PageLabels 6 0 R>>"}};
     d.packed = {{2, "<</Type /Pages /Kids [] /Count 0>>"}};
     d.lost = {6};
     d.stream_number = 4;
@@ -214,6 +214,23 @@ TEST_F(StandardConversion, ObjectMissingFromItsStreamWritesNothing)
     EXPECT_EQ(dialogs.messages, (strings{"6 Object not found", "Standard version doc_std.pdf not created."}));
     EXPECT_EQ(qvtest::read_file(dir.file("doc_std.pdf")), "older output");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 2);
+}
+
+TEST_F(StandardConversion, ObjectMissingFromItsStreamThatNothingNamesIsLeftOut)
+{
+    // A stale entry no output needs; the cross-reference stream is not copied either.
+    infotest::xref_stream_document d;
+    d.plain = {{1, "<</Type /Catalog /Pages 2 0 R>>"}};
+    d.packed = {{2, "<</Type /Pages /Kids [] /Count 0>>"}};
+    d.lost = {6};
+    d.stream_number = 4;
+    d.xref_number = 5;
+    const std::string out = convert_bytes(d.build());
+    EXPECT_TRUE(dialogs.messages.empty()) << testing::PrintToString(dialogs.messages);
+    EXPECT_QPDF_OK(dir.file("doc_std.pdf"));
+    EXPECT_NE(out.find("2 0 obj"), std::string::npos);
+    EXPECT_EQ(out.find("6 0 obj"), std::string::npos);
+    EXPECT_EQ(out.find("5 0 obj"), std::string::npos);
 }
 
 TEST_F(StandardConversion, ObjectCutShortWritesNothing)

@@ -1,0 +1,70 @@
+// No page is drawn blank: every word pdftotext finds on an input page is
+// found on each output page that shows it, whatever form the input's
+// cross-reference data and streams take.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engines/engine_oracle.h"
+#include "engines/engines.h"
+#include "support/pdf_builder.h"
+#include "support/pdf_check.h"
+#include "support/recording_dialogs.h"
+#include "support/wild_files.h"
+
+namespace {
+
+using namespace qvtest;
+
+struct text_input {
+    const char* what;
+    std::string (*build)();
+    bool classic; // whether the newest cross-reference section is a classic table
+};
+
+std::string two_titled_pages() { return pdf_builder::boxes({"0 0 300 400", "0 0 300 400"}).build(); }
+std::string hybrid_stream_entry_early() { return wild_hybrid_reference(-120); }
+
+const text_input text_inputs[] = {
+    {"two pages with words", two_titled_pages, true},
+    {"a /Length kept in an object stream over data holding endstream", wild_length_in_object_stream, false},
+    {"page content under PNG and TIFF predictors", wild_content_under_predictors, true},
+    {"a hybrid-reference file whose stream's own entry points 120 bytes early", hybrid_stream_entry_early, true},
+};
+
+class ContentKept : public testing::TestWithParam<engine_param> {};
+
+TEST_P(ContentKept, EveryWordOfAPageStandsWhereThePageIsShown)
+{
+    const writing_engine& engine = *GetParam().engine;
+    temp_dir dir;
+    const std::string partner = dir.file("partner.pdf");
+    pdf_builder::simple(1, 150, 150).write(partner);
+    for (const text_input& c : text_inputs) {
+        SCOPED_TRACE(c.what);
+        const std::string input = dir.file("in.pdf");
+        write_file(input, c.build());
+        const source_words words = words_of_sources(input, partner);
+        ASSERT_TRUE(words.any());
+        std::vector<std::string> outputs;
+        {
+            recording_dialogs dialogs;
+            outputs = engine.run(input, partner);
+            if (c.classic && !engine.for_classic_tables) {
+                EXPECT_TRUE(outputs.empty());
+                continue;
+            }
+            EXPECT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
+        }
+        for (const std::string& out : outputs) {
+            EXPECT_QPDF_OK(out);
+            EXPECT_EQ(content_lost(engine, words, out), "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEngine, ContentKept, testing::ValuesIn(every_engine()),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+} // namespace
