@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <limits>
 #include <numeric>
+#include <sstream>
+#include <string_view>
 
 #include "pdf/dialogs.h"
 #include "pdf/file_replacing.h"
@@ -131,12 +133,37 @@ std::string output_path(const std::string& input_path, const std::string& suffix
     return (input.parent_path() / (name + suffix)).string();
 }
 
+namespace {
+
+bool all_digits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The reference the reader follows for a /Root value: the value itself when
+// it is "n g R"; for a damaged one ("1 0 R0000062 ...", "1") its first number
+// with the generation that follows it, or 0, so that the output's trailer is
+// a reference to the catalog the reader took.
+std::string root_reference(const std::string& value)
+{
+    std::istringstream words(value);
+    std::string number, generation, r;
+    words >> number >> generation >> r;
+    if (!all_digits(number))
+        return value;
+    if (all_digits(generation) && r == "R")
+        return value;
+    return number + " " + (all_digits(generation) ? generation : "0") + " R";
+}
+
+} // namespace
+
 std::string trailer_root_ref(const std::string& trailer)
 {
     // The dictionary's own /Root, its value only: never a key of a nested
     // dictionary, nor a comment after the value.
     if (const auto entry = find_own_dict_entry(trailer, "Root"))
-        return trim_white(trailer.substr(entry->key.end, entry->value.end - entry->key.end));
+        return root_reference(trim_white(trailer.substr(entry->key.end, entry->value.end - entry->key.end)));
     const std::size_t p = find_ignoring_case(trailer, "/Root");
     if (p == std::string::npos)
         return {};
@@ -144,7 +171,7 @@ std::string trailer_root_ref(const std::string& trailer)
     std::size_t e = b;
     while (e < trailer.size() && trailer[e] != '/' && trailer[e] != '>')
         ++e;
-    return trim_white(trailer.substr(b, e - b));
+    return root_reference(trim_white(trailer.substr(b, e - b)));
 }
 
 output_run::output_run(const std::vector<std::string>& inputs)

@@ -73,6 +73,9 @@ TEST(OutputNames, TrailerRootReference)
         {"<</Root 5 0 R>>", "5 0 R"},
         {"<</ROOT 4 0 R\r\n/Size 5>>", "4 0 R"},
         {"<</Size 5>>", ""},
+        // A damaged value gives the reference the reader follows: its first number.
+        {"<</Size 8 /Root 1 0 R0000062 00000 n \n0000000123 00000 n \ntrailer\n<</Size 8 /Root 1 0 R>>", "1 0 R"},
+        {"<</Root 6/Size 8>>", "6 0 R"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(qv::trailer_root_ref(c.trailer), c.root) << c.trailer;
