@@ -62,3 +62,17 @@ bool qpdf_convert(const std::string& in, const std::string& out, const std::stri
         const auto qv_check_ = ::qvtest::qpdf_check(path);                                    \
         EXPECT_EQ(qv_check_.exit_code, 0) << "qpdf --check " << (path) << ":\n" << qv_check_.output; \
     } while (0)
+
+// Asserts that qpdf finds no more wrong with an output than with the input it
+// was made from: a sound input (exit 0) gives a sound output; an input qpdf
+// reads only with warnings (3), whose damage a tool copies as it stands, may
+// give warnings too, never errors.
+#define EXPECT_QPDF_NO_WORSE(path, input_exit_code)                                           \
+    do {                                                                                      \
+        const auto qv_check_ = ::qvtest::qpdf_check(path);                                    \
+        if ((input_exit_code) == 3)                                                           \
+            EXPECT_TRUE(qv_check_.exit_code == 0 || qv_check_.exit_code == 3)                  \
+                << "qpdf --check " << (path) << ":\n" << qv_check_.output;                    \
+        else                                                                                  \
+            EXPECT_EQ(qv_check_.exit_code, 0) << "qpdf --check " << (path) << ":\n" << qv_check_.output; \
+    } while (0)

@@ -314,7 +314,8 @@ TEST_F(MultiUpSheets, DocumentWithoutPagesIsRefusedAndTheRunGoesOn)
 namespace {
 
 // Damaged inputs the reader's fuzzing found: each is refused with a message
-// or imposed to a sound file, by every sheet writer.
+// or imposed by every sheet writer to a file no worse than the input (damage
+// inside a copied page stays as the input has it).
 TEST_F(MultiUpSheets, DamagedInputsAreRefusedOrImposedSoundly)
 {
     const fs::path folder = fs::path(QV_SOURCE_DIR) / "tests/pdf/fuzz_regressions";
@@ -324,6 +325,7 @@ TEST_F(MultiUpSheets, DamagedInputsAreRefusedOrImposedSoundly)
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         fs::copy_file(entry.path(), in, fs::copy_options::overwrite_existing);
+        const int input_state = qvtest::qpdf_check(in).exit_code;
         for (int method = 0; method < 3; ++method) {
             settings = start_settings();
             settings.mixed = settings.back_side = method == 1;
@@ -334,7 +336,7 @@ TEST_F(MultiUpSheets, DamagedInputsAreRefusedOrImposedSoundly)
             run({in});
             for (const char* out : {"in_ups.pdf", "in_back_ups.pdf"})
                 if (fs::exists(dir.file(out)))
-                    EXPECT_QPDF_OK(dir.file(out));
+                    EXPECT_QPDF_NO_WORSE(dir.file(out), input_state);
         }
     }
 }
