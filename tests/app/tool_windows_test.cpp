@@ -2,6 +2,7 @@
 // usual font sizes, fitted to a screen smaller than it with its controls in
 // place, and with an Edit menu that acts on its focused field.
 // Windows registered later are covered without a change here.
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <tuple>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
@@ -93,6 +95,33 @@ TEST_P(WindowLayout, NothingCutPastItsFrameTouchingOrElided)
     open_tool open(tool, points);
     ASSERT_NE(open.window, nullptr);
     EXPECT_EQ(qvtest::layout_faults(open.window), std::vector<std::string>{});
+}
+
+// The checks above see every control the design places on a window's client
+// (captions, fields, buttons, lists), the scrolling that fits a window to a
+// small screen notwithstanding.
+TEST(WindowLayoutControls, EveryControlOnTheClientIsChecked)
+{
+    for (const std::string& tool : qv::registered_tool_windows()) {
+        SCOPED_TRACE(tool);
+        open_tool open(tool);
+        ASSERT_NE(open.window, nullptr);
+        const QWidget* client = open.window->findChild<QWidget*>(QStringLiteral("client"));
+        ASSERT_NE(client, nullptr);
+        const auto checked = qvtest::visible_controls(open.window);
+        int placed = 0;
+        for (const QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const auto* label = qobject_cast<const QLabel*>(w);
+            const bool control = (label && !label->text().isEmpty()) || qobject_cast<const QLineEdit*>(w) ||
+                                 qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+                                 qobject_cast<const QAbstractScrollArea*>(w);
+            if (!w->isVisible() || !control)
+                continue;
+            ++placed;
+            EXPECT_NE(std::find(checked.begin(), checked.end(), w), checked.end()) << qvtest::control_name(w);
+        }
+        EXPECT_GT(placed, 0);
+    }
 }
 
 // 0: the default font.

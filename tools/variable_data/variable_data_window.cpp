@@ -194,14 +194,16 @@ void variable_data_window::build_controls()
     PushButton3_ = make_button<QPushButton>(this, "PushButton3", QRect(60, 86, 48, 24), "New");
     save_settings_ = make_button<QPushButton>(this, "save_settings", QRect(111, 86, 48, 24), "Save");
     load_settings_ = make_button<QPushButton>(this, "load_settings", QRect(162, 86, 48, 24), "Load");
-    Label23_ = make_label(this, "Label23", QRect(222, 62, 80, 22), "Start", right);
-    num_start_ = make_field<select_all_field>(this, "num_start", QRect(306, 62, 120, 22), right);
+    // Two pixels below the design's row, clear of the tab panel's line when a
+    // larger font makes its tab taller.
+    Label23_ = make_label(this, "Label23", QRect(222, 64, 80, 22), "Start", right);
+    num_start_ = make_field<select_all_field>(this, "num_start", QRect(306, 64, 120, 22), right);
     num_start_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,13}")), num_start_));
     num_start_->setText(QStringLiteral("1"));
-    Label22_ = make_label(this, "Label22", QRect(430, 62, 96, 22), "Min. Digits", right);
-    digits_ = make_field<select_all_field>(this, "digits", QRect(530, 62, 40, 22), right);
+    Label22_ = make_label(this, "Label22", QRect(430, 64, 96, 22), "Min. Digits", right);
+    digits_ = make_field<select_all_field>(this, "digits", QRect(530, 64, 40, 22), right);
     digits_->setText(QStringLiteral("1"));
-    of_pages_ = make_button<QCheckBox>(this, "of_pages", QRect(580, 62, 110, 22), "of pages");
+    of_pages_ = make_button<QCheckBox>(this, "of_pages", QRect(580, 64, 110, 22), "of pages");
     Label20_ = make_label(this, "Label20", QRect(222, 90, 80, 22), "Prefix Text", right);
     prefix_text_ = make_field<select_all_field>(this, "prefix_text", QRect(306, 90, 120, 22), Qt::AlignLeft);
     Label19_ = make_label(this, "Label19", QRect(430, 90, 96, 22), "Suffix Text", right);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "support/qt/clipped_captions.h"
@@ -44,13 +45,24 @@ inline std::vector<const QWidget*> visible_controls(const QWidget* window)
         return label && label->text().isEmpty() && label->pixmap().isNull() && label->frameShape() == QFrame::NoFrame &&
                !label->autoFillBackground();
     };
+    // A scroll area that shows a window's client (screen_fit.h) is a frame for
+    // the controls on that client, not a control; its scroll bars are its own.
+    const auto client_scroll = [](const QWidget* w) {
+        const auto* area = qobject_cast<const QScrollArea*>(w);
+        return area && area->widget();
+    };
     std::vector<const QWidget*> controls;
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->isWindow() || !is_control(w) || shows_nothing(w))
+        if (!w->isVisible() || w->isWindow() || !is_control(w) || client_scroll(w) || shows_nothing(w))
             continue;
         bool part = false;
-        for (const QWidget* up = w->parentWidget(); up && up != window; up = up->parentWidget())
-            part = part || is_control(up);
+        const QWidget* below = w;
+        for (const QWidget* up = w->parentWidget(); up && up != window; below = up, up = up->parentWidget()) {
+            if (client_scroll(up))
+                part = part || below != static_cast<const QScrollArea*>(up)->viewport();
+            else
+                part = part || is_control(up);
+        }
         if (!part)
             controls.push_back(w);
     }
