@@ -130,10 +130,19 @@ bool save_boxes(const QString& folder)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || name.empty())
             return;
-        // Once the window manager has framed the box (or it never does).
-        if (box->frameGeometry() == box->geometry() && ++unframed < 50)
+        // Once the window manager has framed the box; a box it has not framed
+        // in 30 s (a loaded machine) is reported, never saved without its title.
+        if (box->frameGeometry() == box->geometry() && ++unframed < 300)
             return;
+        const bool framed = unframed < 300;
         unframed = 0;
+        if (!framed) {
+            std::printf("FAILED %s: the window manager did not frame its box\n", name.c_str());
+            all = false;
+            name.clear();
+            box->accept();
+            return;
+        }
         // A busy window manager frames a new box a little later.
         for (int turn = 0; turn < 4; ++turn)
             settle();
