@@ -215,11 +215,11 @@ TEST(SizeRecords, LoadedIntoTheSharedLists)
 
 namespace {
 
-// Fails the write numbered `fail_at` (counted from 1), or the rename.
+// Fails the write numbered `fail_at` (counted from 1), the sync to disk, or the rename.
 class failing_writing final : public qv::file_writing {
 public:
-    explicit failing_writing(int fail_at, bool fail_rename = false)
-        : fail_at_(fail_at), fail_rename_(fail_rename), previous_(qv::set_file_writing(this))
+    explicit failing_writing(int fail_at, bool fail_rename = false, bool fail_sync = false)
+        : fail_at_(fail_at), fail_rename_(fail_rename), fail_sync_(fail_sync), previous_(qv::set_file_writing(this))
     {
     }
     ~failing_writing() override { qv::set_file_writing(previous_); }
@@ -237,12 +237,17 @@ public:
     {
         return fail_rename_ ? 18 : file_writing::rename(from, to); // EXDEV
     }
+    int sync(std::FILE* file) override
+    {
+        return fail_sync_ ? 5 : file_writing::sync(file); // EIO
+    }
 
     int writes = 0;
 
 private:
     int fail_at_;
     bool fail_rename_;
+    bool fail_sync_;
     qv::file_writing* previous_;
 };
 
@@ -286,18 +291,21 @@ TEST(SizeRecords, AFailedSaveLeavesThePreviousFile)
         const char* name;
         int fail_at;
         bool fail_rename;
+        bool fail_sync;
         const char* code;
     };
+    // A file the disk has not taken whole is never renamed over the previous one.
     const row rows[] = {
-        {"the first write fails", 1, false, "28"},
-        {"a write part-way fails", 2, false, "28"},
-        {"the rename fails", 0, true, "18"},
+        {"the first write fails", 1, false, false, "28"},
+        {"a write part-way fails", 2, false, false, "28"},
+        {"the sync to disk fails", 0, false, true, "5"},
+        {"the rename fails", 0, true, false, "18"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         qvtest::recording_dialogs rec;
         qvtest::write_file(path, previous);
-        failing_writing steps(r.fail_at, r.fail_rename);
+        failing_writing steps(r.fail_at, r.fail_rename, r.fail_sync);
         EXPECT_FALSE(qv::save_size_records(path, sheets, {"P:type:plate"}));
         EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to save " + path + "\nI/O Error Code : " + r.code});
         EXPECT_EQ(qvtest::read_file(path), previous);
