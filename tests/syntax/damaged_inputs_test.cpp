@@ -13,6 +13,7 @@
 #include "pdf/output.h"
 #include "support/high_numbers.h"
 #include "support/pdf_builder.h"
+#include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 
 namespace {
@@ -43,6 +44,21 @@ std::string missing_kid() { return page_tree("3 0 R 9 0 R", 2); }
 std::string kids_loop() { return page_tree("3 0 R 5 0 R", 3); }
 std::string kid_is_no_dictionary() { return page_tree("3 0 R 4 0 R", 2); }
 
+// A customer's file locked with an owner password only (it opens without
+// one): its strings and streams are enciphered, so copying them as they stand
+// would give pages of noise.
+std::string encrypted(const std::string& options)
+{
+    qvtest::temp_dir dir;
+    pdf_builder::boxes({"0 0 300 400", "0 0 300 400"}).write(dir.file("plain.pdf"));
+    if (!qvtest::qpdf_convert(dir.file("plain.pdf"), dir.file("locked.pdf"), options))
+        return {};
+    return qvtest::read_file(dir.file("locked.pdf"));
+}
+std::string encrypted_rc4() { return encrypted("--allow-weak-crypto --encrypt '' owner 128 --use-aes=n --"); }
+std::string encrypted_aes() { return encrypted("--encrypt '' owner 256 --"); }
+std::string encrypted_packed() { return encrypted("--object-streams=generate --encrypt '' owner 256 --"); }
+
 struct damaged_case {
     const char* what;
     std::string (*build)();
@@ -59,7 +75,9 @@ TEST_P(DamagedInputs, EveryEngineRefusesAndWritesNothing)
 {
     const std::string input = dir.file("in.pdf");
     const std::string partner = dir.file("partner.pdf");
-    qvtest::write_file(input, GetParam().build());
+    const std::string bytes = GetParam().build();
+    ASSERT_FALSE(bytes.empty());
+    qvtest::write_file(input, bytes);
     pdf_builder::simple(1, 150, 150).write(partner);
     for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
         SCOPED_TRACE(engine.name);
@@ -77,6 +95,9 @@ const damaged_case damaged_cases[] = {
     {"a kid is missing", missing_kid},
     {"the page tree holds a loop", kids_loop},
     {"a kid is a stream, not a dictionary", kid_is_no_dictionary},
+    {"encrypted with RC4 and an owner password only", encrypted_rc4},
+    {"encrypted with AES-256 and an owner password only", encrypted_aes},
+    {"encrypted, its objects in object streams", encrypted_packed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedInputs, testing::ValuesIn(damaged_cases),
