@@ -122,7 +122,10 @@ std::vector<bool> bleed_inside_crop(const std::string& path)
     return differs;
 }
 
-// The words of each page, less those of a page whose bleed box is not its crop box.
+// The words of each page, less those of a page whose bleed box is not its crop
+// box, and less words holding a glyph pdftotext cannot name (U+FFFD, as from a
+// Type 3 bitmap font without a /ToUnicode map): where it breaks a run of such
+// glyphs into words depends on their scale and turn, so they say nothing.
 std::vector<std::vector<std::string>> asked_words(const std::string& path,
                                                   std::vector<std::vector<std::string>> words)
 {
@@ -130,6 +133,10 @@ std::vector<std::vector<std::string>> asked_words(const std::string& path,
     for (std::size_t i = 0; i < words.size() && i < differs.size(); ++i)
         if (differs[i])
             words[i].clear();
+    for (auto& page : words)
+        page.erase(std::remove_if(page.begin(), page.end(),
+                                  [](const std::string& w) { return w.find("\xEF\xBF\xBD") != std::string::npos; }),
+                   page.end());
     return words;
 }
 
