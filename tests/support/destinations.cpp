@@ -136,7 +136,8 @@ document_destinations read_destinations(const std::string& path)
         if (n <= 0 || !items.insert(n).second)
             continue;
         const std::string item = reader.get_object(n);
-        found.outline.emplace_back(qv::dict_value(item, "Title"), d.item_target(item));
+        // A title may be kept as an object of its own, which a copy renumbers.
+        found.outline.emplace_back(qv::trim_white(d.resolved(qv::dict_value(item, "Title"))), d.item_target(item));
         next.push_back(qv::integer_value(qv::dict_value(item, "Next")));
         next.push_back(qv::integer_value(qv::dict_value(item, "First")));
     }
@@ -250,8 +251,11 @@ std::string linked_document()
     b.object(24, "[5 0 R /Fit]");
     b.object(25, "<</D [3 0 R /XYZ 0 400 null]>>");
     b.object(26, "[7 0 R /XYZ 0 300 null]");
-    b.object(30, "<</Type /Outlines /First 31 0 R /Last 31 0 R /Count 1>>");
-    b.object(31, "<</Title (Three) /Parent 30 0 R /Dest [7 0 R /Fit]>>");
+    b.object(30, "<</Type /Outlines /First 31 0 R /Last 33 0 R /Count 2>>");
+    b.object(31, "<</Title (Three) /Parent 30 0 R /Next 33 0 R /Dest [7 0 R /Fit]>>");
+    // A title kept as an object of its own, as some writers keep them.
+    b.object(32, "(Section three)");
+    b.object(33, "<</Title 32 0 R /Parent 30 0 R /Prev 31 0 R /Dest [7 0 R /XYZ 0 200 null]>>");
     return b.build();
 }
 

@@ -18,7 +18,7 @@ struct document_destinations {
     bool read = false;                                 // the reader could read the document
     std::vector<std::vector<long>> links;              // per page, each link annotation in /Annots order
     std::map<std::string, long> names;                 // every named destination, by its name as written
-    std::vector<std::pair<std::string, long>> outline; // each outline item's title as written, depth first
+    std::vector<std::pair<std::string, long>> outline; // each outline item's title (followed where it is an object), depth first
     long open_action = 0;                              // 0 also when the catalog has none
     // The first annotation whose /P names another page than the one that
     // lists it, or that two pages list; "" when there is none.
@@ -42,7 +42,8 @@ std::string links_fault(const document_destinations& input, const document_desti
 // own), to page 2 by a /GoTo action held in an object of its own, and to page
 // 3 by a destination array kept as an object; page 2 links back to page 1
 // through a name and carries a text note with a popup (each naming page 2 as
-// /P); the catalog opens at page 2 and one outline item leads to page 3.
+// /P); the catalog opens at page 2 and two outline items lead to page 3, the
+// title of one a string kept as an object.
 std::string linked_document();
 
 } // namespace qvtest

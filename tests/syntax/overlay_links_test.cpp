@@ -121,7 +121,7 @@ TEST_P(OverlayLinks, EveryDestinationLeadsToThePageShowingItsTarget)
     ASSERT_EQ(before.links, (std::vector<std::vector<long>>{{3, 2, 3}, {1}, {}}));
     ASSERT_EQ(before.names, (std::map<std::string, long>{{"(page.1)", 1}, {"(section.3)", 3}}));
     ASSERT_EQ(before.open_action, 2);
-    ASSERT_EQ(before.outline.size(), 1u);
+    ASSERT_EQ(before.outline, (std::vector<std::pair<std::string, long>>{{"(Three)", 3}, {"(Section three)", 3}}));
     ASSERT_EQ(before.annotation_fault, "");
 
     recording_dialogs dialogs;
