@@ -934,19 +934,37 @@ bool pdf_reader::unpack_object_streams()
         const std::vector<std::string> pairs = fields(clean_spaces(header));
         const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
         // The bodies are kept where they lie (an offset may even point into the number pairs).
-        if (listed > 0)
-            s.add_unpacked_data(std::move(*data), static_cast<std::size_t>(listed));
+        struct body {
+            long number, from, to;
+        };
+        std::vector<body> bodies;
+        bodies.reserve(static_cast<std::size_t>(listed));
         for (long j = 0; j < listed; ++j) {
             const long number = bounded(pairs[2 * j]);
             const long from = std::clamp(first_byte + bounded(pairs[2 * j + 1]), 0L, length);
             long to = j + 1 < listed ? std::clamp(first_byte + bounded(pairs[2 * j + 3]), 0L, length) : length;
             to = std::max(to, from);
+            // An object is the one value at its offset: anything but white space
+            // after it up to the next offset or the stream's end (a damaged
+            // stream's rest) is no part of it, and copied along would make the
+            // copy unreadable. White space between objects stays as it stands.
+            const std::string_view upto = std::string_view(*data).substr(0, static_cast<std::size_t>(to));
+            pdf_lexer lexer(upto, static_cast<std::size_t>(from));
+            const pdf_span value = next_value(lexer);
+            const std::string_view after = upto.substr(std::min(value.end, upto.size()));
+            if (!value.empty() && std::any_of(after.begin(), after.end(),
+                                              [](char c) { return !is_pdf_white(static_cast<unsigned char>(c)); }))
+                to = static_cast<long>(value.end);
             if (!take_inflate_budget(static_cast<std::size_t>(to - from))) {
                 show_message(not_standard_pdf);
                 return false;
             }
-            s.add_unpacked(stream, number, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+            bodies.push_back({number, from, to});
         }
+        if (listed > 0)
+            s.add_unpacked_data(std::move(*data), static_cast<std::size_t>(listed));
+        for (const body& b : bodies)
+            s.add_unpacked(stream, b.number, static_cast<std::size_t>(b.from), static_cast<std::size_t>(b.to));
     }
     return true;
 }

@@ -181,10 +181,32 @@ TEST(DamagedInput, ObjectStreamWithOffsetsPastItsEnd)
     r.reader.state.mb = f.bytes;
     r.reader.state.xref_start = at;
     ASSERT_TRUE(r.reader.get_xref_stream());
-    // Bodies are clamped to the data: 12 runs to the end, 13 (from past the end) is empty.
+    // Bodies are clamped to the data: 12 runs to the end, 13 (from past the end)
+    // is empty, 14 (from inside 12) is the one value it starts with.
     EXPECT_EQ(r.reader.get_object(12), "12 0 obj\r<</A 1>>\rendobj");
     EXPECT_EQ(r.reader.get_object(13), "13 0 obj\r\rendobj");
-    EXPECT_EQ(r.reader.get_object(14), "14 0 obj\r1>>\rendobj");
+    EXPECT_EQ(r.reader.get_object(14), "14 0 obj\r1\rendobj");
+}
+
+// A damaged stream whose data run on after an object (the rest of another
+// object): the object is its one value, so a copy of it stays readable; a
+// value that never closes is kept as it stands.
+TEST(DamagedInput, ObjectStreamWithBytesAfterAnObject)
+{
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    const std::string data = qv::flate_encode("12 0 13 15 14 34 <</A 1 /B 2>>  <</Type /Page>>\n<</<</C [1 2");
+    f.add(11, "<</Type /ObjStm /N 3 /First 17 /Filter /FlateDecode /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
+                  "\nendstream");
+    const long at = f.add_xref_stream(
+        15, qvtest::xref_stream_object({{1, f.offset[11], 0}, {2, 11, 0}, {2, 11, 1}, {2, 11, 2}}, "1 2 1", false,
+                                       "/Size 16 /Index [11 4]"));
+    reading r;
+    r.reader.state.mb = f.bytes;
+    r.reader.state.xref_start = at;
+    ASSERT_TRUE(r.reader.get_xref_stream());
+    EXPECT_EQ(r.reader.get_object(12), "12 0 obj\r<</A 1 /B 2>>  \rendobj");
+    EXPECT_EQ(r.reader.get_object(13), "13 0 obj\r<</Type /Page>>\rendobj");
+    EXPECT_EQ(r.reader.get_object(14), "14 0 obj\r<</C [1 2\rendobj");
 }
 
 TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
