@@ -168,18 +168,24 @@ TEST(DamagedInput, HostileCrossReferenceStreamsAndObjectStreams)
     }
 }
 
-TEST(DamagedInput, ObjectStreamWithOffsetsPastItsEnd)
+// A file whose one object stream (object 11) holds objects 12, 13 and 14 in
+// `text`, their numbers and offsets making its first `first` bytes.
+std::string three_packed_objects(const std::string& text, int first, long& xref_start)
 {
     qvtest::raw_pdf f = qvtest::pdf_start();
-    const std::string data = qv::flate_encode("12 0 13 99999 14 5 <</A 1>>");
-    f.add(11, "<</Type /ObjStm /N 3 /First 19 /Filter /FlateDecode /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
-                  "\nendstream");
-    const long at = f.add_xref_stream(
+    const std::string data = qv::flate_encode(text);
+    f.add(11, "<</Type /ObjStm /N 3 /First " + std::to_string(first) + " /Filter /FlateDecode /Length " +
+                  std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream");
+    xref_start = f.add_xref_stream(
         15, qvtest::xref_stream_object({{1, f.offset[11], 0}, {2, 11, 0}, {2, 11, 1}, {2, 11, 2}}, "1 2 1", false,
                                        "/Size 16 /Index [11 4]"));
+    return f.bytes;
+}
+
+TEST(DamagedInput, ObjectStreamWithOffsetsPastItsEnd)
+{
     reading r;
-    r.reader.state.mb = f.bytes;
-    r.reader.state.xref_start = at;
+    r.reader.state.mb = three_packed_objects("12 0 13 99999 14 5 <</A 1>>", 19, r.reader.state.xref_start);
     ASSERT_TRUE(r.reader.get_xref_stream());
     // Bodies are clamped to the data: 12 runs to the end, 13 (from past the end)
     // is empty, 14 (from inside 12) is the one value it starts with.
@@ -193,16 +199,9 @@ TEST(DamagedInput, ObjectStreamWithOffsetsPastItsEnd)
 // value that never closes is kept as it stands.
 TEST(DamagedInput, ObjectStreamWithBytesAfterAnObject)
 {
-    qvtest::raw_pdf f = qvtest::pdf_start();
-    const std::string data = qv::flate_encode("12 0 13 15 14 34 <</A 1 /B 2>>  <</Type /Page>>\n<</<</C [1 2");
-    f.add(11, "<</Type /ObjStm /N 3 /First 17 /Filter /FlateDecode /Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
-                  "\nendstream");
-    const long at = f.add_xref_stream(
-        15, qvtest::xref_stream_object({{1, f.offset[11], 0}, {2, 11, 0}, {2, 11, 1}, {2, 11, 2}}, "1 2 1", false,
-                                       "/Size 16 /Index [11 4]"));
     reading r;
-    r.reader.state.mb = f.bytes;
-    r.reader.state.xref_start = at;
+    r.reader.state.mb = three_packed_objects("12 0 13 15 14 34 <</A 1 /B 2>>  <</Type /Page>>\n<</<</C [1 2", 17,
+                                             r.reader.state.xref_start);
     ASSERT_TRUE(r.reader.get_xref_stream());
     EXPECT_EQ(r.reader.get_object(12), "12 0 obj\r<</A 1 /B 2>>  \rendobj");
     EXPECT_EQ(r.reader.get_object(13), "13 0 obj\r<</Type /Page>>\rendobj");
