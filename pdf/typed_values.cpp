@@ -77,6 +77,8 @@ std::optional<double> typed_number(std::string_view text)
     return value;
 }
 
+std::string typed_value_message(const typed_value& value, const std::string& unit) { return refusal(value, unit); }
+
 double typed_length_points(double length, const std::string& unit) { return unit_to_mm(length, unit) / 25.4 * 72; }
 
 std::optional<std::string> typed_value_refusal(const std::vector<typed_value>& values, const std::string& unit)

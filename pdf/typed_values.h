@@ -44,4 +44,8 @@ double typed_length_points(double length, const std::string& unit);
 // in `unit` (lengths) or points (text sizes); nothing when every value holds.
 std::optional<std::string> typed_value_refusal(const std::vector<typed_value>& values, const std::string& unit);
 
+// That message for one value, whatever its text: for a value a caller reads
+// more leniently but still bounds.
+std::string typed_value_message(const typed_value& value, const std::string& unit);
+
 } // namespace qv

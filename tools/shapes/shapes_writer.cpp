@@ -216,6 +216,12 @@ std::optional<shape_plan> plan_shapes(const shape_settings& fields)
     plan.p_r = points_of(fields.p_r, fields.unit);
     plan.corner = plan.p_r * 0.5523;
 
+    // A negative width reads as 0, but one past the bound of a size in points
+    // would write a number that readers cannot take.
+    if (!(number_value(fields.p_t) <= most_text_points)) {
+        show_message(typed_value_message({"Thick", fields.p_t, value_kind::text_size}, fields.unit));
+        return std::nullopt;
+    }
     const std::string width = line_width_text(fields.p_t);
     if (!width.empty())
         plan.graphics_state += width + " w ";

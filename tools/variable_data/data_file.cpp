@@ -20,6 +20,13 @@ std::optional<std::vector<std::string>> data_file_lines(std::string_view bytes)
     return lines;
 }
 
+std::string unread_data_file_message(std::string_view bytes, const std::string& name)
+{
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return name + " is UTF-16 text: save it as tab-delimited text in UTF-8 or Windows-1252 and select it again.";
+    return name + " is not a text file.";
+}
+
 std::string heading_question(std::string_view first_line)
 {
     // Count characters, not bytes: a cut never splits a UTF-8 sequence.

@@ -14,6 +14,11 @@ namespace qv::variable {
 // Nothing for a file holding a NUL byte: it is no text file.
 std::optional<std::vector<std::string>> data_file_lines(std::string_view bytes);
 
+// The message for bytes that data_file_lines does not read. A spreadsheet's
+// "Unicode Text" is UTF-16, whose NUL bytes would call it no text file: it is
+// named for what it is, with the way to a file that reads.
+std::string unread_data_file_message(std::string_view bytes, const std::string& name);
+
 // The question that shows the first line: at most 200 characters of it, a
 // line end, then "Is this a heading ?".
 std::string heading_question(std::string_view first_line);

@@ -6,6 +6,7 @@
 #include "pdf/number_text.h"
 #include "pdf/shape_content.h"
 #include "pdf/toolkit.h"
+#include "pdf/typed_values.h"
 #include "pdf/units.h"
 #include "pdf/winansi.h"
 #include "tools/variable_data/record_text.h"
@@ -62,6 +63,11 @@ bool read_colours(row_settings& s, const variable_row& row)
         s.stroke_opacity = opacity_of(spec.sopa);
     }
     s.stroke_width = std::max(0.0, finite(number_value(spec.swidth)));
+    // Numbers past these bounds would reach the content as text that readers cannot take.
+    if (s.stroke_width > most_text_points)
+        return false;
+    if (s.gradient && !spec.lin_val && std::fabs(number_value(spec.angrad)) > most_length_points)
+        return false;
     return true;
 }
 
@@ -133,6 +139,11 @@ std::optional<row_settings> read_row_settings(const variable_row& row, long inde
     if (plus != std::string::npos) {
         const std::string_view rest = std::string_view(size).substr(plus + 1);
         s.size_step = finite(number_value(rest.substr(0, rest.find('+'))));
+        // The growth may be negative; either way it is bounded as a size is.
+        if (std::fabs(s.size_step) > most_text_points) {
+            error = typed_value_message({row_name + " Size", size, value_kind::text_size}, "mm");
+            return std::nullopt;
+        }
     }
     s.text = row[col_text];
     if (s.kind == row_kind::text)

@@ -1088,7 +1088,7 @@ void variable_data_window::select_datafile()
     }
     const auto lines = data_file_lines(bytes);
     if (!lines) {
-        show_message(name + " is not a text file.");
+        show_message(unread_data_file_message(bytes, name));
         return;
     }
     if (const std::string refusal = data_file_refusal(*lines, name); !refusal.empty()) {

@@ -94,6 +94,10 @@ const bounds_case bounds_cases[] = {
      },
      ""},
     {"a measure from the far edge", [](shape_settings& f) { f.p_x1 = "-0.00"; }, ""},
+    {"a line width of twenty digits, as a held key types", [](shape_settings& f) { f.p_t = "25000000000000000000"; },
+     "Thick must be a number from 0 to 1000 points."},
+    {"a line width of 1e308", [](shape_settings& f) { f.p_t = "1e308"; }, "Thick must be a number from 0 to 1000 points."},
+    {"a line width of 1000 points", [](shape_settings& f) { f.p_t = "1000"; }, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ShapesTypedBounds, testing::ValuesIn(bounds_cases),

@@ -189,6 +189,15 @@ TEST_F(VariableDataFileWindow, ANulFileChangesNothing)
     w->field_names()->setCurrentIndex(w->field_names()->count() - 1);
     EXPECT_EQ(rec.messages.back(), "bin.txt is not a text file.");
     EXPECT_EQ(w->filedata, (std::vector<std::string>{"Ann", "Bob"}));
+    // A spreadsheet's "Unicode Text" export, little- and big-endian, is told apart from a binary file.
+    for (const std::string bom : {"\xFF\xFE", "\xFE\xFF"}) {
+        rec.open_results.push_back({data("unicode.txt", bom + std::string("N\0a\0m\0e\0\r\0\n\0", 12))});
+        w->field_names()->setCurrentIndex(0);
+        w->field_names()->setCurrentIndex(w->field_names()->count() - 1);
+        EXPECT_EQ(rec.messages.back(), "unicode.txt is UTF-16 text: save it as tab-delimited text in UTF-8 or "
+                                       "Windows-1252 and select it again.");
+    }
+    EXPECT_EQ(w->filedata, (std::vector<std::string>{"Ann", "Bob"}));
     EXPECT_EQ(w->datacount, 2);
     EXPECT_EQ(w->data_button()->text(), "Clear Data File");
 }

@@ -129,6 +129,17 @@ TEST_F(VariableWriter, RefusalsBeforeAnyInputIsRead)
              j.rows[0][col_color] = "linear@1%gradient_box@0 0 0 1*$1 0 0 0*half$0 1 0 0*%stroke_col@None";
          },
          "Row 1 has an invalid Color cell."},
+        // Numbers no reader takes: twenty digits, as a held key types them.
+        {"a stroke width of twenty digits",
+         [](variable_job& j) { j.rows[0][col_color] = "0 0 0 1,0 0 0 1,25000000000000000000,100,100"; },
+         "Row 1 has an invalid Color cell."},
+        {"a radial gradient's radius of 1e20",
+         [](variable_job& j) {
+             j.rows[0][col_color] = "linear@0%radial@1%ang_rad@1e20%gradient_box@1 0 0 0*$0 1 0 0*%stroke_col@None";
+         },
+         "Row 1 has an invalid Color cell."},
+        {"a size growing by 1e20 a character", [](variable_job& j) { j.rows[0][col_size] = "12+1e20"; },
+         "Row 1 Size must be a number from 0 to 1000 points."},
     };
     const std::string in = input("in.pdf", vdtest::three_pages());
     for (const auto& c : cases) {
