@@ -173,6 +173,12 @@ QImage read_watched(QImageReader& reader, bool& warned)
     return picture;
 }
 
+// Whether the file holds a JPEG's data up to its end marker after the scans.
+bool whole_jpeg_file(QFile& file)
+{
+    return file.seek(0) && jpeg_data_complete(file.readAll());
+}
+
 } // namespace
 
 std::optional<QSize> picture_header_size(const std::string& path)
@@ -210,8 +216,12 @@ std::optional<QImage> open_picture(const std::string& path, const std::optional<
     QPoint offset;
     if (part && !ask_for_part(prepared(reader), *part, offset))
         return std::nullopt;
-    QImage picture = prepared(reader).read();
-    if (picture.isNull())
+    // A JPEG cut short or damaged decodes with grey where its data are
+    // missing: it is refused, as for a picture row, whatever part is read.
+    const bool jpeg = reader.format() == "jpeg";
+    bool warned = false;
+    QImage picture = read_watched(prepared(reader), warned);
+    if (picture.isNull() || (jpeg && (warned || !whole_jpeg_file(file))))
         return std::nullopt;
     // Palette, grey and 16-bit pictures cannot be painted pixel by pixel as
     // they come; the conversion keeps the resolution.
@@ -254,11 +264,8 @@ picture_check check_picture(const std::string& path)
     bool warned = false;
     if (read_watched(reader, warned).isNull() || warned)
         return check;
-    if (jpeg) {
-        file.seek(0);
-        if (!jpeg_data_complete(file.readAll()))
-            return check;
-    }
+    if (jpeg && !whole_jpeg_file(file))
+        return check;
     check.readable = true;
     check.orientation = exif_orientation(reader.transformation());
     return check;

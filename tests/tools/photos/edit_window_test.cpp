@@ -173,6 +173,33 @@ TEST_F(PhotoEdit, SavingAllSavesWhatEachSingleSaveSaves)
     }
 }
 
+// A photo cut short (a copy that stopped half-way) is named and passed, by
+// the list, by Save and by the run over all photos: none of it is saved
+// grey where its data are missing, nor listed in the index.
+TEST_F(PhotoEdit, ACutPhotoIsNamedAndNotSaved)
+{
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        photo_file(name, 600, 400, "-quality 95");
+    const std::string whole = qvtest::read_file(photos + "/2.jpg");
+    qvtest::write_file(photos + "/2.jpg", whole.substr(0, whole.size() * 6 / 10));
+    choose_home(photos);
+    save();
+    EXPECT_EQ(rec.messages.back(), "2.jpg cannot be read as a picture.");
+    EXPECT_EQ(window->photoname, "3.jpg");
+    window->PushButton5->click(); // its backup is put back
+    ASSERT_TRUE(copies().empty());
+    rec.messages.clear();
+    choose_home(photos);
+    qv::settings().index_file_name = "list.txt";
+    window->indexlist->setChecked(true);
+    window->all->setChecked(true);
+    save();
+    EXPECT_EQ(edited_names(), (std::vector<std::string>{"1.jpg", "3.jpg", "list.txt"}));
+    EXPECT_EQ(qvtest::read_file(edited("list.txt")), "1.jpg\n3.jpg\n");
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"3 pictures available.", "2.jpg cannot be read as a picture.",
+                                                      "Job completed.\nSaved in " + photos + "/Edited Pictures"}));
+}
+
 // Skip and Save read and write photos beside the window: while each run
 // stands held on its worker the window's event loop turns, and Skip and Save
 // are disabled until the run's end.
