@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QTransform>
@@ -230,6 +231,11 @@ std::optional<QImage> open_picture(const std::string& path, const std::optional<
         picture.convertTo(format);
     if (picture.isNull())
         return std::nullopt;
+    // The colour profile goes with the pixels to what is made of them; a
+    // grey one describes no RGB picture (written into an RGB JPEG it would
+    // make the file wrong), so the picture keeps none.
+    if (picture.colorSpace().isValid() && picture.colorSpace().iccProfile().mid(16, 4) != "RGB ")
+        picture.setColorSpace(QColorSpace());
     picture.setOffset(offset);
     return picture;
 }

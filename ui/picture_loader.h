@@ -40,7 +40,7 @@ struct picture_part {
 };
 
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
-// resolution; nothing when the file cannot be read as a picture, is too
+// resolution and its RGB colour profile (a grey one is dropped); nothing when the file cannot be read as a picture, is too
 // large (its header's size is read first), or is a JPEG whose data stop
 // before their end marker or that the decoder reads only with a warning (as
 // check_picture judges it, so that a cut photo never shows grey). With a part:
