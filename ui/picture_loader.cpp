@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,7 +156,10 @@ QtMessageHandler earlier_handler = nullptr;
 
 void note_decoder_warning(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (decoding && type == QtWarningMsg)
+    // Only the picture decoders' own warnings ("qt.gui.imageio..."): a colour
+    // profile Qt cannot use ("qt.gui.icc") leaves the pixels whole.
+    if (decoding && type == QtWarningMsg && context.category &&
+        std::string_view(context.category).starts_with("qt.gui.imageio"))
         decoder_warned = true;
     if (earlier_handler)
         earlier_handler(type, context, text);

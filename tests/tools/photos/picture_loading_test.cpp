@@ -1,6 +1,7 @@
 // The one picture loader on files made by ImageMagick, and the picture types.
 #include <ostream>
 
+#include <QColorSpace>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,18 @@ std::string noisy_photo(bool thumbnail, bool progressive)
     return qvtest::make_jpeg(o);
 }
 
+// A photo whose header holds half of an sRGB profile: Qt warns that it cannot
+// use the profile, while the pixels decode whole.
+std::string with_broken_profile()
+{
+    const std::string whole = noisy_photo(false, false);
+    const QByteArray icc = QColorSpace(QColorSpace::SRgb).iccProfile();
+    const std::string payload = std::string("ICC_PROFILE\0\x01\x01", 14) + icc.left(icc.size() / 2).toStdString();
+    const std::size_t length = payload.size() + 2;
+    return whole.substr(0, 2) + "\xFF\xE2" + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) +
+           payload + whole.substr(2);
+}
+
 TEST_P(PhotoWindowJpeg, ACutOrDamagedJpegIsRefusedWholeOrInPart)
 {
     const jpeg_case& c = GetParam();
@@ -103,6 +116,8 @@ TEST_P(PhotoWindowJpeg, ACutOrDamagedJpegIsRefusedWholeOrInPart)
     const std::string path = dir.file("photo.jpg");
     qvtest::write_file(path, c.bytes());
     EXPECT_EQ(qv::photos::open_picture(path).has_value(), c.loads);
+    // Picture rows judge it alike.
+    EXPECT_EQ(qv::check_picture(path).readable, c.loads);
     EXPECT_EQ(qv::photos::open_picture(path, qv::picture_part{QRect(0, 0, 100, 75), QSize(50, 38)}).has_value(),
               c.part_loads);
 }
@@ -111,6 +126,7 @@ const jpeg_case jpeg_cases[] = {
     {"a whole photo", [] { return noisy_photo(false, false); }, true, true},
     {"a whole photo with an Exif thumbnail", [] { return noisy_photo(true, false); }, true, true},
     {"a whole progressive photo", [] { return noisy_photo(false, true); }, true, true},
+    {"a whole photo with a colour profile Qt cannot use", with_broken_profile, true, true},
     {"cut inside its scan data",
      [] {
          const std::string whole = noisy_photo(true, false);
