@@ -4,12 +4,14 @@
 #include <cmath>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QTransform>
@@ -154,7 +156,10 @@ QtMessageHandler earlier_handler = nullptr;
 
 void note_decoder_warning(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (decoding && type == QtWarningMsg)
+    // Only the picture decoders' own warnings ("qt.gui.imageio..."): a colour
+    // profile Qt cannot use ("qt.gui.icc") leaves the pixels whole.
+    if (decoding && type == QtWarningMsg && context.category &&
+        std::string_view(context.category).starts_with("qt.gui.imageio"))
         decoder_warned = true;
     if (earlier_handler)
         earlier_handler(type, context, text);
@@ -171,6 +176,12 @@ QImage read_watched(QImageReader& reader, bool& warned)
     decoding = false;
     warned = decoder_warned;
     return picture;
+}
+
+// Whether the file holds a JPEG's data up to its end marker after the scans.
+bool whole_jpeg_file(QFile& file)
+{
+    return file.seek(0) && jpeg_data_complete(file.readAll());
 }
 
 } // namespace
@@ -210,8 +221,12 @@ std::optional<QImage> open_picture(const std::string& path, const std::optional<
     QPoint offset;
     if (part && !ask_for_part(prepared(reader), *part, offset))
         return std::nullopt;
-    QImage picture = prepared(reader).read();
-    if (picture.isNull())
+    // A JPEG cut short or damaged decodes with grey where its data are
+    // missing: it is refused, as for a picture row, whatever part is read.
+    const bool jpeg = reader.format() == "jpeg";
+    bool warned = false;
+    QImage picture = read_watched(prepared(reader), warned);
+    if (picture.isNull() || (jpeg && (warned || !whole_jpeg_file(file))))
         return std::nullopt;
     // Palette, grey and 16-bit pictures cannot be painted pixel by pixel as
     // they come; the conversion keeps the resolution.
@@ -220,6 +235,11 @@ std::optional<QImage> open_picture(const std::string& path, const std::optional<
         picture.convertTo(format);
     if (picture.isNull())
         return std::nullopt;
+    // The colour profile goes with the pixels to what is made of them; a
+    // grey one describes no RGB picture (written into an RGB JPEG it would
+    // make the file wrong), so the picture keeps none.
+    if (picture.colorSpace().isValid() && picture.colorSpace().iccProfile().mid(16, 4) != "RGB ")
+        picture.setColorSpace(QColorSpace());
     picture.setOffset(offset);
     return picture;
 }
@@ -254,11 +274,8 @@ picture_check check_picture(const std::string& path)
     bool warned = false;
     if (read_watched(reader, warned).isNull() || warned)
         return check;
-    if (jpeg) {
-        file.seek(0);
-        if (!jpeg_data_complete(file.readAll()))
-            return check;
-    }
+    if (jpeg && !whole_jpeg_file(file))
+        return check;
     check.readable = true;
     check.orientation = exif_orientation(reader.transformation());
     return check;

@@ -40,8 +40,10 @@ struct picture_part {
 };
 
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
-// resolution; nothing when the file cannot be read as a picture or is too
-// large (its header's size is read first). With a part:
+// resolution and its RGB colour profile (a grey one is dropped); nothing when the file cannot be read as a picture, is too
+// large (its header's size is read first), or is a JPEG whose data stop
+// before their end marker or that the decoder reads only with a warning (as
+// check_picture judges it, so that a cut photo never shows grey). With a part:
 // the piece of the clip that lies on the picture, scaled, its place within
 // `size` in the picture's offset(); nothing when the clip misses the picture.
 std::optional<QImage> open_picture(const std::string& path, const std::optional<picture_part>& part = std::nullopt);

@@ -150,7 +150,21 @@ std::string read_record(const std::string& path)
 
 } // namespace
 
-bool same_file(const std::string& a, const std::string& b) { return path_key(a) == path_key(b); }
+std::optional<std::pair<unsigned long long, unsigned long long>> file_identity(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return std::pair{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    if (path_key(a) == path_key(b))
+        return true;
+    const auto id = file_identity(a);
+    return id && id == file_identity(b);
+}
 
 std::string backup_path(const std::string& photo_path)
 {

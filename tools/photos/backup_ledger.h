@@ -8,12 +8,20 @@
 // outlives the window, so that a photo turned in one opening is given back in
 // the next. No Qt here.
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::photos {
 
-// Whether two paths name one file (".", ".." and symbolic links resolved).
+// The device and inode of the file a path names (links followed); nothing
+// when there is none.
+std::optional<std::pair<unsigned long long, unsigned long long>> file_identity(const std::string& path);
+
+// Whether two paths name one file (".", ".." and symbolic links resolved), by
+// their names or, for files that exist, by identity: a case-insensitive card
+// takes IMG_1.jpg for IMG_1.JPG.
 bool same_file(const std::string& a, const std::string& b);
 
 // "Copy of <name>" beside the photo.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -44,14 +45,17 @@ void set_resolution(QImage& picture, int R)
     picture.setDotsPerMeterY(dots_per_metre);
 }
 
-// A white picture of the output size at its resolution.
-QImage white_picture(const output_size& size)
+// A white picture of the output size at its resolution, in the colour
+// profile of the photo drawn into it: the pixels are drawn unchanged, so the
+// output prints as the photo does (an Adobe RGB photo stays Adobe RGB).
+QImage white_picture(const output_size& size, const QColorSpace& profile)
 {
     QImage picture(size.W, size.H, QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
     picture.fill(Qt::white);
     set_resolution(picture, size.R);
+    picture.setColorSpace(profile);
     return picture;
 }
 
@@ -59,7 +63,7 @@ QImage white_picture(const output_size& size)
 
 QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size)
 {
-    QImage picture = white_picture(size);
+    QImage picture = white_picture(size, photo.colorSpace());
     if (picture.isNull())
         return picture;
     QPainter painter(&picture);
@@ -80,7 +84,7 @@ QImage picture_of_part(QImage part, const output_size& size)
         set_resolution(part, size.R);
         return part;
     }
-    QImage picture = white_picture(size);
+    QImage picture = white_picture(size, part.colorSpace());
     if (!picture.isNull()) {
         QPainter painter(&picture);
         painter.drawImage(part.offset(), part);

@@ -28,7 +28,8 @@ std::optional<output_size> output_picture_size(const std::string& width_mm, cons
 // pixels within the picture loader's memory limit.
 bool makeable(const output_size& size);
 
-// The output picture: white, size.W x size.H at size.R dpi, the crop drawn over it.
+// The output picture: white, size.W x size.H at size.R dpi, the crop drawn
+// over it, in the photo's colour profile.
 QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size);
 
 // The part of the photo's file that the crop shows, as the picture loader
@@ -38,7 +39,8 @@ QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output
 // does not give it.
 std::optional<QImage> read_crop(const std::string& photo_path, const crop_rect& crop, const output_size& size);
 
-// The output picture made of such a part: white where the crop reaches past the photo.
+// The output picture made of such a part, in its colour profile: white where
+// the crop reaches past the photo.
 QImage picture_of_part(QImage part, const output_size& size);
 
 // The output picture made from the photo's file (read_crop, then

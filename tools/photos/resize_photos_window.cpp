@@ -741,6 +741,16 @@ output_plan resize_photos_window::plan_output(const std::string& photo_path)
     return plan;
 }
 
+output_run resize_photos_window::start_press()
+{
+    const std::vector<std::string> paths = protected_paths();
+    protected_files_.clear();
+    for (const auto& path : paths)
+        if (const auto id = file_identity(path))
+            protected_files_.insert(*id);
+    return output_run(paths);
+}
+
 std::vector<std::string> resize_photos_window::protected_paths() const
 {
     std::vector<std::string> paths = photos;
@@ -823,6 +833,10 @@ std::optional<output_plan> resize_photos_window::checked_plan(output_run& run, c
     const output_plan plan = plan_output(photo_path);
     if (!run.may_write(plan.path))
         return std::nullopt;
+    if (const auto id = file_identity(plan.path); id && protected_files_.count(*id)) {
+        show_message(file_name(plan.path) + " is an input file of this run and is not overwritten.");
+        return std::nullopt;
+    }
     return plan;
 }
 
@@ -912,7 +926,7 @@ void resize_photos_window::save_one(bool with_index)
     }
     if (!ensure_destination())
         return;
-    output_run run(protected_paths());
+    output_run run = start_press();
     // A photo that is not saved stays current with its backup.
     if (!save_current(run))
         return;
@@ -942,7 +956,7 @@ void resize_photos_window::save_all(bool with_index)
     }
     if (!ensure_destination())
         return;
-    output_run run(protected_paths());
+    output_run run = start_press();
     if (!index.empty()) {
         index_lines.clear();
         index_path = index;

@@ -10,7 +10,9 @@
 // which stays drawn meanwhile.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -306,6 +308,13 @@ private:
     std::string checked_index_path(const std::vector<std::string>& outputs);
     bool add_index_line(const std::string& line);
     bool ensure_destination();
+
+    // The files a press of "Save" must not write over, by identity: a name
+    // that differs from a photo's only in case is that photo on a
+    // case-insensitive card.
+    std::set<std::pair<unsigned long long, unsigned long long>> protected_files_;
+    // The output run of a press, with protected_files_ filled for it.
+    output_run start_press();
 
     colour_change pending_colour_ = colour_change::none;
     // What the preview drew last, which it shows while a run changes the photo.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QColorSpace>
 #include <QImage>
 #include <QPainter>
 
@@ -14,6 +15,8 @@ QImage turned_picture(const QImage& photo, double degrees)
     if (turned.isNull() || photo.isNull())
         return QImage();
     turned.fill(Qt::white);
+    // The pixels are drawn unchanged: the turned file keeps the photo's colour profile.
+    turned.setColorSpace(photo.colorSpace());
     const double dx = std::trunc((H - W) / 2.0);
     const double dy = std::trunc((W - H) / 2.0);
     QPainter painter(&turned);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QColorSpace>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -170,6 +171,74 @@ TEST_F(PhotoEdit, SavingAllSavesWhatEachSingleSaveSaves)
         EXPECT_EQ(in_run.size(), QSize(236, 295));
         EXPECT_EQ(in_run.dotsPerMeterX(), alone.dotsPerMeterX());
         expect_same_picture(in_run, alone);
+    }
+}
+
+// A photo cut short (a copy that stopped half-way) is named and passed, by
+// the list, by Save and by the run over all photos: none of it is saved
+// grey where its data are missing, nor listed in the index.
+TEST_F(PhotoEdit, ACutPhotoIsNamedAndNotSaved)
+{
+    for (const char* name : {"1.jpg", "2.jpg", "3.jpg"})
+        photo_file(name, 600, 400, "-quality 95");
+    const std::string whole = qvtest::read_file(photos + "/2.jpg");
+    qvtest::write_file(photos + "/2.jpg", whole.substr(0, whole.size() * 6 / 10));
+    choose_home(photos);
+    save();
+    EXPECT_EQ(rec.messages.back(), "2.jpg cannot be read as a picture.");
+    EXPECT_EQ(window->photoname, "3.jpg");
+    window->PushButton5->click(); // its backup is put back
+    ASSERT_TRUE(copies().empty());
+    rec.messages.clear();
+    choose_home(photos);
+    qv::settings().index_file_name = "list.txt";
+    window->indexlist->setChecked(true);
+    window->all->setChecked(true);
+    save();
+    EXPECT_EQ(edited_names(), (std::vector<std::string>{"1.jpg", "3.jpg", "list.txt"}));
+    EXPECT_EQ(qvtest::read_file(edited("list.txt")), "1.jpg\n3.jpg\n");
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"3 pictures available.", "2.jpg cannot be read as a picture.",
+                                                      "Job completed.\nSaved in " + photos + "/Edited Pictures"}));
+}
+
+// The pixels go to the output unchanged, so their colour profile goes with
+// them, whichever way the photo is saved or turned: an Adobe RGB photo
+// printed as sRGB comes out dull. A grey profile describes no RGB output and
+// is never written into one.
+TEST_F(PhotoEdit, SavedAndTurnedPhotosKeepTheirRgbColourProfile)
+{
+    const std::string adobe = dir.file("adobe.icc"), grey = dir.file("grey.icc");
+    qvtest::write_file(adobe, QColorSpace(QColorSpace::AdobeRgb).iccProfile().toStdString());
+    qvtest::write_file(grey, grey_icc_profile());
+    photo_file("a.jpg", 600, 400, "-quality 95 -profile " + adobe);
+    photo_file("b.jpg", 600, 400, "-colorspace Gray -quality 95 -profile " + grey);
+    ASSERT_EQ(identify(photos + "/b.jpg", "%[profile:icc]"), "grey");
+    const auto expect_profiles = [&](const std::string& a, const std::string& b) {
+        EXPECT_EQ(identify(edited(a), "%[profile:icc]"), "Adobe RGB");
+        EXPECT_EQ(identify(edited(b), "%[profile:icc]").find("grey"), std::string::npos);
+    };
+    choose_home(photos);
+    {
+        SCOPED_TRACE("saved one by one from the working picture");
+        save();
+        save();
+        expect_profiles("a.jpg", "b.jpg");
+    }
+    window->all->setChecked(true);
+    window->pict_items[2]->click();
+    for (QRadioButton* mode : {window->rauto, window->rwidth}) {
+        // "Auto" crops inside the photo; "Width" reaches past its top and bottom.
+        SCOPED_TRACE(mode->text().toStdString() + ", all photos from their files");
+        mode->click();
+        choose_home(photos);
+        save();
+        expect_profiles("a.png", "b.png");
+    }
+    {
+        SCOPED_TRACE("turned");
+        choose_home(photos);
+        window->PushButton3->click();
+        EXPECT_EQ(identify(photos + "/a.jpg", "%[profile:icc] %w %h"), "Adobe RGB 400 600");
     }
 }
 

@@ -260,6 +260,37 @@ TEST_F(PhotoFaults, ALinkAtAnOutputNameIsReplacedAndItsTargetKept)
     EXPECT_EQ(qvtest::read_file(dir.file("elsewhere/notes.txt")), "someone's notes");
 }
 
+// A camera card is case-insensitive: there "IMG_1.jpg", the output's name,
+// is the photo "IMG_1.JPG" itself, and renaming the output over it would
+// lose the photo. The same holds for any other name of the photo's file (a
+// hard link here, where the file system tells names apart by case): the
+// output and the index are refused by name, and the photo stays.
+TEST_F(PhotoFaults, AnOutputOrIndexNameThatIsThePhotosOwnFileIsRefused)
+{
+    const std::string photo = photo_file("IMG_1.JPG");
+    const std::string hash = sha256_of(photo);
+    fs::create_directories(photos + "/Edited Pictures");
+    fs::create_hard_link(photo, edited("IMG_1.jpg"));
+    choose_home(photos);
+    window->PushButton6->click();
+    EXPECT_EQ(rec.messages.back(), "IMG_1.jpg is an input file of this run and is not overwritten.");
+    window->all->setChecked(true);
+    window->PushButton6->click();
+    EXPECT_EQ(rec.messages.end()[-2], "IMG_1.jpg is an input file of this run and is not overwritten.");
+    EXPECT_EQ(inode_of(edited("IMG_1.jpg")), inode_of(photo));
+
+    fs::remove(edited("IMG_1.jpg"));
+    fs::create_hard_link(photo, edited("list.txt"));
+    qv::settings().index_file_name = "list.txt";
+    window->indexlist->setChecked(true);
+    window->all->setChecked(false);
+    window->PushButton6->click();
+    EXPECT_EQ(rec.messages.back(), "Please type a plain file name for the index.");
+    EXPECT_EQ(inode_of(edited("list.txt")), inode_of(photo));
+    EXPECT_EQ(sha256_of(photo), hash);
+    EXPECT_EQ(qvtest::folder_names(edited("")), (std::vector<std::string>{"list.txt"}));
+}
+
 // ---------------------------------------------------------------------------
 // Files that are no regular files
 

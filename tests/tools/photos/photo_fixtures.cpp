@@ -1,5 +1,7 @@
 #include "photo_fixtures.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 
@@ -74,6 +76,36 @@ std::string with_exif_orientation(const std::string& jpeg, int orientation)
     const std::string segment = std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) +
                                 static_cast<char>(length & 0xFF) + payload;
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+std::string grey_icc_profile()
+{
+    const auto u32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    const auto fixed = [&](double v) { return u32(static_cast<std::uint32_t>(std::lround(v * 65536))); };
+    const std::string d50 = fixed(0.9642) + fixed(1.0) + fixed(0.8249);
+    const std::string text = "grey";
+    std::string desc = "desc" + u32(0) + u32(static_cast<std::uint32_t>(text.size() + 1)) + text + '\0' +
+                       std::string(4 + 4 + 2 + 1 + 67, '\0');
+    desc.resize((desc.size() + 3) / 4 * 4, '\0');
+    const std::pair<std::string, std::string> tags[] = {
+        {"desc", desc},
+        {"wtpt", "XYZ " + u32(0) + d50},
+        {"kTRC", "curv" + u32(0) + u32(1) + std::string("\x02\x33\0\0", 4)}, // gamma 563 / 256
+    };
+    std::string table = u32(3), data;
+    const std::size_t start = 128 + 4 + 12 * 3;
+    for (const auto& [signature, body] : tags) {
+        table += signature + u32(static_cast<std::uint32_t>(start + data.size())) +
+                 u32(static_cast<std::uint32_t>(body.size()));
+        data += body;
+    }
+    std::string header = u32(static_cast<std::uint32_t>(start + data.size())) + u32(0) + u32(0x02100000) + "mntr" +
+                         "GRAY" + "XYZ " + std::string(12, '\0') + "acsp" + std::string(24, '\0') + u32(0) + d50 +
+                         std::string(48, '\0');
+    return header + table + data;
 }
 
 void expect_same_picture(const QImage& other, const QImage& drawn)

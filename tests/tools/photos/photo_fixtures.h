@@ -36,6 +36,10 @@ std::string identify(const std::string& path, const std::string& format);
 // The JPEG bytes with an Exif segment that gives the orientation, put after the start marker.
 std::string with_exif_orientation(const std::string& jpeg, int orientation);
 
+// The bytes of an ICC profile for grey pictures (gamma 2.2, D50 white),
+// which Qt cannot make, described as "grey".
+std::string grey_icc_profile();
+
 // Whether two colours are within `tolerance` on every channel (JPEG drifts a little).
 bool near(const QColor& a, const QColor& b, int tolerance = 12);
 

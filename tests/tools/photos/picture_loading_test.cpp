@@ -1,10 +1,12 @@
 // The one picture loader on files made by ImageMagick, and the picture types.
 #include <ostream>
 
+#include <QColorSpace>
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include "photo_fixtures.h"
+#include "support/jpeg_fixtures.h"
 #include "support/pdf_builder.h"
 #include "tools/photos/picture_loading.h"
 
@@ -68,6 +70,93 @@ const load_case load_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, PhotoWindowLoader, testing::ValuesIn(load_cases));
+
+// A JPEG cut short or damaged would come out grey where its data are
+// missing, and be saved so: the loader refuses it, whole or a part of it
+// (whose decoding may stop above the damage, but not above the cut), while
+// whole JPEGs whose headers hold markers of their own still load.
+struct jpeg_case {
+    const char* what;
+    std::string (*bytes)();
+    bool loads;
+    bool part_loads; // the top left corner alone, as the all-photos run reads it
+};
+
+void PrintTo(const jpeg_case& c, std::ostream* os) { *os << c.what; }
+
+class PhotoWindowJpeg : public testing::TestWithParam<jpeg_case> {};
+
+std::string noisy_photo(bool thumbnail, bool progressive)
+{
+    qvtest::jpeg_options o;
+    o.width = 400;
+    o.height = 300;
+    o.noise = true;
+    o.exif_thumbnail = thumbnail;
+    o.progressive = progressive;
+    return qvtest::make_jpeg(o);
+}
+
+// A photo whose header holds half of an sRGB profile: Qt warns that it cannot
+// use the profile, while the pixels decode whole.
+std::string with_broken_profile()
+{
+    const std::string whole = noisy_photo(false, false);
+    const QByteArray icc = QColorSpace(QColorSpace::SRgb).iccProfile();
+    const std::string payload = std::string("ICC_PROFILE\0\x01\x01", 14) + icc.left(icc.size() / 2).toStdString();
+    const std::size_t length = payload.size() + 2;
+    return whole.substr(0, 2) + "\xFF\xE2" + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) +
+           payload + whole.substr(2);
+}
+
+TEST_P(PhotoWindowJpeg, ACutOrDamagedJpegIsRefusedWholeOrInPart)
+{
+    const jpeg_case& c = GetParam();
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("photo.jpg");
+    qvtest::write_file(path, c.bytes());
+    EXPECT_EQ(qv::photos::open_picture(path).has_value(), c.loads);
+    // Picture rows judge it alike.
+    EXPECT_EQ(qv::check_picture(path).readable, c.loads);
+    EXPECT_EQ(qv::photos::open_picture(path, qv::picture_part{QRect(0, 0, 100, 75), QSize(50, 38)}).has_value(),
+              c.part_loads);
+}
+
+const jpeg_case jpeg_cases[] = {
+    {"a whole photo", [] { return noisy_photo(false, false); }, true, true},
+    {"a whole photo with an Exif thumbnail", [] { return noisy_photo(true, false); }, true, true},
+    {"a whole progressive photo", [] { return noisy_photo(false, true); }, true, true},
+    {"a whole photo with a colour profile Qt cannot use", with_broken_profile, true, true},
+    {"cut inside its scan data",
+     [] {
+         const std::string whole = noisy_photo(true, false);
+         const std::size_t scan = whole.rfind("\xFF\xDA");
+         return whole.substr(0, scan + (whole.size() - scan) * 6 / 10);
+     },
+     false, false},
+    {"a progressive photo cut after its first scans",
+     [] {
+         const std::string whole = noisy_photo(false, true);
+         return whole.substr(0, whole.size() * 6 / 10);
+     },
+     false, false},
+    {"without its end marker",
+     [] {
+         const std::string whole = noisy_photo(true, false);
+         return whole.substr(0, whole.size() - 2);
+     },
+     false, false},
+    {"a stray restart marker in its scan",
+     [] {
+         std::string whole = noisy_photo(false, false);
+         const std::size_t scan = whole.rfind("\xFF\xDA");
+         whole.insert(scan + (whole.size() - scan) / 2, "\xFF\xD3", 2);
+         return whole;
+     },
+     false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, PhotoWindowJpeg, testing::ValuesIn(jpeg_cases));
 
 TEST(PhotoWindowLoading, ExifOrientationIsApplied)
 {
