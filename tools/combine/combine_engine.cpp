@@ -27,19 +27,21 @@ bool listed_file_exists(const std::string& path)
     return !path.empty() && fs::exists(path, ec);
 }
 
-// The object text with each named destination of a link or a go-to action
-// (a /Dest, or a /D beside an /S that is no remote go-to, holding a name or a
-// string) replaced by the destination `named` gives for it; the text itself
-// when there is none. Stream data is left alone.
+// The object text with each named destination of a link or an outline item
+// (its /Dest) or of a go-to action (the /D beside /S /GoTo), a name or a
+// string, replaced by the destination `named` gives for it; the text itself
+// when there is none. A remote go-to names a destination of another file and
+// keeps it. Stream data is left alone.
 std::string with_explicit_destinations(std::string_view text,
                                        const std::unordered_map<std::string, std::string>& named)
 {
+    using named_value = std::pair<pdf_span, const std::string*>;
     struct dictionary {
-        std::vector<std::pair<pdf_span, const std::string*>> named; // values to replace
-        bool remote = false; // its /S names a destination in another file
+        std::vector<named_value> dest, action; // the values of /Dest and of /D
+        bool go_to = false;                    // its /S is /GoTo
     };
     std::vector<dictionary> open;
-    std::vector<std::pair<pdf_span, const std::string*>> replace;
+    std::vector<named_value> replace;
     pdf_lexer lexer(text);
     for (pdf_token token = lexer.next(); token.kind != pdf_token_kind::end; token = lexer.next()) {
         if (token.kind == pdf_token_kind::keyword && lexer.is_keyword(token, "stream"))
@@ -47,8 +49,9 @@ std::string with_explicit_destinations(std::string_view text,
         if (token.kind == pdf_token_kind::dict_open) {
             open.emplace_back();
         } else if (token.kind == pdf_token_kind::dict_close && !open.empty()) {
-            if (!open.back().remote)
-                replace.insert(replace.end(), open.back().named.begin(), open.back().named.end());
+            replace.insert(replace.end(), open.back().dest.begin(), open.back().dest.end());
+            if (open.back().go_to)
+                replace.insert(replace.end(), open.back().action.begin(), open.back().action.end());
             open.pop_back();
         } else if (token.kind == pdf_token_kind::name && !open.empty()) {
             const std::string_view key = lexer.text(token);
@@ -56,18 +59,17 @@ std::string with_explicit_destinations(std::string_view text,
                 continue;
             const std::size_t after_key = lexer.position();
             const pdf_token value = lexer.next();
-            const std::string_view value_text = lexer.text(value);
-            if (key == "/S") {
-                if (value.kind == pdf_token_kind::name && (value_text == "/GoToR" || value_text == "/GoToE"))
-                    open.back().remote = true;
-            } else if (value.kind == pdf_token_kind::literal_string || value.kind == pdf_token_kind::hex_string ||
-                       value.kind == pdf_token_kind::name) {
-                if (const auto hit = named.find(std::string(value_text)); hit != named.end())
-                    open.back().named.push_back({{value.begin, value.end}, &hit->second});
-            }
-            if (value.kind != pdf_token_kind::name && value.kind != pdf_token_kind::literal_string &&
-                value.kind != pdf_token_kind::hex_string)
+            const bool plain = value.kind == pdf_token_kind::name || value.kind == pdf_token_kind::literal_string ||
+                               value.kind == pdf_token_kind::hex_string;
+            if (!plain) {
                 lexer.seek(after_key); // a bracket opens: read it as the structure it is
+                continue;
+            }
+            if (key == "/S") {
+                open.back().go_to = lexer.text(value) == "/GoTo";
+            } else if (const auto hit = named.find(std::string(lexer.text(value))); hit != named.end()) {
+                (key == "/Dest" ? open.back().dest : open.back().action).push_back({{value.begin, value.end}, &hit->second});
+            }
         }
     }
     if (replace.empty())
