@@ -264,6 +264,23 @@ pdf_span next_value(pdf_lexer& lexer, pdf_token* first)
     }
 }
 
+std::vector<pdf_value_pair> value_pairs(std::string_view text, std::size_t open)
+{
+    std::vector<pdf_value_pair> pairs;
+    pdf_lexer lexer(text, open);
+    const pdf_token bracket = lexer.next();
+    if (bracket.kind != pdf_token_kind::array_open && bracket.kind != pdf_token_kind::dict_open)
+        return pairs;
+    while (true) {
+        pdf_value_pair pair;
+        pair.name = next_value(lexer, &pair.key);
+        pair.value = next_value(lexer);
+        if (pair.name.empty() || pair.value.empty())
+            return pairs;
+        pairs.push_back(pair);
+    }
+}
+
 std::vector<pdf_reference> references_in(std::string_view text, std::vector<pdf_span>* where)
 {
     std::vector<pdf_reference> found;

@@ -93,6 +93,17 @@ std::string reference_text(const pdf_reference& reference);
 // end of the text or at a closing bracket (which the lexer then stands before).
 pdf_span next_value(pdf_lexer& lexer, pdf_token* first = nullptr);
 
+// The pairs of values that follow an opening bracket at `open` (the /Names
+// array of a name tree, a dictionary's entries): each first value's first
+// token and span, and the span of the value after it; up to the first one
+// without a partner.
+struct pdf_value_pair {
+    pdf_token key;
+    pdf_span name;
+    pdf_span value;
+};
+std::vector<pdf_value_pair> value_pairs(std::string_view text, std::size_t open = 0);
+
 // Every reference "n g R" of the text outside strings and comments, in
 // order; `where` gets where each one stands.
 std::vector<pdf_reference> references_in(std::string_view text, std::vector<pdf_span>* where = nullptr);

@@ -1239,6 +1239,61 @@ std::optional<std::vector<pdf_reference>> pdf_reader::node_kids(const std::strin
     }
 }
 
+std::vector<long> pdf_reader::destination_tree_leaves()
+{
+    auto& s = state;
+    const std::string catalog = get_object(integer_value(s.root_object));
+    std::string dests = trim_white(clean_spaces(dict_value(catalog, "Dests")));
+    if (dests.empty()) {
+        // The name dictionary, held in an object of its own or written in place.
+        std::string names = dict_value(catalog, "Names");
+        if (const auto holder = single_reference(names))
+            names = get_object(holder->number);
+        dests = dict_value(names, "Dests");
+    }
+    const long root = integer_value(dests);
+
+    // The leaves, level by level, in the tree's left-to-right order; a node
+    // met twice is not walked again.
+    struct node {
+        long number;
+        bool leaf;
+    };
+    std::vector<node> leaves;
+    if (root > 0) {
+        std::unordered_set<long> seen{root};
+        std::vector<node> level{{root, false}};
+        while (true) {
+            std::vector<node> next;
+            bool any_kids = false;
+            for (const node& item : level) {
+                if (item.leaf) {
+                    next.push_back(item);
+                    continue;
+                }
+                const std::string text = get_object(item.number);
+                const std::string kids = dict_value(text, "Kids");
+                if (kids.empty()) {
+                    next.push_back({integer_value(trim_white(text)), true});
+                    continue;
+                }
+                any_kids = true;
+                for (const pdf_reference& kid : references_in(kids))
+                    if (seen.insert(kid.number).second)
+                        next.push_back({kid.number, false});
+            }
+            level.swap(next);
+            if (!any_kids)
+                break;
+        }
+        leaves = level;
+    }
+    std::vector<long> numbers;
+    for (const node& leaf : leaves)
+        numbers.push_back(leaf.number);
+    return numbers;
+}
+
 std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
 {
     // Depth first, each node's kids in order, so the pages come out in

@@ -247,6 +247,9 @@ protected:
     // The common part of page n's crop, bleed and media boxes, whatever its
     // /Rotate: "x1 y1 x2 y2".
     std::string unrotated_box(long n);
+    // The leaves of the named-destination tree (the catalog's /Dests, else
+    // the /Dests of its /Names), in left-to-right order; none without a tree.
+    std::vector<long> destination_tree_leaves();
     // The pages under a page-tree node, in document order; sets
     // page_tree_read and unreadable_pages.
     std::vector<pdf_reference> page_tree_leaves(const std::string& root);

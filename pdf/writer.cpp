@@ -381,52 +381,7 @@ std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
 void pdf_writer::get_dests()
 {
     auto& s = state;
-    const std::string catalog = get_object(integer_value(s.root_object));
-    std::string dests = trim_white(clean_spaces(dict_value(catalog, "Dests")));
-    if (dests.empty()) {
-        // The name dictionary, held in an object of its own or written in place.
-        std::string names = dict_value(catalog, "Names");
-        if (const auto holder = single_reference(names))
-            names = get_object(holder->number);
-        dests = dict_value(names, "Dests");
-    }
-    const long root = integer_value(dests);
-
-    // The leaves, level by level, in the tree's left-to-right order; a node
-    // met twice is not walked again.
-    struct node {
-        long number;
-        bool leaf;
-    };
-    std::vector<node> leaves;
-    if (root > 0) {
-        std::unordered_set<long> seen{root};
-        std::vector<node> level{{root, false}};
-        while (true) {
-            std::vector<node> next;
-            bool any_kids = false;
-            for (const node& item : level) {
-                if (item.leaf) {
-                    next.push_back(item);
-                    continue;
-                }
-                const std::string text = get_object(item.number);
-                const std::string kids = dict_value(text, "Kids");
-                if (kids.empty()) {
-                    next.push_back({integer_value(trim_white(text)), true});
-                    continue;
-                }
-                any_kids = true;
-                for (const pdf_reference& kid : references_in(kids))
-                    if (seen.insert(kid.number).second)
-                        next.push_back({kid.number, false});
-            }
-            level.swap(next);
-            if (!any_kids)
-                break;
-        }
-        leaves = level;
-    }
+    const std::vector<long> leaves = destination_tree_leaves();
 
     s.dest_objects.clear();
     s.dest_names.clear();
@@ -439,22 +394,17 @@ void pdf_writer::get_dests()
             progress().progress_value(static_cast<long>(k), true);
         // The /Names array holds pairs of a name and a holder reference; a
         // destination written in place is not carried over.
-        const std::string names = dict_value(get_object(leaves[k].number), "Names");
+        const std::string names = dict_value(get_object(leaves[k]), "Names");
         if (names.empty() || names[0] != '[')
             continue;
-        pdf_lexer lexer(names, 1);
-        while (true) {
-            pdf_token key;
-            const pdf_span name = next_value(lexer, &key);
-            const pdf_span value = next_value(lexer);
-            if (name.empty() || value.empty())
-                break;
-            if (key.kind != pdf_token_kind::literal_string && key.kind != pdf_token_kind::hex_string)
+        for (const pdf_value_pair& pair : value_pairs(names)) {
+            if (pair.key.kind != pdf_token_kind::literal_string && pair.key.kind != pdf_token_kind::hex_string)
                 continue;
-            const auto holder = single_reference(std::string_view(names).substr(value.begin, value.end - value.begin));
+            const auto holder =
+                single_reference(std::string_view(names).substr(pair.value.begin, pair.value.end - pair.value.begin));
             if (!holder)
                 continue;
-            s.dest_names.push_back(names.substr(name.begin, name.end - name.begin));
+            s.dest_names.push_back(names.substr(pair.name.begin, pair.name.end - pair.name.begin));
             s.dest_objects.push_back(reference_text(*holder));
         }
     }

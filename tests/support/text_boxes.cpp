@@ -32,7 +32,9 @@ std::string decoded(std::string text)
 
 std::vector<word_box> word_boxes(const std::string& path)
 {
-    const auto result = run_command("pdftotext -bbox -enc UTF-8 " + shell_quote(path) + " - 2>/dev/null");
+    // run_command joins the command's messages to its output; poppler's
+    // "no word list" for a page without words would break into the page list.
+    const auto result = run_command("{ pdftotext -bbox -enc UTF-8 " + shell_quote(path) + " - 2>/dev/null; }");
     std::vector<word_box> words;
     if (result.exit_code != 0)
         return words;

@@ -11,6 +11,7 @@
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
+#include "support/text_boxes.h"
 #include "support/wild_files.h"
 
 namespace {
@@ -32,6 +33,27 @@ const text_input text_inputs[] = {
     {"page content under PNG and TIFF predictors", wild_content_under_predictors, true},
     {"a hybrid-reference file whose stream's own entry points 120 bytes early", hybrid_stream_entry_early, true},
 };
+
+// The oracle's own reading: pages without words among many with words (a
+// document with blank pages added) leave every word on its page.
+TEST(WordBoxes, EachWordStandsOnItsPageBesidePagesWithoutWords)
+{
+    const std::vector<std::string> boxes(120, "0 0 300 400");
+    pdf_builder b = pdf_builder::boxes(boxes);
+    for (int i = 2; i < 120; i += 3)
+        b.stream(3 + 2 * i + 1, "", "0 g 2 2 8 8 re f"); // page i + 1 shows no words
+    temp_dir dir;
+    const std::string path = dir.file("blanks.pdf");
+    b.write(path);
+    long words = 0;
+    for (const word_box& w : word_boxes(path)) {
+        if (w.word == "Page")
+            continue;
+        EXPECT_EQ(w.word, std::to_string(w.page)) << "a word of page " << w.word;
+        ++words;
+    }
+    EXPECT_EQ(words, 80);
+}
 
 class ContentKept : public testing::TestWithParam<engine_param> {};
 

@@ -27,6 +27,65 @@ bool listed_file_exists(const std::string& path)
     return !path.empty() && fs::exists(path, ec);
 }
 
+// The object text with each named destination of a link or an outline item
+// (its /Dest) or of a go-to action (the /D beside /S /GoTo), a name or a
+// string, replaced by the destination `named` gives for it; the text itself
+// when there is none. A remote go-to names a destination of another file and
+// keeps it. Stream data is left alone.
+std::string with_explicit_destinations(std::string_view text,
+                                       const std::unordered_map<std::string, std::string>& named)
+{
+    using named_value = std::pair<pdf_span, const std::string*>;
+    struct dictionary {
+        std::vector<named_value> dest, action; // the values of /Dest and of /D
+        bool go_to = false;                    // its /S is /GoTo
+    };
+    std::vector<dictionary> open;
+    std::vector<named_value> replace;
+    pdf_lexer lexer(text);
+    for (pdf_token token = lexer.next(); token.kind != pdf_token_kind::end; token = lexer.next()) {
+        if (token.kind == pdf_token_kind::keyword && lexer.is_keyword(token, "stream"))
+            break;
+        if (token.kind == pdf_token_kind::dict_open) {
+            open.emplace_back();
+        } else if (token.kind == pdf_token_kind::dict_close && !open.empty()) {
+            replace.insert(replace.end(), open.back().dest.begin(), open.back().dest.end());
+            if (open.back().go_to)
+                replace.insert(replace.end(), open.back().action.begin(), open.back().action.end());
+            open.pop_back();
+        } else if (token.kind == pdf_token_kind::name && !open.empty()) {
+            const std::string_view key = lexer.text(token);
+            if (key != "/S" && key != "/Dest" && key != "/D")
+                continue;
+            const std::size_t after_key = lexer.position();
+            const pdf_token value = lexer.next();
+            const bool plain = value.kind == pdf_token_kind::name || value.kind == pdf_token_kind::literal_string ||
+                               value.kind == pdf_token_kind::hex_string;
+            if (!plain) {
+                lexer.seek(after_key); // a bracket opens: read it as the structure it is
+                continue;
+            }
+            if (key == "/S") {
+                open.back().go_to = lexer.text(value) == "/GoTo";
+            } else if (const auto hit = named.find(std::string(lexer.text(value))); hit != named.end()) {
+                (key == "/Dest" ? open.back().dest : open.back().action).push_back({{value.begin, value.end}, &hit->second});
+            }
+        }
+    }
+    if (replace.empty())
+        return std::string(text);
+    std::sort(replace.begin(), replace.end(), [](const auto& a, const auto& b) { return a.first.begin < b.first.begin; });
+    std::string out;
+    std::size_t from = 0;
+    for (const auto& [span, destination] : replace) {
+        out.append(text.substr(from, span.begin - from));
+        out += *destination;
+        from = span.end;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 } // namespace
 
 void combine_view::caption(const std::string&) {}
@@ -141,10 +200,50 @@ std::string combine_reader::not_found_in_input(long n) const
     return file_name_of(state.pdf_in) + ": " + std::to_string(n) + " Object not found";
 }
 
+void combine_reader::collect_named_destinations()
+{
+    named_destinations_.clear();
+    // A destination array, also one held in an object or as the /D of a dictionary.
+    auto destination = [this](const std::string& value) {
+        std::string held = held_value(value);
+        if (held.compare(0, 2, "<<") == 0)
+            held = held_value(dict_value(held, "D"));
+        return held.compare(0, 1, "[") == 0 ? held : std::string();
+    };
+    auto add = [&](std::string_view pairs, bool keys_are_names) {
+        for (const pdf_value_pair& pair : value_pairs(pairs)) {
+            const bool string_key =
+                pair.key.kind == pdf_token_kind::literal_string || pair.key.kind == pdf_token_kind::hex_string;
+            if (keys_are_names ? pair.key.kind != pdf_token_kind::name : !string_key)
+                continue;
+            const std::string target =
+                destination(std::string(pairs.substr(pair.value.begin, pair.value.end - pair.value.begin)));
+            if (!target.empty())
+                named_destinations_.emplace(std::string(pairs.substr(pair.name.begin, pair.name.end - pair.name.begin)),
+                                            target);
+        }
+    };
+    for (const long leaf : destination_tree_leaves()) {
+        const std::string names = held_value(dict_value(object_text(leaf, false), "Names"));
+        if (names.compare(0, 1, "[") == 0)
+            add(names, false);
+    }
+    // The older form: a dictionary of names in the catalog.
+    const std::string dests = held_value(dict_value(state.root_object, "Dests"));
+    if (dests.compare(0, 2, "<<") == 0 && dict_value(dests, "Kids").empty() && dict_value(dests, "Names").empty())
+        add(dests, true);
+}
+
 bool combine_reader::write_pdf()
 {
     auto& s = state;
     const long catalog = integer_value(field(s.root_object, 1));
+    // The output keeps the first input's catalog and names: a link of a later
+    // input that leads by name would meet the first input's page of that
+    // name, or none. It leads by the destination its own input names instead.
+    named_destinations_.clear();
+    if (!first_pdf)
+        collect_named_destinations();
     const bool reparent = tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
     for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
         const long n = s.object_nos[i];
@@ -161,7 +260,9 @@ bool combine_reader::write_pdf()
             show_message(not_found_in_input(n));
             return false;
         }
-        if (!page && n != pono && n != catalog) {
+        const bool leads_by_name = !named_destinations_.empty() && (bytes.find("/Dest") != std::string_view::npos ||
+                                                                     bytes.find("/GoTo") != std::string_view::npos);
+        if (!page && n != pono && n != catalog && !leads_by_name) {
             // Renumbered where its references stand; the rest (a picture's
             // data) goes to the output from where it lies in the input.
             std::size_t rest = 0;
@@ -169,7 +270,7 @@ bool combine_reader::write_pdf()
                 output.put_object(m, *head, bytes.substr(rest));
             continue;
         }
-        std::string text(bytes);
+        std::string text = leads_by_name ? with_explicit_destinations(bytes, named_destinations_) : std::string(bytes);
         // A copied reference to an object the input lacks reads null, and a
         // page's content array must hold streams only: such a page would come
         // out without part of its drawing.

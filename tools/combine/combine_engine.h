@@ -6,6 +6,7 @@
 // through qv::show_message.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -97,6 +98,12 @@ private:
         bool later_input = false; // an input after the first declares layers
     };
     layer_lists layers_;
+    // The named destinations of the input in hand, by their name as written
+    // (a string, or a name of the catalog's /Dests dictionary): each the
+    // destination array it names, in the input's numbers. Filled for every
+    // input but the first, whose catalog (and so whose names) the output keeps.
+    void collect_named_destinations();
+    std::unordered_map<std::string, std::string> named_destinations_;
     // The first object that the page's /Contents names, also inside an array
     // object it names, that the input's table does not list; 0 when none.
     long unlisted_content(const std::string& page);

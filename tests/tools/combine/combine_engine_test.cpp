@@ -7,6 +7,7 @@
 #include "combine_fixtures.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
+#include "support/destinations.h"
 #include "support/output_frame.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -354,4 +355,70 @@ TEST_F(Combine, NeverOverwritesAListedFile)
     EXPECT_EQ(pages_of(output("b_combined.pdf")), unrotated({B2, B1}));
 }
 
+// The output keeps the first file's catalog, and with it the first file's
+// names: a later file's links that lead by name must still lead to its own pages.
+struct link_case {
+    const char* name;
+    combine_mode mode;
+    long (*second_page)(long p); // where the second file's page p stands in the output
+};
+void PrintTo(const link_case& c, std::ostream* out) { *out << c.name; }
+
+class CombineLinks : public Combine, public testing::WithParamInterface<link_case> {};
+
+TEST_P(CombineLinks, LaterFilesLinksLeadToTheirOwnPages)
+{
+    const std::string a = dir.file("a.pdf");
+    const std::string b = dir.file("b.pdf");
+    qvtest::write_file(a, qvtest::linked_document());
+    qvtest::write_file(b, qvtest::linked_document());
+    run(listed({a, b}, GetParam().mode));
+    const std::string out = output("a_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    const qvtest::document_destinations input = qvtest::read_destinations(a);
+    const qvtest::document_destinations combined = qvtest::read_destinations(out);
+    ASSERT_TRUE(combined.read);
+    ASSERT_EQ(combined.links.size(), 6u);
+    for (long p = 1; p <= 3; ++p) {
+        std::vector<long> expected;
+        for (const long target : input.links[p - 1])
+            expected.push_back(target > 0 ? GetParam().second_page(target) : target);
+        EXPECT_EQ(combined.links[GetParam().second_page(p) - 1], expected) << "page " << p << " of b.pdf";
+    }
+    EXPECT_TRUE(combined.annotation_fault.empty()) << combined.annotation_fault;
+}
+
+const link_case link_cases[] = {
+    {"Plain", combine_mode::plain, [](long p) { return p + 3; }},
+    {"EachWithTheLast", combine_mode::each_with_last, [](long p) { return p + 3; }},
+    {"OddEven", combine_mode::odd_even, [](long p) { return 2 * p; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CombineLinks, testing::ValuesIn(link_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Combine, AGoToAnotherFileKeepsItsName)
+{
+    // The name belongs to the other file (or names an article thread): the
+    // second file's own destination of that name is no target.
+    const std::string a = sized("a.pdf", {A1});
+    qvtest::pdf_builder b = qvtest::pdf_builder::simple(1, 300, 400);
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Names <</Dests 20 0 R>>>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources <<>> "
+                "/Annots [10 0 R 11 0 R 12 0 R]>>");
+    b.object(10, "<</Type /Annot /Subtype /Link /Rect [10 10 60 30] /A <</S /GoToR /F (other.pdf) /D (intro)>>>>");
+    b.object(11, "<</Type /Annot /Subtype /Link /Rect [10 40 60 60] /A <</D (intro) /S /GoTo>>>>");
+    b.object(12, "<</Type /Annot /Subtype /Link /Rect [10 70 60 90] /A <</S /Thread /D (intro)>>>>");
+    b.object(20, "<</Names [(intro) [3 0 R /Fit]]>>");
+    const std::string second = dir.file("b.pdf");
+    b.write(second);
+    run(listed({a, second}));
+    const std::string out = qvtest::read_file(output("a_combined.pdf"));
+    EXPECT_NE(out.find("/S /GoToR /F (other.pdf) /D (intro)>>"), std::string::npos);
+    EXPECT_NE(out.find("/S /Thread /D (intro)>>"), std::string::npos);
+    EXPECT_EQ(out.find("/D (intro) /S /GoTo"), std::string::npos);
+    EXPECT_EQ(qvtest::read_destinations(output("a_combined.pdf")).links[1].at(1), 2);
+}
+
 } // namespace
+
