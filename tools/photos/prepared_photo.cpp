@@ -30,7 +30,8 @@ std::optional<output_size> output_picture_size(const std::string& width_mm, cons
 
 bool makeable(const output_size& size)
 {
-    if (size.R <= 0 || size.W <= 0 || size.H <= 0)
+    // A JPEG records its resolution in 16 bits: a larger one would be written wrapped.
+    if (size.R <= 0 || size.R > 65535 || size.W <= 0 || size.H <= 0)
         return false;
     const double bytes = 4.0 * size.W * size.H;
     return bytes <= picture_memory_limit_mb * 1024.0 * 1024.0;

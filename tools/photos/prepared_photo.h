@@ -24,8 +24,9 @@ struct output_size {
 std::optional<output_size> output_picture_size(const std::string& width_mm, const std::string& height_mm,
                                                const std::string& resolution);
 
-// Whether a picture of that size can be made: resolution and sides positive, its
-// pixels within the picture loader's memory limit.
+// Whether a picture of that size can be made: sides positive, resolution from
+// 1 to 65,535 dots per inch (what a JPEG can record), its pixels within the
+// picture loader's memory limit.
 bool makeable(const output_size& size);
 
 // The output picture: white, size.W x size.H at size.R dpi, the crop drawn

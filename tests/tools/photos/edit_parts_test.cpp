@@ -107,6 +107,8 @@ TEST(PhotoEditParts, OutputSizeFormatAndName)
     EXPECT_FALSE(makeable(*output_picture_size("20", "25", "0")));
     EXPECT_FALSE(makeable(*output_picture_size("-20", "25", "300")));
     EXPECT_FALSE(makeable(*output_picture_size("20000", "20000", "300"))); // past the loader's limit
+    EXPECT_TRUE(makeable(*output_picture_size("1", "1", "65535")));
+    EXPECT_FALSE(makeable(*output_picture_size("1", "1", "65536"))); // past a JPEG's density field
     EXPECT_FALSE(output_picture_size("1e300", "25", "300"));
 
     const struct {
