@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "pdf/dialogs.h"
 #include "pdf/input_run.h"
@@ -29,11 +30,12 @@ bool listed_file_exists(const std::string& path)
 
 // The object text with each named destination of a link or an outline item
 // (its /Dest) or of a go-to action (the /D beside /S /GoTo), a name or a
-// string, replaced by the destination `named` gives for it; the text itself
-// when there is none. A remote go-to names a destination of another file and
-// keeps it. Stream data is left alone.
-std::string with_explicit_destinations(std::string_view text,
-                                       const std::unordered_map<std::string, std::string>& named)
+// string, replaced by the destination `named` gives for it; nothing when the
+// text holds none. A remote go-to names a destination of another file and
+// keeps it. Only the text before a stream keyword is read: stream data is
+// left alone.
+std::optional<std::string> with_explicit_destinations(std::string_view text,
+                                                      const std::unordered_map<std::string, std::string>& named)
 {
     using named_value = std::pair<pdf_span, const std::string*>;
     struct dictionary {
@@ -73,7 +75,7 @@ std::string with_explicit_destinations(std::string_view text,
         }
     }
     if (replace.empty())
-        return std::string(text);
+        return std::nullopt;
     std::sort(replace.begin(), replace.end(), [](const auto& a, const auto& b) { return a.first.begin < b.first.begin; });
     std::string out;
     std::size_t from = 0;
@@ -260,9 +262,10 @@ bool combine_reader::write_pdf()
             show_message(not_found_in_input(n));
             return false;
         }
-        const bool leads_by_name = !named_destinations_.empty() && (bytes.find("/Dest") != std::string_view::npos ||
-                                                                     bytes.find("/GoTo") != std::string_view::npos);
-        if (!page && n != pono && n != catalog && !leads_by_name) {
+        std::optional<std::string> led_explicitly;
+        if (!named_destinations_.empty())
+            led_explicitly = with_explicit_destinations(bytes, named_destinations_);
+        if (!page && n != pono && n != catalog && !led_explicitly) {
             // Renumbered where its references stand; the rest (a picture's
             // data) goes to the output from where it lies in the input.
             std::size_t rest = 0;
@@ -270,7 +273,7 @@ bool combine_reader::write_pdf()
                 output.put_object(m, *head, bytes.substr(rest));
             continue;
         }
-        std::string text = leads_by_name ? with_explicit_destinations(bytes, named_destinations_) : std::string(bytes);
+        std::string text = led_explicitly ? std::move(*led_explicitly) : std::string(bytes);
         // A copied reference to an object the input lacks reads null, and a
         // page's content array must hold streams only: such a page would come
         // out without part of its drawing.
