@@ -277,6 +277,8 @@ protected:
     std::string own_page_value(long n, const std::string& key);
 
 private:
+    // The integer value of a text's first field ("12 0 R" gives 12).
+    static long first_number(const std::string& text);
     bool read_xref_chain();
     bool read_table_section(long offset, bool newest, std::string& prev, std::string& xref_stream,
                             std::vector<long>& freed);

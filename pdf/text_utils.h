@@ -8,8 +8,9 @@ namespace qv {
 
 // Today's local date as "dd-mm-yyyy".
 std::string today_text();
-// The text with A-Z made a-z; every other byte unchanged.
+// The text (or the byte) with A-Z made a-z; every other byte unchanged.
 std::string ascii_lower(std::string text);
+char ascii_lower(char c);
 // The text repeated count times; "" for a count of 0 or less.
 std::string repeat_text(const std::string& text, int count);
 // Every CR LF, then every lone CR, becomes LF.

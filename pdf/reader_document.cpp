@@ -1,0 +1,388 @@
+// The document as a whole: reading the input, the analysis pass, progress and the catalog rewrite.
+#include "pdf/reader.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <new>
+#include <optional>
+
+#include "pdf/dialogs.h"
+#include "pdf/filters.h"
+#include "pdf/lexer.h"
+#include "pdf/number_text.h"
+#include "pdf/output.h"
+#include "pdf/page_form.h"
+#include "pdf/settings.h"
+#include "pdf/text_utils.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* not_valid_pdf = "Not a valid PDF.";
+
+std::string cannot_read(const std::string& name) { return "Cannot read " + name + "."; }
+
+bool contains_ignoring_case(const std::string& text, const std::string& word)
+{
+    return ascii_lower(text).find(ascii_lower(word)) != std::string::npos;
+}
+
+std::string replace_all(const std::string& text, const std::string& from, const std::string& to)
+{
+    std::string out;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t hit = text.find(from, pos);
+        if (hit == std::string::npos)
+            break;
+        out.append(text, pos, hit - pos);
+        out += to;
+        pos = hit + from.size();
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+// A large buffer is asked to be backed by large pages: filling it then costs a
+// few hundred page faults instead of one every 4 KB, which on a large file was
+// most of the reading time.
+void ask_for_large_pages(char* data, std::size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t large = std::uintptr_t{1} << 21;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + large - 1) & ~(large - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(large - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Progress
+
+void reader_progress::file_name(const std::string&) {}
+void reader_progress::caption(const std::string&) {}
+void reader_progress::progress_maximum(long) {}
+void reader_progress::progress_value(long, bool) {}
+
+pdf_reader::pdf_reader(reader_progress* progress) : progress_(progress) {}
+
+pdf_reader::~pdf_reader() = default;
+
+void pdf_reader::set_progress(reader_progress* progress) { progress_ = progress; }
+
+reader_progress& pdf_reader::progress() { return progress_ ? *progress_ : silent_; }
+
+void pdf_reader::forget_document()
+{
+    endobj_positions_.clear();
+    endobj_scanned_ = false;
+    freed_numbers_.clear();
+    xref_streams_.clear();
+    reached_.reset();
+    inflated_total_ = 0;
+    inherited_memo_.clear();
+    last_page_ = 0;
+    last_page_text_.clear();
+    last_node_ = 0;
+    last_node_text_.clear();
+    last_node_entries_ = pdf_dict_entries();
+    last_page_entries_ = pdf_dict_entries();
+    last_page_parent_known_ = false;
+    fresh_layout_.reset();
+    box_memo_ = false;
+    named_memo_.clear();
+    named_resources_.clear();
+    named_resources_highest_ = 0;
+    stream_marks_.clear();
+    stream_lengths_.clear();
+    // Lexing objects costs at most a few times the file: damaged text that
+    // would make it scan on and on falls back to the plain "endobj" search.
+    lex_budget_ = 4 * static_cast<long>(state.mb.size()) + (1L << 16);
+}
+
+// ---------------------------------------------------------------------------
+// Reading the input and the analysis pass
+
+bool pdf_reader::read_input(const std::string& path)
+{
+    state.pdf_in = path;
+    progress().file_name("");
+    if (path.empty())
+        return false;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    progress().file_name(name);
+    // Opened without blocking, and only a regular file is read: a FIFO or a
+    // device chosen as input could otherwise hold the run for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        show_message("Cannot open " + name + ".");
+        return false;
+    }
+    progress().caption("Reading PDF");
+    // The document in hand goes first: a run over many inputs holds one at a time.
+    state.mb.release();
+    state.clear_entries();
+    state.clear_unpacked();
+    forget_document();
+    // Mapped, the file is read where it lies: nothing is copied or zero-filled.
+    const auto size = static_cast<std::size_t>(info.st_size);
+    if (state.mb.map(fd, size, name)) {
+        forget_document();
+        return true;
+    }
+    // Read in large pieces into reserved room: the buffer is written once,
+    // never zero-filled first.
+    std::string bytes;
+    bool complete = true;
+    try {
+        bytes.reserve(size);
+        ask_for_large_pages(bytes.data(), bytes.capacity());
+        std::string piece(std::min<std::size_t>(size, std::size_t{1} << 20), '\0');
+        while (bytes.size() < size) {
+            const ssize_t r = ::read(fd, piece.data(), std::min(piece.size(), size - bytes.size()));
+            if (r < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (r <= 0) {
+                complete = false;
+                break;
+            }
+            bytes.append(piece, 0, static_cast<std::size_t>(r));
+        }
+    } catch (const std::bad_alloc&) {
+        complete = false; // too large to hold in memory
+    } catch (const std::length_error&) {
+        complete = false;
+    }
+    ::close(fd);
+    if (!complete) {
+        show_message(cannot_read(name));
+        return false;
+    }
+    state.mb = std::move(bytes);
+    forget_document();
+    return true;
+}
+
+bool pdf_reader::input_whole()
+{
+    if (!state.mb.cut_short())
+        return true;
+    // Said once: the input is not named again when it is let go.
+    if (const std::string lost = take_cut_short_input(); !lost.empty())
+        show_message(cannot_read(lost));
+    return false;
+}
+
+bool pdf_reader::analyze() { return run_analysis(false); }
+
+bool pdf_reader::analyze_shapes() { return run_analysis(true); }
+
+bool pdf_reader::read_document()
+{
+    auto& s = state;
+    forget_document();
+    if (!input_whole())
+        return false;
+    s.header_at = header_position();
+    if (s.header_at < 0) {
+        s.header_at = 0;
+        show_message(not_valid_pdf);
+        return false;
+    }
+    const long size = static_cast<long>(s.mb.size());
+    const long p = find_token_back(s.mb, "startxref", 0);
+    if (p < 0) {
+        show_message(not_valid_pdf);
+        return false;
+    }
+    s.cpos = p + 9;
+    progress().caption("Analyzing PDF");
+    long digits = s.cpos;
+    while (digits < size && static_cast<unsigned char>(s.mb[digits]) <= 47)
+        ++digits;
+    if (digits >= size || s.mb[digits] < '0' || s.mb[digits] > '9') {
+        show_message(not_valid_pdf);
+        return false;
+    }
+    s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits), 20)));
+    if (s.xref_start < 0 || s.xref_start >= size) {
+        show_message(not_valid_pdf);
+        return false;
+    }
+
+    const bool ok = s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0 ? get_xrefs()
+                                                                                         : get_xref_stream();
+    if (!ok)
+        return false;
+    if (contains_ignoring_case(s.trailer_object, "Encrypt")) {
+        show_message("Cannot process this PDF file. It is encrypted.");
+        return false;
+    }
+    s.object_end.assign(s.object_loc.size(), 0);
+
+    s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
+    s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
+    s.page_count = integer_value(dict_value(s.pages_object, "Count"));
+    return true;
+}
+
+long pdf_reader::header_position() const
+{
+    const std::string_view mb(state.mb);
+    if (mb.compare(0, 4, "%PDF") == 0)
+        return 0;
+    const std::size_t at = std::string_view(mb).substr(0, 1024).find("%PDF-");
+    return at == std::string_view::npos ? -1 : static_cast<long>(at);
+}
+
+long pdf_reader::landing(long offset, long number) const
+{
+    const std::string_view file(state.mb);
+    // What the offset names begins there: a table's "xref" right there, an
+    // object's header after blanks at most (never after a comment).
+    auto lands = [&](long at) {
+        if (at < 0 || at >= static_cast<long>(file.size()))
+            return false;
+        auto p = static_cast<std::size_t>(at);
+        if (number < 0 && file.compare(p, 4, "xref") == 0)
+            return true;
+        while (p < file.size() && static_cast<unsigned char>(file[p]) <= 32)
+            ++p;
+        if (p >= file.size())
+            return false;
+        if (file[p] < '0' || file[p] > '9')
+            return false;
+        const auto header = read_object_header(file.substr(p));
+        return header && (number < 0 || header->number == number);
+    };
+    if (state.header_at <= 0 || lands(offset) || offset > LONG_MAX - state.header_at || !lands(offset + state.header_at))
+        return offset;
+    return offset + state.header_at;
+}
+
+bool pdf_reader::run_analysis(bool shapes_form)
+{
+    auto& s = state;
+    if (!read_document())
+        return false;
+
+    s.pages.clear();
+    progress().caption("Reading Page details");
+    get_pages(s.pages_object);
+
+    s.cxstream.clear();
+    s.cstream.clear();
+    s.cres.clear();
+    s.ccobj.clear();
+    progress().caption("Reading Page Resource details");
+    const long step = std::max(1, settings().progress_step);
+    progress().progress_value(0, false);
+    progress().progress_maximum(static_cast<long>(s.pages.size()) - 1);
+    // A page that the tree lists more than once is read once: it repeats what
+    // its first listing added, the streams from first_streams on.
+    number_positions first_listed;
+    std::vector<std::size_t> first_streams(s.pages.size(), 0);
+    long named_highest = 0;
+    // Room for one content stream a page, the common case; more grows as needed.
+    s.cxstream.reserve(s.pages.size());
+    s.ccobj.reserve(s.pages.size());
+    s.cstream.reserve(s.pages.size());
+    s.cres.reserve(s.pages.size());
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        if (static_cast<long>(i) % step == 0)
+            progress().progress_value(static_cast<long>(i), true);
+        first_streams[i] = s.cstream.size();
+        const long number = first_number(s.pages[i]);
+        const long first = first_listed.find(number);
+        if (first >= 0) {
+            // The first listing came before this one, so its streams end where the next page's begin.
+            const auto f = static_cast<std::size_t>(first);
+            const std::size_t from = first_streams[f];
+            const std::size_t to = first_streams[f + 1];
+            s.cxstream.push_back(s.cxstream[f]);
+            for (std::size_t k = from; k < to; ++k) {
+                s.cstream.push_back(s.cstream[k]);
+                s.cres.push_back(s.cres[k]);
+            }
+            continue;
+        }
+        first_listed.insert(number, static_cast<long>(i), i + 1);
+        const std::string page = get_object(number);
+        const std::string res = get_resource(page);
+        std::string c = get_contents(page);
+        named_highest = std::max(named_highest, highest_named_number(page, res));
+        if (!c.empty()) {
+            c = without_chars(c, "[]");
+            c = shapes_form ? trim_white(c) : clean_spaces(c);
+        }
+        if (!c.empty()) {
+            s.cxstream.push_back(replace_all(c, "R ", "R,"));
+            std::size_t from = 0;
+            while (from <= c.size()) {
+                std::size_t cut = c.find('R', from);
+                if (cut == std::string::npos)
+                    cut = c.size();
+                const std::string piece = trim_white(c.substr(from, cut - from));
+                if (!piece.empty()) {
+                    s.cstream.push_back(first_number(piece));
+                    s.cres.push_back(res);
+                }
+                from = cut + 1;
+            }
+        } else {
+            s.cxstream.emplace_back();
+        }
+    }
+    // The numbers reserved here and every new object's come after each number a page names.
+    s.last_obj = std::max(s.last_obj, named_highest);
+    for (std::size_t i = 0; i < s.pages.size(); ++i)
+        s.ccobj.push_back(++s.last_obj);
+    if (!shapes_form)
+        progress().progress_value(0, false);
+    reached_reading_step(reading_step::analysed);
+    return true;
+}
+
+void pdf_reader::blank()
+{
+    state.cpos = 0;
+    state.objects.clear();
+    state.clear_entries();
+    state.pages.clear();
+    forget_document();
+}
+
+long pdf_reader::first_number(const std::string& text) { return integer_value(field(text, 1)); }
+
+// ---------------------------------------------------------------------------
+// Catalog rewrite
+
+std::string pdf_reader::new_root(long n)
+{
+    const std::string catalog = get_object(n);
+    const std::string pages_reference = " " + std::to_string(state.last_obj + 1) + " 0 R";
+    return dict_remove_key(dict_set_value(catalog, "Pages", pages_reference), "StructTreeRoot");
+}
+
+} // namespace qv

@@ -1,0 +1,415 @@
+// Object lookup: the entry lists, objects kept in object streams, stream lengths, what a number leads to.
+#include "pdf/reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "pdf/dialogs.h"
+#include "pdf/filters.h"
+#include "pdf/lexer.h"
+#include "pdf/number_text.h"
+#include "pdf/output.h"
+#include "pdf/page_form.h"
+#include "pdf/settings.h"
+#include "pdf/text_utils.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+
+// ---------------------------------------------------------------------------
+// object_index and the compressed-object lists
+
+long number_positions::find(long number) const
+{
+    if (number >= 0 && static_cast<std::size_t>(number) < dense_.size() && dense_[number] >= 0)
+        return dense_[number];
+    if (sparse_.empty())
+        return -1;
+    const auto it = sparse_.find(number);
+    return it == sparse_.end() ? -1 : it->second;
+}
+
+void number_positions::insert(long number, long position, std::size_t entries)
+{
+    if (find(number) >= 0)
+        return;
+    const std::size_t limit = 4 * entries + 65536;
+    if (number >= 0 && static_cast<std::size_t>(number) < limit && position <= INT32_MAX) {
+        const auto n = static_cast<std::size_t>(number);
+        if (n >= dense_.size())
+            dense_.resize(std::min(limit, std::max(n + 1, 2 * dense_.size())), -1);
+        dense_[n] = static_cast<std::int32_t>(position);
+    } else {
+        sparse_.emplace(number, position);
+    }
+}
+
+void number_positions::clear()
+{
+    dense_.clear();
+    sparse_.clear();
+}
+
+void object_index::add_entry(long number, long location, long generation, char kind)
+{
+    first_position_.insert(number, static_cast<long>(object_nos.size()), object_nos.size());
+    object_nos.push_back(number);
+    object_loc.push_back(location);
+    object_ver.push_back(generation);
+    object_free.push_back(kind);
+}
+
+void object_index::reserve_entries(std::size_t more)
+{
+    const std::size_t wanted = object_nos.size() + more;
+    if (wanted <= object_nos.capacity())
+        return;
+    const std::size_t room = std::max(wanted, 2 * object_nos.capacity());
+    object_nos.reserve(room);
+    object_loc.reserve(room);
+    object_ver.reserve(room);
+    object_free.reserve(room);
+}
+
+long object_index::position_of(long number) const { return first_position_.find(number); }
+
+void object_index::clear_entries()
+{
+    object_nos.clear();
+    object_loc.clear();
+    object_ver.clear();
+    object_free.clear();
+    first_position_.clear();
+}
+
+long pdf_reader_state::unpacked_position(long stream, long number) const
+{
+    const long first = unpacked_first_.find(number);
+    if (first >= 0 && cob_streams_[static_cast<std::size_t>(first)] == stream)
+        return first;
+    if (unpacked_again_.empty())
+        return -1;
+    const auto it = unpacked_again_.find({stream, number});
+    return it == unpacked_again_.end() ? -1 : it->second;
+}
+
+void pdf_reader_state::add_unpacked_data(std::string data, std::size_t objects)
+{
+    unpacked_data_.push_back(std::move(data));
+    const std::size_t wanted = cob_nos.size() + objects;
+    if (wanted > cob_nos.capacity()) {
+        // Object streams hold similar counts: room for as many again as read so far.
+        const std::size_t room = std::max(wanted, cob_nos.size() + cob_nos.size() / 2);
+        cob_nos.reserve(room);
+        cob_streams_.reserve(room);
+        unpacked_places_.reserve(room);
+    }
+}
+
+void pdf_reader_state::add_unpacked(long stream, long number, std::size_t from, std::size_t to)
+{
+    const long position = static_cast<long>(cob_nos.size());
+    const long first = unpacked_first_.find(number);
+    if (first < 0)
+        unpacked_first_.insert(number, position, cob_nos.size());
+    else if (cob_streams_[static_cast<std::size_t>(first)] != stream)
+        unpacked_again_.try_emplace({stream, number}, position);
+    cob_nos.push_back(number);
+    cob_streams_.push_back(stream);
+    // Decoded data stays within the decoding budget (1 GiB), so its offsets fit 32 bits.
+    unpacked_places_.push_back({static_cast<std::uint32_t>(unpacked_data_.size() - 1),
+                                static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(to - from)});
+}
+
+void pdf_reader_state::unpacked_text(long position, std::string& text) const
+{
+    const unpacked_place& place = unpacked_places_[static_cast<std::size_t>(position)];
+    const std::string& data = unpacked_data_[place.data];
+    const std::string number = std::to_string(cob_nos[static_cast<std::size_t>(position)]);
+    text.clear();
+    text.reserve(number.size() + 14 + place.length);
+    text += number;
+    text += " 0 obj\r";
+    text.append(data, place.from, place.length);
+    text += "\rendobj";
+}
+
+std::string_view pdf_reader_state::unpacked_body(long position) const
+{
+    const unpacked_place& place = unpacked_places_[static_cast<std::size_t>(position)];
+    return std::string_view(unpacked_data_[place.data]).substr(place.from, place.length);
+}
+
+void pdf_reader_state::clear_unpacked()
+{
+    cob_nos.clear();
+    cob_streams_.clear();
+    unpacked_first_.clear();
+    unpacked_again_.clear();
+    unpacked_data_.clear();
+    unpacked_places_.clear();
+}
+
+pdf_object_layout pdf_reader::layout_of_read(const std::string& text)
+{
+    // Where the header, own value and stream keyword lie, as read_object_layout
+    // finds them; the stream data's place is not kept.
+    if (fresh_layout_ && fresh_layout_->end == text.size() && text == state.current_object)
+        return *fresh_layout_;
+    return read_object_layout(text);
+}
+
+pdf_reader::named_object pdf_reader::facts_of(const std::string& text)
+{
+    named_object facts;
+    // One reading gives both: the own value is what dict_value(text, "obj") reads.
+    const pdf_object_layout layout = layout_of_read(text);
+    facts.stream = layout.stream;
+    if (layout.header)
+        facts.body = clean_value(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
+    return facts;
+}
+
+const pdf_reader::named_object& pdf_reader::named(long n)
+{
+    const auto known = named_memo_.find(n);
+    if (known != named_memo_.end())
+        return known->second;
+    return named_memo_.emplace(n, facts_of(get_object(n))).first->second;
+}
+
+bool pdf_reader::names_stream(long n)
+{
+    // A stream is marked in an array by its number (most pages name a content
+    // stream of their own); any other object is kept by named.
+    const std::size_t limit = 4 * state.object_nos.size() + 65536;
+    const bool marked = n >= 0 && static_cast<std::size_t>(n) < limit;
+    if (marked && static_cast<std::size_t>(n) < stream_marks_.size() && stream_marks_[n])
+        return true;
+    if (const auto known = named_memo_.find(n); known != named_memo_.end())
+        return known->second.stream;
+    if (!marked)
+        return named(n).stream;
+    const std::string text = get_object(n);
+    if (!layout_of_read(text).stream)
+        return named_memo_.emplace(n, facts_of(text)).first->second.stream;
+    if (static_cast<std::size_t>(n) >= stream_marks_.size())
+        stream_marks_.resize(std::min(limit, std::max(static_cast<std::size_t>(n) + 1, 2 * stream_marks_.size())));
+    stream_marks_[n] = true;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Object lookup
+
+std::string pdf_reader::get_object(long n) { return object_text(n, true); }
+
+std::string pdf_reader::object_text(long n, bool report)
+{
+    const std::string_view text = object_bytes(n, report);
+    if (text.empty())
+        return {};
+    if (text.data() != state.current_object.data())
+        state.current_object.assign(text);
+    return state.current_object;
+}
+
+std::string_view pdf_reader::object_bytes(long n, bool report)
+{
+    auto& s = state;
+    fresh_layout_.reset();
+    if (n == 0)
+        return {};
+    // Pages of the input that read as zeros: nothing found from here on is
+    // the input's, and the pass stops before it looks further.
+    if (s.mb.pages_lost())
+        stop_if_input_lost();
+    const long k = s.position_of(n);
+    auto not_found = [&] {
+        // An object missing from an input lost meanwhile is no fault of the file.
+        stop_if_input_lost();
+        if (report)
+            show_message(std::to_string(n) + " Object not found");
+        return std::string_view{};
+    };
+    if (k < 0)
+        return not_found();
+    const char letter = ascii_lower(s.object_free[k]);
+    if (letter == 'f') {
+        if (report)
+            show_message("Object " + std::to_string(n) + ". This object is free.");
+        return {};
+    }
+    if (letter == 'c') {
+        // From the object stream that the newest entry names.
+        const long u = s.unpacked_position(s.object_loc[k], n);
+        if (u < 0)
+            return not_found();
+        s.unpacked_text(u, s.current_object);
+        return std::string_view(s.current_object);
+    }
+    const long size = static_cast<long>(s.mb.size());
+    long start = s.object_loc[k];
+    if (start < 0 || start >= size)
+        return not_found();
+    while (start < size && static_cast<unsigned char>(s.mb[start]) <= 32) {
+        ++start;
+        // Blanks that run on into lost pages are zeros: each page's first one asks.
+        if (start % 4096 == 0 && s.mb.pages_lost())
+            stop_if_input_lost();
+    }
+    if (s.object_end.size() != s.object_nos.size())
+        s.object_end.resize(s.object_nos.size(), 0);
+    long end = s.object_end[k];
+    if (end <= start || end > size) {
+        const pdf_object_layout layout = layout_at(start);
+        if (layout.endobj) {
+            end = static_cast<long>(layout.end);
+            // Kept, as the text given will read, for callers that look at it next.
+            const auto shift = static_cast<std::size_t>(start);
+            fresh_layout_ = layout;
+            if (fresh_layout_->header)
+                fresh_layout_->header->end -= shift;
+            fresh_layout_->value = {layout.value.begin - shift, layout.value.end - shift};
+            fresh_layout_->stream_keyword = layout.stream ? layout.stream_keyword - shift : 0;
+            fresh_layout_->data = {};
+            fresh_layout_->endobj = *layout.endobj - shift;
+            fresh_layout_->end = layout.end - shift;
+        } else {
+            const long e = endobj_at_or_after(start);
+            end = e < 0 ? -1 : e + 6;
+        }
+        if (end < 0)
+            return not_found(); // cut off before its "endobj": there is no whole object to give
+        s.object_end[k] = end;
+    }
+    return std::string_view(s.mb).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+pdf_object_layout pdf_reader::layout_at(long start)
+{
+    if (state.mb.pages_lost())
+        stop_if_input_lost();
+    const std::string_view file(state.mb);
+    const long size = static_cast<long>(file.size());
+    if (start < 0 || start >= size)
+        return {};
+    if (lex_budget_ > 0) {
+        const long limit = std::min(size, start + lex_budget_);
+        const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
+        // A stream's end that the input has lost reads as zeros, which count
+        // as blanks: the rest of the file is not scanned for "endstream" then.
+        const std::function<void(std::size_t)> before_scan = [this](std::size_t at) {
+            if (state.mb.lost_at(at))
+                stop_if_input_lost();
+        };
+        pdf_object_layout layout = read_object_layout(file.substr(0, static_cast<std::size_t>(limit)),
+                                                      static_cast<std::size_t>(start), &lengths, &before_scan);
+        if (layout.endobj) {
+            lex_budget_ -= static_cast<long>(layout.end) - start;
+            return layout;
+        }
+        lex_budget_ -= limit - start;
+    }
+    const long e = endobj_at_or_after(start);
+    if (e < 0)
+        return {};
+    return read_object_layout(file.substr(0, static_cast<std::size_t>(e) + 6), static_cast<std::size_t>(start));
+}
+
+pdf_object_layout pdf_reader::layout_with_lengths(std::string_view object)
+{
+    const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
+    return read_object_layout(object, 0, &lengths);
+}
+
+long pdf_reader::object_end_at(long start)
+{
+    const pdf_object_layout layout = layout_at(start);
+    if (layout.endobj)
+        return static_cast<long>(layout.end);
+    const long e = endobj_at_or_after(start);
+    return e < 0 ? -1 : e + 6;
+}
+
+std::optional<long> pdf_reader::stream_length(const pdf_reference& reference)
+{
+    if (const auto known = stream_lengths_.find(reference.number); known != stream_lengths_.end())
+        return known->second;
+    std::optional<long> length;
+    const long k = state.position_of(reference.number);
+    const long size = static_cast<long>(state.mb.size());
+    // Read in place, without a length lookup of its own, so no chain of lengths can recurse.
+    auto whole_number_at = [&](std::string_view text, std::size_t from) {
+        pdf_lexer lexer(text, from);
+        const pdf_token t = lexer.next();
+        if (lexer.is_whole_number(t))
+            length = lexer.whole_value(t);
+    };
+    const char kind = k >= 0 ? ascii_lower(state.object_free[k]) : ' ';
+    if (kind == 'n' && state.object_loc[k] >= 0 && state.object_loc[k] < size) {
+        const std::string_view file(state.mb);
+        const auto header = read_object_header(file.substr(static_cast<std::size_t>(state.object_loc[k])));
+        if (header && header->number == reference.number)
+            whole_number_at(file, static_cast<std::size_t>(state.object_loc[k]) + header->end);
+    } else if (kind == 'c') {
+        // Kept in an object stream, as a writer may keep any object that is not a stream.
+        const long u = state.unpacked_position(state.object_loc[k], reference.number);
+        if (u < 0)
+            return std::nullopt; // not unpacked yet (an object stream's own length): asked again later
+        whole_number_at(state.unpacked_body(u), 0);
+    }
+    stream_lengths_.emplace(reference.number, length);
+    return length;
+}
+
+bool pdf_reader::found_where_listed(long n)
+{
+    const long k = state.position_of(n);
+    if (k < 0)
+        return false;
+    const char kind = ascii_lower(state.object_free[k]);
+    if (kind == 'c')
+        return state.unpacked_position(state.object_loc[k], n) >= 0;
+    const long at = state.object_loc[k];
+    if (kind != 'n' || at < 0 || at >= static_cast<long>(state.mb.size()))
+        return false;
+    return object_header_generation(n, std::string_view(state.mb).substr(static_cast<std::size_t>(at))).has_value();
+}
+
+std::unordered_set<long> pdf_reader::reached_from_trailer()
+{
+    std::unordered_set<long> reached;
+    std::vector<long> pending;
+    auto note = [&](std::string_view text) {
+        const pdf_span value = own_value(text);
+        for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
+            if (reached.insert(r.number).second)
+                pending.push_back(r.number);
+    };
+    note(state.trailer_object);
+    while (!pending.empty()) {
+        const long n = pending.back();
+        pending.pop_back();
+        // What a stale entry points at is some other object's text: it names nothing.
+        if (found_where_listed(n))
+            note(object_bytes(n, false));
+    }
+    return reached;
+}
+
+bool pdf_reader::copy_leaves_out(long n)
+{
+    if (xref_streams_.count(n))
+        return true;
+    if (found_where_listed(n))
+        return false;
+    if (!reached_)
+        reached_ = reached_from_trailer();
+    return reached_->count(n) == 0;
+}
+
+} // namespace qv

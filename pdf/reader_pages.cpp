@@ -1,0 +1,446 @@
+// The page tree, inherited page attributes and page boxes.
+#include "pdf/reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "pdf/dialogs.h"
+#include "pdf/filters.h"
+#include "pdf/lexer.h"
+#include "pdf/number_text.h"
+#include "pdf/output.h"
+#include "pdf/page_form.h"
+#include "pdf/settings.h"
+#include "pdf/text_utils.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+
+namespace {
+
+// A rectangle with its corners as lower-left and upper-right: [612 792 0 0]
+// becomes [0 0 612 792], each number keeping its text. A rectangle already in
+// that order, or one that is not four numbers, stays as it is.
+std::string normalized_box(const std::string& box)
+{
+    if (box.empty() || box.front() != '[')
+        return box;
+    std::vector<std::string> f = fields(without_chars(box, "[]"));
+    if (f.size() != 4)
+        return box;
+    const bool swap_x = number_value(f[0]) > number_value(f[2]);
+    const bool swap_y = number_value(f[1]) > number_value(f[3]);
+    if (!swap_x && !swap_y)
+        return box;
+    if (swap_x)
+        std::swap(f[0], f[2]);
+    if (swap_y)
+        std::swap(f[1], f[3]);
+    return "[" + f[0] + " " + f[1] + " " + f[2] + " " + f[3] + "]";
+}
+
+// What dict_value(text, key) gives, from the entries already read from text.
+std::string entry_value(const std::string& text, const pdf_dict_entries& entries, const std::string& key)
+{
+    if (equals_ignoring_case(key, "obj"))
+        return dict_value(text, key);
+    const auto entry = entries.find(text, key);
+    return entry ? clean_value(std::string_view(text).substr(entry->value.begin, entry->value.end - entry->value.begin))
+                 : std::string();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Page list and page boxes
+
+std::optional<std::vector<pdf_reference>> pdf_reader::node_kids(const std::string& node)
+{
+    std::string kids = dict_value(node, "Kids");
+    if (const auto held = single_reference(kids))
+        kids = dict_value(object_text(held->number, false), "obj");
+    if (kids.empty() || kids[0] != '[')
+        return std::nullopt;
+    std::vector<pdf_reference> found;
+    pdf_lexer lexer(kids, 1);
+    while (true) {
+        const pdf_span item = next_value(lexer);
+        if (item.empty())
+            return found;
+        if (const auto kid = single_reference(std::string_view(kids).substr(item.begin, item.end - item.begin)))
+            found.push_back(*kid);
+        else
+            ++state.unreadable_pages; // a kid that is no reference: nothing to read
+    }
+}
+
+std::vector<long> pdf_reader::destination_tree_leaves()
+{
+    auto& s = state;
+    const std::string catalog = get_object(integer_value(s.root_object));
+    std::string dests = trim_white(clean_spaces(dict_value(catalog, "Dests")));
+    if (dests.empty()) {
+        // The name dictionary, held in an object of its own or written in place.
+        std::string names = dict_value(catalog, "Names");
+        if (const auto holder = single_reference(names))
+            names = get_object(holder->number);
+        dests = dict_value(names, "Dests");
+    }
+    const long root = integer_value(dests);
+
+    // The leaves, level by level, in the tree's left-to-right order; a node
+    // met twice is not walked again.
+    struct node {
+        long number;
+        bool leaf;
+    };
+    std::vector<node> leaves;
+    if (root > 0) {
+        std::unordered_set<long> seen{root};
+        std::vector<node> level{{root, false}};
+        while (true) {
+            std::vector<node> next;
+            bool any_kids = false;
+            for (const node& item : level) {
+                if (item.leaf) {
+                    next.push_back(item);
+                    continue;
+                }
+                const std::string text = get_object(item.number);
+                const std::string kids = dict_value(text, "Kids");
+                if (kids.empty()) {
+                    next.push_back({integer_value(trim_white(text)), true});
+                    continue;
+                }
+                any_kids = true;
+                for (const pdf_reference& kid : references_in(kids))
+                    if (seen.insert(kid.number).second)
+                        next.push_back({kid.number, false});
+            }
+            level.swap(next);
+            if (!any_kids)
+                break;
+        }
+        leaves = level;
+    }
+    std::vector<long> numbers;
+    for (const node& leaf : leaves)
+        numbers.push_back(leaf.number);
+    return numbers;
+}
+
+std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
+{
+    // Depth first, each node's kids in order, so the pages come out in
+    // document order at any depth. A kid that is missing, that is no
+    // dictionary, or that is a node met before (a loop, or a subtree listed
+    // twice) is a page that cannot be read; a page listed again is a page again.
+    reached_reading_step(reading_step::page_tree);
+    auto& s = state;
+    s.unreadable_pages = 0;
+    s.sizeless_page = 0;
+    s.page_tree_read = false;
+    std::vector<pdf_reference> pages;
+    std::optional<std::vector<pdf_reference>> root_kids = node_kids(root);
+    if (!root_kids)
+        return pages;
+    s.page_tree_read = true;
+    std::unordered_set<long> nodes;
+    std::unordered_set<long> leaves;
+    if (const auto header = read_object_header(root))
+        nodes.insert(header->number);
+    struct level {
+        std::vector<pdf_reference> kids;
+        std::size_t next = 0;
+    };
+    std::vector<level> stack;
+    stack.push_back({std::move(*root_kids)});
+    while (!stack.empty()) {
+        if (stack.back().next == stack.back().kids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const pdf_reference kid = stack.back().kids[stack.back().next++];
+        if (leaves.count(kid.number)) {
+            pages.push_back(kid);
+            continue;
+        }
+        if (nodes.count(kid.number)) {
+            ++s.unreadable_pages;
+            continue;
+        }
+        const std::string text = object_text(kid.number, false);
+        const pdf_object_layout layout = layout_of_read(text);
+        const pdf_span value = layout.value; // the own value, as own_value reads it
+        // A stream's dictionary is neither a page nor a node.
+        if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || layout.stream) {
+            ++s.unreadable_pages;
+            continue;
+        }
+        if (!find_dict_entry(text, value, "Kids")) {
+            leaves.insert(kid.number);
+            pages.push_back(kid);
+            continue;
+        }
+        nodes.insert(kid.number);
+        std::optional<std::vector<pdf_reference>> below = node_kids(text);
+        if (!below) {
+            ++s.unreadable_pages;
+            continue;
+        }
+        stack.push_back({std::move(*below)});
+    }
+    return pages;
+}
+
+std::string pdf_reader::page_tree_problem() const
+{
+    const std::string name = file_name_of(state.pdf_in);
+    if (!state.page_tree_read)
+        return name + ": the page tree cannot be read.";
+    if (state.unreadable_pages > 0)
+        return name + ": " + std::to_string(state.unreadable_pages) + " pages of the page tree cannot be read.";
+    return page_size_problem();
+}
+
+std::string pdf_reader::page_size_problem() const
+{
+    if (state.sizeless_page == 0)
+        return {};
+    return "Page " + std::to_string(state.sizeless_page) + " has no page size.";
+}
+
+void pdf_reader::get_pages(const std::string& root)
+{
+    auto& s = state;
+    const std::vector<pdf_reference> page_references = page_tree_leaves(root);
+    s.diff_size = false;
+    s.pages.clear();
+    s.page_dim.clear();
+    const long step = std::max(1, settings().progress_step);
+    progress().progress_maximum(static_cast<long>(page_references.size()) - 1);
+    progress().progress_value(0, false);
+    std::string reference_width;
+    std::string reference_height;
+    number_positions first_listed; // a page listed again is measured once
+    s.pages.reserve(page_references.size());
+    s.page_dim.reserve(page_references.size());
+    for (std::size_t i = 0; i < page_references.size(); ++i) {
+        if (static_cast<long>(i) % step == 0)
+            progress().progress_value(static_cast<long>(i), true);
+        const long number = page_references[i].number;
+        const long first = first_listed.find(number);
+        std::string box = first >= 0 ? std::string(s.page_dim[static_cast<std::size_t>(first)]) : get_dimension(number);
+        if (first < 0) {
+            first_listed.insert(number, static_cast<long>(i), i + 1);
+            if (!last_box_had_media_ && s.sizeless_page == 0)
+                s.sizeless_page = static_cast<long>(i) + 1;
+        }
+        s.pages.push_back(reference_text(page_references[i]));
+        // The same box text as the page before gives the same size.
+        if (!s.diff_size && !(i > 0 && box == s.page_dim.back())) {
+            const std::vector<std::string> f = fields(box);
+            auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
+            const std::string width = fixed_number_text((value(2) - value(0)) / 72 * 25.4, 2);
+            const std::string height = fixed_number_text((value(3) - value(1)) / 72 * 25.4, 2);
+            if (i == 0) {
+                reference_width = width;
+                reference_height = height;
+            } else if (width != reference_width || height != reference_height) {
+                s.diff_size = true;
+            }
+        }
+        s.page_dim.push_back(std::move(box));
+    }
+}
+
+std::string pdf_reader::unrotated_box(long n)
+{
+    const std::string crop = get_page_dimension(n, "CropBox");
+    const std::string bleed = get_page_dimension(n, "BleedBox");
+    const std::string media = get_page_dimension(n, "MediaBox");
+    last_box_had_media_ = !media.empty();
+    // Pages of one document mostly share their boxes: the last result serves the same three.
+    if (!box_memo_ || crop != last_box_inputs_[0] || bleed != last_box_inputs_[1] || media != last_box_inputs_[2]) {
+        last_box_result_ = clean_spaces(without_chars(intersect_boxes(crop, bleed, media), "[]"));
+        last_box_inputs_[0] = crop;
+        last_box_inputs_[1] = bleed;
+        last_box_inputs_[2] = media;
+        box_memo_ = true;
+    }
+    return last_box_result_;
+}
+
+std::string pdf_reader::get_dimension(long n)
+{
+    const std::string box = unrotated_box(n);
+    const double rotation = number_value(get_page_dimension(n, "Rotate"));
+    // Only a whole number can be a quarter turn; a huge one is no page's rotation.
+    const bool whole = rotation == std::trunc(rotation) && std::fabs(rotation) < 1e9;
+    const long turn = whole ? quarter_turn(static_cast<long>(rotation)) : 0;
+    if (turn != 90 && turn != 270)
+        return box;
+    const std::vector<std::string> f = fields(box);
+    auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
+    const double x1 = value(0), y1 = value(1), x2 = value(2), y2 = value(3);
+    return plain_number_text(y1) + " " + plain_number_text(x1) + " " + plain_number_text(y1 + (y2 - y1)) + " " +
+           plain_number_text(x1 + (x2 - x1));
+}
+
+// The value of `key` on node `start` or on its nearest ancestor through
+// /Parent; "" when none has it. What each node leads to is kept, so pages that
+// inherit from a large page-tree node do not read it again and again; a
+// /Parent chain that loops ends with "".
+std::string pdf_reader::with_inherited_attributes(const std::string& page)
+{
+    static const char* const inheritable_keys[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
+    const long parent = integer_value(field(dict_value(page, "Parent"), 1));
+    if (parent <= 0)
+        return page;
+    std::string out = page;
+    for (const char* key : inheritable_keys) {
+        if (!dict_value(out, key).empty())
+            continue;
+        const std::string value = inherited_value(parent, key);
+        if (!value.empty())
+            out = dict_add_key(out, key, value);
+    }
+    return out;
+}
+
+std::string pdf_reader::inherited_value(long start, const std::string& key, bool start_is_page)
+{
+    // A handful of keys: found by comparing, without hashing the key on every lookup.
+    // (A deque: a key added later never moves the memo in hand.)
+    auto keyed = std::find_if(inherited_memo_.begin(), inherited_memo_.end(),
+                              [&](const auto& entry) { return entry.first == key; });
+    auto& memo = keyed != inherited_memo_.end() ? keyed->second
+                                                : inherited_memo_.emplace_back(key, std::unordered_map<long, std::string>{}).second;
+    std::vector<long> nodes; // the nodes passed, which are told the answer
+    // The chain met so far: a short one is searched in place, a long one through a set.
+    std::vector<long> chain;
+    std::unordered_set<long> long_chain;
+    auto first_visit = [&](long n) {
+        if (long_chain.empty()) {
+            if (std::find(chain.begin(), chain.end(), n) != chain.end())
+                return false;
+            chain.push_back(n);
+            if (chain.size() > 16)
+                long_chain.insert(chain.begin(), chain.end());
+            return true;
+        }
+        return long_chain.insert(n).second;
+    };
+    std::string result;
+    long current = start;
+    bool node = !start_is_page;
+    while (true) {
+        if (node) {
+            if (const auto it = memo.find(current); it != memo.end()) {
+                result = it->second;
+                break;
+            }
+        }
+        if (!first_visit(current))
+            break;
+        if (node)
+            nodes.push_back(current);
+        const std::string* text = node ? &last_node_text_ : &last_page_text_;
+        const pdf_dict_entries* entries = node ? &last_node_entries_ : &last_page_entries_;
+        if (node && (current != last_node_ || last_node_ == 0)) {
+            last_node_text_ = get_object(current);
+            last_node_entries_ = pdf_dict_entries(last_node_text_);
+            // A node that cannot be read is asked for again, with its message, as before.
+            last_node_ = last_node_text_.empty() ? 0 : current;
+        } else if (!node && (current != last_page_ || last_page_ == 0)) {
+            last_page_ = current;
+            last_page_text_ = get_object(current);
+            last_page_entries_ = pdf_dict_entries(last_page_text_);
+            last_page_parent_known_ = false;
+        }
+        // The entries of the page, and of the node met last, are read once for all their lookups.
+        auto value_of = [&](const std::string& name) { return entry_value(*text, *entries, name); };
+        result = value_of(key);
+        if (!result.empty())
+            break;
+        if (node) {
+            const std::string parent = value_of("Parent");
+            if (parent.empty())
+                break;
+            current = first_number(parent);
+        } else {
+            // A page's parent is read once for all its lookups.
+            if (!last_page_parent_known_) {
+                const std::string parent = value_of("Parent");
+                last_page_parent_ = parent.empty() ? std::nullopt : std::optional<long>(first_number(parent));
+                last_page_parent_known_ = true;
+            }
+            if (!last_page_parent_)
+                break;
+            current = *last_page_parent_;
+        }
+        node = true;
+    }
+    for (const long n : nodes)
+        memo[n] = result;
+    return result;
+}
+
+std::string pdf_reader::own_page_value(long n, const std::string& key)
+{
+    if (n == 0 || n != last_page_)
+        return dict_value(get_object(n), key);
+    return entry_value(last_page_text_, last_page_entries_, key);
+}
+
+std::string pdf_reader::get_page_dimension(long n, const std::string& key)
+{
+    std::string value = inherited_value(n, key, true);
+    // Only a value that begins as a number can be a reference.
+    const bool may_refer = !value.empty() && ((value[0] >= '0' && value[0] <= '9') || value[0] == '+' ||
+                                              value[0] == '-' || value[0] == '.');
+    if (const auto held = may_refer ? single_reference(value) : std::nullopt)
+        value = named(held->number).body;
+    if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0) {
+        // Pages mostly repeat one box: the last one's answer serves again.
+        if (value.empty() || value.front() != '[')
+            return normalized_box(value);
+        if (value.find('R') != std::string::npos)
+            value = with_numbers_resolved(value);
+        if (value != last_box_value_) {
+            last_normalized_box_ = normalized_box(value);
+            last_box_value_ = std::move(value);
+        }
+        return last_normalized_box_;
+    }
+    return value;
+}
+
+std::string pdf_reader::with_numbers_resolved(const std::string& array)
+{
+    // Each item that is a reference stands for the number its object holds.
+    std::string out = "[";
+    pdf_lexer lexer(array, 1);
+    while (true) {
+        const pdf_span item = next_value(lexer);
+        if (item.empty())
+            break;
+        const std::string_view text = std::string_view(array).substr(item.begin, item.end - item.begin);
+        const auto held = single_reference(text);
+        out += out.size() > 1 ? " " : "";
+        out += held ? named(held->number).body : std::string(text);
+    }
+    return out + "]";
+}
+
+std::string pdf_reader::get_kids(const std::string& pages_node)
+{
+    const std::string kids = trim_white(without_chars(dict_value(pages_node, "Kids"), "[]"));
+    const bool pages_below = find_token(get_object(first_number(clean_spaces(kids))), "Page", 0) >= 0;
+    return (pages_below ? "0|" : "1|") + kids;
+}
+
+} // namespace qv

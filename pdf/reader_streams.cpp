@@ -1,0 +1,125 @@
+// The reader's decompression budget and a page's resources and content streams.
+#include "pdf/reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "pdf/dialogs.h"
+#include "pdf/filters.h"
+#include "pdf/lexer.h"
+#include "pdf/number_text.h"
+#include "pdf/output.h"
+#include "pdf/page_form.h"
+#include "pdf/settings.h"
+#include "pdf/text_utils.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+
+// Counts decompressed bytes against one budget per document, so that many
+// small streams cannot add up to more memory than one allowed stream.
+bool pdf_reader::take_inflate_budget(std::size_t bytes)
+{
+    if (bytes > max_decoded_size - inflated_total_)
+        return false;
+    inflated_total_ += bytes;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Page resources and content streams
+
+std::string pdf_reader::get_resource(const std::string& page)
+{
+    std::string value = dict_value(page, "Resources");
+    if (value.empty()) {
+        const std::string parent = dict_value(page, "Parent");
+        if (!parent.empty())
+            value = inherited_value(first_number(parent), "Resources");
+    }
+    if (value.empty())
+        return {};
+    if (value[0] != '<') {
+        value = named(first_number(value)).body;
+        if (value.empty())
+            value = "<<>>"; // the lookup has reported the missing object; the page draws with no resources
+    }
+    return "/Resources" + value;
+}
+
+long pdf_reader::highest_named_number(const std::string& page, const std::string& resources)
+{
+    long highest = 0;
+    const auto note = [&highest](std::string_view text) {
+        for (const pdf_reference& r : references_in(text))
+            highest = std::max(highest, r.number);
+    };
+    const std::string contents = dict_value(page, "Contents");
+    note(page);
+    for (const pdf_reference& r : references_in(contents)) {
+        // Read without a message: a missing object is what this guards against.
+        const std::string_view text = object_bytes(r.number, false);
+        const pdf_span value = own_value(text);
+        if (!value.empty() && text[value.begin] == '[')
+            note(text.substr(value.begin, value.end - value.begin));
+    }
+    if (resources != named_resources_) {
+        named_resources_ = resources;
+        named_resources_highest_ = 0;
+        for (const pdf_reference& r : references_in(resources))
+            named_resources_highest_ = std::max(named_resources_highest_, r.number);
+    }
+    return std::max(highest, named_resources_highest_);
+}
+
+void pdf_reader::reserve_named_numbers()
+{
+    auto& s = state;
+    for (const std::string& listed : s.pages) {
+        const long n = first_number(listed);
+        const std::string page = get_object(n);
+        // The resources as the page uses them, their own object read without a
+        // message: one the file lacks is what this guards against.
+        std::string resources = inherited_value(n, "Resources", true);
+        if (const auto one = single_reference(resources)) {
+            const std::string_view text = object_bytes(one->number, false);
+            const pdf_span value = own_value(text);
+            resources += ' ';
+            resources.append(text.substr(value.begin, value.end - value.begin));
+        }
+        s.last_obj = std::max(s.last_obj, highest_named_number(page, resources));
+    }
+}
+
+std::string pdf_reader::get_contents(const std::string& page)
+{
+    // An array of references is replaced by its items where it stands, so the
+    // streams come out in drawing order at any depth of indirection. Arrays are
+    // expanded once each: an array that holds itself adds nothing more.
+    const std::vector<pdf_reference> listed = references_in(dict_value(page, "Contents"));
+    std::vector<pdf_reference> pending(listed.rbegin(), listed.rend()); // the next one last
+    std::unordered_set<long> expanded_arrays;
+    std::string result;
+    while (!pending.empty()) {
+        const pdf_reference reference = pending.back();
+        pending.pop_back();
+        if (reference.number <= 0)
+            continue;
+        if (names_stream(reference.number)) {
+            result += (result.empty() ? "" : " ") + reference_text(reference);
+            continue;
+        }
+        // Only an array of references stands for more streams; anything else drops out.
+        const std::string& body = named(reference.number).body;
+        if (body.empty() || body[0] != '[' || !expanded_arrays.insert(reference.number).second)
+            continue;
+        const std::vector<pdf_reference> items = references_in(body);
+        pending.insert(pending.end(), items.rbegin(), items.rend());
+    }
+    return result;
+}
+
+} // namespace qv

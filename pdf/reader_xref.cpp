@@ -1,0 +1,424 @@
+// Cross-reference data: classic tables along /Prev, cross-reference streams, hybrid files, the
+// object streams they name, and the endobj positions that stand in for damaged offsets.
+#include "pdf/reader.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "pdf/dialogs.h"
+#include "pdf/filters.h"
+#include "pdf/lexer.h"
+#include "pdf/number_text.h"
+#include "pdf/output.h"
+#include "pdf/page_form.h"
+#include "pdf/settings.h"
+#include "pdf/text_utils.h"
+#include "pdf/toolkit.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* not_standard_pdf = "Not a standard PDF file.";
+
+// Counts, object numbers and offsets of the cross-reference data are 32-bit
+// values; held to that range, sums and steps over them cannot overflow.
+long bounded(const std::string& text)
+{
+    return std::clamp(integer_value(text), -2147483648L, 2147483647L);
+}
+
+// The trailer dictionary after the "trailer" keyword at `keyword`: through its
+// balancing ">>", strings and comments read as such. "" when none follows.
+std::string trailer_dictionary(std::string_view mb, long keyword)
+{
+    pdf_lexer lexer(mb, static_cast<std::size_t>(keyword) + 7);
+    pdf_token first;
+    const pdf_span value = next_value(lexer, &first);
+    if (first.kind != pdf_token_kind::dict_open)
+        return {};
+    return std::string(mb.substr(value.begin, value.end - value.begin));
+}
+
+// The decoded data of a stream the reader itself reads (cross-reference and
+// object streams), by the stream's own /Filter: none, or FlateDecode, with
+// the predictor its /DecodeParms name (a dictionary, or an array holding one).
+// Nothing when the filter or the parameters are beyond the reader.
+std::optional<unpredicted> reader_stream_data(std::string_view file, std::size_t start, const pdf_object_layout& layout)
+{
+    std::string data(file.substr(layout.data.begin, layout.data.end - layout.data.begin));
+    const std::string head(file.substr(start, layout.stream_keyword - start));
+    const std::vector<std::string> names = filter_names(dict_value(head, "Filter"));
+    if (names.size() > 1 || (names.size() == 1 && !equals_ignoring_case(names.front(), "FlateDecode")))
+        return std::nullopt;
+    if (!names.empty()) {
+        std::optional<std::string> inflated = flate_inflate(data);
+        if (!inflated)
+            return std::nullopt;
+        data = std::move(*inflated);
+    }
+    std::string parms = dict_value(head, "DecodeParms");
+    if (!parms.empty() && parms.front() == '[') {
+        pdf_lexer lexer(parms, 1);
+        const pdf_span first = next_value(lexer);
+        parms = parms.substr(first.begin, first.end - first.begin);
+    }
+    const std::optional<predictor_parms> predictor = read_predictor_parms(parms);
+    if (!predictor)
+        return std::nullopt;
+    if (predictor->predictor == 1)
+        return unpredicted{std::move(data), 0};
+    return undo_predictor(data, *predictor);
+}
+
+// Big-endian value of `count` bytes.
+long big_endian(const unsigned char* bytes, long count)
+{
+    unsigned long long value = 0;
+    for (long i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return static_cast<long>(value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Cross-reference data
+
+bool pdf_reader::get_xrefs() { return read_xref_chain(); }
+
+bool pdf_reader::get_xref_stream() { return read_xref_chain(); }
+
+// Reads every section along the /Prev chain, newest first, each once. A
+// section is a classic table when its first four bytes are "xref", else a
+// cross-reference stream; a table's /XRefStm stream is read right after the
+// table. The newest entry of a number wins, a free one included.
+bool pdf_reader::read_xref_chain()
+{
+    reached_reading_step(reading_step::analysis);
+    auto& s = state;
+    s.clear_entries();
+    s.objects.clear();
+    s.cobjects.clear();
+    s.clear_unpacked();
+    s.last_obj = 0;
+    forget_document();
+    const long size = static_cast<long>(s.mb.size());
+    std::unordered_set<long> visited;
+    long offset = s.xref_start = landing(s.xref_start);
+    bool newest = true;
+    while (visited.insert(offset).second) {
+        s.cpos = offset;
+        if (offset < 0 || offset >= size) {
+            show_message(not_standard_pdf);
+            return false;
+        }
+        std::string prev;
+        if (s.mb.compare(static_cast<std::size_t>(offset), 4, "xref") == 0) {
+            std::string hidden_stream;
+            std::vector<long> freed;
+            if (!read_table_section(offset, newest, prev, hidden_stream, freed))
+                return false;
+            if (!hidden_stream.empty()) {
+                const long stream_offset = landing(integer_value(hidden_stream));
+                std::string ignored_prev;
+                if (visited.insert(stream_offset).second) {
+                    if (stream_offset < 0 || stream_offset >= size) {
+                        show_message(not_standard_pdf);
+                        return false;
+                    }
+                    if (!read_stream_section(stream_offset, false, ignored_prev))
+                        return false;
+                }
+            }
+            freed_numbers_.insert(freed.begin(), freed.end());
+        } else if (!read_stream_section(offset, newest, prev)) {
+            return false;
+        }
+        newest = false;
+        if (prev.empty())
+            break;
+        offset = landing(integer_value(prev));
+    }
+    if (s.header_at > 0)
+        for (std::size_t k = 0; k < s.object_nos.size(); ++k)
+            if (ascii_lower(s.object_free[k]) == 'n')
+                s.object_loc[k] = landing(s.object_loc[k], s.object_nos[k]);
+    const bool unpacked = unpack_object_streams();
+    // A length kept in an object stream is known only now.
+    stream_lengths_.clear();
+    return unpacked;
+}
+
+bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev, std::string& hidden_stream,
+                                    std::vector<long>& freed)
+{
+    auto& s = state;
+    const long t = find_token(s.mb, "trailer", offset + 4);
+    const std::string trailer = t < 0 ? std::string{} : trailer_dictionary(s.mb, t);
+    if (trailer.empty()) {
+        show_message(not_standard_pdf);
+        return false;
+    }
+    prev = dict_value(trailer, "Prev");
+    hidden_stream = dict_value(trailer, "XRefStm");
+    if (newest)
+        s.trailer_object = trailer;
+
+    // The section is read line by line in place: a line ends at CR or LF, and
+    // one holding nothing but spaces and TABs counts as none.
+    s.objects.clear();
+    const std::string_view file(s.mb);
+    std::size_t cursor = static_cast<std::size_t>(offset) + 4;
+    const std::size_t end = static_cast<std::size_t>(t);
+    auto next_line = [&](std::size_t& at, std::string_view& line) {
+        while (at < end) {
+            std::size_t e = at;
+            while (e < end && file[e] != '\r' && file[e] != '\n')
+                ++e;
+            std::size_t b = at;
+            at = e + 1;
+            while (b < e && (file[b] == ' ' || file[b] == '\t'))
+                ++b;
+            while (e > b && (file[e - 1] == ' ' || file[e - 1] == '\t'))
+                --e;
+            if (e > b) {
+                line = file.substr(b, e - b);
+                return true;
+            }
+        }
+        return false;
+    };
+    // Up to three fields of an entry line, split at runs of spaces and TABs.
+    auto entry_fields = [](std::string_view line, std::string_view (&entry)[3]) {
+        std::size_t found = 0;
+        std::size_t from = 0;
+        while (found < 3 && from < line.size()) {
+            std::size_t cut = from;
+            while (cut < line.size() && line[cut] != ' ' && line[cut] != '\t')
+                ++cut;
+            entry[found++] = line.substr(from, cut - from);
+            from = cut;
+            while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
+                ++from;
+        }
+        return found;
+    };
+    s.reserve_entries((end - cursor) / 20);
+
+    std::string_view header;
+    bool first_header = true;
+    while (next_line(cursor, header)) {
+        long start = bounded(field(header, 1));
+        s.object_count = bounded(field(header, 2));
+        // The oldest section's first subsection may number its free entry of object 0 wrongly.
+        if (first_header && prev.empty()) {
+            std::size_t ahead = cursor;
+            std::string_view second;
+            if (next_line(ahead, second) && field(second, 2) == "65535" && ascii_lower(field(second, 3)) == "f")
+                start = 0;
+        }
+        first_header = false;
+        long j = start;
+        std::string_view line;
+        for (long c = 0; c < s.object_count && next_line(cursor, line); ++c) {
+            std::string_view entry[3];
+            const std::size_t found = entry_fields(line, entry);
+            const std::string_view kind = found >= 3 ? entry[2] : std::string_view{};
+            const bool in_use = kind.size() == 1 && (kind[0] == 'n' || kind[0] == 'N');
+            const bool free = kind.size() == 1 && (kind[0] == 'f' || kind[0] == 'F');
+            if (j >= 0 && s.position_of(j) < 0 && freed_numbers_.count(j) == 0 && (in_use || j == 0)) {
+                s.add_entry(j, j == 0 ? 0 : integer_value(found >= 1 ? entry[0] : std::string_view{}),
+                            integer_value(found >= 2 ? entry[1] : std::string_view{}), kind.size() == 1 ? kind[0] : ' ');
+            } else if (free && j != 0) {
+                freed.push_back(j);
+            }
+            s.last_obj = std::max(s.last_obj, j);
+            ++j;
+        }
+    }
+    return true;
+}
+
+bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev)
+{
+    auto& s = state;
+    s.cpos = offset;
+    const pdf_object_layout layout = layout_at(offset);
+    const std::string section = layout.endobj ? s.mb.substr(static_cast<std::size_t>(offset),
+                                                            layout.end - static_cast<std::size_t>(offset))
+                                              : std::string{};
+    if (section.empty() || !layout.stream || ascii_lower(dict_value(section, "Type")) != "/xref") {
+        show_message(not_standard_pdf);
+        return false;
+    }
+    if (!dict_value(section, "Encrypt").empty()) {
+        show_message("This is an encrypted file.");
+        return false;
+    }
+    if (newest)
+        s.trailer_object = section;
+    if (layout.header)
+        xref_streams_.insert(layout.header->number);
+    prev = dict_value(section, "Prev");
+    const std::vector<std::string> w = fields(clean_spaces(without_chars(dict_value(section, "W"), "[]")));
+    const std::vector<std::string> index = fields(clean_spaces(without_chars(dict_value(section, "Index"), "[]")));
+    auto width_of = [&](std::size_t i) { return i < w.size() ? std::clamp(integer_value(w[i]), 0L, 64L) : 0L; };
+    const long w1 = width_of(0);
+    const long w2 = width_of(1);
+    const long w3 = width_of(2);
+
+    // The predictor works on rows of /Columns bytes, which need not be entries.
+    const std::optional<unpredicted> rows = reader_stream_data(s.mb, static_cast<std::size_t>(offset), layout);
+    const long width = w1 + w2 + w3;
+    if (!rows || width <= 0 || !take_inflate_budget(rows->data.size())) {
+        show_message(not_standard_pdf);
+        return false;
+    }
+    if (rows->bad_row > 0)
+        show_message("Error in Row " + std::to_string(rows->bad_row));
+
+    // Row numbers: the (start, count) pairs of /Index, or 0, 1, 2, ... without it.
+    std::size_t pair = 0;
+    long next = 0;
+    long left = 0;
+    auto next_number = [&](long row, long& number) {
+        if (index.empty()) {
+            number = row;
+            return true;
+        }
+        while (left <= 0) {
+            if (2 * pair >= index.size())
+                return false;
+            next = bounded(index[2 * pair]);
+            left = 2 * pair + 1 < index.size() ? bounded(index[2 * pair + 1]) : 0;
+            ++pair;
+        }
+        number = next++;
+        --left;
+        return true;
+    };
+
+    const auto* data = reinterpret_cast<const unsigned char*>(rows->data.data());
+    const long row_count = static_cast<long>(rows->data.size()) / width;
+    s.reserve_entries(static_cast<std::size_t>(row_count));
+    std::unordered_set<long> named_streams(s.cobjects.begin(), s.cobjects.end());
+    for (long r = 0; r < row_count; ++r) {
+        const unsigned char* row = data + r * width;
+        long number = 0;
+        if (!next_number(r, number))
+            break;
+        const long kind = w1 == 0 ? 1 : big_endian(row, w1);
+        const long location = big_endian(row + w1, w2);
+        const long entered = (s.position_of(number) >= 0 || freed_numbers_.count(number)) ? 0 : number;
+        s.last_obj = std::max(s.last_obj, entered);
+        // Kinds above 2 stand for the null object: listed as free so that no older entry comes back.
+        s.add_entry(entered, location, 0, kind == 1 ? 'n' : kind == 2 ? 'c' : 'f');
+        if (kind == 2 && named_streams.insert(location).second)
+            s.cobjects.push_back(location);
+    }
+    return true;
+}
+
+bool pdf_reader::unpack_object_streams()
+{
+    auto& s = state;
+    s.clear_unpacked();
+    const long size = static_cast<long>(s.mb.size());
+    for (const long stream : s.cobjects) {
+        const long k = s.position_of(stream);
+        if (k < 0 || ascii_lower(s.object_free[k]) != 'n')
+            continue;
+        const long location = s.object_loc[k];
+        if (location < 0 || location >= size)
+            continue;
+        s.cpos = location;
+        const pdf_object_layout layout = layout_at(location);
+        if (!layout.stream)
+            continue;
+        const std::string head = s.mb.substr(static_cast<std::size_t>(location),
+                                             layout.stream_keyword - static_cast<std::size_t>(location));
+        const long first = bounded(dict_value(head, "First"));
+        const long count = bounded(dict_value(head, "N"));
+        std::optional<unpredicted> decoded = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
+        if (!decoded)
+            continue;
+        std::string* data = &decoded->data;
+        if (!take_inflate_budget(data->size())) {
+            show_message(not_standard_pdf);
+            return false;
+        }
+        const long length = static_cast<long>(data->size());
+        const long first_byte = std::clamp(first, 0L, length);
+        std::string header = data->substr(0, static_cast<std::size_t>(first_byte));
+        std::replace(header.begin(), header.end(), '\n', ' ');
+        std::replace(header.begin(), header.end(), '\r', ' ');
+        const std::vector<std::string> pairs = fields(clean_spaces(header));
+        const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
+        // The bodies are kept where they lie (an offset may even point into the number pairs).
+        struct body {
+            long number, from, to;
+        };
+        std::vector<body> bodies;
+        bodies.reserve(static_cast<std::size_t>(listed));
+        for (long j = 0; j < listed; ++j) {
+            const long number = bounded(pairs[2 * j]);
+            const long from = std::clamp(first_byte + bounded(pairs[2 * j + 1]), 0L, length);
+            long to = j + 1 < listed ? std::clamp(first_byte + bounded(pairs[2 * j + 3]), 0L, length) : length;
+            to = std::max(to, from);
+            // An object is the one value at its offset: anything but white space
+            // after it up to the next offset or the stream's end (a damaged
+            // stream's rest) is no part of it, and copied along would make the
+            // copy unreadable. White space between objects stays as it stands.
+            const std::string_view upto = std::string_view(*data).substr(0, static_cast<std::size_t>(to));
+            pdf_lexer lexer(upto, static_cast<std::size_t>(from));
+            const pdf_span value = next_value(lexer);
+            const std::string_view after = upto.substr(std::min(value.end, upto.size()));
+            if (!value.empty() && std::any_of(after.begin(), after.end(),
+                                              [](char c) { return !is_pdf_white(static_cast<unsigned char>(c)); }))
+                to = static_cast<long>(value.end);
+            if (!take_inflate_budget(static_cast<std::size_t>(to - from))) {
+                show_message(not_standard_pdf);
+                return false;
+            }
+            bodies.push_back({number, from, to});
+        }
+        if (listed > 0)
+            s.add_unpacked_data(std::move(*data), static_cast<std::size_t>(listed));
+        for (const body& b : bodies)
+            s.add_unpacked(stream, b.number, static_cast<std::size_t>(b.from), static_cast<std::size_t>(b.to));
+    }
+    return true;
+}
+
+// The first delimited "endobj" at or after offset, -1 when there is none. All
+// positions are found in one pass over the file, so that damaged offsets can
+// never make lookups scan the file again and again.
+long pdf_reader::endobj_at_or_after(long offset)
+{
+    if (!endobj_scanned_) {
+        endobj_positions_.clear();
+        // In pieces: a scan that meets pages the input has lost (read as
+        // zeros) stops after one piece of them rather than at the file's end.
+        const std::string_view file(state.mb);
+        constexpr std::size_t piece = std::size_t{1} << 20;
+        for (std::size_t begin = 0; begin < file.size(); begin += piece) {
+            const std::size_t end = std::min(file.size(), begin + piece);
+            // What follows a token found before `end` lies within the part searched.
+            const std::string_view part = file.substr(0, end + 7);
+            for (long p = find_token(part, "endobj", static_cast<long>(begin)); p >= 0 && p < static_cast<long>(end);
+                 p = find_token(part, "endobj", p + 1))
+                endobj_positions_.push_back(p);
+            if (state.mb.pages_lost())
+                stop_if_input_lost();
+        }
+        endobj_scanned_ = true;
+    }
+    const auto it = std::lower_bound(endobj_positions_.begin(), endobj_positions_.end(), offset);
+    return it == endobj_positions_.end() ? -1 : *it;
+}
+
+} // namespace qv
