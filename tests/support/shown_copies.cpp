@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "pdf/filters.h"
@@ -68,8 +69,47 @@ std::string stream_data(const std::string& object)
     return end == std::string::npos || end < start ? std::string() : object.substr(start, end - start);
 }
 
+// The object number of a reference "n g R", or 0 when `value` is none.
+long reference_number(const std::string& value)
+{
+    std::istringstream in(value);
+    long number = 0, generation = -1;
+    std::string r, rest;
+    if (in >> number >> generation >> r && r == "R" && !(in >> rest) && number > 0 && generation >= 0)
+        return number;
+    return 0;
+}
+
+// A value as a viewer takes it: a reference followed to the value of the
+// object it names (a chain of them too, each object once).
+std::string resolved(const std::string& bytes, std::string value)
+{
+    std::set<long> seen;
+    for (long n = reference_number(value); n > 0 && seen.insert(n).second; n = reference_number(value))
+        value = qv::dict_value(written_object(bytes, n), "obj");
+    return value;
+}
+
+// The /XObject dictionary of a page: its own /Resources, or the nearest
+// ancestor's in the page tree (resources are inherited), each level
+// possibly indirect.
+std::string page_xobjects(const std::string& bytes, std::string node)
+{
+    std::set<long> seen;
+    for (;;) {
+        const std::string resources = qv::dict_value(node, "Resources");
+        if (!resources.empty())
+            return resolved(bytes, qv::dict_value(resolved(bytes, resources), "XObject"));
+        const long parent = reference_number(qv::dict_value(node, "Parent"));
+        if (parent <= 0 || !seen.insert(parent).second)
+            return {};
+        node = written_object(bytes, parent);
+    }
+}
+
 struct form_geometry {
     bool found = false;
+    bool form = false;
     std::array<double, 4> box{};
     matrix m{1, 0, 0, 1, 0, 0};
     int page = 0;
@@ -108,8 +148,8 @@ int turn_of(const matrix& m)
 }
 
 // The placements of one content stream.
-void read_content(const std::string& content, const std::string& bytes, std::map<long, form_geometry>& forms,
-                  shown_sheet& sheet)
+void read_content(const std::string& content, const std::string& bytes, const std::string& xobjects,
+                  std::map<long, form_geometry>& forms, shown_sheet& sheet)
 {
     std::vector<matrix> saved;
     matrix ctm{1, 0, 0, 1, 0, 0};
@@ -176,8 +216,14 @@ void read_content(const std::string& content, const std::string& bytes, std::map
                 if (op == "l")
                     sheet.lines.push_back({at[0], at[1], px, py});
                 at = {px, py};
-            } else if (op == "Do" && name.size() > 1 && name[0] == 'P') {
-                const long number = qv::integer_value(name.substr(1));
+            } else if (op == "Do" && !name.empty()) {
+                // The name stands for what the sheet's resources give it,
+                // whatever number it spells; a name they lack draws nothing.
+                const long number = reference_number(qv::dict_value(xobjects, name));
+                if (number <= 0) {
+                    operands.clear();
+                    continue;
+                }
                 form_geometry& f = forms[number];
                 if (!f.found) {
                     const std::string object = written_object(bytes, number);
@@ -189,6 +235,12 @@ void read_content(const std::string& content, const std::string& bytes, std::map
                         f.m = {m[0], m[1], m[2], m[3], m[4], m[5]};
                     f.page = page_label(object);
                     f.found = true;
+                    f.form = box.size() == 4;
+                }
+                // A picture (no /BBox) is no copy of a page.
+                if (!f.form) {
+                    operands.clear();
+                    continue;
                 }
                 const matrix all = multiply(f.m, ctm);
                 shown_copy copy;
@@ -246,7 +298,8 @@ std::vector<shown_sheet> shown_sheets(const std::string& bytes)
             sheet.x2 = box[2];
             sheet.y2 = box[3];
         }
-        read_content(stream_data(written_object(bytes, reference_after(page, "/Contents"))), bytes, forms, sheet);
+        read_content(stream_data(written_object(bytes, reference_after(page, "/Contents"))), bytes,
+                     page_xobjects(bytes, page), forms, sheet);
         sheets.push_back(std::move(sheet));
     }
     return sheets;

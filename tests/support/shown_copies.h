@@ -1,11 +1,13 @@
 #pragma once
 // The copies an imposed output shows, read back from its bytes (not from the
 // engine's own report): for each sheet page of the page tree, its media box
-// and every page form its content draws ("/Pn Do"), the form's /BBox taken
+// and every form its content draws ("/name Do"), the form's /BBox taken
 // through its /Matrix and the matrices in force ("cm", "q", "Q"), and every
-// line it draws. Page trees
-// are walked, not counted; the sheets are the ones our writers make
-// (a flat tree, plain content streams).
+// line it draws. A drawn name is looked up as a viewer does, in the page's
+// /Resources /XObject (inherited from the page tree, each level possibly
+// indirect), never read from its spelling. Page trees are walked, not
+// counted; the sheets are the ones our writers make (a flat tree, plain
+// content streams).
 #include <string>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace qvtest {
 
 struct shown_copy {
     double left = 0, bottom = 0, right = 0, top = 0;
-    long form = 0; // the object number in "/P<n> Do"
+    long form = 0; // the object the drawn name's resource entry refers to
     // The page the form shows: n of the first "(Page n)" its content holds
     // (the label pdf_builder::boxes draws), 0 for none.
     int page = 0;

@@ -186,8 +186,9 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
 
     ASSERT_TRUE(cut);
     EXPECT_EQ(dialogs.messages, strings{"Cannot read cut.pdf."});
-    if (!earlier.empty())
+    if (!earlier.empty()) {
         EXPECT_EQ(read_file(earlier), "earlier output");
+    }
     EXPECT_EQ(folder_names(dir.path()), names);
     for (const strings& left : at_input_done)
         EXPECT_EQ(left, names);

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 
 #include "engines/engines.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
+#include "support/qt/byte_matches.h"
 #include "support/recording_dialogs.h"
 #include "support/render.h"
 
@@ -69,7 +69,7 @@ TEST_P(NamedNumbers, AreNotTakenByNewObjects)
         // The input's objects keep their numbers, so the named ones stay free.
         const std::string bytes = read_file(outputs[k]);
         for (const char* n : {"9", "10", "11"})
-            EXPECT_FALSE(std::regex_search(bytes, std::regex(std::string("(^|[\\r\\n])") + n + " 0 obj")))
+            EXPECT_TRUE(byte_matches(bytes, std::string("(^|[\\r\\n])") + n + " 0 obj").empty())
                 << "object " << n;
         const std::string pages = pdfinfo(outputs[k])["Pages"];
         ASSERT_EQ(pages, pdfinfo(twins[k])["Pages"]);

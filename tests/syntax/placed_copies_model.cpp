@@ -95,6 +95,45 @@ model_copy drawn(int page, const affine& m, double w, double h, int turn)
     return c;
 }
 
+// Which sides of a cell carry cut marks, as the sheet shows them.
+struct marked_sides {
+    bool left = false, right = false, bottom = false, top = false;
+};
+
+// The cut-mark lengths in points: bleed, offset from the cell's edge, length.
+struct mark_lengths {
+    double bleed = 0, offset = 0, length = 0;
+};
+
+// The marks of a cell [left, right] x [bottom, top] on the sheet (points,
+// bleed included): on each marked side one mark on each trim line that
+// meets it, from the offset outside the cell's edge outwards.
+void add_marks(model_sheet& sheet, double left, double bottom, double right, double top, marked_sides sides,
+               const mark_lengths& m)
+{
+    const double b = m.bleed, o = m.offset, l = m.length;
+    for (const double x : {left + b, right - b}) {
+        if (sides.bottom)
+            sheet.marks.push_back({x, bottom - o, x, bottom - o - l});
+        if (sides.top)
+            sheet.marks.push_back({x, top + o, x, top + o + l});
+    }
+    for (const double y : {bottom + b, top - b}) {
+        if (sides.left)
+            sheet.marks.push_back({left - o, y, left - o - l, y});
+        if (sides.right)
+            sheet.marks.push_back({right + o, y, right + o + l, y});
+    }
+}
+
+constexpr marked_sides all_sides{true, true, true, true};
+
+// The outer sides of cell (row, column) of a rows x columns grid, from 0.
+marked_sides outer_sides(long row, long column, long rows, long columns)
+{
+    return {column == 0, column == columns - 1, row == 0, row == rows - 1};
+}
+
 struct page_size {
     double w = 0, h = 0; // points
 };
@@ -125,6 +164,8 @@ struct units {
     double to_unit(double points) const { return round2(points / per_unit); }
     double P(double length) const { return round2(length * per_unit); }
     double A(double length) const { return std::abs(P(length)); }
+    // The marks' lengths: the bleed typed, an offset and a length of 1 in the unit.
+    mark_lengths marks(const generated& g) const { return {A(field(g.bleed)), P(1), A(1)}; }
 };
 
 // The counting rule: n of size s with n - k gaps g and a fixed room f fit a
@@ -253,6 +294,15 @@ model_result cards(engine kind, const generated& g)
     double osx = u.field(g.sheet_w), osy = u.field(g.sheet_h);
     double opx = u.field(g.print_w), opy = u.field(g.print_h);
     double ogx = u.field(g.gutter_x), ogy = u.field(g.gutter_y);
+    if (g.auto_size && !is_manual(kind)) {
+        // The sheet and its print area just hold the typed grid of cards as
+        // they are placed (turned with Rotate), margins on both sides.
+        const bool turned = g.rotate && (g.columns > 0 || g.rows > 0);
+        const double across = turned ? card_ht : card_wd, up = turned ? card_wd : card_ht;
+        const double ml = g.left ? u.field(*g.left) : 0, mt = g.top ? u.field(*g.top) : 0;
+        osx = opx = round2(2 * ml + g.columns * across + (g.columns - 1) * ogx);
+        osy = opy = round2(2 * mt + g.rows * up + (g.rows - 1) * ogy);
+    }
     const double msp = g.cut_marks ? 2 : 0; // cut-mark offset 1 and length 1, in the unit
     const bool earlier = is_earlier(kind), duplex = is_duplex(kind);
     const bool cut_stack = kind == engine::cards_cut_stack || duplex;
@@ -363,6 +413,7 @@ model_result cards(engine kind, const generated& g)
 
     // Placement: backs of a duplex sheet mirrored behind their fronts.
     const double W = u.A(card_wd), H = u.A(card_ht);
+    const mark_lengths lengths = u.marks(g);
     std::vector<model_sheet> sheets;
     for (long k = 0; k < sides; ++k) {
         const bool back = duplex && k % 2 == 1;
@@ -371,8 +422,23 @@ model_result cards(engine kind, const generated& g)
         sheet.height = u.A(osy);
         for (long j = 0; j < stacks; ++j) {
             const int page = side_pages[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
-            if (page == 0)
+            if (g.cut_marks && !is_manual(kind)) {
+                // Every grid cell is marked, an empty one too, on the grid's
+                // outer sides. The earlier writer marks a half-turned back
+                // in its turned frame: its sides change places.
+                const card_slot& s = slots[static_cast<std::size_t>(j)];
+                const double x = earlier ? u.A(s.x) : u.P(s.x), y = earlier ? u.A(s.y) : u.P(s.y);
+                marked_sides m = outer_sides(j / ocol, j % ocol, orow, ocol);
+                if (earlier && back && g.vertical)
+                    m = {m.right, m.left, m.top, m.bottom};
+                add_marks(sheet, x, y, x + u.A(cell_w), y + u.A(cell_h), m, lengths);
+            }
+            if (page == 0) {
+                // An empty manual slot draws its marks round no card.
+                if (g.cut_marks && is_manual(kind))
+                    sheet.marks_complete = false;
                 continue;
+            }
             card_slot s = slots[static_cast<std::size_t>(j)];
             int item_turn = 0;
             if (is_manual(kind)) {
@@ -405,6 +471,11 @@ model_result cards(engine kind, const generated& g)
             const double x = earlier ? u.A(s.x) : u.P(s.x), y = earlier ? u.A(s.y) : u.P(s.y);
             m = then(m, moved(x, y));
             sheet.copies.push_back(drawn(page, m, pw, ph, item_turn + side_turn));
+            // A manual card carries all eight marks round its own box.
+            if (g.cut_marks && is_manual(kind)) {
+                const model_copy& c = sheet.copies.back();
+                add_marks(sheet, c.left, c.bottom, c.right, c.top, all_sides, lengths);
+            }
         }
         sheets.push_back(std::move(sheet));
     }
@@ -485,6 +556,14 @@ model_sheet step_repeat_sheet(const generated& g, const units& u, int page, cons
     sheet.width = u.A(n.osx);
     sheet.height = u.A(n.osy);
     const double gx = u.A(n.ogx), gy = u.A(n.ogy);
+    const mark_lengths lengths = u.marks(g);
+    // A copy's marks go round its box; a grid side with a strip beyond it is no outer side.
+    const auto mark = [&](marked_sides m) {
+        if (g.cut_marks) {
+            const model_copy& c = sheet.copies.back();
+            add_marks(sheet, c.left, c.bottom, c.right, c.top, m, lengths);
+        }
+    };
     for (long r = 0; r < orow; ++r)
         for (long c = 0; c < ocol; ++c) {
             const double x = u.P(x_offset) + static_cast<double>(c) * (u.A(up_w) + gx);
@@ -501,6 +580,10 @@ model_sheet step_repeat_sheet(const generated& g, const units& u, int page, cons
             else
                 turn = g.front_back && page % 2 == 0 ? 270 : 90;
             sheet.copies.push_back(drawn(page, then(turned_in_cell(pg_w, pg_h, turn), moved(x, y)), pg_w, pg_h, turn));
+            marked_sides m = outer_sides(r, c, orow, ocol);
+            m.right = m.right && a_cols * a_rows == 0;
+            m.top = m.top && b_cols * b_rows == 0;
+            mark(m);
         }
     // Strip A: rows centred on the sheet's height, its first column one gutter
     // right of the grid, copies turned anticlockwise.
@@ -511,6 +594,9 @@ model_sheet step_repeat_sheet(const generated& g, const units& u, int page, cons
             const double x = a_left + static_cast<double>(c) * (pg_h + gx);
             const double y = a_y + static_cast<double>(r) * (pg_w + gy);
             sheet.copies.push_back(drawn(page, then(turned_in_cell(pg_w, pg_h, 270), moved(x, y)), pg_w, pg_h, 270));
+            marked_sides m = outer_sides(r, c, a_rows, a_cols);
+            m.left = false; // towards the grid
+            mark(m);
         }
     // Strip B: columns centred on the sheet's width, its first row one gutter
     // above the grid, copies turned clockwise.
@@ -521,6 +607,9 @@ model_sheet step_repeat_sheet(const generated& g, const units& u, int page, cons
             const double x = b_x + static_cast<double>(c) * (pg_h + gx);
             const double y = b_y + static_cast<double>(r) * (pg_w + gy);
             sheet.copies.push_back(drawn(page, then(turned_in_cell(pg_w, pg_h, 90), moved(x, y)), pg_w, pg_h, 90));
+            marked_sides m = outer_sides(r, c, b_rows, b_cols);
+            m.bottom = false; // towards the grid
+            mark(m);
         }
     return sheet;
 }
@@ -550,6 +639,10 @@ model_result step_repeat(engine kind, const generated& g)
                 c.right = sheet.width - c.left;
                 c.left = left;
                 c.turn = (360 - c.turn) % 360;
+            }
+            for (model_mark& m : sheet.marks) {
+                m.x1 = sheet.width - m.x1;
+                m.x2 = sheet.width - m.x2;
             }
         }
         sheets.push_back(std::move(sheet));
@@ -651,6 +744,14 @@ model_result turned_sheets(bool tumble, const generated& g)
                 x += u.A(t.centre) - gx;
             return std::array<double, 2>{x, y};
         };
+        // Every cell is marked, an empty one too, on the grid's outer sides.
+        if (g.cut_marks)
+            for (long r = 0; r < t.rows; ++r)
+                for (long c = 0; c < t.cols; ++c) {
+                    const auto at = cell(r, c);
+                    add_marks(sheet, at[0], at[1], at[0] + u.A(t.up_w), at[1] + u.A(t.up_h),
+                              outer_sides(r, c, t.rows, t.cols), u.marks(g));
+                }
         for (long k = 0; k < std::min(pairs, half_cells); ++k) {
             const int front = static_cast<int>(start) + 2 * static_cast<int>(k) + 1;
             const page_size fs = sizes[static_cast<std::size_t>(front - 1)];

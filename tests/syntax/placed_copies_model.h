@@ -37,6 +37,7 @@ struct generated {
     bool head = false;              // step and repeat: "Head-Head"
     bool front_back = false;        // step and repeat: "Front && Back"
     bool orientation = false;       // turned sheets: "Hor. Orientation"
+    bool auto_size = false;         // ID-card grid: "Auto Sheet Size", sheet and print from the counts
 };
 
 // A length in millimetres as the test types it into a field of `unit`.
@@ -50,9 +51,21 @@ struct model_copy {
     int turn = 0;
 };
 
+// One cut mark, from its end nearer the copy outwards, points.
+struct model_mark {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 struct model_sheet {
     double width = 0, height = 0; // the media box from 0,0, points
     std::vector<model_copy> copies;
+    // The cut marks (offset 1 and length 1 in the unit): two on each marked
+    // side of a cell, continuing its trim lines; without "Inner" only the
+    // sides facing away from the rest of the grid are marked.
+    std::vector<model_mark> marks;
+    // False when the sheet also draws marks the model does not place (those
+    // of an empty slot of a manual layout): then only `marks` must be there.
+    bool marks_complete = true;
 };
 
 // What the model expects of a run.

@@ -1,9 +1,11 @@
 // Every imposition engine, over generated settings, against a layout worked
 // out here from the settings alone (placed_copies_model): where the model's
 // copies fit, the run must write exactly them (each page at its place, with
-// its turn, backs behind their fronts); where they do not, it must refuse
-// with a message and write nothing. What an output places is read back from
-// its content streams, and which page a copy shows from its form's content.
+// its turn, backs behind their fronts, the cut marks round them); where they
+// do not, it must refuse with a message and write nothing. What an output
+// places is read back from its content streams, which form a drawn name
+// shows from the sheet's resources, and which page a copy shows from its
+// form's content.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include "pdf/output.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
+#include "support/content_check.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -116,6 +119,7 @@ struct run_result {
     std::string bytes;
     bool told = false;
     std::string message; // the first message shown, or the earlier writer's
+    std::vector<std::string> questions;
 };
 
 // The fields both windows share, as a user would type them.
@@ -149,6 +153,7 @@ run_result run_cards(engine kind, const generated& g, const std::string& input)
     s.hor_ver = g.vertical ? qv::idcards::text_direction::vertical : qv::idcards::text_direction::horizontal;
     if (is_manual(kind))
         s.layout = g.manual;
+    s.auto_size = g.auto_size;
     // The earlier layout tests a plate for any popup text but an empty one.
     if (is_earlier(kind))
         s.plate_names = "";
@@ -166,6 +171,7 @@ run_result run_cards(engine kind, const generated& g, const std::string& input)
             writer.write_pdf(run);
     }
     result.told = !dialogs.messages.empty() || (is_earlier(kind) && !writer.mess.empty());
+    result.questions = dialogs.questions;
     result.message = dialogs.messages.empty() ? writer.mess : dialogs.messages.front();
     if (std::filesystem::exists(result.path))
         result.bytes = read_file(result.path);
@@ -219,8 +225,53 @@ std::string box_text(double l, double b, double r, double t)
 // written to two decimals and summed along a row.
 constexpr double position_tolerance = 0.1;
 
-// "" when the sheets show exactly the model's copies, else the first difference.
-std::string compare(const std::vector<model_sheet>& model, const std::vector<shown_sheet>& shown)
+std::string line_text(double x1, double y1, double x2, double y2)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << "(" << x1 << " " << y1 << ")-(" << x2 << " " << y2 << ")";
+    return out.str();
+}
+
+// Points a drawn cut mark may lie from the model's: its cell's size is kept
+// to two decimals of the unit, its ends to two decimals of a point.
+double mark_tolerance(const std::string& unit)
+{
+    return 0.1 + (unit == "in" ? 0.36 : unit == "cm" ? 0.142 : 0.0142);
+}
+
+// "" when the sheet draws the model's cut marks (and no other line, where
+// the model places them all), else the first difference. The sheets draw no
+// other lines: no mark option that draws one is set.
+std::string compare_marks(const model_sheet& m, const shown_sheet& w, double tolerance)
+{
+    std::vector<bool> used(w.lines.size(), false);
+    const auto near = [tolerance](double a, double b) { return std::abs(a - b) <= tolerance; };
+    for (const model_mark& mark : m.marks) {
+        std::size_t found = w.lines.size();
+        for (std::size_t i = 0; i < w.lines.size() && found == w.lines.size(); ++i) {
+            const shown_line& l = w.lines[i];
+            if (!used[i] && ((near(l.x1, mark.x1) && near(l.y1, mark.y1) && near(l.x2, mark.x2) && near(l.y2, mark.y2)) ||
+                             (near(l.x1, mark.x2) && near(l.y1, mark.y2) && near(l.x2, mark.x1) && near(l.y2, mark.y1))))
+                found = i;
+        }
+        if (found == w.lines.size())
+            return "cut mark " + line_text(mark.x1, mark.y1, mark.x2, mark.y2) + " not drawn (" +
+                   std::to_string(w.lines.size()) + " lines drawn, " + std::to_string(m.marks.size()) + " expected)";
+        used[found] = true;
+    }
+    if (m.marks_complete)
+        for (std::size_t i = 0; i < w.lines.size(); ++i)
+            if (!used[i])
+                return "line " + line_text(w.lines[i].x1, w.lines[i].y1, w.lines[i].x2, w.lines[i].y2) +
+                       " drawn where the model places no cut mark";
+    return {};
+}
+
+// "" when the sheets show exactly the model's copies and cut marks, else the
+// first difference.
+std::string compare(const std::vector<model_sheet>& model, const std::vector<shown_sheet>& shown,
+                    double mark_tolerance)
 {
     if (model.size() != shown.size())
         return std::to_string(shown.size()) + " sheets written, " + std::to_string(model.size()) + " expected";
@@ -263,6 +314,8 @@ std::string compare(const std::vector<model_sheet>& model, const std::vector<sho
             }
             of_page.erase(found);
         }
+        if (const std::string marks = compare_marks(m, w, mark_tolerance); !marks.empty())
+            return where + marks;
     }
     return {};
 }
@@ -289,7 +342,7 @@ std::string judge(const generated& g, const run_result& r, const model_result& m
                              (g.unit == "mm" ? 72 / 25.4 : g.unit == "cm" ? 72 / 2.54 : 72);
         return shown_copies_fault(sheets, bleed, qv::overlap_allowance(g.unit) + 0.01);
     }
-    return compare(m.sheets, sheets);
+    return compare(m.sheets, sheets, mark_tolerance(g.unit));
 }
 
 class PlacedCopies : public testing::TestWithParam<engine_case> {};
@@ -366,9 +419,15 @@ void PrintTo(const layout_case& c, std::ostream* out) { *out << c.what; }
 
 generated layout(double sheet_w, double sheet_h, double print_w, double print_h, std::vector<std::string> boxes)
 {
-    generated g{.unit = "mm", .sheet_w = sheet_w, .sheet_h = sheet_h, .print_w = print_w, .print_h = print_h,
-                .gutter_x = 0, .gutter_y = 0, .bleed = 0, .left = {}, .top = {}, .columns = 0, .rows = 0,
-                .rotate = true, .cut_marks = true, .boxes = std::move(boxes), .manual = ""};
+    generated g{};
+    g.unit = "mm";
+    g.sheet_w = sheet_w;
+    g.sheet_h = sheet_h;
+    g.print_w = print_w;
+    g.print_h = print_h;
+    g.rotate = true;
+    g.cut_marks = true;
+    g.boxes = std::move(boxes);
     return g;
 }
 
@@ -448,6 +507,131 @@ const layout_case layout_cases[] = {
     {"current writer, the same layout", engine::cards_duplex_manual, manual_vertical_duplex(), true},
 };
 INSTANTIATE_TEST_SUITE_P(Reproduced, PlacedCopiesLayouts, testing::ValuesIn(layout_cases));
+
+// The read-back takes what a drawn name shows from the sheet's resources, as
+// a viewer does: a sheet whose /XObject entries swap two pages' forms (each
+// name still spelling its old number) shows those pages in each other's
+// places, and the comparison with the model says so. Direct or indirect,
+// own or inherited resources lead to the same forms.
+TEST(PlacedCopiesReadBack, FollowsTheSheetsResourcesNotTheNamesSpelling)
+{
+    generated g = layout(320, 475, 315, 450, std::vector<std::string>(4, "0 0 242.65 153.07"));
+    g.rotate = false;
+    g.bleed = 3;
+    temp_dir dir;
+    const std::string input = dir.file("cards.pdf");
+    pdf_builder::boxes(g.boxes).write(input);
+    const model_result m = expected_layout(engine::cards_grid, g);
+    ASSERT_EQ(m.expect, verdict::fits) << m.why;
+    run_result r = run_engine(engine::cards_grid, g, input);
+    ASSERT_FALSE(r.bytes.empty()) << r.message;
+    ASSERT_EQ(judge(g, r, m), "");
+
+    // The first sheet's resource list, "/P<a> <a> 0 R /P<b> <b> 0 R ...".
+    const std::size_t list = r.bytes.find("/XObject <<");
+    ASSERT_NE(list, std::string::npos);
+    const std::size_t end = r.bytes.find(">>", list + 11);
+    std::istringstream entries(r.bytes.substr(list + 11, end - list - 11));
+    std::string name_a, name_b, g_a, g_b, r_a, r_b;
+    long a = 0, b = 0;
+    ASSERT_TRUE(entries >> name_a >> a >> g_a >> r_a >> name_b >> b >> g_b >> r_b);
+    const std::string listed = name_a + " " + std::to_string(a) + " 0 R " + name_b + " " + std::to_string(b) + " 0 R";
+    ASSERT_EQ(r.bytes.compare(list + 11, listed.size(), listed), 0) << r.bytes.substr(list, 80);
+
+    run_result swapped = r;
+    swapped.bytes.replace(list + 11, listed.size(),
+                          name_a + " " + std::to_string(b) + " 0 R " + name_b + " " + std::to_string(a) + " 0 R");
+    const std::string fault = judge(g, swapped, m);
+    EXPECT_NE(fault.find("expected at"), std::string::npos) << fault;
+
+    // The same list made an object of its own, and the resources one too,
+    // or left to the page tree: nothing changes what the sheet shows.
+    const std::string resources = "/Resources <<";
+    const std::size_t at = r.bytes.find(resources);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t close = r.bytes.find(">>>>", at);
+    const std::string xobjects = r.bytes.substr(list + 9, close + 2 - list - 9);
+    const std::string own = r.bytes.substr(at + resources.size() - 2, close + 4 - at - resources.size() + 2);
+    const auto appended = [&](std::string bytes, const std::string& objects) {
+        return bytes.insert(bytes.rfind("trailer"), objects);
+    };
+    run_result indirect = r;
+    indirect.bytes.replace(list + 9, xobjects.size(), "900001 0 R");
+    indirect.bytes = appended(indirect.bytes, "900001 0 obj\r" + xobjects + "\rendobj\r");
+    EXPECT_EQ(judge(g, indirect, m), "");
+    run_result inherited = r;
+    inherited.bytes.replace(at, resources.size() - 2 + own.size(), "");
+    const std::size_t parent_at = r.bytes.rfind("/Parent ", at);
+    ASSERT_NE(parent_at, std::string::npos);
+    const std::string tree_object = written_object(r.bytes, qv::integer_value(r.bytes.substr(parent_at + 8)));
+    const std::size_t tree = inherited.bytes.find(tree_object);
+    ASSERT_FALSE(tree_object.empty());
+    ASSERT_NE(tree, std::string::npos);
+    inherited.bytes.insert(inherited.bytes.find("<<", tree) + 2, "/Resources 900002 0 R ");
+    inherited.bytes = appended(inherited.bytes, "900002 0 obj\r" + own + "\rendobj\r");
+    EXPECT_EQ(judge(g, inherited, m), "");
+}
+
+// Auto Sheet Size with Rotate: the sheet is sized for the turned cards, so
+// the run writes them all on it; the only question is the blanks one that
+// the card count itself calls for (ten cards on sides of nine).
+struct auto_size_case {
+    const char* what;
+    engine kind;
+    int cards;
+    bool rotate;
+};
+void PrintTo(const auto_size_case& c, std::ostream* out) { *out << c.what; }
+
+class AutoSheetSize : public testing::TestWithParam<auto_size_case> {};
+
+TEST_P(AutoSheetSize, SizesTheSheetForTheCardsAsPlaced)
+{
+    const auto_size_case& c = GetParam();
+    generated g = layout(100, 100, 100, 100, std::vector<std::string>(static_cast<std::size_t>(c.cards),
+                                                                      "0 0 242.65 153.07"));
+    g.auto_size = true;
+    g.rotate = c.rotate;
+    g.columns = 3;
+    g.rows = 3;
+    g.left = 6;
+    g.top = 8;
+    g.gutter_x = 4;
+    g.gutter_y = 2;
+    g.bleed = 1.5;
+    temp_dir dir;
+    const std::string input = dir.file("cards.pdf");
+    pdf_builder::boxes(g.boxes).write(input);
+    const model_result m = expected_layout(c.kind, g);
+    ASSERT_TRUE(m.sure);
+    ASSERT_EQ(m.expect, verdict::fits) << m.why;
+    const run_result r = run_engine(c.kind, g, input);
+    ASSERT_FALSE(r.bytes.empty()) << r.message;
+    EXPECT_EQ(r.questions, c.cards % 9 == 0 ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"Add 8 blanks at end and proceed ?"});
+    EXPECT_EQ(judge(g, r, m), "");
+    // The written sheet is the size the turned grid needs: 3 columns of 54
+    // wide cards, 3 rows of 85.6 high ones (upright: the other way round).
+    const std::vector<shown_sheet> sheets = shown_sheets(r.bytes);
+    ASSERT_FALSE(sheets.empty());
+    const double across = c.rotate ? 54 : 85.6, up = c.rotate ? 85.6 : 54;
+    const bool described_turned = is_earlier(c.kind) && c.rotate;
+    const double w = (2 * 6 + 3 * across + 2 * 4) * 72 / 25.4, h = (2 * 8 + 3 * up + 2 * 2) * 72 / 25.4;
+    EXPECT_NEAR(sheets[0].x2, described_turned ? h : w, 0.02);
+    EXPECT_NEAR(sheets[0].y2, described_turned ? w : h, 0.02);
+    EXPECT_EQ(shown_copies_fault(sheets, 1.5 * 72 / 25.4), "");
+    EXPECT_QPDF_OK(r.path);
+}
+
+const auto_size_case auto_size_cases[] = {
+    {"ten cards, Rotate", engine::cards_grid, 10, true},
+    {"nine cards, Rotate", engine::cards_grid, 9, true},
+    {"ten cards, upright", engine::cards_grid, 10, false},
+    {"ten cards, Rotate, cut and stack", engine::cards_cut_stack, 10, true},
+    {"eighteen cards, Rotate, duplex", engine::cards_duplex, 18, true},
+    {"ten cards, Rotate, earlier writers", engine::earlier_grid, 10, true},
+};
+INSTANTIATE_TEST_SUITE_P(IdCards, AutoSheetSize, testing::ValuesIn(auto_size_cases));
 
 // Work-and-tumble and work-and-turn documents whose pages turn after the
 // first sheet: every sheet is laid out for its own first page, its copies

@@ -176,8 +176,14 @@ layout_result lay_out_cards(idcard_settings& s, std::string_view pg_dim, layout_
     const double gy = number_value(s.yg);
 
     if (s.auto_size) {
-        s.sh_wd = fixed_number_text(2 * ml + c * l.card_wd + (c - 1) * gx, 2);
-        s.sh_ht = fixed_number_text(2 * mt + r * l.card_ht + (r - 1) * gy, 2);
+        // With typed counts "Rotate" turns every grid card (below), so the
+        // sheet is sized for the cells as they are placed. The earlier
+        // layout, which turns the sheet instead, needs the same size.
+        const bool turned = s.auto_rotate && (c > 0 || r > 0) && clean_spaces(s.layout).empty();
+        const double cell_wd = turned ? l.card_ht : l.card_wd;
+        const double cell_ht = turned ? l.card_wd : l.card_ht;
+        s.sh_wd = fixed_number_text(2 * ml + c * cell_wd + (c - 1) * gx, 2);
+        s.sh_ht = fixed_number_text(2 * mt + r * cell_ht + (r - 1) * gy, 2);
         s.prt_wd = s.sh_wd;
         s.prt_ht = s.sh_ht;
     }

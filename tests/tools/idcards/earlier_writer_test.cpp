@@ -40,11 +40,17 @@ TEST(SupersededIdCard, AutoSheetSizeAndFitToPage)
     s.top_margin = "12";
     s.xg = "4";
     s.yg = "3";
+    s.auto_rotate = false;
     earlier_layout(s);
     EXPECT_EQ(s.sh_wd, "268.00");
     EXPECT_EQ(s.prt_wd, "268.00");
     EXPECT_EQ(s.sh_ht, "286.00");
     EXPECT_EQ(s.prt_ht, "286.00");
+    // With "Rotate" the earlier layout turns the sheet; its size holds the turned grid.
+    s.auto_rotate = true;
+    earlier_layout(s);
+    EXPECT_EQ(s.sh_wd, "178.00");
+    EXPECT_EQ(s.sh_ht, "436.00");
 
     idcard_settings f;
     f.plate_names = "";
@@ -361,8 +367,9 @@ TEST_P(SupersededDocuments, WritesSoundDocuments)
     const long L = 2 + 2 * GetParam().pages + GetParam().pages;
     const std::vector<std::string> kinds = cardtest::table_kinds(bytes);
     EXPECT_EQ(static_cast<long>(kinds.size()), L + 5 + 2 * sides);
-    if (static_cast<long>(kinds.size()) > L + 3)
+    if (static_cast<long>(kinds.size()) > L + 3) {
         EXPECT_EQ(kinds[static_cast<std::size_t>(L + 3)], "f");
+    }
     auto info = qvtest::pdfinfo(out);
     EXPECT_EQ(info["Page rot"], writer.layout.pmode == "L" ? "90" : "0");
     const std::vector<std::string> contents = cardtest::side_contents(bytes);

@@ -44,7 +44,9 @@ TEST(IdCardLayout, AutoSheetSizeRewritesTheSheetAndPrintTexts)
     s.top_margin = "12";
     s.xg = "5";
     s.yg = "4";
-    const auto l = laid_out(s);
+    // Typing a count unticks "Rotate" in the window.
+    s.auto_rotate = false;
+    auto l = laid_out(s);
     EXPECT_EQ(s.sh_wd, "286.80");
     EXPECT_EQ(s.prt_wd, "286.80");
     EXPECT_EQ(s.sh_ht, "484.00");
@@ -52,6 +54,24 @@ TEST(IdCardLayout, AutoSheetSizeRewritesTheSheetAndPrintTexts)
     EXPECT_DOUBLE_EQ(l.osx, 286.80);
     EXPECT_EQ(l.ocol, 3);
     EXPECT_EQ(l.orow, 8);
+
+    // "Rotate" ticked again turns every card: the sheet holds 3 columns of
+    // 54 wide cards and 8 rows of 85.6 high ones, the margins all round.
+    s.auto_rotate = true;
+    l = laid_out(s);
+    EXPECT_EQ(s.sh_wd, "192.00");
+    EXPECT_EQ(s.prt_wd, "192.00");
+    EXPECT_EQ(s.sh_ht, "736.80");
+    EXPECT_EQ(s.prt_ht, "736.80");
+    EXPECT_EQ(l.pmode, "L");
+    EXPECT_DOUBLE_EQ(l.plm, 10);
+    EXPECT_NEAR(l.pbm, 12, 1e-9);
+    EXPECT_NEAR(l.plm + 3 * l.pw + 2 * l.ogx + 10, l.osx, 1e-9);
+
+    // A manual layout places its own items: the sheet stays sized for upright cards.
+    s.layout = "R P3";
+    laid_out(s);
+    EXPECT_EQ(s.sh_wd, "286.80");
 }
 
 TEST(IdCardLayout, FitToPageScalesTheCardToFillTheRows)

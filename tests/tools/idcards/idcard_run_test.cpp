@@ -122,10 +122,12 @@ TEST_P(IdCardWindowRun, MessagesOutputsAndTheWindowAfterEachInput)
     EXPECT_EQ(rec.opened_documents,
               c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{dir.file(c.opened)});
     // The file name field is emptied after a complete run, and left alone when nothing was read.
-    if (c.inputs_done == static_cast<int>(c.inputs.size()) && done > 0)
+    if (c.inputs_done == static_cast<int>(c.inputs.size()) && done > 0) {
         EXPECT_EQ(view.file, "");
-    if (c.refusal)
+    }
+    if (c.refusal) {
         EXPECT_EQ(view.file, "untouched");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IdCardWindowRun, testing::ValuesIn(run_cases));

@@ -2,13 +2,13 @@
 // above the grid with their cut marks, and the job line of every sheet.
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 #include <gtest/gtest.h>
 
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 #include "support/pdf_check.h"
+#include "support/qt/byte_matches.h"
 #include "support/shown_copies.h"
 #include "ups_fixtures.h"
 
@@ -82,10 +82,10 @@ TEST_F(MultiUpStrips, StripsAreFramedOnTheirOuterEdgesOnly)
                  "229.61 0 m 232.44 0 l s \r229.61 155.91 m 232.44 155.91 l s \r0 -2.83 m 0 -5.67 l s \r"
                  "226.77 -2.83 m 226.77 -5.67 l s \rQ\r");
     // The grid's last column has no right pair beside the strip: only its bottom pair in row 1.
-    const std::regex last_column("q 1 0 0 1 [0-9.]+ [0-9.]+ cm \r0 0 0 1 K\r((?:[^\r]* l s \r)*)Q\r");
+    const std::string last_column = "q 1 0 0 1 [0-9.]+ [0-9.]+ cm \r0 0 0 1 K\r((?:[^\r]* l s \r)*)Q\r";
     std::vector<long> lines;
-    for (std::sregex_iterator m(content.begin(), content.end(), last_column), end; m != end; ++m)
-        lines.push_back(count_of((*m)[1].str(), " l s "));
+    for (const auto& m : qvtest::byte_matches(content, last_column))
+        lines.push_back(count_of(m[0], " l s "));
     EXPECT_EQ(lines, (std::vector<long>{4, 2, 2, 4, 2, 2}));
 
     // Print width 120: a 2 x 5 grid of 50 x 80 and strip B of one copy.
@@ -101,8 +101,8 @@ TEST_F(MultiUpStrips, StripsAreFramedOnTheirOuterEdgesOnly)
     EXPECT_NE(b.find("\r0 229.61 m 0 232.44 l s \r"), std::string::npos);    // top
     EXPECT_EQ(b.find("\r144.57 0 m 147.4 0 l s \r"), std::string::npos);    // no right
     lines.clear();
-    for (std::sregex_iterator m(content.begin(), content.end(), last_column), end; m != end; ++m)
-        lines.push_back(count_of((*m)[1].str(), " l s "));
+    for (const auto& m : qvtest::byte_matches(content, last_column))
+        lines.push_back(count_of(m[0], " l s "));
     EXPECT_EQ(lines, (std::vector<long>{4, 4, 2, 2, 2, 2, 2, 2, 2, 2})); // the top row has no top pair
 
     settings.inner = true;
@@ -216,10 +216,11 @@ TEST_F(MultiUpStrips, JobDescriptionFillsItsPlaceholdersPerSheet)
     // The words stand right of the imposed area (307.5 mm from the left
     // edge) and read upwards: each box is taller than wide.
     const auto boxes = qvtest::run_command("pdftotext -bbox -f 1 -l 1 " + qvtest::shell_quote(out) + " -");
-    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">in.pdf<");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(boxes.output, m, word)) << boxes.output;
-    const double x_min = std::stod(m[1]), y_min = std::stod(m[2]), x_max = std::stod(m[3]), y_max = std::stod(m[4]);
+    const auto words = qvtest::byte_matches(
+        boxes.output, "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">in.pdf<");
+    ASSERT_FALSE(words.empty()) << boxes.output;
+    const std::vector<std::string>& m = words.front();
+    const double x_min = std::stod(m[0]), y_min = std::stod(m[1]), x_max = std::stod(m[2]), y_max = std::stod(m[3]);
     EXPECT_GT(x_min, mm(307.5) - 0.5);
     EXPECT_LT(x_max, mm(320));
     EXPECT_GT(y_max - y_min, 2 * (x_max - x_min));

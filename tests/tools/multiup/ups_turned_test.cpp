@@ -3,13 +3,13 @@
 // marks and centre line, and the refusals.
 #include <algorithm>
 #include <cmath>
-#include <regex>
 
 #include <gtest/gtest.h>
 
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
 #include "support/pdf_check.h"
+#include "support/qt/byte_matches.h"
 #include "support/shown_copies.h"
 #include "ups_fixtures.h"
 
@@ -107,9 +107,8 @@ bool ends_with(const std::string& text, const std::string& end)
 std::vector<std::string> drawn(const std::string& content)
 {
     std::vector<std::string> order;
-    const std::regex slot("q (?:[^\r]*?/P([0-9]+) Do\r)?Q\r");
-    for (std::sregex_iterator m(content.begin(), content.end(), slot), end; m != end; ++m)
-        order.push_back((*m)[1].matched ? (*m)[1].str() : "-");
+    for (const auto& m : qvtest::byte_matches(content, "q (?:[^\r]*?/P([0-9]+) Do\r)?Q\r"))
+        order.push_back(m[0].empty() ? "-" : m[0]);
     return order;
 }
 
@@ -185,9 +184,8 @@ TEST_F(MultiUpTumble, A4PlacesFollowTheWorkedExamples)
     settings.cut_marks = true;
     content = sheet_contents(impose(a4))[0];
     std::vector<std::string> pages, groups;
-    const std::regex corner("q 1 0 0 1 ([-0-9.]+ [-0-9.]+) cm (/P|\r)");
-    for (std::sregex_iterator m(content.begin(), content.end(), corner), end; m != end; ++m)
-        ((*m)[2] == "/P" ? pages : groups).push_back((*m)[1]);
+    for (const auto& m : qvtest::byte_matches(content, "q 1 0 0 1 ([-0-9.]+ [-0-9.]+) cm (/P|\r)"))
+        (m[1] == "/P" ? pages : groups).push_back(m[0]);
     EXPECT_EQ(pages.size(), 8u);
     EXPECT_EQ(pages, groups);
 

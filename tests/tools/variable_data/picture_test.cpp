@@ -82,8 +82,9 @@ TEST_P(VariablePictureHeaders, TheFrameHeaderGivesSizeAndComponents)
     for (std::size_t n = 0; n < jpeg.size(); ++n) {
         const std::string cut = jpeg.substr(0, n);
         const jpeg_info part = get_jpeg_info(cut);
-        if (part.found)
+        if (part.found) {
             EXPECT_EQ(part.px_width, GetParam().width) << n;
+        }
     }
 }
 
