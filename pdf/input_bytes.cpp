@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -121,6 +122,7 @@ bool input_bytes::map(int fd, std::size_t size, const std::string& name)
     if (::fstat(fd, &info) == 0)
         modified_ = info.st_mtim;
     reported_ = false;
+    given_unchecked_ = 0;
     map_ = mapping;
     map_length_ = (size + page_size - 1) & ~(page_size - 1);
     fd_ = fd;
@@ -160,6 +162,20 @@ bool input_bytes::lost_at(std::size_t at) const
     if (at < view_.size())
         static_cast<void>(*static_cast<const volatile char*>(view_.data() + at));
     return pages_lost();
+}
+
+bool input_bytes::lost_by_now(std::size_t given) const
+{
+    constexpr std::size_t ask_every = std::size_t{1} << 20;
+    if (!map_)
+        return false;
+    if (pages_lost())
+        return true;
+    given_unchecked_ += std::max<std::size_t>(given, 4096);
+    if (given_unchecked_ < ask_every)
+        return false;
+    given_unchecked_ = 0;
+    return cut_short();
 }
 
 void input_bytes::release()

@@ -64,6 +64,11 @@ public:
     // other has read as zeros: the byte is read first, so that a lost page
     // shows as such.
     bool lost_at(std::size_t at) const;
+    // pages_lost, and besides, once every megabyte or so of the input a pass
+    // has been given (`given` bytes now, a lookup counting as at least a
+    // page), cut_short: a cut inside the last page raises no fault, and a
+    // pass that only went by pages_lost would run to its end before it saw one.
+    bool lost_by_now(std::size_t given) const;
 
 private:
     std::string held_;
@@ -74,6 +79,7 @@ private:
     std::string name_;
     std::string_view view_;
     timespec modified_{}; // the file's modification time when it was mapped
+    mutable std::size_t given_unchecked_ = 0; // bytes given since the file was last asked (lost_by_now)
     // The pass that met this input cut short has been stopped and told: it
     // gives no second sign.
     mutable bool reported_ = false;

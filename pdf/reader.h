@@ -239,6 +239,9 @@ protected:
     // Where the header "%PDF" begins: at 0, or where "%PDF-" stands within
     // the first 1024 bytes; -1 when it stands in neither place.
     long header_position() const;
+    // Where the last "startxref" begins, looked for only near the end (a
+    // file of garbage is not searched through); -1 when there is none.
+    long last_startxref() const;
     // An offset as the file gives it (number: the object it names, or -1 for
     // a cross-reference section), when it lands there; else, where bytes
     // stand before the header and it lands there counted from the header,

@@ -31,6 +31,11 @@ namespace {
 
 constexpr const char* not_valid_pdf = "Not a valid PDF.";
 
+// How far from its end a file's "startxref" is looked for. PDF puts it in the
+// last 1,024 bytes; junk appended after "%%EOF" is allowed for generously, but
+// a file of garbage is refused without a search through all of it.
+constexpr std::size_t startxref_window = std::size_t{1} << 20;
+
 std::string cannot_read(const std::string& name) { return "Cannot read " + name + "."; }
 
 bool contains_ignoring_case(const std::string& text, const std::string& word)
@@ -211,7 +216,7 @@ bool pdf_reader::read_document()
         return false;
     }
     const long size = static_cast<long>(s.mb.size());
-    const long p = find_token_back(s.mb, "startxref", 0);
+    const long p = last_startxref();
     if (p < 0) {
         show_message(not_valid_pdf);
         return false;
@@ -254,6 +259,14 @@ long pdf_reader::header_position() const
         return 0;
     const std::size_t at = std::string_view(mb).substr(0, 1024).find("%PDF-");
     return at == std::string_view::npos ? -1 : static_cast<long>(at);
+}
+
+long pdf_reader::last_startxref() const
+{
+    const std::string_view mb(state.mb);
+    const std::size_t tail = std::min(mb.size(), startxref_window);
+    const long p = find_token_back(mb.substr(mb.size() - tail), "startxref", 0);
+    return p < 0 ? -1 : p + static_cast<long>(mb.size() - tail);
 }
 
 long pdf_reader::landing(long offset, long number) const

@@ -286,6 +286,10 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
             return not_found(); // cut off before its "endobj": there is no whole object to give
         s.object_end[k] = end;
     }
+    // An input cut meanwhile is seen before its bytes are used, even where
+    // the cut raised no fault.
+    if (s.mb.lost_by_now(static_cast<std::size_t>(end - start)))
+        stop_if_input_lost();
     return std::string_view(s.mb).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
@@ -377,6 +381,12 @@ bool pdf_reader::found_where_listed(long n)
     const long at = state.object_loc[k];
     if (kind != 'n' || at < 0 || at >= static_cast<long>(state.mb.size()))
         return false;
+    // At an offset the input has lost, the header read would go on through
+    // every page it lost, which read as zeros: the pass stops here instead.
+    if (state.mb.lost_at(static_cast<std::size_t>(at))) {
+        stop_if_input_lost();
+        return false;
+    }
     return object_header_generation(n, std::string_view(state.mb).substr(static_cast<std::size_t>(at))).has_value();
 }
 

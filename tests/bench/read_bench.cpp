@@ -8,13 +8,15 @@
 // ratios the passes are held to (against pdfinfo, cat, mutool merge and qpdf),
 // where the conversion's and blank pages' wall time went: the sync of their
 // output to disk (timed through the writer's sync step) and the rest, and its
-// refusals when it is cut to 4 KB at each step of a run, beside its analysis.
+// refusals when it is cut short at each step of a run (to 4 KB, to nothing,
+// by its last 40 bytes) and of a garbage file of its size, beside its
+// analysis, with their CPU time and peak memory.
 // Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]    (0: the picture file alone)
 // For profiling one pass in this process:
 //   read_bench --files folder pages    writes the classic, object-stream and picture documents
 //   read_bench --pass analysis|report|combine|conversion|blank file
-// For the refusals of the cut picture file alone:
+// For the refusals of the cut picture file and the garbage file alone:
 //   read_bench --cut folder
 #include <malloc.h>
 #include <sys/mman.h>
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -97,10 +100,12 @@ bool have(const char* program)
 }
 
 // A ratio a row is held to: "name 0.23x (at most 2.0)", and OVER past it.
+// A figure with no limit (held false) shows as "name 12.3".
 struct limit {
     std::string name;
     double ratio;
     double at_most;
+    bool held = true;
 };
 
 std::string limit_text(const std::vector<limit>& limits)
@@ -108,8 +113,11 @@ std::string limit_text(const std::vector<limit>& limits)
     std::string text;
     for (const limit& l : limits) {
         char part[96];
-        std::snprintf(part, sizeof part, "  %s %.2fx (at most %.1f)%s", l.name.c_str(), l.ratio, l.at_most,
-                      l.ratio <= l.at_most ? "" : " OVER");
+        if (!l.held)
+            std::snprintf(part, sizeof part, "  %s %.1f", l.name.c_str(), l.ratio);
+        else
+            std::snprintf(part, sizeof part, "  %s %.2fx (at most %.1f)%s", l.name.c_str(), l.ratio, l.at_most,
+                          l.ratio <= l.at_most ? "" : " OVER");
         text += part;
     }
     return text;
@@ -403,87 +411,180 @@ void time_file(const std::string& label, const std::string& path, long pages, co
     fs::remove(copy);
 }
 
-// The refusals of a file that another program cuts to 4 KB at each step of
-// a run (blank pages at each, combine as the table is read), beside the
-// analysis of the whole file: a refusal costs no more than reading up to the
-// cut, so each is held to the analysis's time. The cut is made in the run's
+// The peak resident memory of this process beyond its size now, in KB (the
+// mapped input's pages included): its high-water mark is set back to what
+// it holds now, and `peak_beyond_kb` reads it later.
+long resident_kb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+long start_peak_count()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return resident_kb("VmRSS:");
+}
+
+long peak_beyond_kb(long start_kb) { return resident_kb("VmHWM:") - start_kb; }
+
+// A 200 MB file of garbage, with or without a PDF header before it.
+void write_garbage(const std::string& path, bool header, std::size_t size)
+{
+    std::string bytes(size, '\0');
+    unsigned long long x = 88172645463325252ULL;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        c = static_cast<char>(x & 0xff);
+    }
+    if (header)
+        bytes.replace(0, 9, "%PDF-1.7\n");
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The refusals of a file that another program cuts short at a step of a run
+// (to 4 KB, to nothing, or by its last 40 bytes) and of a garbage file of its
+// size, beside the analysis of the whole file: a refusal costs no more than
+// reading up to the cut, so each is held to the analysis's CPU time, and one
+// of a file cut to nothing to 30 MB of memory beyond the run's start (the
+// mapped input's pages included: "beyond MB"). The cut is made in the run's
 // process at the step; what the cut itself takes (the file system freeing
-// 200 MB) is the other program's work and is left out. Each side is the
-// run of least CPU time out of five, and is held to the analysis by it:
-// both take a few hundredths of a second, where wall time on a loaded
-// machine says little.
-void cut_refusal_rows(const std::string& label, const std::string& path, const fs::path& folder)
+// 200 MB) is the other program's work and is left out. Each side is the run
+// of least CPU time out of five: both take a few hundredths of a second,
+// where wall time on a loaded machine says little.
+// The standard conversion's rows read `packed`, the file's object-stream form.
+void cut_refusal_rows(const std::string& label, const std::string& path, const std::string& packed,
+                      const fs::path& folder)
 {
     constexpr int cut_runs = 5;
+    constexpr double cut_to_nothing_mb = 30;
     const measure analysis = best_in_child(cut_runs, [&] {
         qv::pdf_reader reader;
         return reader.read_input(path) && reader.analyze();
     });
     const std::string cut = (folder / "cut.pdf").string();
-    // Where a run's child leaves the wall and CPU time its cut took.
-    auto* cut_took = static_cast<double*>(
-        mmap(nullptr, 2 * sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    const std::string garbage = (folder / "garbage.pdf").string();
+    // Where a run's child leaves the wall and CPU time its cut took, and its
+    // peak memory beyond its start.
+    auto* shared = static_cast<double*>(
+        mmap(nullptr, 3 * sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    enum class tool { blank, combine, conversion };
     // Cut as its table is read, a refusal has read less than the analysis;
     // later, it has read as much, and is held to half as much again.
     struct cut_run {
         const char* what;
         qv::reading_step step;
-        bool combine;
+        tool by;
+        off_t length; // negative: that many bytes cut off its end
         double at_most;
+        const char* garbage = nullptr; // the garbage file's form instead of a cut
     };
-    const cut_run runs[] = {{"blank cut: analysis", qv::reading_step::analysis, false, 1.0},
-                            {"blank cut: page tree", qv::reading_step::page_tree, false, 1.5},
-                            {"blank cut: analysed", qv::reading_step::analysed, false, 1.5},
-                            {"blank cut: objects", qv::reading_step::objects, false, 1.5},
-                            {"combine cut: analysis", qv::reading_step::analysis, true, 1.0}};
+    const auto analysis_step = qv::reading_step::analysis;
+    const auto objects_step = qv::reading_step::objects;
+    const cut_run runs[] = {{"blank to 4K: analysis", analysis_step, tool::blank, 4096, 1.0},
+                            {"blank to 4K: tree", qv::reading_step::page_tree, tool::blank, 4096, 1.5},
+                            {"blank to 4K: analysed", qv::reading_step::analysed, tool::blank, 4096, 1.5},
+                            {"blank to 4K: objects", objects_step, tool::blank, 4096, 1.5},
+                            {"combine to 4K: anal.", analysis_step, tool::combine, 4096, 1.0},
+                            {"blank to 0: analysis", analysis_step, tool::blank, 0, 1.0},
+                            {"blank to 0: analysed", qv::reading_step::analysed, tool::blank, 0, 1.5},
+                            {"blank to 0: objects", objects_step, tool::blank, 0, 1.5},
+                            {"combine to 0: objects", objects_step, tool::combine, 0, 1.5},
+                            {"conversion to 0: obj.", objects_step, tool::conversion, 0, 1.5},
+                            {"blank -40 B: objects", objects_step, tool::blank, -40, 1.5},
+                            {"combine -40 B: objects", objects_step, tool::combine, -40, 1.5},
+                            {"conversion -40 B: obj.", objects_step, tool::conversion, -40, 1.5},
+                            {"garbage, PDF header", analysis_step, tool::blank, 0, 1.0, "header"},
+                            {"garbage", analysis_step, tool::blank, 0, 1.0, "none"}};
     for (const cut_run& r : runs) {
+        const std::string& whole = r.by == tool::conversion ? packed : path;
+        const auto whole_size = static_cast<off_t>(fs::file_size(whole));
+        if (r.garbage)
+            write_garbage(garbage, std::string(r.garbage) == "header", static_cast<std::size_t>(whole_size));
+        const std::string input = r.garbage ? garbage : cut;
+        const std::string name = r.garbage ? "garbage.pdf" : "cut.pdf";
+        const std::string message = r.garbage ? "Not a valid PDF." : "Cannot read cut.pdf.";
         std::optional<measure> best;
+        double best_beyond_mb = 0;
         for (int k = 0; k < cut_runs; ++k) {
-            fs::copy_file(path, cut, fs::copy_options::overwrite_existing);
-            cut_took[0] = cut_took[1] = 0;
+            if (!r.garbage)
+                fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+            shared[0] = shared[1] = shared[2] = 0;
             measure refusal = in_child([&] {
+                const long start_kb = start_peak_count();
                 const qvtest::recording_dialogs messages;
-                bool done = false;
+                bool done = r.garbage != nullptr;
                 qv::watch_reading_steps([&](qv::reading_step step) {
                     if (done || step != r.step)
                         return;
                     const auto start = std::chrono::steady_clock::now();
                     rusage before{};
                     getrusage(RUSAGE_SELF, &before);
-                    done = ::truncate(cut.c_str(), 4096) == 0;
+                    done = ::truncate(cut.c_str(), r.length < 0 ? whole_size + r.length : r.length) == 0;
                     rusage after{};
                     getrusage(RUSAGE_SELF, &after);
-                    cut_took[0] = qvbench::seconds_since(start);
-                    cut_took[1] = qvbench::seconds_of(after.ru_utime) + qvbench::seconds_of(after.ru_stime) -
-                                  qvbench::seconds_of(before.ru_utime) - qvbench::seconds_of(before.ru_stime);
+                    shared[0] = qvbench::seconds_since(start);
+                    shared[1] = qvbench::seconds_of(after.ru_utime) + qvbench::seconds_of(after.ru_stime) -
+                                qvbench::seconds_of(before.ru_utime) - qvbench::seconds_of(before.ru_stime);
                 });
-                if (r.combine) {
+                if (r.by == tool::combine) {
                     qv::combine::combine_settings settings;
-                    settings.rows = {{"cut.pdf", cut}, {"whole.pdf", path}};
+                    settings.rows = {{name, input}, {"whole.pdf", path}};
                     qv::combine::combine_view view;
                     qv::combine::do_action(settings, view);
+                } else if (r.by == tool::conversion) {
+                    qv::info_reader reader;
+                    qv::output_run run({input});
+                    if (reader.read_input(input) && reader.analyze() && reader.input_whole())
+                        reader.write_pdf(run);
                 } else {
                     qv::blank_pages_writer writer;
                     writer.fields.vblanks = "1";
                     writer.fields.vpage = "2";
-                    qv::run_blank_pages(writer, {cut});
+                    qv::run_blank_pages(writer, {input});
                 }
+                const char* suffix = r.by == tool::combine      ? qv::combined_suffix
+                                     : r.by == tool::conversion ? qv::std_suffix
+                                                                : qv::blank_suffix;
+                shared[2] = static_cast<double>(peak_beyond_kb(start_kb)) / 1024.0;
                 // Refused with the one message, nothing written.
-                return done && messages.messages == std::vector<std::string>{"Cannot read cut.pdf."} &&
-                       !fs::exists(qv::output_path(cut, r.combine ? qv::combined_suffix : qv::blank_suffix));
+                return done && messages.messages == std::vector<std::string>{message} &&
+                       !fs::exists(qv::output_path(input, suffix));
             });
-            refusal.seconds -= cut_took[0];
-            refusal.cpu_seconds -= cut_took[1];
-            if (!best || !refusal.ok() || refusal.cpu_seconds < best->cpu_seconds)
+            refusal.seconds -= shared[0];
+            refusal.cpu_seconds -= shared[1];
+            if (!best || !refusal.ok() || refusal.cpu_seconds < best->cpu_seconds) {
                 best = refusal;
+                best_beyond_mb = shared[2];
+            }
             if (!refusal.ok())
                 break;
         }
-        row(label, r.what, *best, 8, "analysis of the whole file", analysis,
-            {{"cpu to analysis", ratio(best->cpu_seconds, analysis.cpu_seconds), r.at_most}});
+        std::vector<limit> limits{{"cpu to analysis", ratio(best->cpu_seconds, analysis.cpu_seconds), r.at_most}};
+        if (r.length == 0 && !r.garbage)
+            limits.push_back({"beyond start to 30 MB", best_beyond_mb / cut_to_nothing_mb, 1.0});
+        else
+            limits.push_back({"beyond start MB", best_beyond_mb, 0, false});
+        row(label, r.what, *best, 8, "analysis of the whole file", analysis, limits);
     }
-    munmap(cut_took, 2 * sizeof(double));
+    munmap(shared, 3 * sizeof(double));
     fs::remove(cut);
+    fs::remove(garbage);
+}
+
+// The picture file's object-stream form, its pictures left as they are.
+bool pack_pictures(const std::string& pictures, const std::string& packed)
+{
+    if (qvtest::qpdf_convert(pictures, packed, "--object-streams=generate --compress-streams=n"))
+        return true;
+    std::fprintf(stderr, "qpdf could not convert the picture document\n");
+    return false;
 }
 
 // Writes the documents that time_file reads, and keeps them.
@@ -552,8 +653,12 @@ int main(int argc, char** argv)
         fs::create_directories(folder);
         const std::string pictures = (folder / "pictures.pdf").string();
         write_picture_document(pictures);
-        cut_refusal_rows("8 pictures of 25 MB", pictures, folder);
+        const std::string packed = (folder / "pictures_packed.pdf").string();
+        if (!pack_pictures(pictures, packed))
+            return 1;
+        cut_refusal_rows("8 pictures of 25 MB", pictures, packed, folder);
         fs::remove(pictures);
+        fs::remove(packed);
         return 0;
     }
     // Anything else that looks like an option would become a folder of timing documents.
@@ -596,15 +701,13 @@ int main(int argc, char** argv)
     std::printf("%-20s %-20s %7.3f %7.3f\n", label.c_str(), "cat file > /dev/null", limits.cat.seconds,
                 limits.cat.cpu_seconds);
     time_file(label, pictures, 8, folder, &limits);
-    cut_refusal_rows(label, pictures, folder);
     // The conversion applies to documents with cross-reference streams: the
-    // picture file's object-stream form (its pictures left as they are),
-    // within half of qpdf's time.
+    // picture file's object-stream form, within half of qpdf's time.
     const std::string packed_pictures = (folder / "pictures_packed.pdf").string();
-    if (qvtest::qpdf_convert(pictures, packed_pictures, "--object-streams=generate --compress-streams=n"))
+    if (pack_pictures(pictures, packed_pictures)) {
+        cut_refusal_rows(label, pictures, packed_pictures, folder);
         conversion_row("8 pictures, obj. str.", packed_pictures, 8, folder, 0.5, true);
-    else
-        std::fprintf(stderr, "qpdf could not convert the picture document\n");
+    }
     fs::remove(packed_pictures);
     fs::remove(pictures);
     return 0;

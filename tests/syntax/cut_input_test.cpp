@@ -3,8 +3,12 @@
 // the user gets one message, "Cannot read <name>."; nothing is written, an
 // earlier output of the same name stays as it was, and no temporary file is
 // left. The file is cut at a known step of the reading, never after a time.
+// A garbage file is refused as not a PDF. Either refusal costs no more than
+// the analysis of the sound file: it reads no page the file has lost and
+// does not search the garbage through, which the process's page faults show.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 
 #include "pdf/input_bytes.h"
 #include "pdf/output.h"
+#include "pdf/reader.h"
 #include "pdf/settings.h"
 #include "support/pdf_builder.h"
 #include "support/raw_pdf.h"
@@ -27,18 +32,23 @@ using namespace qvtest;
 using qv::combine::combine_mode;
 using strings = std::vector<std::string>;
 
-// Two pages of 200 x 300 showing a 64 KB picture that comes first in the
+// Two pages of 200 x 300 showing a 4 MB picture that comes first in the
 // file, so that the page tree, the pages and the table all lie beyond its
-// first 4 KB; the newest cross-reference section is a stream, which the
+// first 4 KB, and a pass that read the pages the file lost would show in
+// its page faults; the newest cross-reference section is a stream, which the
 // standard conversion asks for.
+constexpr std::size_t picture_side = 2048;
+
 std::string cut_fixture()
 {
-    std::string pixels(65536, '\0');
+    std::string pixels(picture_side * picture_side, '\0');
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<char>((i * 7 + i / 256) & 0xff);
+    const std::string side = std::to_string(picture_side);
     raw_pdf f = pdf_start();
-    f.add(3, "<</Type /XObject /Subtype /Image /Width 256 /Height 256 /ColorSpace /DeviceGray /BitsPerComponent 8"
-             " /Length 65536>>\nstream\n" + pixels + "\nendstream");
+    f.add(3, "<</Type /XObject /Subtype /Image /Width " + side + " /Height " + side +
+                 " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " + std::to_string(pixels.size()) +
+                 ">>\nstream\n" + pixels + "\nendstream");
     f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
     f.add(2, "<</Type /Pages /Kids [4 0 R 6 0 R] /Count 2>>");
     const std::string draw = "q 100 0 0 100 50 100 cm /Im0 Do Q";
@@ -63,6 +73,7 @@ struct cut_pass {
     const char* what;
     std::function<void(const std::string& input, const std::string& partner, const after_input& input_done)> run;
     const char* suffix; // its output beside the input; nullptr for the report, which writes nothing
+    const char* not_pdf = "Not a valid PDF."; // its refusal of garbage
 };
 
 template <void (*run)(const inputs&, const after_input&)>
@@ -89,8 +100,8 @@ const cut_pass passes[] = {
     {"combine interleaved", joined<combine_mode::interleave>, qv::combined_suffix},
     {"combine each with the last", joined<combine_mode::each_with_last>, qv::combined_suffix},
     {"blank pages", alone<run_blank>, qv::blank_suffix},
-    {"standard conversion", informed<true>, qv::std_suffix},
-    {"information", informed<false>, nullptr},
+    {"standard conversion", informed<true>, qv::std_suffix, "Not a standard PDF."},
+    {"information", informed<false>, nullptr, "Not a standard PDF."},
     {"ID cards", alone<run_idcards>, qv::single_suffix},
     {"multiple up", alone<run_ups>, qv::ups_suffix},
     {"shapes", alone<run_shapes>, qv::shapes_suffix},
@@ -110,16 +121,22 @@ const cut_step steps[] = {
 };
 
 // Cut to 0 bytes or 4 KB (the pages lost raise SIGBUS), or its last bytes
-// cut off (inside its last page, which raises none: they read as zeros).
+// cut off (inside its last page, which raises none: they read as zeros); or
+// garbage after a PDF header in place of the input.
 struct cut_case {
     const cut_pass* pass;
     cut_step step;
     off_t length; // negative: that many bytes cut off its end
+    bool garbage = false;
 };
 
 void PrintTo(const cut_case& c, std::ostream* out)
 {
     *out << c.pass->what;
+    if (c.garbage) {
+        *out << ", garbage";
+        return;
+    }
     if (c.length < 0)
         *out << ", its last " << -c.length << " bytes cut ";
     else
@@ -130,13 +147,38 @@ void PrintTo(const cut_case& c, std::ostream* out)
 std::vector<cut_case> cut_cases()
 {
     std::vector<cut_case> cases;
-    for (const cut_pass& pass : passes)
+    for (const cut_pass& pass : passes) {
+        cases.push_back({&pass, steps[0], 0, true});
         for (const cut_step& step : steps)
             for (const off_t length : {off_t{0}, off_t{4096}, off_t{-40}})
                 // The report writes no objects.
                 if (pass.suffix || step.step != qv::reading_step::objects)
                     cases.push_back({&pass, step, length});
+    }
     return cases;
+}
+
+// The garbage: bytes of no PDF syntax after a PDF header, 32 MB of them, so
+// that a search through them all would show in the page faults.
+std::string garbage()
+{
+    constexpr std::size_t size = std::size_t{32} << 20;
+    std::string bytes(size, '\0');
+    unsigned x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x & 0xff);
+    }
+    return bytes.replace(0, 9, "%PDF-1.7\n");
+}
+
+long minor_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 class CutInput : public testing::TestWithParam<cut_case> {
@@ -160,7 +202,7 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     const std::string input = dir.file("cut.pdf");
     const std::string partner = dir.file("partner.pdf");
     const std::string bytes = cut_fixture();
-    write_file(input, bytes);
+    write_file(input, c.garbage ? garbage() : bytes);
     write_file(partner, bytes);
     strings names{"cut.pdf", "partner.pdf"};
     std::string earlier;
@@ -169,6 +211,15 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
         write_file(earlier, "earlier output");
         names.push_back(qv::file_name_of(earlier));
         std::sort(names.begin(), names.end());
+    }
+    // What reading the sound file costs, in page faults: its analysis, run
+    // twice so that the second finds the heap as the pass will.
+    long analysis_faults = 0;
+    for (int k = 0; k < 2; ++k) {
+        qv::pdf_reader reader;
+        const long before = minor_faults();
+        ASSERT_TRUE(reader.read_input(partner) && reader.analyze());
+        analysis_faults = minor_faults() - before;
     }
     bool cut = false;
     qv::watch_reading_steps([&](qv::reading_step step) {
@@ -182,10 +233,19 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     // Where the window is told an input is done, its tool still holds its
     // writer: no temporary file waits there for the next run to remove it.
     std::vector<strings> at_input_done;
+    const long before = minor_faults();
     c.pass->run(input, partner, [&] { at_input_done.push_back(folder_names(dir.path())); });
+    const long pass_faults = minor_faults() - before;
 
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(dialogs.messages, strings{"Cannot read cut.pdf."});
+    ASSERT_EQ(cut, !c.garbage);
+    EXPECT_EQ(dialogs.messages, strings{c.garbage ? c.pass->not_pdf : "Cannot read cut.pdf."});
+    // The combining passes read the sound second input too, or begin with it.
+    const long sound_reads = c.pass->suffix == qv::combined_suffix ? 3 : 1;
+    // Reading the 1,024 pages the file lost would be that many faults, and
+    // searching the garbage through 512 or more (a fault maps up to 16 pages
+    // of a file); the rest of a pass, its output aside, fewer than 256.
+    EXPECT_LE(pass_faults, sound_reads * analysis_faults + 256)
+        << "the sound file's analysis: " << analysis_faults << " page faults";
     if (!earlier.empty()) {
         EXPECT_EQ(read_file(earlier), "earlier output");
     }

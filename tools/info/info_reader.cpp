@@ -62,7 +62,7 @@ bool info_reader::analyze_document()
 
     // The offset after the last "startxref": its leading digits.
     const long size = static_cast<long>(s.mb.size());
-    const long p = find_token_back(s.mb, "startxref", 0);
+    const long p = last_startxref();
     if (p < 0) {
         show_message(not_standard);
         return false;
