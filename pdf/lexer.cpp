@@ -215,6 +215,80 @@ bool pdf_lexer::is_keyword(const pdf_token& token, std::string_view word) const
     return token.kind == pdf_token_kind::keyword && text(token) == word;
 }
 
+std::string token_bytes(std::string_view token, pdf_token_kind kind)
+{
+    std::string bytes;
+    if (kind == pdf_token_kind::name) {
+        for (std::size_t i = 1; i < token.size(); ++i) {
+            if (token[i] == '#' && i + 2 < token.size() && hex_digit_value(token[i + 1]) >= 0 &&
+                hex_digit_value(token[i + 2]) >= 0) {
+                bytes += static_cast<char>(hex_digit_value(token[i + 1]) * 16 + hex_digit_value(token[i + 2]));
+                i += 2;
+            } else {
+                bytes += token[i];
+            }
+        }
+    } else if (kind == pdf_token_kind::hex_string) {
+        int high = -1;
+        for (const char c : token.substr(1)) {
+            const int v = hex_digit_value(static_cast<unsigned char>(c));
+            if (c == '>')
+                break;
+            if (v < 0)
+                continue;
+            if (high < 0) {
+                high = v;
+            } else {
+                bytes += static_cast<char>(high * 16 + v);
+                high = -1;
+            }
+        }
+        if (high >= 0)
+            bytes += static_cast<char>(high * 16); // an odd last digit is followed by 0
+    } else if (kind == pdf_token_kind::literal_string) {
+        const std::string_view inner = token.substr(1, token.size() >= 2 && token.back() == ')' ? token.size() - 2 : token.size() - 1);
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            char c = inner[i];
+            if (c == '\r') {
+                // An end of line in the string stands for a line feed.
+                if (i + 1 < inner.size() && inner[i + 1] == '\n')
+                    ++i;
+                bytes += '\n';
+                continue;
+            }
+            if (c != '\\' || i + 1 >= inner.size()) {
+                bytes += c;
+                continue;
+            }
+            c = inner[++i];
+            switch (c) {
+            case 'n': bytes += '\n'; break;
+            case 'r': bytes += '\r'; break;
+            case 't': bytes += '\t'; break;
+            case 'b': bytes += '\b'; break;
+            case 'f': bytes += '\f'; break;
+            case '\r': // a backslash before an end of line joins the lines
+                if (i + 1 < inner.size() && inner[i + 1] == '\n')
+                    ++i;
+                break;
+            case '\n': break;
+            default:
+                if (c >= '0' && c <= '7') {
+                    int value = c - '0';
+                    for (int d = 1; d < 3 && i + 1 < inner.size() && inner[i + 1] >= '0' && inner[i + 1] <= '7'; ++d)
+                        value = value * 8 + (inner[++i] - '0');
+                    bytes += static_cast<char>(value & 0xFF);
+                } else {
+                    bytes += c; // \( \) \\ and an unknown escape: the byte itself
+                }
+            }
+        }
+    } else {
+        bytes = std::string(token);
+    }
+    return bytes;
+}
+
 std::string reference_text(const pdf_reference& reference)
 {
     return std::to_string(reference.number) + " " + std::to_string(reference.generation) + " R";

@@ -83,6 +83,11 @@ struct pdf_reference {
     bool operator==(const pdf_reference&) const = default;
 };
 
+// The bytes a name, literal string or hex string token stands for: a name
+// without its slash, "#xx" decoded; a string's escapes and hex digits
+// decoded. Any other token: its text.
+std::string token_bytes(std::string_view token, pdf_token_kind kind);
+
 // "n g R".
 std::string reference_text(const pdf_reference& reference);
 

@@ -377,11 +377,11 @@ void pdf_output_state::put_numbered_object(long number, const std::string& text)
 }
 
 void pdf_output_state::put_object_in_pieces(
-    long number, const std::function<void(const std::function<void(const std::string&)>&)>& pieces)
+    long number, const std::function<void(const std::function<void(const std::string&)>&)>& pieces, long generation)
 {
     obj_loc.push_back(position_);
     obj_no.push_back(number);
-    obj_gen.push_back(0);
+    obj_gen.push_back(generation);
     pieces([this](const std::string& piece) { write_bytes(piece); });
     write_bytes(std::string(1, cr));
     obj_end.push_back(position_);

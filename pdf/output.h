@@ -142,8 +142,10 @@ public:
     void start_numbered(long first, std::size_t reserve);
     void put_numbered_object(long number, const std::string& text);
     // Writes an object given in pieces (a long /Kids array), recorded in the
-    // rows as put_object does; `pieces` calls its argument with each piece.
-    void put_object_in_pieces(long number, const std::function<void(const std::function<void(const std::string&)>&)>& pieces);
+    // rows as put_object does; `pieces` calls its argument with each piece,
+    // the first beginning with the header "number generation obj".
+    void put_object_in_pieces(long number, const std::function<void(const std::function<void(const std::string&)>&)>& pieces,
+                              long generation = 0);
 
     // Writes the table, the trailer with /Root `root`, startxref and "%%EOF",
     // then puts the file in place. True when the output was written completely.

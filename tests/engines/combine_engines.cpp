@@ -28,9 +28,10 @@ const engine_registration plain{{
     .run = [](const std::string& input, const std::string&) { return run_combine(combine_mode::plain, input, input); },
     .pages =
         [](long n) {
+            // The output keeps the first document's form only.
             std::vector<expected_page> pages = input_pages(n);
-            const std::vector<expected_page> again = input_pages(n);
-            pages.insert(pages.end(), again.begin(), again.end());
+            for (long k = 1; k <= n; ++k)
+                pages.push_back({page_source::input, k, false});
             return pages;
         },
 }};
@@ -45,7 +46,7 @@ const engine_registration odd_even{{
             std::vector<expected_page> pages;
             for (long k = 1; k <= n; ++k) {
                 pages.push_back({page_source::input, k});
-                pages.push_back({page_source::input, k});
+                pages.push_back({page_source::input, k, false});
             }
             return pages;
         },
@@ -61,7 +62,7 @@ const engine_registration interleave{{
             std::vector<expected_page> pages;
             for (long k = 1; k <= n; ++k) {
                 pages.push_back({page_source::input, k});
-                pages.push_back({page_source::partner, 1});
+                pages.push_back({page_source::partner, 1, false});
             }
             return pages;
         },
@@ -74,7 +75,7 @@ const engine_registration each_with_last{{
     .pages =
         [](long n) {
             std::vector<expected_page> pages = input_pages(n);
-            pages.push_back({page_source::partner, 1});
+            pages.push_back({page_source::partner, 1, false});
             return pages;
         },
 }};

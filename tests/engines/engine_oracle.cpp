@@ -68,18 +68,25 @@ std::string imposition_fault(const std::string& out, const std::optional<std::ve
 
 // What breaks the rule that links keep their targets in an output whose pages
 // show input pages, or "". `input` is read once per input, when first needed.
+// `partner` likewise.
 std::string link_fault(const writing_engine& engine, const std::string& out, long n,
-                       std::optional<document_destinations>& input, const std::string& input_path)
+                       std::optional<document_destinations>& input, const std::string& input_path,
+                       std::optional<document_destinations>& partner, const std::string& partner_path)
 {
     const auto& pages = engine.shown_pages ? engine.shown_pages : engine.pages;
     if (!pages || n < 0)
         return "";
     if (!input)
         input = read_destinations(input_path);
+    if (!partner)
+        partner = read_destinations(partner_path);
     std::vector<long> shown;
-    for (const expected_page& page : pages(n))
+    std::vector<bool> form_kept;
+    for (const expected_page& page : pages(n)) {
         shown.push_back(page.source == page_source::input ? page.page : 0);
-    return links_fault(*input, read_destinations(out), shown);
+        form_kept.push_back(page.form_kept);
+    }
+    return links_fault(*input, read_destinations(out), shown, &*partner, form_kept);
 }
 
 // The words of each page of a file, from page 1.
@@ -228,7 +235,7 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
     const int input_state = qpdf_check(input).exit_code; // not 0 or 3: nothing is asked of the outputs
     const auto input_pages = input_state == 0 ? qpdf_page_objects(input) : std::nullopt;
     const long n = input_pages ? static_cast<long>(input_pages->size()) : -1;
-    std::optional<document_destinations> destinations;
+    std::optional<document_destinations> destinations, partner_destinations;
     // ContentKept asks words of a sound input's pages only, read once for every engine.
     std::optional<source_words> words;
     for (const writing_engine& engine : writing_engines()) {
@@ -256,7 +263,7 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
                            std::to_string(expected) + " expected";
             }
             if (input_state == 0)
-                if (const std::string fault = link_fault(engine, out, n, destinations, input); !fault.empty())
+                if (const std::string fault = link_fault(engine, out, n, destinations, input, partner_destinations, partner); !fault.empty())
                     return engine.name + ": " + fault;
             if (input_state == 0 && input_pages) {
                 if (!words)

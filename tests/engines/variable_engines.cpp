@@ -10,7 +10,7 @@ using namespace qvtest;
 
 // A numbered text row with a gradient, a stroked text row and a barcode, on
 // every page, with the outline carried over.
-std::vector<std::string> run_variable_engine(const std::string& input, const std::string&)
+std::vector<std::string> run_variable_engine(const std::string& input, bool quantity)
 {
     const engine_output out(qv::output_path(input, qv::variable_suffix));
     // The filters the shell lists at start: page forms decode their contents.
@@ -31,12 +31,26 @@ std::vector<std::string> run_variable_engine(const std::string& input, const std
     job.num_start = "7";
     job.digits = "3";
     job.of_pages = true;
+    if (quantity) {
+        job.odd_even = qv::variable::page_choice::selected;
+        job.pg_no = "1";
+        job.pg_qty = "3";
+    }
     qv::variable::variable_writer writer;
     qv::variable::run_variable_data(writer, job, {input});
     return out.written();
 }
 
-const engine_registration variable{
-    {.name = "variable data", .run = run_variable_engine, .shown_pages = input_pages}};
+const engine_registration variable{{.name = "variable data",
+                                     .run = [](const std::string& input,
+                                               const std::string&) { return run_variable_engine(input, false); },
+                                     .shown_pages = input_pages}};
+
+// Three pages made from the first: the page shown three times, each with its
+// own annotations, its widgets joined to their fields.
+const engine_registration variable_quantity{
+    {.name = "variable data quantity",
+     .run = [](const std::string& input, const std::string&) { return run_variable_engine(input, true); },
+     .shown_pages = [](long) { return std::vector<expected_page>(3, {page_source::input, 1}); }}};
 
 } // namespace

@@ -1,6 +1,7 @@
-// libFuzzer target: every writing engine over a mutated input, judged by the
-// engines' rule (tests/engines/engine_oracle.h). A broken rule aborts, so the
-// input is kept as a crash.
+// libFuzzer target: every writing engine over a mutated input, beside a
+// one-page partner whose links, note and name a repeated page must keep,
+// judged by the engines' rule (tests/engines/engine_oracle.h). A broken rule
+// aborts, so the input is kept as a crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engines/engine_oracle.h"
+#include "support/destinations.h"
 #include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
 
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static qvtest::temp_dir dir;
     static const std::string partner = [] {
         const std::string path = dir.file("partner.pdf");
-        qvtest::pdf_builder::simple(1, 150, 150).write(path);
+        qvtest::write_file(path, qvtest::linked_back_page());
         return path;
     }();
     dialogs.messages.clear();

@@ -29,7 +29,11 @@ public:
         const long position = reader_.page_position(n);
         if (position >= 0 && qv::dict_value(reader_.get_object(n), "Type") == "/Page")
             return position + 1;
-        return qv::trim_white(qv::object_body(reader_.get_object(n))).empty() ? 0 : -1;
+        if (qv::trim_white(qv::object_body(reader_.get_object(n))).empty())
+            return 0;
+        if (off_tree.empty())
+            off_tree = "a destination leads to object " + std::to_string(n) + ", which is no page of the tree";
+        return -1;
     }
 
     // A destination: an array, a name or string, either of them kept as an
@@ -47,7 +51,16 @@ public:
         }
         if (text.rfind("<<", 0) == 0)
             return target(qv::dict_value(text, "D"), depth + 1);
-        const auto named = names.find(text);
+        // A name is looked up as written, else by its bytes (a name object
+        // for a string of the name tree, as viewers do).
+        auto named = names.find(text);
+        if (named == names.end()) {
+            qv::pdf_lexer lexer(text);
+            const qv::pdf_token token = lexer.next();
+            const auto by_bytes = names_by_bytes.find(qv::token_bytes(lexer.text(token), token.kind));
+            if (by_bytes != names_by_bytes.end())
+                named = names.find(by_bytes->second);
+        }
         return named == names.end() ? 0 : target(named->second, depth + 1);
     }
 
@@ -64,6 +77,13 @@ public:
         return target(qv::dict_value(action, "D"));
     }
 
+    void add_bytes(const std::string& written)
+    {
+        qv::pdf_lexer lexer(written);
+        const qv::pdf_token token = lexer.next();
+        names_by_bytes.emplace(qv::token_bytes(lexer.text(token), token.kind), written);
+    }
+
     // Fills `names` from the catalog's /Dests dictionary and its /Names tree.
     void read_names(const std::string& catalog)
     {
@@ -78,6 +98,7 @@ public:
                     break;
                 names.emplace(dests.substr(name.begin, name.end - name.begin),
                               dests.substr(value.begin, value.end - value.begin));
+                add_bytes(dests.substr(name.begin, name.end - name.begin));
             }
         }
         const std::string root = qv::dict_value(resolved(qv::dict_value(catalog, "Names")), "Dests");
@@ -102,11 +123,43 @@ public:
                     break;
                 names.emplace(pairs.substr(name.begin, name.end - name.begin),
                               pairs.substr(held.begin, held.end - held.begin));
+                add_bytes(pairs.substr(name.begin, name.end - name.begin));
             }
         }
     }
 
+    // The fields /AcroForm reaches through /Kids; the first full name two
+    // separate fields share goes to `shared`.
+    std::unordered_set<long> form_fields(const std::string& catalog, std::string& shared)
+    {
+        std::unordered_set<long> reached;
+        std::unordered_set<std::string> full_names;
+        std::vector<std::pair<long, std::string>> next; // a field and its parent's full name
+        for (const qv::pdf_reference& r : qv::references_in(resolved(qv::dict_value(resolved(qv::dict_value(catalog, "AcroForm")), "Fields"))))
+            next.emplace_back(r.number, "");
+        while (!next.empty()) {
+            const auto [n, parent] = next.back();
+            next.pop_back();
+            if (!reached.insert(n).second)
+                continue;
+            const std::string field = reader_.get_object(n);
+            std::string name = parent;
+            if (const std::string partial = qv::dict_value(field, "T"); !partial.empty()) {
+                qv::pdf_lexer lexer(partial);
+                const qv::pdf_token token = lexer.next();
+                name = (parent.empty() ? "" : parent + ".") + qv::token_bytes(lexer.text(token), token.kind);
+                if (!full_names.insert(name).second && shared.empty())
+                    shared = name;
+            }
+            for (const qv::pdf_reference& kid : qv::references_in(resolved(qv::dict_value(field, "Kids"))))
+                next.emplace_back(kid.number, name);
+        }
+        return reached;
+    }
+
     std::unordered_map<std::string, std::string> names; // name as written -> its destination's text
+    std::unordered_map<std::string, std::string> names_by_bytes; // the bytes of a name -> the name as written
+    std::string off_tree; // the first destination page_target found off the tree
 
 private:
     qv::pdf_writer& reader_;
@@ -145,10 +198,13 @@ document_destinations read_destinations(const std::string& path)
     const std::string open = qv::trim_white(d.resolved(qv::dict_value(catalog, "OpenAction")));
     found.open_action = open.rfind("<<", 0) == 0 && qv::dict_value(open, "S") != "/GoTo" ? 0 : d.target(open);
 
+    const std::unordered_set<long> fields = d.form_fields(catalog, found.shared_field_name);
     std::unordered_map<long, long> listed_by; // annotation -> the page object that lists it
+    std::vector<std::pair<long, long>> paired; // a markup and its popup, a popup and its markup
     for (const std::string& listed : reader.state.pages) {
         const long page = qv::integer_value(qv::field(listed, 1));
         std::vector<long>& leads = found.links.emplace_back();
+        long& unreached = found.unreached_widgets.emplace_back(0);
         for (const qv::pdf_reference& a : qv::references_in(d.resolved(qv::dict_value(reader.get_object(page), "Annots")))) {
             const std::string annotation = reader.get_object(a.number);
             const auto [at, fresh] = listed_by.emplace(a.number, page);
@@ -161,13 +217,28 @@ document_destinations read_destinations(const std::string& path)
                                          " names page " + std::to_string(owner->number);
             if (qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Link"))
                 leads.push_back(d.item_target(annotation));
+            if (qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Widget") && !fields.count(a.number))
+                ++unreached;
+            const bool popup = qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Popup");
+            if (const auto pair = qv::single_reference(qv::dict_value(annotation, popup ? "Parent" : "Popup")))
+                paired.push_back({a.number, pair->number});
         }
     }
+    // A popup and its markup stand on one page.
+    for (const auto& [annotation, other] : paired) {
+        const auto there = listed_by.find(other);
+        if (found.annotation_fault.empty() && there != listed_by.end() && there->second != listed_by[annotation])
+            found.annotation_fault = "annotation " + std::to_string(annotation) + " of page " +
+                                     std::to_string(listed_by[annotation]) + " is paired with annotation " +
+                                     std::to_string(other) + " of page " + std::to_string(there->second);
+    }
+    found.off_tree = d.off_tree;
     return found;
 }
 
 std::string links_fault(const document_destinations& input, const document_destinations& output,
-                        const std::vector<long>& shown)
+                        const std::vector<long>& shown, const document_destinations* partner,
+                        const std::vector<bool>& form_kept)
 {
     if (!input.read)
         return "";
@@ -218,8 +289,24 @@ std::string links_fault(const document_destinations& input, const document_desti
     }
     if (!keeps(input.open_action, output.open_action))
         return "the document opened at page " + std::to_string(input.open_action) + ", now at " + where(output.open_action);
-    if (input.annotation_fault.empty() && !output.annotation_fault.empty())
-        return output.annotation_fault;
+    // What holds in the output unless a document it shows broke it already.
+    const auto clean = [&](std::string document_destinations::*fault) {
+        return (input.*fault).empty() && (!partner || (partner->*fault).empty());
+    };
+    for (const auto fault : {&document_destinations::annotation_fault, &document_destinations::off_tree,
+                             &document_destinations::shared_field_name})
+        if (clean(fault) && !(output.*fault).empty())
+            return fault == &document_destinations::shared_field_name ? "two fields are named " + output.shared_field_name
+                                                                      : output.*fault;
+    for (std::size_t k = 0; k < shown.size() && k < output.unreached_widgets.size(); ++k) {
+        const long page = shown[k];
+        if (page <= 0 || static_cast<std::size_t>(page) > input.unreached_widgets.size() ||
+            (k < form_kept.size() && !form_kept[k]))
+            continue;
+        if (input.unreached_widgets[static_cast<std::size_t>(page - 1)] == 0 && output.unreached_widgets[k] > 0)
+            return "page " + std::to_string(k + 1) + " lists " + std::to_string(output.unreached_widgets[k]) +
+                   " widgets that /AcroForm does not reach";
+    }
     return "";
 }
 
@@ -256,6 +343,21 @@ std::string linked_document()
     // A title kept as an object of its own, as some writers keep them.
     b.object(32, "(Section three)");
     b.object(33, "<</Title 32 0 R /Parent 30 0 R /Prev 31 0 R /Dest [7 0 R /XYZ 0 200 null]>>");
+    return b.build();
+}
+
+std::string linked_back_page()
+{
+    pdf_builder b = pdf_builder::simple(1, 150, 150);
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Names <</Dests 20 0 R>>>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 150 150] /Contents 4 0 R /Resources <<>> "
+                "/Annots [10 0 R 11 0 R 12 0 R 13 0 R]>>");
+    b.object(10, "<</Type /Annot /Subtype /Link /Rect [10 10 40 30] /Border [0 0 0] /Dest [3 0 R /Fit] /P 3 0 R>>");
+    b.object(11, "<</Type /Annot /Subtype /Link /Rect [50 10 80 30] /Border [0 0 0] /Dest /back /P 3 0 R>>");
+    b.object(12, "<</Type /Annot /Subtype /Text /Rect [60 60 80 80] /Contents (Back note) /Popup 13 0 R /P 3 0 R>>");
+    b.object(13, "<</Type /Annot /Subtype /Popup /Rect [80 60 140 100] /Parent 12 0 R /P 3 0 R>>");
+    b.object(20, "<</Names [(back) 21 0 R]>>");
+    b.object(21, "[3 0 R /XYZ 0 150 null]");
     return b.build();
 }
 

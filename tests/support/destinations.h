@@ -21,8 +21,17 @@ struct document_destinations {
     std::vector<std::pair<std::string, long>> outline; // each outline item's title (followed where it is an object), depth first
     long open_action = 0;                              // 0 also when the catalog has none
     // The first annotation whose /P names another page than the one that
-    // lists it, or that two pages list; "" when there is none.
+    // lists it, that two pages list, or whose popup (or the popup's markup)
+    // another page lists; "" when there is none.
     std::string annotation_fault;
+    // The first destination (link, name, outline item, /OpenAction) that
+    // leads to an object that is no page of the tree; "" when none does.
+    std::string off_tree;
+    // Per page, the widgets it lists that /AcroForm /Fields does not reach
+    // (through /Kids).
+    std::vector<long> unreached_widgets;
+    // A full name that two separate fields of /AcroForm share; "" when none.
+    std::string shared_field_name;
 };
 document_destinations read_destinations(const std::string& path);
 
@@ -31,10 +40,17 @@ document_destinations read_destinations(const std::string& path);
 // another document or a page the tool added) leads every destination it holds
 // through its name, link or outline item to an output page that shows the
 // input page the input led it to; where no output page shows that page, to no
-// object at all. Each annotation of the output names the page that lists it,
-// and no annotation is listed by two pages (unless the input did so).
+// object at all. Unless the input (or `partner`, the other document an
+// output shows) did otherwise: each annotation of the output names the page
+// that lists it, no annotation is listed by two pages, no destination leads
+// to an object that is no page of the tree, and no two separate fields share
+// one full name. Each output page whose form_kept[k - 1] is true (all pages
+// when form_kept is empty: the output keeps the form of the document it
+// shows) lists no widget that /AcroForm does not reach, unless its input
+// page did.
 std::string links_fault(const document_destinations& input, const document_destinations& output,
-                        const std::vector<long>& shown);
+                        const std::vector<long>& shown, const document_destinations* partner = nullptr,
+                        const std::vector<bool>& form_kept = {});
 
 // A document of three pages (objects 3, 5 and 7) whose links lead everywhere
 // in every way a writer may keep them: page 1 links to page 3 by a name of the
@@ -45,5 +61,11 @@ std::string links_fault(const document_destinations& input, const document_desti
 // /P); the catalog opens at page 2 and two outline items lead to page 3, the
 // title of one a string kept as an object.
 std::string linked_document();
+
+// A one-page document (150 x 150, catalog 1, page 3) of the kind shown after
+// every page of another: a link to its own page, a link to it by the name
+// (back) of its /Names tree, written as a name object, a text note with its
+// popup (each naming the other and page 3 as /P).
+std::string linked_back_page();
 
 } // namespace qvtest

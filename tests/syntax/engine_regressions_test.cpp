@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/engine_oracle.h"
+#include "support/destinations.h"
 #include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
 
@@ -13,7 +14,7 @@ TEST(EngineFuzzRegressions, EveryStoredInputKeepsTheRule)
     const fs::path folder = fs::path(QV_SOURCE_DIR) / "tests/pdf/fuzz_regressions";
     qvtest::temp_dir dir;
     const std::string partner = dir.file("partner.pdf");
-    qvtest::pdf_builder::simple(1, 150, 150).write(partner);
+    qvtest::write_file(partner, qvtest::linked_back_page());
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (!entry.is_regular_file() || entry.path().extension() == ".md")
             continue;

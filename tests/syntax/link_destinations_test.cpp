@@ -63,8 +63,10 @@ TEST_P(LinkDestinations, LeadToTheNewPageOfTheirTarget)
             EXPECT_TRUE(sheet.empty());
         return;
     }
-    // The output page that shows input page 1, and the one that shows page 2.
-    const std::vector<expected_page> shown = engine.pages ? engine.pages(2) : input_pages(2);
+    // An output page that shows input page 1, and the one that shows page 2
+    // (none where no output page shows it: its links then lead nowhere).
+    const auto& pages = engine.shown_pages ? engine.shown_pages : engine.pages;
+    const std::vector<expected_page> shown = pages ? pages(2) : input_pages(2);
     long first = 0, second = 0;
     for (std::size_t k = 0; k < shown.size(); ++k)
         if (shown[k].source == page_source::input)

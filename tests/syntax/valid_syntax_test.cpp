@@ -432,6 +432,34 @@ std::string rotations_beyond_a_turn()
     return b.build();
 }
 
+// /Annots arrays holding a null and annotations written in place: page 1
+// lists a null, a note and a popup in place (the popup naming the note) and a
+// link object; page 2's array is an object of its own holding a null and a
+// link in place. A page that shows page 1 again copies each annotation in
+// place as an object of its own.
+std::string annotations_in_place()
+{
+    pdf_builder b = two_marked_pages();
+    b.object(3, page(2, 4, "/Annots [null <</Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (in place)>> "
+                           "<</Type /Annot /Subtype /Popup /Rect [30 10 90 50] /Parent 8 0 R>> 9 0 R] "));
+    b.object(5, page(2, 6, "/Annots 10 0 R "));
+    b.object(8, "<</Type /Annot /Subtype /Text /Rect [100 10 120 30] /Contents (listed)>>");
+    b.object(9, "<</Type /Annot /Subtype /Link /Rect [10 200 60 220] /Border [0 0 0] /Dest [3 0 R /Fit]>>");
+    b.object(10, "[null <</Type /Annot /Subtype /Link /Rect [10 200 60 220] /Border [0 0 0] /Dest [3 0 R /Fit]>>]");
+    return b.build();
+}
+
+// The one-page partner's /Annots likewise, so the page interleave repeats carries them.
+std::string annotations_in_place_partner()
+{
+    pdf_builder b = pdf_builder::simple(1, 150, 150);
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 150 150] /Contents 4 0 R /Resources <<>> "
+                "/Annots [null <</Type /Annot /Subtype /Link /Rect [10 10 40 30] /Border [0 0 0] /Dest [3 0 R /Fit]>> "
+                "5 0 R <</Type /Annot /Subtype /Popup /Rect [60 60 120 100] /Parent 5 0 R>>]>>");
+    b.object(5, "<</Type /Annot /Subtype /Text /Rect [40 60 60 80] /Contents (note)>>");
+    return b.build();
+}
+
 // A second page with no /MediaBox of its own or in its page tree.
 std::string page_without_media_box()
 {
@@ -494,6 +522,8 @@ struct wild_case {
     const char* refusal = nullptr;
     // Whether the newest cross-reference section is a classic table.
     bool classic = true;
+    // Whether both documents declare layers, which each output must declare.
+    bool layered = false;
 };
 void PrintTo(const wild_case& c, std::ostream* out) { *out << c.what; }
 
@@ -541,7 +571,7 @@ TEST_P(WildSyntax, EnginesReadWhatViewersRead)
         return;
     // Every layer group an output holds is declared; the renderings show each with its default state.
     std::function<void(const std::string&)> layers_declared;
-    if (c.partner)
+    if (c.layered)
         layers_declared = [](const std::string& out) {
             const qvtest::layer_groups groups = qvtest::layer_groups_of(out);
             EXPECT_FALSE(groups.held.empty()) << out;
@@ -554,7 +584,7 @@ const wild_case wild_cases[] = {
     {"comments inside objects", "comments", comments_inside_objects},
     {"an indirect /Length over data holding endstream", "indirect_length", indirect_length_over_endstream},
     {"page box numbers in objects of their own", "indirect_box_numbers", indirect_box_numbers},
-    {"layers of both documents", "layers", layers, other_layers},
+    {"layers of both documents", "layers", layers, other_layers, nullptr, true, true},
     {"rotations of -270, -450 and an inherited 450", "rotations", rotations_beyond_a_turn},
     {"a page without a media box", "no_media_box", page_without_media_box, nullptr, "Page 2 has no page size."},
     {"bytes before the header", "bytes_before_header", bytes_before_the_header},
@@ -578,6 +608,8 @@ const wild_case wild_cases[] = {
     {"a hybrid-reference file whose stream's own entry points 120 bytes early", "hybrid_early",
      hybrid_reference<-120>},
     {"page content under PNG and TIFF predictors", "content_predictors", qvtest::wild_content_under_predictors},
+    {"/Annots holding a null and annotations in place", "annotations_in_place", annotations_in_place,
+     annotations_in_place_partner},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WildSyntax, testing::ValuesIn(wild_cases),

@@ -28,6 +28,26 @@ bool listed_file_exists(const std::string& path)
     return !path.empty() && fs::exists(path, ec);
 }
 
+// Named destinations by the bytes of their names: those of the name tree
+// under 's', those of the catalog's /Dests dictionary under 'n'.
+std::string destination_key(char tree, std::string_view token, pdf_token_kind kind)
+{
+    return tree + token_bytes(token, kind);
+}
+
+// The destination a name or string names: a name first in the /Dests
+// dictionary, a string first in the name tree, each then in the other (as
+// viewers look them up); nullptr when neither holds it.
+const std::string* named_destination(const std::unordered_map<std::string, std::string>& named, std::string_view token,
+                                     pdf_token_kind kind)
+{
+    const bool name = kind == pdf_token_kind::name;
+    for (const char tree : {name ? 'n' : 's', name ? 's' : 'n'})
+        if (const auto hit = named.find(destination_key(tree, token, kind)); hit != named.end())
+            return &hit->second;
+    return nullptr;
+}
+
 // The object text with each named destination of a link or an outline item
 // (its /Dest) or of a go-to action (the /D beside /S /GoTo), a name or a
 // string, replaced by the destination `named` gives for it; nothing when the
@@ -69,8 +89,8 @@ std::optional<std::string> with_explicit_destinations(std::string_view text,
             }
             if (key == "/S") {
                 open.back().go_to = lexer.text(value) == "/GoTo";
-            } else if (const auto hit = named.find(std::string(lexer.text(value))); hit != named.end()) {
-                (key == "/Dest" ? open.back().dest : open.back().action).push_back({{value.begin, value.end}, &hit->second});
+            } else if (const std::string* destination = named_destination(named, lexer.text(value), value.kind)) {
+                (key == "/Dest" ? open.back().dest : open.back().action).push_back({{value.begin, value.end}, destination});
             }
         }
     }
@@ -150,6 +170,8 @@ void combine_reader::reset_engine()
     first_root.clear();
     iobject.clear();
     iobject_no_ = 0;
+    iobject_annotations_ = annotation_copies();
+    interleave_copies_.clear();
     layers_ = layer_lists{};
 }
 
@@ -221,8 +243,10 @@ void combine_reader::collect_named_destinations()
             const std::string target =
                 destination(std::string(pairs.substr(pair.value.begin, pair.value.end - pair.value.begin)));
             if (!target.empty())
-                named_destinations_.emplace(std::string(pairs.substr(pair.name.begin, pair.name.end - pair.name.begin)),
-                                            target);
+                named_destinations_.emplace(
+                    destination_key(keys_are_names ? 'n' : 's',
+                                    pairs.substr(pair.name.begin, pair.name.end - pair.name.begin), pair.key.kind),
+                    target);
         }
     };
     for (const long leaf : destination_tree_leaves()) {
@@ -247,6 +271,7 @@ bool combine_reader::write_pdf()
     if (!first_pdf)
         collect_named_destinations();
     const bool reparent = tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
+    long interleaved = 0; // the input's page that iobject became
     for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
         const long n = s.object_nos[i];
         if (n == 0 || is_free(s.object_free[i]) || copy_leaves_out(n))
@@ -302,10 +327,53 @@ bool combine_reader::write_pdf()
         if (tree_mode == combine_mode::interleave && !first_pdf && page) {
             iobject = *t;
             iobject_no_ = m;
+            interleaved = n;
         }
     }
+    if (interleaved != 0)
+        read_interleave_annotations(interleaved);
     obj_start_no = last_new_no;
     return true;
+}
+
+void combine_reader::read_interleave_annotations(long page)
+{
+    // Read in the input's numbers, as its links are led by its own names,
+    // then renumbered.
+    const auto body = [this](long n) { return object_body(object_text(n, false)); };
+    std::string annots = dict_value(object_text(page, false), "Annots");
+    if (const auto holder = single_reference(annots))
+        annots = body(holder->number);
+    std::vector<annotation_copies::item> items = annotation_items(annots, body);
+    for (annotation_copies::item& item : items) {
+        if (!named_destinations_.empty())
+            if (auto led = with_explicit_destinations(item.dictionary, named_destinations_))
+                item.dictionary = std::move(*led);
+        item.number = item.number > 0 ? new_number(item.number) : 0;
+        item.dictionary = renumber_value(item.dictionary, *this);
+    }
+    iobject_annotations_ = annotation_copies(new_number(page), std::move(items));
+}
+
+void combine_reader::write_interleave_copies()
+{
+    interleave_copies_.clear();
+    const auto header = read_object_header(iobject);
+    const std::string rest = iobject.substr(header ? header->end : 0);
+    const long annotations = static_cast<long>(iobject_annotations_.size());
+    for (long k = 1; k < first_count; ++k) {
+        const long copy = ++obj_start_no;
+        const long first_annotation = obj_start_no + 1;
+        obj_start_no += annotations;
+        for (long a = 0; a < annotations; ++a)
+            output.put_object(first_annotation + a,
+                              iobject_annotations_.object(static_cast<std::size_t>(a), copy, first_annotation));
+        std::string text = std::to_string(copy) + " 0 obj" + rest;
+        text = annotations > 0 ? dict_set_value(text, "Annots", " " + iobject_annotations_.array(first_annotation))
+                               : dict_remove_key(text, "Annots");
+        output.put_object(copy, text);
+        interleave_copies_.push_back(copy);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -420,16 +488,16 @@ std::string combine_reader::page_tree_kids(long& count) const
         break;
     }
     case combine_mode::interleave: {
-        // Each page of the first input is followed by a copy of the second
-        // input's page; the other pages of later inputs follow at the end.
+        // Each page of the first input is followed by a copy of the later
+        // input's page, the page itself first; the other pages of later
+        // inputs follow at the end.
         const long first = std::min(first_count, pages);
-        const long copy = obj_start_no - first_count + 1; // the first interleave copy
         for (long i = 0; i < first; ++i) {
             add(cpages[i]);
             if (!iobject.empty())
-                add(reference(copy + i));
+                add(reference(i == 0 ? iobject_no_ : interleave_copies_[static_cast<std::size_t>(i - 1)]));
         }
-        const std::string interleaved = iobject.empty() ? std::string() : reference(iobject_no_);
+        const std::string interleaved = iobject.empty() || first == 0 ? std::string() : reference(iobject_no_);
         for (long i = first; i < pages; ++i)
             if (cpages[i] != interleaved)
                 add(cpages[i]);
@@ -450,15 +518,9 @@ bool combine_reader::write_xref()
 {
     const bool plain = tree_mode != combine_mode::odd_even && tree_mode != combine_mode::interleave;
 
-    // Interleave copies: one per page of the first input, numbered after every input object.
-    if (tree_mode == combine_mode::interleave && !iobject.empty()) {
-        const auto header = read_object_header(iobject);
-        const std::string rest = iobject.substr(header ? header->end : 0);
-        for (long k = 1; k <= first_count; ++k) {
-            ++obj_start_no;
-            output.put_object(obj_start_no, std::to_string(obj_start_no) + " 0 obj" + rest);
-        }
-    }
+    // Interleave copies after the first, numbered after every input object.
+    if (tree_mode == combine_mode::interleave && !iobject.empty())
+        write_interleave_copies();
 
     const long catalog = obj_start_no + 1;
     const long root = plain ? obj_start_no + 2 : 1;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pdf/annotation_copies.h"
 #include "pdf/output.h"
 #include "pdf/reader.h"
 #include "tools/combine/combine_settings.h"
@@ -54,7 +55,7 @@ public:
     std::string first_root;                // the first input's catalog, renumbered
     std::vector<std::string> page_objects; // each input's root page-tree node, renumbered
     std::vector<std::string> cpages;       // "N 0 R" of every page, new numbers, input order
-    std::string iobject;                   // interleave: the page copied after each page of the first input
+    std::string iobject;                   // interleave: the page shown after each page of the first input
 
     // The combine form of the analysis pass: no captions, no page boxes,
     // resources or contents; adds the input's pages to total_pages.
@@ -98,8 +99,9 @@ private:
         bool later_input = false; // an input after the first declares layers
     };
     layer_lists layers_;
-    // The named destinations of the input in hand, by their name as written
-    // (a string, or a name of the catalog's /Dests dictionary): each the
+    // The named destinations of the input in hand, by the bytes of their
+    // names (those of the name tree apart from those of the catalog's
+    // /Dests dictionary, see destination_key): each the
     // destination array it names, in the input's numbers. Filled for every
     // input but the first, whose catalog (and so whose names) the output keeps.
     void collect_named_destinations();
@@ -110,8 +112,17 @@ private:
     // The refusal of an input that lacks object n, naming the input.
     std::string not_found_in_input(long n) const;
 
+    // Interleave: the annotations of the repeated page, copied onto each of
+    // its pages after the first, read from the input that holds it.
+    void read_interleave_annotations(long page);
+    // Interleave: the pages that show the repeated page after its first,
+    // which is the page itself, each with its own annotations.
+    void write_interleave_copies();
+
     std::unordered_set<long> page_numbers_;
-    long iobject_no_ = 0; // new number of the page iobject was taken from
+    long iobject_no_ = 0; // new number of the page iobject was taken from: its first shown copy
+    annotation_copies iobject_annotations_;
+    std::vector<long> interleave_copies_; // the numbers of its later copies
 };
 
 // The run of the combine window over its list (ending as the window expects:

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unordered_set>
 
 #include "pdf/dialogs.h"
 #include "pdf/input_run.h"
+#include "pdf/lexer.h"
 #include "pdf/fonts.h"
 #include "pdf/number_text.h"
 #include "pdf/page_form.h"
@@ -76,6 +78,25 @@ std::vector<typed_value> typed_cells(const variable_row& row, long index)
 }
 
 } // namespace
+
+// The overlay copy without the fields that write_joined_fields wrote.
+class variable_writer::joined_fields_copy : public overlay_copy {
+public:
+    explicit joined_fields_copy(const std::vector<joined_field>& fields)
+    {
+        for (const joined_field& f : fields)
+            written_.insert(f.holder);
+    }
+    std::optional<std::string> object(pdf_writer& writer, long n) override
+    {
+        if (written_.count(n))
+            return std::string();
+        return overlay_copy::object(writer, n);
+    }
+
+private:
+    std::unordered_set<long> written_;
+};
 
 variable_writer::variable_writer(reader_progress* progress) : pdf_writer(progress) {}
 
@@ -147,10 +168,7 @@ bool variable_writer::write_pdf(output_run& run)
     }
     // In quantity mode the pages after the first carry copies of the
     // template's annotations: each page its own, naming it as its /P.
-    annotations_.clear();
-    if (plan_.quantity && static_cast<std::size_t>(plan_.template_page) < s.pages.size())
-        annotations_ = annotation_copies(
-            dict_value(get_object(integer_value(s.pages[static_cast<std::size_t>(plan_.template_page)])), "Annots"));
+    read_template_annotations();
     // Pages that cannot be read would be lost; fonts, pictures, the produced
     // pages and their annotations need numbers.
     const long long wanted = (4 + static_cast<long long>(annotations_.size())) * plan_.count + 100000;
@@ -173,10 +191,13 @@ bool variable_writer::write_pdf(output_run& run)
         return false;
     }
 
+    write_joined_fields();
+
     // Outline items, named destinations and actions name the input pages,
     // whose numbers their first produced pages take: they are copied as they
-    // stand. An input page no produced page shows is left out.
-    overlay_copy rule;
+    // stand. An input page no produced page shows is left out, and so is a
+    // field written with its new kids.
+    joined_fields_copy rule(joined_);
     if (!copy_objects(rule)) {
         output.abandon();
         return false;
@@ -262,53 +283,103 @@ std::string variable_writer::page_object(long content, const std::string& head, 
     return text;
 }
 
-std::vector<variable_writer::annotation_copy> variable_writer::annotation_copies(const std::string& annots)
+void variable_writer::read_template_annotations()
 {
-    std::vector<annotation_copy> copies;
-    std::string list = annots;
-    if (const auto holder = single_reference(list))
-        list = object_body(get_object(holder->number));
-    if (list.empty() || list.front() != '[')
-        return copies;
-    std::vector<long> listed;
-    pdf_lexer lexer(list, 1);
-    while (true) {
-        const pdf_span value = next_value(lexer);
-        if (value.empty())
-            break;
-        const std::string item = list.substr(value.begin, value.end - value.begin);
-        const auto annotation = single_reference(item);
-        listed.push_back(annotation ? annotation->number : 0);
-        copies.push_back({!annotation, {item}, {}});
+    auto& s = state;
+    annotations_ = annotation_copies();
+    joined_.clear();
+    template_annots_.clear();
+    if (!plan_.quantity || static_cast<std::size_t>(plan_.template_page) >= s.pages.size())
+        return;
+    const auto body = [this](long n) { return object_body(object_text(n, false)); };
+    const auto held = [&](const std::string& value) {
+        const auto one = single_reference(value);
+        return one ? body(one->number) : value;
+    };
+    const long page = integer_value(s.pages[static_cast<std::size_t>(plan_.template_page)]);
+    annotations_ = annotation_copies(page, annotation_items(held(dict_value(get_object(page), "Annots")), body));
+
+    // The fields of the form, from /AcroForm down through /Kids.
+    std::unordered_set<long> fields;
+    std::vector<long> next;
+    for (const pdf_reference& r : references_in(held(dict_value(held(dict_value(s.root_object, "AcroForm")), "Fields"))))
+        next.push_back(r.number);
+    while (!next.empty()) {
+        const long n = next.back();
+        next.pop_back();
+        if (n <= 0 || !fields.insert(n).second)
+            continue;
+        for (const pdf_reference& r : references_in(held(dict_value(body(n), "Kids"))))
+            next.push_back(r.number);
     }
-    for (std::size_t k = 0; k < copies.size(); ++k) {
-        if (copies[k].in_place)
-            continue; // a dictionary in the array: every page's array holds its own
-        const std::string body = dict_set_value(object_body(get_object(listed[k])), "P", " 0 0 R");
-        // Where the copy names its page, and the other annotations of the page
-        // it names (a popup and its markup): each copy names the other's copy.
-        std::vector<std::pair<pdf_span, long>> places;
-        if (const auto page = find_own_dict_entry(body, "P"))
-            places.push_back({page->value, -1});
-        std::vector<pdf_span> where;
-        const std::vector<pdf_reference> references = references_in(body, &where);
-        for (std::size_t r = 0; r < references.size(); ++r) {
-            const auto other = std::find(listed.begin(), listed.end(), references[r].number);
-            if (other != listed.end())
-                places.push_back({where[r], static_cast<long>(other - listed.begin())});
+    // A copied widget joins its field: a widget of a field gets listed among
+    // the field's kids; a widget that is a field of its own becomes a widget
+    // of that field, which takes its number.
+    for (std::size_t k = 0; k < annotations_.size(); ++k) {
+        const annotation_copies::item& item = annotations_.original(k);
+        if (item.number == 0 || !is_widget(item.dictionary) || !fields.count(item.number))
+            continue;
+        const auto parent = single_reference(dict_value(item.dictionary, "Parent"));
+        if (!dict_value(item.dictionary, "T").empty() || !parent || !fields.count(parent->number)) {
+            const split_field split = split_own_field(item.dictionary, item.number);
+            annotations_.set_dictionary(k, split.widget);
+            joined_.push_back({item.number, {k}, true, 0, split.field});
+            continue;
         }
-        std::sort(places.begin(), places.end(), [](const auto& x, const auto& y) { return x.first.begin < y.first.begin; });
-        annotation_copy& copy = copies[k];
-        copy.pieces.clear();
-        std::size_t from = 0;
-        for (const auto& [span, slot] : places) {
-            copy.pieces.push_back(body.substr(from, span.begin - from));
-            copy.places.push_back(slot);
-            from = span.end;
-        }
-        copy.pieces.push_back(body.substr(from));
+        // The array that lists the field's kids, which may be an object of its own.
+        const std::string field = body(parent->number);
+        const auto kids = single_reference(dict_value(field, "Kids"));
+        const long holder = kids ? kids->number : parent->number;
+        const auto joined = std::find_if(joined_.begin(), joined_.end(), [&](const joined_field& f) { return f.holder == holder; });
+        if (joined != joined_.end())
+            joined->widgets.push_back(k);
+        else
+            joined_.push_back({holder, {k}, false, 0, {}});
     }
-    return copies;
+}
+
+void variable_writer::write_joined_fields()
+{
+    for (const joined_field& f : joined_) {
+        const std::string text = object_text(f.holder, false);
+        const auto header = read_object_header(text);
+        if (!header)
+            continue;
+        // Where the kids' array closes, and what comes before it.
+        std::string before, after;
+        if (f.split) {
+            before = integer_text(f.holder) + " " + integer_text(header->generation) + " obj" + cr + "<<" + f.field +
+                     "/Kids [" + integer_text(f.own_widget) + " 0 R";
+            after = "]>>" + std::string(1, cr) + "endobj";
+        } else {
+            const pdf_span own = own_value(text);
+            pdf_span array = own;
+            if (own.begin < text.size() && text[own.begin] != '[') {
+                const auto kids = find_own_dict_entry(text, "Kids");
+                array = kids ? kids->value : pdf_span{};
+            }
+            if (array.empty() || text[array.begin] != '[' || text[array.end - 1] != ']')
+                continue;
+            before = text.substr(0, array.end - 1);
+            after = text.substr(array.end - 1);
+        }
+        output.put_object_in_pieces(
+            f.holder,
+            [&](const std::function<void(const std::string&)>& write) {
+                std::string kids = before;
+                // Each later page's annotations follow its page object's number.
+                page_nos.for_each([&](long page) {
+                    for (const std::size_t k : f.widgets)
+                        kids += " " + integer_text(page + 1 + static_cast<long>(k)) + " 0 R";
+                    if (kids.size() >= 1 << 16) {
+                        write(kids);
+                        kids.clear();
+                    }
+                });
+                write(kids + after);
+            },
+            header->generation);
+    }
 }
 
 bool variable_writer::multi_barcode_objects()
@@ -324,6 +395,25 @@ bool variable_writer::multi_barcode_objects()
         show_message("Warning : Excess data will be ignored.");
 
     const long copies = static_cast<long>(annotations_.size());
+    // A widget split from its field: the template's page lists it under a
+    // number of its own, the field keeps the old one.
+    if (std::any_of(joined_.begin(), joined_.end(), [](const joined_field& f) { return f.split; })) {
+        template_annots_ = "[";
+        for (std::size_t k = 0; k < annotations_.size(); ++k) {
+            const annotation_copies::item& item = annotations_.original(k);
+            const auto split = std::find_if(joined_.begin(), joined_.end(), [&](const joined_field& f) {
+                return f.split && f.holder == item.number;
+            });
+            if (split != joined_.end()) {
+                split->own_widget = s.last_obj++;
+                output.put_object(split->own_widget, object_head(split->own_widget) +
+                                                         split_own_field(item.dictionary, item.number).widget + cr +
+                                                         "endobj");
+            }
+            template_annots_ += split != joined_.end() ? integer_text(split->own_widget) + " 0 R " : item.listed + " ";
+        }
+        template_annots_ += "]";
+    }
 
     // Pages are planned as they are written, and each page's objects are
     // indexed by number alone: the memory of a run stays flat in its pages.
@@ -357,32 +447,19 @@ bool variable_writer::multi_barcode_objects()
             page_number = integer_value(s.pages[t]);
             page_head = integer_text(page_number) + " " + field(s.pages[t], 2) + " obj" + cr;
             kept_pages_.push_back(s.pages[t]);
+            if (!template_annots_.empty())
+                shown.head = new_page_head(box, template_annots_, pg_obj_no);
         } else {
             page_number = s.last_obj++;
             page_head = object_head(page_number);
             if (copies > 0) {
-                // One number a listed annotation, those written in place included.
+                // One number a copied annotation, right after its page's.
                 const long first_copy = s.last_obj;
                 s.last_obj += copies;
-                std::string annots = "[";
-                for (long k = 0; k < copies; ++k) {
-                    const annotation_copy& copy = annotations_[static_cast<std::size_t>(k)];
-                    if (copy.in_place) {
-                        annots += copy.pieces.front() + " ";
-                        continue;
-                    }
-                    const long number = first_copy + k;
-                    std::string text = object_head(number) + copy.pieces.front();
-                    for (std::size_t p = 0; p < copy.places.size(); ++p) {
-                        const long slot = copy.places[p];
-                        text += integer_text(slot < 0 ? page_number : first_copy + slot) + " 0 R";
-                        text += copy.pieces[p + 1];
-                    }
-                    output.put_numbered_object(number, text + cr + "endobj");
-                    annots += integer_text(number) + " 0 R ";
-                }
-                annots += "]";
-                shown.head = new_page_head(box, annots, pg_obj_no);
+                for (long k = 0; k < copies; ++k)
+                    output.put_numbered_object(first_copy + k,
+                                               annotations_.object(static_cast<std::size_t>(k), page_number, first_copy));
+                shown.head = new_page_head(box, annotations_.array(first_copy), pg_obj_no);
             }
             page_nos.add(page_number);
         }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/annotation_copies.h"
 #include "pdf/output.h"
 #include "pdf/writer.h"
 #include "tools/variable_data/page_plan.h"
@@ -98,16 +99,12 @@ private:
     // A page object's text after its header.
     std::string page_object(long content, const std::string& head, const std::string& form,
                             const std::vector<long>& pictures) const;
-    // An annotation of a template page as each later page copies it: the
-    // text between the places that name its page (-1) or another annotation
-    // of the page (its position in the page's list); an annotation written in
-    // place in the list stays as it is there.
-    struct annotation_copy {
-        bool in_place = false;
-        std::vector<std::string> pieces;
-        std::vector<long> places;
-    };
-    std::vector<annotation_copy> annotation_copies(const std::string& annots);
+    // The template's annotations (quantity mode), read before the pages are
+    // written, and the form fields their widgets' copies join.
+    void read_template_annotations();
+    // The fields that gain the later pages' widgets as kids, written once
+    // every page is (the rule of copy_objects leaves them out).
+    void write_joined_fields();
     // The rows' parts on one page; each appends to the page's content.
     void write_text_row(std::string& content, const row_settings& row, const page_context& page);
     void write_barcode_row(std::string& content, const row_settings& row, const page_context& page);
@@ -123,7 +120,22 @@ private:
     variable_job job_;
     std::vector<row_settings> rows_;
     std::vector<std::string> kept_pages_; // the produced pages that took an input page's number, in order
-    std::vector<annotation_copy> annotations_; // the template's, in quantity mode
+    annotation_copies annotations_; // the template's, in quantity mode
+    // A field whose kids the widget copies join: the object whose array
+    // gains them (the field, or its /Kids array kept as an object), and
+    // which of the template's annotations join it. A widget that was a field
+    // of its own is split: the field keeps its number, the widget on the
+    // template's page takes `own_widget`.
+    struct joined_field {
+        long holder = 0;
+        std::vector<std::size_t> widgets;
+        bool split = false;
+        long own_widget = 0;
+        std::string field; // a split field's entries
+    };
+    std::vector<joined_field> joined_;
+    class joined_fields_copy;
+    std::string template_annots_; // the first page's /Annots when a widget of it moved; else ""
     page_plan plan_;
     std::string shared_resources_; // the /Shading, /Font and /ExtGState entries every page lists
 

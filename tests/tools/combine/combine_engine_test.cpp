@@ -183,12 +183,13 @@ TEST_F(Combine, InterleaveOutputBytes)
     run(listed({a, b}, combine_mode::interleave));
     const std::string bytes = qvtest::read_file(output("a_combined.pdf"));
     EXPECT_TRUE(qvtest::output_frame_ok(bytes));
-    // a: objects 0-8 become 2-10; b: objects 0-4 become 11-15; copies 16-18; catalog 19.
-    // Object 1 is the new root, which lists each page of a followed by a copy.
-    EXPECT_NE(bytes.find("\r1 0 obj\r<</Count 6/Type /Pages /Kids [5 0 R 16 0 R 7 0 R 17 0 R 9 0 R 18 0 R ]>>\rendobj"),
+    // a: objects 0-8 become 2-10; b: objects 0-4 become 11-15, its page 14
+    // the first showing; later showings 16-17; catalog 18. Object 1 is the
+    // new root, which lists each page of a followed by a showing of b's.
+    EXPECT_NE(bytes.find("\r1 0 obj\r<</Count 6/Type /Pages /Kids [5 0 R 14 0 R 7 0 R 16 0 R 9 0 R 17 0 R ]>>\rendobj"),
               std::string::npos);
-    EXPECT_NE(bytes.find("\r19 0 obj\r<</Type /Catalog /Pages 1 0 R>>"), std::string::npos);
-    EXPECT_NE(bytes.find("/Root 19 0 R"), std::string::npos);
+    EXPECT_NE(bytes.find("\r18 0 obj\r<</Type /Catalog /Pages 1 0 R>>"), std::string::npos);
+    EXPECT_NE(bytes.find("/Root 18 0 R"), std::string::npos);
     EXPECT_NE(bytes.find("\r16 0 obj\n<</Type /Page /Parent 1 0 R /MediaBox [0 0 400 500] /Contents 15 0 R"),
               std::string::npos);
 }
