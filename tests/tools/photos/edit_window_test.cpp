@@ -99,7 +99,7 @@ TEST_F(PhotoEdit, ASavedPhotoHasThePrintSizeAndResolution)
     ASSERT_TRUE(window->crop);
     const auto [cpl, cpt, cpw, cph] = *window->crop;
     // Output pixel (x, y) shows the photo at (cpl + x cpw / W, cpt + y cph / H).
-    for (const auto [x, y] : {std::pair{10, 10}, {10, 60}, {60, 60}, {10, 90}, {60, 90}}) {
+    for (const auto& [x, y] : {std::pair{10, 10}, {10, 60}, {60, 60}, {10, 90}, {60, 90}}) {
         const double px = cpl + x * double(cpw) / 75, py = cpt + y * double(cph) / 94;
         const QColor expected = py < 0 ? QColor(Qt::white) : quarter_colours[(py >= 1000) * 2 + (px >= 1500)];
         EXPECT_TRUE(near(out.pixelColor(x, y), expected, 40)) << x << "," << y;
@@ -422,7 +422,7 @@ TEST_F(PhotoEdit, ColourChangesStartFromTheFile)
     const QImage original = window->photo.copy();
     const auto expect_mapped = [&](const qv::photos::channel_table& r, const qv::photos::channel_table& g,
                                    const qv::photos::channel_table& b) {
-        for (const auto [x, y] : {std::pair{5, 5}, {35, 5}, {5, 25}, {35, 25}}) {
+        for (const auto& [x, y] : {std::pair{5, 5}, {35, 5}, {5, 25}, {35, 25}}) {
             const QColor o = original.pixelColor(x, y);
             EXPECT_EQ(window->photo.pixelColor(x, y), QColor(r[o.red()], g[o.green()], b[o.blue()])) << x << "," << y;
         }
