@@ -16,13 +16,17 @@
 # the variable-data run on 10,000 and 100,000 records beside qpdf, and on 100,000
 # and 1,000,000 numbered pages with an EAN-13 (peak memory and time per page); then the
 # multiple-up tool on 1,000 and 10,000 pages beside qpdf --empty --pages; then
-# the photo tool's save of twenty 24-megapixel JPEGs beside vipsthumbnail and ImageMagick's convert; then
+# the photo tool's save of twenty 24-megapixel JPEGs with smoothed and with
+# independent grain, its CPU time beside vipsthumbnail's (VIPS_CONCURRENCY=1;
+# Debian's libvips-tools, installed below when missing) and ImageMagick's
+# convert, its pictures beside convert's averaging resample; then
 # the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 # mutool (a peer of the combine timing) and vipsthumbnail (of the photo
-# timing) are peers only, so only the benchmark installs them.
+# timing, package libvips-tools) are peers only, so only the benchmark
+# installs them.
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 if ! command -v mutool >/dev/null; then

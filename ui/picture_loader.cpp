@@ -77,31 +77,47 @@ QTransform shown_from_stored(QSize stored, QImageIOHandler::Transformations turn
     return shown;
 }
 
-// Asks the reader for the part: the clip and scale it reads before it turns
-// the picture are in the stored picture's pixels. The piece's place within
-// the part's size goes to `offset`; false when the clip misses the picture.
-bool ask_for_part(QImageReader& reader, const picture_part& part, QPoint& offset)
+// Asks the reader for the part: the clip it reads, before it turns the
+// picture, is in the stored picture's pixels, grown to whole steps of the
+// shrink, which a JPEG's decoder then applies exactly. The area read, in
+// pixels of the picture as shown, goes to `area`; false when the clip misses
+// the picture.
+bool ask_for_part(QImageReader& reader, const picture_part& part, bool jpeg, QRect& area)
 {
     const QSize stored = reader.size();
-    if (stored.isEmpty() || part.clip.isEmpty() || part.size.isEmpty())
+    if (stored.isEmpty() || part.clip.isEmpty())
         return false;
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    const QTransform shown = shown_from_stored(stored, turn);
+    const QTransform shown = shown_from_stored(stored, reader.transformation());
     const QRect visible = part.clip.intersected(shown.mapRect(QRectF(QPointF(0, 0), QSizeF(stored))).toRect());
     if (visible.isEmpty())
         return false;
-    // The piece's edges within the part's size, to whole pixels.
-    const double sx = static_cast<double>(part.size.width()) / part.clip.width();
-    const double sy = static_cast<double>(part.size.height()) / part.clip.height();
-    const auto edge = [](int from, double scale) { return static_cast<int>(std::lround(from * scale)); };
-    const int left = edge(visible.left() - part.clip.left(), sx);
-    const int top = edge(visible.top() - part.clip.top(), sy);
-    const QSize scaled(std::max(1, edge(visible.left() + visible.width() - part.clip.left(), sx) - left),
-                       std::max(1, edge(visible.top() + visible.height() - part.clip.top(), sy) - top));
-    reader.setClipRect(shown.inverted().mapRect(QRectF(visible)).toRect());
-    reader.setScaledSize(turn & QImageIOHandler::TransformationRotate90 ? scaled.transposed() : scaled);
-    offset = QPoint(left, top);
+    const QRect wanted = shown.inverted().mapRect(QRectF(visible)).toRect();
+    // Only a JPEG's decoder shrinks by powers of two as it decodes, and only
+    // a clip whose edges lie on its steps; a side that does not divide takes
+    // a smaller step.
+    int shrink = jpeg ? part.shrink : 1;
+    const QRect grown = grown_to_steps(wanted, stored, shrink);
+    reader.setClipRect(grown);
+    if (shrink > 1)
+        reader.setScaledSize(grown.size() / shrink);
+    area = shown.mapRect(QRectF(grown)).toRect();
     return true;
+}
+
+// Turns and mirrors a picture as stored into the picture as shown, as the
+// reader would, keeping its colour profile (the reader's own quarter turn
+// drops it).
+QImage shown_picture(QImage picture, QImageIOHandler::Transformations turn)
+{
+    const QColorSpace profile = picture.colorSpace();
+    const bool mirror = turn & QImageIOHandler::TransformationMirror;
+    const bool flip = turn & QImageIOHandler::TransformationFlip;
+    if (mirror || flip)
+        picture = std::move(picture).mirrored(mirror, flip);
+    if (turn & QImageIOHandler::TransformationRotate90)
+        picture = picture.transformed(QTransform().rotate(90));
+    picture.setColorSpace(profile);
+    return picture;
 }
 
 // A JPEG's data end with the end-of-image marker after the last scan. The
@@ -186,6 +202,21 @@ bool whole_jpeg_file(QFile& file)
 
 } // namespace
 
+QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink)
+{
+    shrink = std::clamp(shrink, 1, 8);
+    while (shrink & (shrink - 1))
+        --shrink;
+    for (;; shrink /= 2) {
+        const auto up = [&](int v, int most) { return std::min((v + shrink - 1) / shrink * shrink, most); };
+        const QRect grown(QPoint(rect.left() / shrink * shrink, rect.top() / shrink * shrink),
+                          QPoint(up(rect.left() + rect.width(), bounds.width()) - 1,
+                                 up(rect.top() + rect.height(), bounds.height()) - 1));
+        if (shrink == 1 || (grown.width() % shrink == 0 && grown.height() % shrink == 0))
+            return grown;
+    }
+}
+
 std::optional<QSize> picture_header_size(const std::string& path)
 {
     QFile file;
@@ -209,7 +240,10 @@ std::string too_large_picture_message(const std::string& name, const QSize& size
            " pixels).";
 }
 
-std::optional<QImage> open_picture(const std::string& path, const std::optional<picture_part>& part)
+namespace {
+
+// The one reading of a picture, whole or a part of it.
+std::optional<QImage> read_picture(const std::string& path, const picture_part* part, QRect* area)
 {
     QFile file;
     if (!open_regular(path, file))
@@ -218,14 +252,16 @@ std::optional<QImage> open_picture(const std::string& path, const std::optional<
     // Judged by its header before a pixel of it is decoded.
     if (too_large_picture(prepared(reader).size()))
         return std::nullopt;
-    QPoint offset;
-    if (part && !ask_for_part(prepared(reader), *part, offset))
+    const bool jpeg = reader.format() == "jpeg";
+    if (part && !ask_for_part(reader, *part, jpeg, *area))
         return std::nullopt;
+    // Turned here, not by the reader, so that the colour profile stays.
+    reader.setAutoTransform(false);
+    const QImageIOHandler::Transformations turn = reader.transformation();
     // A JPEG cut short or damaged decodes with grey where its data are
     // missing: it is refused, as for a picture row, whatever part is read.
-    const bool jpeg = reader.format() == "jpeg";
     bool warned = false;
-    QImage picture = read_watched(prepared(reader), warned);
+    QImage picture = read_watched(reader, warned);
     if (picture.isNull() || (jpeg && (warned || !whole_jpeg_file(file))))
         return std::nullopt;
     // Palette, grey and 16-bit pictures cannot be painted pixel by pixel as
@@ -235,13 +271,31 @@ std::optional<QImage> open_picture(const std::string& path, const std::optional<
         picture.convertTo(format);
     if (picture.isNull())
         return std::nullopt;
+    picture = shown_picture(std::move(picture), turn);
+    if (picture.isNull())
+        return std::nullopt;
     // The colour profile goes with the pixels to what is made of them; a
     // grey one describes no RGB picture (written into an RGB JPEG it would
     // make the file wrong), so the picture keeps none.
     if (picture.colorSpace().isValid() && picture.colorSpace().iccProfile().mid(16, 4) != "RGB ")
         picture.setColorSpace(QColorSpace());
-    picture.setOffset(offset);
     return picture;
+}
+
+} // namespace
+
+std::optional<QImage> open_picture(const std::string& path)
+{
+    return read_picture(path, nullptr, nullptr);
+}
+
+std::optional<picture_piece> open_picture(const std::string& path, const picture_part& part)
+{
+    QRect area;
+    std::optional<QImage> picture = read_picture(path, &part, &area);
+    if (!picture)
+        return std::nullopt;
+    return picture_piece{std::move(*picture), area};
 }
 
 std::optional<QSize> picture_size(const std::string& path)

@@ -31,22 +31,38 @@ std::string too_large_picture_message(const std::string& name, const QSize& size
 
 // A part of a picture to read in place of the whole: the rectangle `clip`, in
 // pixels of the picture as shown (its Exif orientation applied), which may
-// reach past the picture's edges, scaled on each axis so that it would fill
-// `size`. A JPEG is scaled while it is decoded, so a photo far larger than the
-// part needs is never held whole.
+// reach past the picture's edges, read at most `shrink` (1, 2, 4 or 8) times
+// smaller on each side. A JPEG is shrunk while it is decoded, so a photo far
+// larger than the part needs is never held whole; another picture is read at
+// its own size.
 struct picture_part {
     QRect clip;
-    QSize size;
+    int shrink = 1;
 };
 
+// What is read of a part: the piece of the clip that lies on the picture,
+// grown outward to whole steps of the shrink the decoder used (less than
+// asked where the picture's sides do not divide by it), and where it lies.
+struct picture_piece {
+    QImage picture; // shrunk: one pixel per step of `area`
+    QRect area;     // in pixels of the picture as shown
+};
+
+// A rectangle within a picture of size `bounds` (not negative) grown outward
+// to whole steps of `shrink` (a power of two, at most 8) from the picture's
+// top left; where a side of the grown rectangle would not divide by it (at
+// the picture's edge), `shrink` is halved until it does.
+QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
+
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
-// resolution and its RGB colour profile (a grey one is dropped); nothing when the file cannot be read as a picture, is too
-// large (its header's size is read first), or is a JPEG whose data stop
+// resolution and its RGB colour profile (a grey one is dropped) in every
+// Exif orientation; nothing when the file cannot be read as a picture, is
+// too large (its header's size is read first), or is a JPEG whose data stop
 // before their end marker or that the decoder reads only with a warning (as
-// check_picture judges it, so that a cut photo never shows grey). With a part:
-// the piece of the clip that lies on the picture, scaled, its place within
-// `size` in the picture's offset(); nothing when the clip misses the picture.
-std::optional<QImage> open_picture(const std::string& path, const std::optional<picture_part>& part = std::nullopt);
+// check_picture judges it, so that a cut photo never shows grey).
+std::optional<QImage> open_picture(const std::string& path);
+// The same for a part of it; nothing also when the clip misses the picture.
+std::optional<picture_piece> open_picture(const std::string& path, const picture_part& part);
 
 // The size of the picture in the file as shown (its Exif orientation
 // applied), from its header, without decoding it; nothing when the file

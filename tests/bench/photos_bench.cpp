@@ -4,12 +4,19 @@
 // the same crops:
 //   vipsthumbnail in.jpg... -s 1181x1771 -m centre -o folder/%s.jpg[Q=100]
 //   convert in.jpg -crop WxH+X+Y +repage -filter Triangle -resize 1181x1771! -quality 100 out.jpg
-// Every side runs in child processes on one core (VIPS_CONCURRENCY=1,
-// MAGICK_THREAD_LIMIT=1 and a one-core affinity), so that its time and peak
-// memory are its own. The save decodes only the crop, scaled while it is
+// on two sets of photos: grain smoothed over neighbouring pixels, as a lens
+// and a sensor's colour filter leave it, and grain independent from pixel to
+// pixel (a high-ISO shot, fabric; 12 MB files whose entropy decoding
+// dominates). Every side runs in child processes on one core
+// (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1 and a one-core affinity), so
+// that its wall-clock time, CPU time and peak memory are its own; the ratios
+// compare CPU time. The save decodes only the crop, shrunk while it is
 // decoded; the path of an edited photo (the whole photo decoded, its crop
-// drawn) is timed beside it, and every saved photo is compared with that
-// path's picture: the same size, and the peak signal-to-noise ratio shown.
+// resampled) is timed beside it. Every saved photo is compared with
+// convert's averaging resample (its triangle filter), which is no path of
+// ours: the peak signal-to-noise ratio, and the grain left (the RMS
+// difference from a 3 x 3 mean) beside the grain convert leaves; and with the
+// whole-photo path's picture, which must give the same pixels.
 // Run by hand:
 //   photos_bench [folder]
 #include <sched.h>
@@ -83,15 +90,12 @@ measure in_child(Work work)
 }
 
 // A photo-like picture: smooth colour gradients with a camera's grain, so
-// that the JPEG carries a realistic amount of data. The grain is noise
-// smoothed over neighbouring pixels, as a lens and a sensor's colour filter
-// leave it: noise independent from pixel to pixel would make any scaling
-// that averages (the decoder's, convert's, vipsthumbnail's) differ from the
-// drawing of an edited photo, which samples it, by its aliasing.
-bool generate_photo(const std::string& path, int seed)
+// that the JPEG carries a realistic amount of data. Grain of +-32, smoothed
+// by 1 2 1 twice across and twice down (about 5 levels of standard
+// deviation, a camera's at a middling sensitivity), or left independent from
+// pixel to pixel.
+bool generate_photo(const std::string& path, int seed, bool smoothed)
 {
-    // Grain of +-32, then smoothed by 1 2 1 twice across and twice down: about
-    // 5 levels of standard deviation, a camera's at a middling sensitivity.
     std::vector<std::int16_t> grain(static_cast<std::size_t>(photo_width) * photo_height);
     unsigned noise = 12345u + static_cast<unsigned>(seed);
     for (auto& g : grain) {
@@ -99,7 +103,7 @@ bool generate_photo(const std::string& path, int seed)
         g = static_cast<std::int16_t>(static_cast<int>((noise >> 16) % 65) - 32);
     }
     std::vector<std::int16_t> line(std::max(photo_width, photo_height));
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; smoothed && pass < 2; ++pass) {
         for (int y = 0; y < photo_height; ++y) {
             std::int16_t* row = &grain[static_cast<std::size_t>(y) * photo_width];
             for (int x = 0; x < photo_width; ++x)
@@ -228,45 +232,74 @@ double psnr(const QImage& a, const QImage& b)
     return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
+// The grain a picture shows: the RMS difference of its green samples from
+// their 3 x 3 mean.
+double grain_of(const QImage& picture)
+{
+    const QImage x = picture.convertToFormat(QImage::Format_RGB32);
+    double squares = 0;
+    long count = 0;
+    for (int row = 1; row + 1 < x.height(); ++row) {
+        const QRgb* lines[3] = {reinterpret_cast<const QRgb*>(x.constScanLine(row - 1)),
+                                reinterpret_cast<const QRgb*>(x.constScanLine(row)),
+                                reinterpret_cast<const QRgb*>(x.constScanLine(row + 1))};
+        for (int col = 1; col + 1 < x.width(); ++col) {
+            int sum = 0;
+            for (const QRgb* line : lines)
+                sum += qGreen(line[col - 1]) + qGreen(line[col]) + qGreen(line[col + 1]);
+            const double d = qGreen(lines[1][col]) - sum / 9.0;
+            squares += d * d;
+            ++count;
+        }
+    }
+    return count ? std::sqrt(squares / static_cast<double>(count)) : 0;
+}
+
 void print(const char* who, const measure& m)
 {
     std::printf("%-44s %7.2f s (%6.2f s CPU) %5ld MB peak\n", who, m.seconds, m.cpu_seconds, m.peak_kb / 1024);
 }
 
-// "name 0.23x (at most 0.8)", and OVER past it.
-void ratio_line(const char* name, double ours, double theirs, double at_most)
+// "CPU time ours / name: 0.23x (at most 0.3)", and OVER past it.
+void ratio_line(const char* name, const measure& ours, const measure& theirs, double at_most)
 {
-    const double ratio = ours / std::max(theirs, 1e-6);
-    std::printf("  time ours / %s: %.2fx (at most %.1f)%s\n", name, ratio, at_most, ratio <= at_most ? "" : " OVER");
+    const double ratio = ours.cpu_seconds / std::max(theirs.cpu_seconds, 1e-6);
+    std::printf("  CPU time ours / %s: %.2fx (at most %.1f; wall %.2fx)%s\n", name, ratio, at_most,
+                ours.seconds / std::max(theirs.seconds, 1e-6), ratio <= at_most ? "" : " OVER");
 }
 
-} // namespace
+struct photo_set {
+    const char* name;
+    bool smoothed;
+    double cpu_against_vips; // the most CPU time ours may take beside vipsthumbnail's
+};
 
-int main(int argc, char** argv)
+// Times and judges one set; false when a side failed.
+bool run_set(const fs::path& folder, const photo_set& set)
 {
-    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "photos_bench";
     for (const char* side : {"ours", "whole", "convert", "vipsthumbnail"})
         fs::create_directories(folder / side);
     std::vector<std::string> inputs;
     for (int i = 0; i < photo_count; ++i) {
         const std::string path = (folder / ("camera" + std::to_string(i) + ".jpg")).string();
-        if (!fs::exists(path) && !in_child([&] { return generate_photo(path, i); }).ok) {
+        if (!fs::exists(path) && !in_child([&] { return generate_photo(path, i, set.smoothed); }).ok) {
             std::cerr << "could not generate " << path << "\n";
-            return 1;
+            return false;
         }
         inputs.push_back(path);
     }
     const auto crop = centred_crop();
-    std::printf("twenty %d x %d JPEGs, crop %d x %d at %d,%d to 1181 x 1771, quality 100, one core each\n",
-                photo_width, photo_height, crop.cpw, crop.cph, crop.cpl, crop.cpt);
+    std::printf("\n%s: twenty %d x %d JPEGs (%.1f MB each), crop %d x %d at %d,%d to 1181 x 1771, quality 100, "
+                "one core each\n",
+                set.name, photo_width, photo_height, static_cast<double>(fs::file_size(inputs[0])) / 1e6, crop.cpw,
+                crop.cph, crop.cpl, crop.cpt);
 
     const measure ours = in_child([&] { return save_ours(inputs, folder / "ours", false); });
     const measure whole = in_child([&] { return save_ours(inputs, folder / "whole", true); });
     measure theirs;
     theirs.ok = true;
     for (const auto& input : inputs) {
-        const measure one =
-            convert_one(input, (folder / "convert" / fs::path(input).filename()).string(), crop);
+        const measure one = convert_one(input, (folder / "convert" / fs::path(input).filename()).string(), crop);
         theirs.seconds += one.seconds;
         theirs.cpu_seconds += one.cpu_seconds;
         theirs.peak_kb = std::max(theirs.peak_kb, one.peak_kb);
@@ -275,7 +308,7 @@ int main(int argc, char** argv)
     const measure vips = vipsthumbnail_all(inputs, folder / "vipsthumbnail");
     if (!ours.ok || !whole.ok || !theirs.ok) {
         std::cerr << (!ours.ok ? "our save" : !whole.ok ? "our save of the whole photos" : "convert") << " failed\n";
-        return 1;
+        return false;
     }
     print("ours (the crop decoded at the print's scale)", ours);
     print("ours, whole photo decoded (an edited photo)", whole);
@@ -284,22 +317,47 @@ int main(int argc, char** argv)
         print("vipsthumbnail", vips);
     else
         std::printf("vipsthumbnail: not run (Debian's libvips-tools)\n");
-    ratio_line("convert", ours.seconds, theirs.seconds, 0.2);
+    ratio_line("convert", ours, theirs, 0.2);
     if (vips.ok)
-        ratio_line("vipsthumbnail", ours.seconds, vips.seconds, 0.8);
+        ratio_line("vipsthumbnail", ours, vips, set.cpu_against_vips);
 
-    // Each saved photo beside the edited photo's path: the same size, and how near.
-    double lowest = 99;
+    // Each saved photo beside convert's averaging resample and beside the
+    // whole-photo path's picture.
+    double lowest = 99, lowest_paths = 99, most_grain = 0;
     bool same_size = true;
     for (const auto& input : inputs) {
         const std::string name = fs::path(input).stem().string() + ".jpg";
         const QImage saved((folder / "ours" / name).string().c_str());
         const QImage drawn((folder / "whole" / name).string().c_str());
-        same_size = same_size && !saved.isNull() && saved.size() == drawn.size();
-        lowest = std::min(lowest, psnr(saved, drawn));
+        const QImage averaged((folder / "convert" / name).string().c_str());
+        same_size = same_size && !saved.isNull() && saved.size() == drawn.size() && saved.size() == averaged.size();
+        lowest = std::min(lowest, psnr(saved, averaged));
+        lowest_paths = std::min(lowest_paths, psnr(saved, drawn));
+        most_grain = std::max({most_grain, grain_of(saved) / std::max(grain_of(averaged), 1e-6),
+                               grain_of(drawn) / std::max(grain_of(averaged), 1e-6)});
     }
-    std::printf("  saved photos %s the whole-photo path's size; lowest PSNR to its pictures %.1f dB (at least "
-                "40)%s\n",
-                same_size ? "all of" : "NOT all of", lowest, same_size && lowest >= 40 ? "" : " OVER");
+    if (!same_size)
+        std::printf("  saved photos NOT all of one size OVER\n");
+    std::printf("  lowest PSNR to convert's averaging resample %.1f dB%s\n", lowest,
+                set.smoothed ? (lowest >= 40 ? " (at least 40)" : " (at least 40) OVER") : "");
+    std::printf("  lowest PSNR between the file path and the whole-photo path %.1f dB\n", lowest_paths);
+    std::printf("  grain left, at most %.2fx convert's (at most 1.25)%s\n", most_grain,
+                most_grain <= 1.25 ? "" : " OVER");
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "photos_bench";
+    const photo_set sets[] = {
+        {"smoothed grain", true, 0.3},
+        // Both sides are bound by the entropy decoding of 12 MB files there.
+        {"independent grain", false, 1.1},
+    };
+    for (const photo_set& set : sets)
+        if (!run_set(folder / (set.smoothed ? "smoothed" : "independent"), set))
+            return 1;
     return 0;
 }

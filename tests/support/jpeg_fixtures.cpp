@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include <jpeglib.h>
@@ -42,6 +43,9 @@ std::string make_jpeg(const jpeg_options& o)
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.data()),
                           static_cast<unsigned>(exif.size()));
     }
+    if (!o.icc_profile.empty())
+        jpeg_write_icc_profile(&cinfo, reinterpret_cast<const JOCTET*>(o.icc_profile.data()),
+                               static_cast<unsigned>(o.icc_profile.size()));
     std::vector<JSAMPLE> row(static_cast<std::size_t>(o.width * o.components));
     std::srand(7);
     while (cinfo.next_scanline < cinfo.image_height) {
@@ -61,6 +65,27 @@ std::string make_jpeg(const jpeg_options& o)
     std::string bytes(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return bytes;
+}
+
+std::string jpeg_icc_profile(const std::string& jpeg)
+{
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(jpeg[i]); };
+    const std::string tag("ICC_PROFILE\0", 12);
+    std::map<int, std::string> chunks;
+    std::size_t i = 2;
+    // Marker segments up to the first scan; each says its length.
+    while (i + 4 <= jpeg.size() && at(i) == 0xFF && at(i + 1) != 0xDA && at(i + 1) != 0xD9) {
+        const std::size_t length = at(i + 2) << 8 | at(i + 3);
+        if (length < 2 || i + 2 + length > jpeg.size())
+            break;
+        if (at(i + 1) == 0xE2 && length >= 2 + 14 && jpeg.compare(i + 4, 12, tag) == 0)
+            chunks[at(i + 16)] = jpeg.substr(i + 18, length - 16);
+        i += 2 + length;
+    }
+    std::string profile;
+    for (const auto& [number, data] : chunks)
+        profile += data;
+    return profile;
 }
 
 } // namespace qvtest

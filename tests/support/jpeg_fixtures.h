@@ -1,7 +1,8 @@
 #pragma once
 // JPEG files made in the test with libjpeg: solid or noisy pictures of one,
 // three or four components, baseline or progressive, with restart markers,
-// or with an Exif segment that holds a thumbnail of its own.
+// an Exif segment that holds a thumbnail of its own, or an ICC profile; and
+// the ICC profile a JPEG file holds.
 #include <string>
 
 namespace qvtest {
@@ -17,9 +18,14 @@ struct jpeg_options {
     bool exif_thumbnail = false;                // an APP1 Exif segment holding an 8 x 8 JPEG
     int orientation = 0;                        // 1-8: an APP1 Exif segment with that orientation
     bool dark_corner = false;                   // the stored picture's top-left third black, the rest white
+    std::string icc_profile;                    // written in APP2 segments when not empty
 };
 
 // The bytes of the JPEG file.
 std::string make_jpeg(const jpeg_options& options);
+
+// The ICC profile of a JPEG file: its APP2 "ICC_PROFILE" segments' data
+// joined in their sequence numbers' order; empty when it holds none.
+std::string jpeg_icc_profile(const std::string& jpeg);
 
 } // namespace qvtest

@@ -1,7 +1,7 @@
 #pragma once
 // The crop rectangle: the part of a photo, in its own pixels, that fills the
-// preview and that saving scales into the prepared picture. One computation
-// and one drawing serve both, so the preview shows exactly what is saved.
+// preview and that saving resamples into the prepared picture. One
+// computation serves both, so the preview shows the part that is saved.
 #include <optional>
 
 class QImage;
@@ -48,7 +48,7 @@ struct pixel_point {
 // nothing when the canvas is empty or the point maps past 32 bits.
 std::optional<pixel_point> canvas_pixel(const crop_rect& crop, int CW, int CH, int x, int y);
 
-// Draws the crop of the photo scaled onto target; where the crop reaches past
+// Draws the crop of the photo scaled onto target (the preview); where the crop reaches past
 // the photo nothing is drawn, so what lay there stays.
 void draw_crop(QPainter& painter, const QImage& photo, const crop_rect& crop, const QRectF& target);
 

@@ -7,11 +7,11 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QImageWriter>
-#include <QPainter>
 
 #include "pdf/file_replacing.h"
 #include "pdf/toolkit.h"
 #include "tools/photos/picture_loading.h"
+#include "tools/photos/resampling.h"
 
 namespace qv::photos {
 
@@ -39,64 +39,52 @@ bool makeable(const output_size& size)
 
 namespace {
 
-void set_resolution(QImage& picture, int R)
-{
-    const int dots_per_metre = static_cast<int>(std::lround(R / 0.0254));
-    picture.setDotsPerMeterX(dots_per_metre);
-    picture.setDotsPerMeterY(dots_per_metre);
-}
-
-// A white picture of the output size at its resolution, in the colour
-// profile of the photo drawn into it: the pixels are drawn unchanged, so the
+// The output picture of a piece of the photo, at the resolution, in the
+// photo's colour profile: the pixels are resampled, not converted, so the
 // output prints as the photo does (an Adobe RGB photo stays Adobe RGB).
-QImage white_picture(const output_size& size, const QColorSpace& profile)
+QImage output_picture(const picture_piece& piece, const QColorSpace& profile, const crop_rect& crop,
+                      const output_size& size)
 {
-    QImage picture(size.W, size.H, QImage::Format_RGB32);
+    QImage picture = resampled_part(piece, QRectF(crop.cpl, crop.cpt, crop.cpw, crop.cph), QSize(size.W, size.H));
     if (picture.isNull())
         return picture;
-    picture.fill(Qt::white);
-    set_resolution(picture, size.R);
+    const int dots_per_metre = static_cast<int>(std::lround(size.R / 0.0254));
+    picture.setDotsPerMeterX(dots_per_metre);
+    picture.setDotsPerMeterY(dots_per_metre);
     picture.setColorSpace(profile);
     return picture;
+}
+
+int shrink_of(const crop_rect& crop, const output_size& size)
+{
+    return shrink_for(QSizeF(crop.cpw, crop.cph), QSize(size.W, size.H));
 }
 
 } // namespace
 
 QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size)
 {
-    QImage picture = white_picture(size, photo.colorSpace());
-    if (picture.isNull())
-        return picture;
-    QPainter painter(&picture);
-    draw_crop(painter, photo, crop, QRectF(0, 0, size.W, size.H));
-    return picture;
+    if (crop.cpw <= 0 || crop.cph <= 0)
+        return QImage();
+    const picture_piece piece =
+        box_shrunk(photo, QRect(crop.cpl, crop.cpt, crop.cpw, crop.cph), shrink_of(crop, size));
+    return output_picture(piece, photo.colorSpace(), crop, size);
 }
 
-std::optional<QImage> read_crop(const std::string& photo_path, const crop_rect& crop, const output_size& size)
+std::optional<picture_piece> read_crop(const std::string& photo_path, const crop_rect& crop, const output_size& size)
 {
-    return open_picture(photo_path,
-                        picture_part{QRect(crop.cpl, crop.cpt, crop.cpw, crop.cph), QSize(size.W, size.H)});
+    return open_picture(photo_path, picture_part{QRect(crop.cpl, crop.cpt, crop.cpw, crop.cph), shrink_of(crop, size)});
 }
 
-QImage picture_of_part(QImage part, const output_size& size)
+QImage picture_of_part(const picture_piece& piece, const crop_rect& crop, const output_size& size)
 {
-    // A crop that lies on the photo comes out as the whole picture.
-    if (part.size() == QSize(size.W, size.H) && part.offset().isNull() && part.format() == QImage::Format_RGB32) {
-        set_resolution(part, size.R);
-        return part;
-    }
-    QImage picture = white_picture(size, part.colorSpace());
-    if (!picture.isNull()) {
-        QPainter painter(&picture);
-        painter.drawImage(part.offset(), part);
-    }
-    return picture;
+    return output_picture(piece, piece.picture.colorSpace(), crop, size);
 }
 
 QImage prepared_picture(const std::string& photo_path, const crop_rect& crop, const output_size& size)
 {
-    std::optional<QImage> part = read_crop(photo_path, crop, size);
-    return part ? picture_of_part(std::move(*part), size) : QImage();
+    std::optional<picture_piece> piece = read_crop(photo_path, crop, size);
+    return piece ? picture_of_part(*piece, crop, size) : QImage();
 }
 
 picture_format output_format(int selected, const std::string& photo_name)

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include "tools/photos/crop.h"
+#include "ui/picture_loader.h"
 
 namespace qv::photos {
 
@@ -29,20 +30,21 @@ std::optional<output_size> output_picture_size(const std::string& width_mm, cons
 // picture loader's memory limit.
 bool makeable(const output_size& size);
 
-// The output picture: white, size.W x size.H at size.R dpi, the crop drawn
-// over it, in the photo's colour profile.
+// The output picture: size.W x size.H at size.R dpi, the crop of the photo
+// resampled into it (white where the crop reaches past the photo), in the
+// photo's colour profile. The photo is first shrunk in blocks by the power of
+// two its decoder would shrink it by when read from its file, so that both
+// ways give the same pixels.
 QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size);
 
 // The part of the photo's file that the crop shows, as the picture loader
-// reads it at the output size: only the crop is read, scaled as it is
+// reads it for the output size: only the crop is read, shrunk while it is
 // decoded, so a large photo is never decoded whole. It keeps the photo's own
-// resolution; its offset() is its place in the output. Nothing when the file
-// does not give it.
-std::optional<QImage> read_crop(const std::string& photo_path, const crop_rect& crop, const output_size& size);
+// resolution. Nothing when the file does not give it.
+std::optional<picture_piece> read_crop(const std::string& photo_path, const crop_rect& crop, const output_size& size);
 
-// The output picture made of such a part, in its colour profile: white where
-// the crop reaches past the photo.
-QImage picture_of_part(QImage part, const output_size& size);
+// The output picture made of such a piece, as prepared_picture makes it.
+QImage picture_of_part(const picture_piece& piece, const crop_rect& crop, const output_size& size);
 
 // The output picture made from the photo's file (read_crop, then
 // picture_of_part); null when the file does not give it.

@@ -875,13 +875,13 @@ bool resize_photos_window::save_from_file(output_run& run, const std::string& pa
     const std::optional<output_plan> plan = checked_plan(run, path, size, part_crop);
     if (!plan)
         return false;
-    std::optional<QImage> part = read_crop(path, *part_crop, *size);
+    const std::optional<picture_piece> part = read_crop(path, *part_crop, *size);
     if (!part) {
         show_message(unreadable_picture_message(name));
         return false;
     }
-    const int resolution = horizontal_resolution(*part);
-    const QImage picture = picture_of_part(std::move(*part), *size);
+    const int resolution = horizontal_resolution(part->picture);
+    const QImage picture = picture_of_part(*part, *part_crop, *size);
     call_on_window_thread([&] {
         depth->setText(QString::number(picture.depth()));
         o_res->setText(QString::number(resolution));

@@ -118,7 +118,7 @@ TEST_P(PhotoWindowJpeg, ACutOrDamagedJpegIsRefusedWholeOrInPart)
     EXPECT_EQ(qv::photos::open_picture(path).has_value(), c.loads);
     // Picture rows judge it alike.
     EXPECT_EQ(qv::check_picture(path).readable, c.loads);
-    EXPECT_EQ(qv::photos::open_picture(path, qv::picture_part{QRect(0, 0, 100, 75), QSize(50, 38)}).has_value(),
+    EXPECT_EQ(qv::photos::open_picture(path, qv::picture_part{QRect(0, 0, 100, 75), 2}).has_value(),
               c.part_loads);
 }
 
