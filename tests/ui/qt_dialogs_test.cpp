@@ -118,20 +118,20 @@ TEST_P(FileDialogStart, StartsInTheDesktopFolderOrTheHomeFolderWithNothingTyped)
     const std::string desktop = home.file("Desktop");
     if (GetParam().desktop_exists)
         std::filesystem::create_directory(desktop);
-    QString folder;
-    QString typed = QStringLiteral("(no name field)");
+    std::string folder;
+    std::string typed = "(no name field)";
     qvtest::answer_modal<QFileDialog>([&](QFileDialog& dialog) {
-        folder = dialog.directory().absolutePath();
+        folder = dialog.directory().absolutePath().toStdString();
         if (const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            typed = name->text();
+            typed = name->text().toStdString();
         dialog.reject();
     });
     // The start the tools give their open dialogs.
     const auto chosen = qv::dialogs().open_files(
         "", {".pdf"}, true, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
     EXPECT_TRUE(chosen.empty());
-    EXPECT_EQ(folder.toStdString(), GetParam().desktop_exists ? desktop : home.path());
-    EXPECT_EQ(typed, QString());
+    EXPECT_EQ(folder, GetParam().desktop_exists ? desktop : home.path());
+    EXPECT_EQ(typed, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(HomeFolders, FileDialogStart,
