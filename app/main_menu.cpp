@@ -20,6 +20,7 @@
 #include "ui/caption_fit.h"
 #include "ui/edit_menu.h"
 #include "ui/logo.h"
+#include "ui/qt_dialogs.h"
 #include "ui/screen_fit.h"
 #include "ui/tool_window.h"
 
@@ -257,8 +258,12 @@ bool main_menu::close_app()
     auto& tools = settings().open_tools;
     if (tools.empty())
         return false;
-    if (!ask_yes_no("There are Open Windows. Do you wish to close them and logout?"))
-        return true;
+    {
+        // The main menu's own question, over it and under its title, whichever tool window is active.
+        window_dialogs_scope owner(this);
+        if (!ask_yes_no("There are Open Windows. Do you wish to close them and logout?"))
+            return true;
+    }
     // Last opened first: each window removes its own entry as it closes, so the
     // positions still to visit stay valid.
     for (std::size_t pos = tools.size(); pos-- > 0;) {

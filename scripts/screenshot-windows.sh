@@ -7,7 +7,12 @@
 # It also saves the screen around the multiple-up window halfway through a
 # run started from its file dialog, and, under the openbox window manager, a
 # message box over every tool window and the uninstaller's box with the
-# manager's frame and title, at the default font and at 12 pt.
+# manager's frame and title, at the default font, 11 pt and 12 pt. The box step
+# judges each box from what the manager did (its frame window, found with
+# xwininfo, and _NET_FRAME_EXTENTS, with xprop) and from a picture of the
+# screen (ImageMagick's import): it fails when a box was not framed, or its
+# frame is not within the screen, its title bar not drawn there, or it does
+# not stand centred over its window.
 # Usage: scripts/screenshot-windows.sh [folder]   (default: build/screenshots)
 # The pictures land in <folder>/default, <folder>/11pt, <folder>/12pt,
 # <folder>/scale2 and <folder>/scale1.25, one <window>.png each,
@@ -17,7 +22,7 @@ cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/screenshots}")"
 
 need=()
-for tool in xvfb-run:xvfb xauth:xauth openbox:openbox; do
+for tool in xvfb-run:xvfb xauth:xauth openbox:openbox xwininfo:x11-utils xprop:x11-utils import:imagemagick; do
   command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -54,5 +59,6 @@ boxes() { # folder, point size
   [ "$(cat "$data/boxes.rc")" = 0 ]
 }
 boxes "$out/boxes/default" 0
+boxes "$out/boxes/11pt" 11
 boxes "$out/boxes/12pt" 12
 echo "$out"

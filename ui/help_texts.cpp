@@ -195,7 +195,7 @@ HOW TO
 12. The output file is named after the input file with "_variable" added.)"},
         {"help_blank_pdf", "BLANK PDF - Help", 14,
          R"(USES :
- 1. Create pdf of specificed size and required number of blank pages.
+ 1. Create pdf of specified size and required number of blank pages.
 
 HOW TO
  1. Enter the width and height of each page.

@@ -2,47 +2,36 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QUrl>
 
 namespace qv {
 namespace {
 
-// A message box wide enough for its whole title: a narrow box would cut the
-// title of the tool it speaks for to "PD... on". Qt sizes a box again
-// whenever its layout is asked for, also after it is shown, so the width is
-// kept at each of those.
-class titled_box final : public QMessageBox {
-public:
-    explicit titled_box(QWidget* parent) : QMessageBox(parent) {}
-
-    bool event(QEvent* event) override
-    {
-        const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest)
-            widen_for_title();
-        return handled;
-    }
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QMessageBox::showEvent(event);
-        widen_for_title();
-    }
-
-private:
-    void widen_for_title()
-    {
-        const int needed = title_bar_width(this);
-        if (width() < needed)
-            setFixedWidth(needed);
-    }
-};
+// Makes a message box wide enough for its whole title: a narrow box would
+// cut the title of the tool it speaks for to "PD... on". Qt sizes a box from
+// its layout when it is shown, places it over its window from that size, and
+// sizes it again whenever the layout is asked for; a box resized after it is
+// shown hands the window manager a stale position (its title bar can land
+// above the screen). So the room goes into the layout itself, once the box
+// holds its title, text and buttons: Qt's own sizing then holds it, before
+// the box is placed and every time after, and the box never changes size.
+void make_room_for_title(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = box.contentsMargins() + grid->contentsMargins();
+    const int room = title_bar_width(&box) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 // The window a box or file dialog goes over: the one that claims it, else the active one.
 QWidget* parent_window(const dialog_context& context = current_dialog_context())
@@ -58,6 +47,18 @@ void prepare_box(QMessageBox& box, const std::string& text, const dialog_context
     box.setText(QString::fromUtf8(text));
     if (!context.file.empty())
         box.setInformativeText(QString::fromStdString(context.file));
+}
+
+// Where a file dialog starts: the folder asked for when it is one (commonly
+// the desktop folder), else the home folder. Qt takes a start that is no
+// folder for a file to select in its parent, and would open the home folder
+// with "Desktop" typed where the user has no desktop folder.
+QString dialog_start(const std::string& wanted)
+{
+    const QString folder = QString::fromStdString(wanted);
+    if (folder.isEmpty() || QFileInfo(folder).isDir())
+        return folder;
+    return QDir::homePath();
 }
 
 QString filter_text(const std::vector<std::string>& extensions)
@@ -91,20 +92,22 @@ int title_bar_width(const QWidget* window)
 
 void qt_dialogs::message(const std::string& text, const dialog_context& context)
 {
-    titled_box box(parent_window(context));
+    QMessageBox box(parent_window(context));
     prepare_box(box, text, context);
     box.setStandardButtons(QMessageBox::Ok);
+    make_room_for_title(box);
     box.exec();
 }
 
 bool qt_dialogs::ask_yes_no(const std::string& question, const dialog_context& context)
 {
-    titled_box box(parent_window(context));
+    QMessageBox box(parent_window(context));
     prepare_box(box, question, context);
     QPushButton* yes = box.addButton(QStringLiteral("Yes"), QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    make_room_for_title(box);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -113,7 +116,7 @@ std::vector<std::string> qt_dialogs::open_files(const std::string& title, const 
                                                 bool multiple, const std::string& start_folder)
 {
     std::vector<std::string> result;
-    const QString start = QString::fromStdString(start_folder);
+    const QString start = dialog_start(start_folder);
     const QString filter = filter_text(extensions);
     if (multiple) {
         for (const QString& path : QFileDialog::getOpenFileNames(parent_window(), QString::fromUtf8(title), start, filter))
@@ -135,7 +138,7 @@ std::string qt_dialogs::save_file(const std::string& title, const std::string& s
 std::string qt_dialogs::select_folder(const std::string& title, const std::string& start,
                                       const std::string& accept_caption)
 {
-    QFileDialog dialog(parent_window(), QString::fromUtf8(title), QString::fromStdString(start));
+    QFileDialog dialog(parent_window(), QString::fromUtf8(title), dialog_start(start));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(accept_caption));

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
-#include <QShowEvent>
 
 namespace qvu {
 namespace {
@@ -23,47 +23,35 @@ int title_bar_width(const QWidget* window)
     return metrics.horizontalAdvance(window->windowTitle()) + 5 * (metrics.height() + 8);
 }
 
-// A box wide enough for its whole title; Qt sizes a box again whenever its
-// layout is asked for, also after it is shown, so the width is kept at each.
-class titled_box final : public QMessageBox {
-public:
-    explicit titled_box(QWidget* parent) : QMessageBox(parent) {}
-
-    bool event(QEvent* event) override
-    {
-        const bool handled = QMessageBox::event(event);
-        if (event->type() == QEvent::LayoutRequest)
-            widen_for_title();
-        return handled;
-    }
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QMessageBox::showEvent(event);
-        widen_for_title();
-    }
-
-private:
-    void widen_for_title()
-    {
-        const int needed = title_bar_width(this);
-        if (width() < needed)
-            setFixedWidth(needed);
-    }
-};
+// Makes a box wide enough for its whole title. Qt sizes a box from its
+// layout when it is shown, places it over its window from that size, and
+// sizes it again whenever the layout is asked for; a box resized after it is
+// shown hands the window manager a stale position (its title bar can land
+// above the screen). So the room goes into the layout once the box holds its
+// title and text, and the box keeps the one size Qt gives it.
+void make_room_for_title(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = box.contentsMargins() + grid->contentsMargins();
+    const int room = title_bar_width(&box) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 class qt_messages final : public message_service {
 public:
     void message(const QString& text) override
     {
         QWidget* parent = QApplication::activeWindow();
-        titled_box box(parent);
+        QMessageBox box(parent);
         // Titled like the window it answers; without a title the platform shows the program's file name.
         box.setWindowTitle(parent && !parent->windowTitle().isEmpty() ? parent->windowTitle()
                                                                        : QStringLiteral("Qiv Vorn Uninstaller"));
         box.setText(text);
         box.setStandardButtons(QMessageBox::Ok);
+        make_room_for_title(box);
         box.exec();
     }
 };

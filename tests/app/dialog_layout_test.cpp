@@ -19,6 +19,7 @@
 #include "pdf/settings.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
+#include "support/qt/box_stand.h"
 #include "support/qt/deferred_start.h"
 #include "support/qt/layout_faults.h"
 #include "support/qt/quit_state.h"
@@ -101,8 +102,9 @@ TEST_P(WindowLayoutDialogs, HelpWindowsAndSharedDialogs)
     }
 }
 
-// Each tool's message box stands over its window with the window's title,
-// which the box is wide enough to show; its text is short, as most are.
+// Each tool's message box stands centred over its window with the window's
+// title, which the box is wide enough to show, and keeps the size and place
+// it was shown with; its text is short, as most are.
 TEST_P(WindowLayoutDialogs, MessageBoxesShowTheirWholeTitle)
 {
     qv::qt_dialogs desktop;
@@ -114,10 +116,10 @@ TEST_P(WindowLayoutDialogs, MessageBoxesShowTheirWholeTitle)
         int width = 0;
         int needed = 0;
         std::vector<std::string> faults;
+        std::vector<std::string> stand;
         qvtest::answer_modal<QMessageBox>([&](QMessageBox& box) {
-            // Qt sizes a box again whenever its layout is asked for, also once it is shown.
-            QEvent relayout(QEvent::LayoutRequest);
-            QApplication::sendEvent(&box, &relayout);
+            // Also lays the box out again, as Qt does whenever its layout is asked for.
+            stand = qvtest::box_stand_faults(box);
             width = box.width();
             needed = qvtest::title_width_needed(&box);
             faults = qvtest::layout_faults(&box);
@@ -129,6 +131,7 @@ TEST_P(WindowLayoutDialogs, MessageBoxesShowTheirWholeTitle)
         }
         EXPECT_GE(width, needed) << name << " \"" << window->windowTitle().toStdString() << "\"";
         EXPECT_EQ(faults, std::vector<std::string>{}) << name;
+        EXPECT_EQ(stand, std::vector<std::string>{}) << name;
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -397,6 +397,22 @@ TEST_F(MainMenu, QuitAnsweredNoKeepsEverythingOpen)
     EXPECT_TRUE(closed.empty());
 }
 
+TEST_F(MainMenu, TheQuitQuestionIsTheMainMenusWhicheverToolWindowIsActive)
+{
+    auto window = started();
+    window->menu(106)->click();
+    made[0]->setWindowTitle(QStringLiteral("Combine PDF"));
+    QApplication::setActiveWindow(made[0]); // COMBINE in front, as the user left it
+    ASSERT_EQ(QApplication::activeWindow(), made[0]);
+    rec.answers = {false};
+    window->close();
+    ASSERT_EQ(rec.question_contexts.size(), 1u);
+    EXPECT_EQ(rec.question_contexts[0].owner, static_cast<QWidget*>(window.get()));
+    EXPECT_EQ(rec.question_contexts[0].title, window->windowTitle().toStdString());
+    EXPECT_NE(rec.question_contexts[0].title, "Combine PDF");
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainMenu, QuitAnsweredYesClosesLastOpenedFirstAndEndsTheProgram)
 {
     auto window = started();

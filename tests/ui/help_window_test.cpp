@@ -46,7 +46,7 @@ TEST(HelpWindows, TitlesTextsAndLayout)
           "When a single page is selected and quantity is entered, the selected page is", "\"Right,Left\"",
           "\"Bottom,Top\"", "\"Variable Data\"", "12. ", "\"_variable\""}},
         {"help_blank_pdf", "BLANK PDF - Help", 14,
-         {"Create pdf of specificed size and required number of blank pages.",
+         {"Create pdf of specified size and required number of blank pages.",
           "Click on the Create BLANK PDF button and select the pdf file name and location",
           "The output PDF file will be created."}},
     };

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/qt/box_stand.h"
 #include "support/qt/title_room.h"
 #include "uninstaller/uninstall_window.h"
 #include "uninstaller_fixture.h"
@@ -141,14 +142,14 @@ TEST_F(uninstall_window_test, TheClosingBoxIsTitledAndShowsItsWholeTitle)
     QString text;
     int width = 0;
     int needed = 0;
+    std::vector<std::string> stand;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
         text = box->text();
-        // Qt sizes a box again whenever its layout is asked for, also once it is shown.
-        QEvent relayout(QEvent::LayoutRequest);
-        QApplication::sendEvent(box, &relayout);
+        // Also lays the box out again, as Qt does whenever its layout is asked for.
+        stand = qvtest::box_stand_faults(*box);
         width = box->width();
         needed = qvtest::title_width_needed(box);
         box->accept();
@@ -158,6 +159,7 @@ TEST_F(uninstall_window_test, TheClosingBoxIsTitledAndShowsItsWholeTitle)
     EXPECT_EQ(title, QStringLiteral("Qiv Vorn Uninstaller"));
     EXPECT_EQ(text, QStringLiteral("Qiv Vorn Uninstalled."));
     EXPECT_GE(width, needed);
+    EXPECT_EQ(stand, std::vector<std::string>{}); // centred over the window, never moved or resized
     EXPECT_FALSE(window.isVisible());
 }
 
