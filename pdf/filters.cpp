@@ -315,18 +315,38 @@ std::optional<std::string> lzw_inflate(const std::string& data, std::size_t limi
 
 std::string lzw_decode(const std::string& data) { return lzw_inflate(data).value_or(std::string{}); }
 
-std::optional<predictor_parms> read_predictor_parms(const std::string& parms)
+std::optional<predictor_parms> read_predictor_parms(const std::string& parms, const value_lookup& value_of)
 {
     predictor_parms p;
+    bool readable = true;
     auto read = [&](const char* key, long& value) {
-        const std::string text = dict_value(parms, key);
-        if (!text.empty())
-            value = integer_value(text);
+        std::optional<std::string> text = dict_value(parms, key);
+        if (text->empty())
+            return;
+        if (value_of)
+            text = value_of(*text);
+        if (text && *text == "null")
+            return;
+        // Only a whole number: "6 0 R" read as it stands would give 6 (rows of
+        // a wrong width decode to garbage that nothing tells from a drawing).
+        if (!text) {
+            readable = false;
+            return;
+        }
+        pdf_lexer lexer(*text);
+        const pdf_token number = lexer.next();
+        if (!lexer.is_integer(number) || lexer.next().kind != pdf_token_kind::end) {
+            readable = false;
+            return;
+        }
+        value = integer_value(*text);
     };
     read("Predictor", p.predictor);
     read("Colors", p.colors);
     read("BitsPerComponent", p.bits);
     read("Columns", p.columns);
+    if (!readable)
+        return std::nullopt;
     const bool known_predictor = p.predictor == 1 || p.predictor == 2 || (p.predictor >= 10 && p.predictor <= 15);
     const bool known_bits = p.bits == 1 || p.bits == 2 || p.bits == 4 || p.bits == 8 || p.bits == 16;
     if (!known_predictor || !known_bits || p.colors < 1 || p.columns < 1)

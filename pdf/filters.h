@@ -2,6 +2,7 @@
 // Stream filters: decoding the data of PDF streams and compressing new content.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,11 +59,17 @@ struct predictor_parms {
     long columns = 1;   // samples a row
 };
 
+// What a value as written stands for (an indirect reference resolved);
+// nothing when it leads nowhere.
+using value_lookup = std::function<std::optional<std::string>(const std::string& value)>;
+
 // The predictor parameters of a /DecodeParms dictionary's text ("" gives the
-// defaults); nothing when they name no predictor PDF defines: a /Predictor
-// other than 1, 2 and 10-15, /BitsPerComponent other than 1, 2, 4, 8 and 16,
-// or /Colors or /Columns below 1.
-std::optional<predictor_parms> read_predictor_parms(const std::string& parms);
+// defaults), each value through `value_of` when one is given; nothing when
+// they name no predictor PDF defines: a value that leads nowhere or is no
+// whole number (a reference read as it stands), a /Predictor other than 1, 2
+// and 10-15, /BitsPerComponent other than 1, 2, 4, 8 and 16, or /Colors or
+// /Columns below 1.
+std::optional<predictor_parms> read_predictor_parms(const std::string& parms, const value_lookup& value_of = {});
 
 // Data with its predictor undone. One decoder for every stream that has
 // one (cross-reference streams and page content alike): rows of

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "pdf/filters.h"
 #include "pdf/input_bytes.h"
 #include "pdf/lexer.h"
 #include "pdf/text_list.h"
@@ -191,6 +192,34 @@ public:
     // stay valid until the next lookup or the next input.
     std::string_view object_bytes(long n, bool report);
 
+    // The value a dictionary entry stands for: where `value` is an indirect
+    // reference, the own value of the object that the final cross-reference
+    // data gives its number (nothing when that object is missing, free or no
+    // value); any other value as written. Every entry the reader uses goes
+    // through it (filter parameters, lengths, an object stream's /N and
+    // /First, boxes, /Rotate, /Count, /Resources, /Annots), except the
+    // trailer's and a cross-reference stream's own, which PDF requires to be
+    // direct. With `report`, an object that leads nowhere is reported (once).
+    std::optional<std::string> resolved(const std::string& value, bool report = false);
+    // The items of an array's text, each through resolved; nothing when one leads nowhere.
+    std::optional<std::vector<std::string>> resolved_items(const std::string& array, bool report = false);
+
+    // One filter of a stream, with its parameters' predictor and /EarlyChange
+    // text ("" when not given).
+    struct stream_filter {
+        std::string name;
+        predictor_parms predictor;
+        std::string early_change;
+    };
+    // The filters a stream's dictionary text names, in order, with their
+    // parameters (a dictionary beside a single filter, an array, null for
+    // none, beside an array of filters), every value through resolved; with
+    // `direct` (a cross-reference stream's own entries) as written. Nothing
+    // when a value leads nowhere (reported) or names no predictor PDF defines: `failed`
+    // then holds the filter name (or the /Filter value) it stopped at.
+    std::optional<std::vector<stream_filter>> stream_filters(std::string_view dictionary, bool direct,
+                                                             std::string& failed);
+
     // Page list: fills pages, page_dim and diff_size from the root page-tree node.
     virtual void get_pages(const std::string& root);
     virtual std::string get_dimension(long n);
@@ -217,7 +246,9 @@ public:
 
     // Whether a copy of every object the cross-reference data lists leaves
     // object n out: a cross-reference stream (the input's own index, which an
-    // output replaces with its table), or an object that cannot be found where
+    // output replaces with its table) that the final data gives the number
+    // (an older section's stream whose number a later object took is no
+    // longer one), or an object that cannot be found where
     // its entry points and that nothing the trailer leads to names (a stale
     // entry no output needs). Asks nothing of the user.
     bool copy_leaves_out(long n);
@@ -331,7 +362,10 @@ private:
     std::vector<long> endobj_positions_;
     bool endobj_scanned_ = false;
     std::unordered_set<long> freed_numbers_;
-    std::unordered_set<long> xref_streams_; // numbers of the cross-reference streams read
+    std::unordered_set<long> xref_streams_; // numbers the cross-reference streams read had
+    // Whether the object the final data gives number n is a cross-reference stream.
+    bool is_xref_stream(long n);
+    std::unordered_map<long, std::optional<std::string>> resolved_memo_; // resolved, by object number
     std::optional<std::unordered_set<long>> reached_; // reached_from_trailer, once it was needed
     std::size_t inflated_total_ = 0;
     // Per key, what each page-tree node leads to (pages are read once each and

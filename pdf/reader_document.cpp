@@ -117,6 +117,7 @@ void pdf_reader::forget_document()
     named_resources_highest_ = 0;
     stream_marks_.clear();
     stream_lengths_.clear();
+    resolved_memo_.clear();
     // Lexing objects costs at most a few times the file: damaged text that
     // would make it scan on and on falls back to the plain "endobj" search.
     lex_budget_ = 4 * static_cast<long>(state.mb.size()) + (1L << 16);
@@ -248,7 +249,7 @@ bool pdf_reader::read_document()
 
     s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
     s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
-    s.page_count = integer_value(dict_value(s.pages_object, "Count"));
+    s.page_count = integer_value(resolved(dict_value(s.pages_object, "Count")).value_or(std::string()));
     return true;
 }
 

@@ -411,9 +411,49 @@ std::unordered_set<long> pdf_reader::reached_from_trailer()
     return reached;
 }
 
+std::optional<std::string> pdf_reader::resolved(const std::string& value, bool report)
+{
+    const auto held = single_reference(value);
+    if (!held)
+        return value;
+    if (const auto known = resolved_memo_.find(held->number); known != resolved_memo_.end())
+        return known->second;
+    std::optional<std::string> result;
+    const std::string_view text = object_bytes(held->number, report);
+    const pdf_span own = own_value(text);
+    if (!own.empty())
+        result = clean_value(text.substr(own.begin, own.end - own.begin));
+    resolved_memo_.emplace(held->number, result);
+    return result;
+}
+
+std::optional<std::vector<std::string>> pdf_reader::resolved_items(const std::string& array, bool report)
+{
+    std::vector<std::string> items;
+    pdf_lexer lexer(array, array.empty() || array.front() != '[' ? 0 : 1);
+    while (true) {
+        const pdf_span item = next_value(lexer);
+        if (item.empty())
+            return items;
+        std::optional<std::string> value = resolved(array.substr(item.begin, item.end - item.begin), report);
+        if (!value)
+            return std::nullopt;
+        items.push_back(std::move(*value));
+    }
+}
+
+bool pdf_reader::is_xref_stream(long n)
+{
+    // Only a number some section's stream had can be one; what stands under
+    // it now is judged by its own dictionary.
+    if (!xref_streams_.count(n) || !found_where_listed(n))
+        return false;
+    return equals_ignoring_case(dict_value(object_bytes(n, false), "Type"), "/XRef");
+}
+
 bool pdf_reader::copy_leaves_out(long n)
 {
-    if (xref_streams_.count(n))
+    if (is_xref_stream(n))
         return true;
     if (found_where_listed(n))
         return false;

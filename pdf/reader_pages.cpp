@@ -402,8 +402,8 @@ std::string pdf_reader::get_page_dimension(long n, const std::string& key)
     // Only a value that begins as a number can be a reference.
     const bool may_refer = !value.empty() && ((value[0] >= '0' && value[0] <= '9') || value[0] == '+' ||
                                               value[0] == '-' || value[0] == '.');
-    if (const auto held = may_refer ? single_reference(value) : std::nullopt)
-        value = named(held->number).body;
+    if (may_refer)
+        value = resolved(value, true).value_or(std::string());
     if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0) {
         // Pages mostly repeat one box: the last one's answer serves again.
         if (value.empty() || value.front() != '[')
@@ -428,10 +428,8 @@ std::string pdf_reader::with_numbers_resolved(const std::string& array)
         const pdf_span item = next_value(lexer);
         if (item.empty())
             break;
-        const std::string_view text = std::string_view(array).substr(item.begin, item.end - item.begin);
-        const auto held = single_reference(text);
         out += out.size() > 1 ? " " : "";
-        out += held ? named(held->number).body : std::string(text);
+        out += resolved(array.substr(item.begin, item.end - item.begin), true).value_or(std::string());
     }
     return out + "]";
 }

@@ -30,6 +30,67 @@ bool pdf_reader::take_inflate_budget(std::size_t bytes)
 }
 
 // ---------------------------------------------------------------------------
+// Filters and their parameters
+
+std::optional<std::vector<pdf_reader::stream_filter>> pdf_reader::stream_filters(std::string_view dictionary,
+                                                                                 bool direct, std::string& failed)
+{
+    const value_lookup value_of = [this, direct](const std::string& value) {
+        return direct ? std::optional<std::string>(value) : resolved(value, true);
+    };
+    const std::string filter_text = dict_value(dictionary, "Filter");
+    std::optional<std::string> filter = value_of(filter_text);
+    if (filter && !direct && !filter->empty() && filter->front() == '[') {
+        // An array's names may be held in objects of their own.
+        const std::optional<std::vector<std::string>> items = resolved_items(*filter, true);
+        filter.reset();
+        if (items) {
+            filter = "[";
+            for (const std::string& item : *items)
+                *filter += item + " ";
+            *filter += "]";
+        }
+    }
+    if (!filter) {
+        failed = filter_text;
+        return std::nullopt;
+    }
+    std::vector<stream_filter> filters;
+    for (std::string& name : filter_names(*filter))
+        filters.push_back({std::move(name), {}, {}});
+    if (filters.empty())
+        return filters;
+    const std::optional<std::string> value = value_of(dict_value(dictionary, "DecodeParms"));
+    std::vector<std::optional<std::string>> parms(filters.size(), std::string());
+    if (!value) {
+        parms.assign(filters.size(), std::nullopt);
+    } else if (!value->empty() && value->front() == '[') {
+        pdf_lexer lexer(*value, 1);
+        for (std::optional<std::string>& each : parms) {
+            const pdf_span item = next_value(lexer);
+            if (item.empty())
+                break;
+            each = value_of(value->substr(item.begin, item.end - item.begin));
+        }
+    } else {
+        parms.front() = value;
+    }
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        const std::optional<predictor_parms> predictor =
+            parms[i] ? read_predictor_parms(*parms[i], value_of) : std::nullopt;
+        const std::optional<std::string> early_change =
+            parms[i] ? value_of(dict_value(*parms[i], "EarlyChange")) : std::nullopt;
+        if (!predictor || !early_change) {
+            failed = filters[i].name;
+            return std::nullopt;
+        }
+        filters[i].predictor = *predictor;
+        filters[i].early_change = *early_change;
+    }
+    return filters;
+}
+
+// ---------------------------------------------------------------------------
 // Page resources and content streams
 
 std::string pdf_reader::get_resource(const std::string& page)
@@ -43,9 +104,9 @@ std::string pdf_reader::get_resource(const std::string& page)
     if (value.empty())
         return {};
     if (value[0] != '<') {
-        value = named(first_number(value)).body;
-        if (value.empty())
-            value = "<<>>"; // the lookup has reported the missing object; the page draws with no resources
+        value = resolved(value, true).value_or(std::string());
+        if (value.empty() || value[0] != '<')
+            value = "<<>>"; // reported when missing; the page draws with no resources
     }
     return "/Resources" + value;
 }

@@ -44,34 +44,25 @@ std::string trailer_dictionary(std::string_view mb, long keyword)
 }
 
 // The decoded data of a stream the reader itself reads (cross-reference and
-// object streams), by the stream's own /Filter: none, or FlateDecode, with
-// the predictor its /DecodeParms name (a dictionary, or an array holding one).
-// Nothing when the filter or the parameters are beyond the reader.
-std::optional<unpredicted> reader_stream_data(std::string_view file, std::size_t start, const pdf_object_layout& layout)
+// object streams), by its filters: none, or FlateDecode with the predictor
+// its parameters name. Nothing when the filters or their parameters are
+// beyond the reader.
+std::optional<unpredicted> reader_stream_data(std::string_view file, const pdf_object_layout& layout,
+                                              const std::optional<std::vector<pdf_reader::stream_filter>>& filters)
 {
+    if (!filters || filters->size() > 1 ||
+        (filters->size() == 1 && !equals_ignoring_case(filters->front().name, "FlateDecode")))
+        return std::nullopt;
     std::string data(file.substr(layout.data.begin, layout.data.end - layout.data.begin));
-    const std::string head(file.substr(start, layout.stream_keyword - start));
-    const std::vector<std::string> names = filter_names(dict_value(head, "Filter"));
-    if (names.size() > 1 || (names.size() == 1 && !equals_ignoring_case(names.front(), "FlateDecode")))
-        return std::nullopt;
-    if (!names.empty()) {
-        std::optional<std::string> inflated = flate_inflate(data);
-        if (!inflated)
-            return std::nullopt;
-        data = std::move(*inflated);
-    }
-    std::string parms = dict_value(head, "DecodeParms");
-    if (!parms.empty() && parms.front() == '[') {
-        pdf_lexer lexer(parms, 1);
-        const pdf_span first = next_value(lexer);
-        parms = parms.substr(first.begin, first.end - first.begin);
-    }
-    const std::optional<predictor_parms> predictor = read_predictor_parms(parms);
-    if (!predictor)
-        return std::nullopt;
-    if (predictor->predictor == 1)
+    if (filters->empty())
         return unpredicted{std::move(data), 0};
-    return undo_predictor(data, *predictor);
+    std::optional<std::string> inflated = flate_inflate(data);
+    if (!inflated)
+        return std::nullopt;
+    const predictor_parms& predictor = filters->front().predictor;
+    if (predictor.predictor == 1)
+        return unpredicted{std::move(*inflated), 0};
+    return undo_predictor(*inflated, predictor);
 }
 
 // Big-endian value of `count` bytes.
@@ -148,8 +139,9 @@ bool pdf_reader::read_xref_chain()
             if (ascii_lower(s.object_free[k]) == 'n')
                 s.object_loc[k] = landing(s.object_loc[k], s.object_nos[k]);
     const bool unpacked = unpack_object_streams();
-    // A length kept in an object stream is known only now.
+    // A length, or any value, kept in an object stream is known only now.
     stream_lengths_.clear();
+    resolved_memo_.clear();
     return unpacked;
 }
 
@@ -272,7 +264,9 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     const long w3 = width_of(2);
 
     // The predictor works on rows of /Columns bytes, which need not be entries.
-    const std::optional<unpredicted> rows = reader_stream_data(s.mb, static_cast<std::size_t>(offset), layout);
+    std::string failed;
+    const std::string_view head = std::string_view(section).substr(0, layout.stream_keyword - static_cast<std::size_t>(offset));
+    const std::optional<unpredicted> rows = reader_stream_data(s.mb, layout, stream_filters(head, true, failed));
     const long width = w1 + w2 + w3;
     if (!rows || width <= 0 || !take_inflate_budget(rows->data.size())) {
         show_message(not_standard_pdf);
@@ -341,9 +335,10 @@ bool pdf_reader::unpack_object_streams()
             continue;
         const std::string head = s.mb.substr(static_cast<std::size_t>(location),
                                              layout.stream_keyword - static_cast<std::size_t>(location));
-        const long first = bounded(dict_value(head, "First"));
-        const long count = bounded(dict_value(head, "N"));
-        std::optional<unpredicted> decoded = reader_stream_data(s.mb, static_cast<std::size_t>(location), layout);
+        const long first = bounded(resolved(dict_value(head, "First")).value_or(std::string()));
+        const long count = bounded(resolved(dict_value(head, "N")).value_or(std::string()));
+        std::string failed;
+        std::optional<unpredicted> decoded = reader_stream_data(s.mb, layout, stream_filters(head, false, failed));
         if (!decoded)
             continue;
         std::string* data = &decoded->data;

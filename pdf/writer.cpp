@@ -232,63 +232,24 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
             continue;
         const std::string object = get_object(number);
 
-        // A /Filter or /DecodeParms held in an object of its own is read from there.
-        std::string filter = dict_value(object, "Filter");
-        if (const auto filter_holder = single_reference(filter)) {
-            const std::string held = get_object(filter_holder->number);
-            if (held.empty()) {
-                show_message(filter + " is an unsupported Filter");
-                return false;
-            }
-            filter = object_body(held);
+        // The filters and their parameters, any of them held in an object of
+        // its own. A predictor is undone after its filter; LZW without the
+        // early change is beyond the decoder.
+        std::string failed;
+        const std::optional<std::vector<stream_filter>> filters = stream_filters(object, false, failed);
+        if (!filters) {
+            show_message(failed + " is an unsupported Filter");
+            return false;
         }
-        const std::vector<std::string> names = filter_names(filter);
         const auto& supported = settings().supported_filters;
-        for (const auto& name : names) {
-            if (std::none_of(supported.begin(), supported.end(),
-                             [&](const std::string& known) { return equals_ignoring_case(known, name); })) {
-                show_message(name + " is an unsupported Filter");
+        for (const stream_filter& filter : *filters) {
+            const bool known = std::any_of(supported.begin(), supported.end(), [&](const std::string& name) {
+                return equals_ignoring_case(name, filter.name);
+            });
+            const bool lzw = equals_ignoring_case(filter.name, "LZWDecode");
+            if (!known || (lzw && !filter.early_change.empty() && integer_value(filter.early_change) == 0)) {
+                show_message(filter.name + " is an unsupported Filter");
                 return false;
-            }
-        }
-        // Each filter's parameters: a dictionary beside a single filter, an
-        // array (null for none) beside an array of filters; either may be
-        // held in an object of its own. A predictor is undone after its
-        // filter; LZW without the early change is beyond the decoder.
-        std::vector<predictor_parms> predictors(names.size());
-        if (!names.empty()) {
-            bool readable = true;
-            auto held_value = [&](std::string value) {
-                if (const auto holder = single_reference(value)) {
-                    const std::string held = get_object(holder->number);
-                    readable = readable && !held.empty();
-                    value = object_body(held);
-                }
-                return value;
-            };
-            const std::string value = held_value(dict_value(object, "DecodeParms"));
-            std::vector<std::string> parms(names.size());
-            if (!value.empty() && value.front() == '[') {
-                pdf_lexer lexer(value, 1);
-                for (std::string& each : parms) {
-                    const pdf_span item = next_value(lexer);
-                    if (item.empty())
-                        break;
-                    each = held_value(value.substr(item.begin, item.end - item.begin));
-                }
-            } else {
-                parms.front() = value;
-            }
-            for (std::size_t i = 0; i < names.size(); ++i) {
-                const bool lzw = equals_ignoring_case(names[i], "LZWDecode");
-                const std::string early_change = lzw ? dict_value(parms[i], "EarlyChange") : std::string();
-                const std::optional<predictor_parms> predictor = read_predictor_parms(parms[i]);
-                if (!readable || !predictor || (!early_change.empty() && integer_value(early_change) == 0)) {
-                    show_message(names[i] + " is an unsupported Filter");
-                    return false;
-                }
-                if (lzw || equals_ignoring_case(names[i], "FlateDecode"))
-                    predictors[i] = *predictor;
             }
         }
 
@@ -296,8 +257,8 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
         if (!layout.stream)
             continue;
         std::string decoded = object.substr(layout.data.begin, layout.data.end - layout.data.begin);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::string& name = names[i];
+        for (const stream_filter& filter : *filters) {
+            const std::string& name = filter.name;
             auto next = decode_stream(decoded, name);
             // Refused as too large, or Flate data that inflate to nothing at all.
             const bool damaged = next && next->empty() && !decoded.empty() && equals_ignoring_case(name, "FlateDecode") &&
@@ -307,8 +268,9 @@ bool pdf_writer::page_content(std::size_t i, std::string& content)
                 return false;
             }
             decoded = std::move(*next);
-            if (predictors[i].predictor != 1) {
-                unpredicted rows = undo_predictor(decoded, predictors[i]);
+            const bool predicted = equals_ignoring_case(name, "FlateDecode") || equals_ignoring_case(name, "LZWDecode");
+            if (predicted && filter.predictor.predictor != 1) {
+                unpredicted rows = undo_predictor(decoded, filter.predictor);
                 if (rows.bad_row > 0) {
                     show_message("Object " + integer_text(number) + ": its " + name + " data cannot be decoded.");
                     return false;
@@ -342,7 +304,8 @@ pdf_writer::new_page pdf_writer::start_new_page(std::size_t i, long parent)
     const long n = i < state.pages.size() ? integer_value(state.pages[i]) : 0;
     auto found = annots_.find(n);
     if (found == annots_.end())
-        found = annots_.emplace(n, n > 0 ? dict_value(get_object(n), "Annots") : std::string()).first;
+        found = annots_.emplace(n, n > 0 ? resolved(dict_value(get_object(n), "Annots")).value_or(std::string())
+                                         : std::string()).first;
     page.head = new_page_head(page.box, found->second, parent);
     page.origin = page_origin(page.box);
     return page;

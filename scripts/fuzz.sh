@@ -4,7 +4,9 @@
 # reader:  the PDF reader over arbitrary bytes, as the writers use it.
 # engines: every writing engine of tests/engines/ over a mutated input; a run
 #          that writes over an input qpdf finds sound must write a qpdf-clean
-#          output with the right pages (tests/engines/engine_oracle.h).
+#          output with the right pages (tests/engines/engine_oracle.h). One
+#          mutation in four holds the input's values in objects of their own
+#          (tests/support/indirect_values.h).
 # Both build with clang (libFuzzer), seed the corpus with the reader's test
 # fixtures (the engines also with the WildSyntax fixtures) and the stored
 # regressions, and halt on any sanitizer report.

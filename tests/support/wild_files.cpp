@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pdf/filters.h"
+#include "pdf/toolkit.h"
 #include "support/encoders.h"
 #include "support/page_fixtures.h"
 #include "support/pdf_builder.h"
@@ -34,6 +35,13 @@ std::string font_resources(long font) { return "<</Font <</F1 " + std::to_string
 std::string marks_and_word(int k, const std::string& word)
 {
     return marks_stream(k) + "\nBT /F1 18 Tf 30 " + std::to_string(200 + 30 * k) + " Td (" + word + ") Tj ET";
+}
+
+// The data with blanks after it up to whole rows of `row` bytes.
+std::string rows_of(std::string data, std::size_t row)
+{
+    data.append((row - data.size() % row) % row, ' ');
+    return data;
 }
 
 } // namespace
@@ -123,10 +131,6 @@ std::string wild_hybrid_reference(long shift)
 
 std::string wild_content_under_predictors()
 {
-    auto rows_of = [](std::string data, std::size_t row) {
-        data.append((row - data.size() % row) % row, ' ');
-        return data;
-    };
     predictor_form png;
     png.predictor = 15;
     png.colors = 2;
@@ -148,6 +152,69 @@ std::string wild_content_under_predictors()
     b.object(7, helvetica);
     b.object(8, font_resources(7));
     return b.build();
+}
+
+std::string wild_held_predictor_parms(int predictor, const std::string& held)
+{
+    predictor_form first;
+    first.predictor = predictor;
+    first.colors = predictor == 2 ? 3 : 2;
+    first.columns = 8;
+    first.tags = {0, 1, 2, 3, 4, 4, 3, 1};
+    predictor_form second;
+    second.predictor = 2;
+    second.colors = 3;
+    second.columns = 5;
+    const std::string value = held == "Columns" ? "8" : std::to_string(predictor);
+    std::string parms = "<</Predictor " + std::to_string(predictor) + " /Colors " + std::to_string(first.colors) +
+                        " /Columns 8>>";
+    parms = qv::dict_set_value(parms, held, " 9 0 R");
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>");
+    b.object(3, text_page(2, 4, 8));
+    b.stream(4, "/Filter /FlateDecode /DecodeParms " + parms,
+             qv::flate_encode(predicted(rows_of(marks_and_word(0, "Held"), 8 * static_cast<std::size_t>(first.colors)),
+                                        first)));
+    b.object(5, text_page(2, 6, 8));
+    b.stream(6, "/Filter 10 0 R /DecodeParms 11 0 R",
+             qv::flate_encode(predicted(rows_of(marks_and_word(1, "Parameters"), 15), second)));
+    b.object(7, helvetica);
+    b.object(8, font_resources(7));
+    b.object(9, value);
+    b.object(10, "[12 0 R]");
+    b.object(11, "[13 0 R]");
+    b.object(12, "/FlateDecode");
+    b.object(13, "<</Predictor 2 /Colors 3 /Columns 5 /BitsPerComponent 8>>");
+    return b.build();
+}
+
+std::string wild_reused_xref_stream_number()
+{
+    raw_pdf f = pdf_start("%PDF-1.5");
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>");
+    f.add(3, text_page(2, 4, 8));
+    f.add(4, stream_body(marks_and_word(0, "Reused")));
+    f.add(5, text_page(2, 6, 8));
+    f.add(6, stream_body(marks_and_word(1, "Number")));
+    f.add(8, font_resources(9));
+    f.add(9, helvetica);
+    const long first = static_cast<long>(f.bytes.size());
+    std::vector<xref_row> rows = {{0, 0, 65535}};
+    for (long n = 1; n <= 9; ++n)
+        rows.push_back(n == 7 ? xref_row{1, first, 0} : xref_row{1, f.offset[n], 0});
+    f.add_xref_stream(7, xref_stream_object(rows, "1 2 1", nullptr, "/Size 10 /Root 1 0 R"));
+    // The update: the pages name resources under the number the stream above had.
+    f.add(3, text_page(2, 4, 7));
+    f.add(5, text_page(2, 6, 7));
+    f.add(7, font_resources(9));
+    const long second = static_cast<long>(f.bytes.size());
+    const std::vector<xref_row> update = {{1, f.offset[3], 0}, {1, f.offset[5], 0}, {1, f.offset[7], 0}, {1, second, 0}};
+    f.add_xref_stream(10, xref_stream_object(update, "1 2 1", nullptr,
+                                             "/Size 11 /Root 1 0 R /Index [3 1 5 1 7 1 10 1] /Prev " +
+                                                 std::to_string(first)));
+    return f.bytes;
 }
 
 } // namespace qvtest

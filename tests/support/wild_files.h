@@ -30,4 +30,17 @@ std::string wild_hybrid_reference(long shift);
 // array beside a filter array, on page 2.
 std::string wild_content_under_predictors();
 
+// Page content under FlateDecode with a predictor whose parameters are held
+// in objects of their own: page 1 under `predictor` (2, TIFF, three colours;
+// 15, PNG rows of every tag, two colours), its /DecodeParms giving `held`
+// ("Columns" or "Predictor") as a reference to an object whose number is no
+// likely value of it; page 2 with its /Filter, its /DecodeParms array and
+// the array's dictionary each in an object of its own.
+std::string wild_held_predictor_parms(int predictor, const std::string& held);
+
+// An incremental update, itself a cross-reference stream, that gives the
+// number of the older section's cross-reference stream to a live object:
+// the resources (the font) both pages now name.
+std::string wild_reused_xref_stream_number();
+
 } // namespace qvtest

@@ -3,6 +3,8 @@
 // and writes nothing, or writes a sound output whose pages look like the
 // input's. Each ValidSyntax case also runs as the object-stream twin qpdf
 // makes of it; each WildSyntax case is a construct met in files from outside.
+// IndirectValues gives every engine each of those files and its twin with
+// values held in objects of their own, and asks for the same outputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,12 +21,14 @@
 #include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
 #include "support/high_numbers.h"
+#include "support/indirect_values.h"
 #include "support/page_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "support/raw_pdf.h"
 #include "support/render.h"
+#include "support/text_boxes.h"
 #include "support/wild_files.h"
 
 namespace {
@@ -511,6 +515,14 @@ std::string hybrid_reference()
     return qvtest::wild_hybrid_reference(shift);
 }
 
+constexpr char columns[] = "Columns";
+constexpr char predictor[] = "Predictor";
+template <int form, const char* held>
+std::string held_predictor_parms()
+{
+    return qvtest::wild_held_predictor_parms(form, held);
+}
+
 struct wild_case {
     const char* what;
     const char* seed; // its name among the engine fuzz target's seeds
@@ -610,9 +622,117 @@ const wild_case wild_cases[] = {
     {"page content under PNG and TIFF predictors", "content_predictors", qvtest::wild_content_under_predictors},
     {"/Annots holding a null and annotations in place", "annotations_in_place", annotations_in_place,
      annotations_in_place_partner},
+    {"page content under TIFF 2 with /Columns in an object of its own", "held_columns_tiff",
+     held_predictor_parms<2, columns>},
+    {"page content under PNG with /Columns in an object of its own", "held_columns_png",
+     held_predictor_parms<15, columns>},
+    {"page content with /Predictor in an object of its own", "held_predictor", held_predictor_parms<15, predictor>},
+    {"an older cross-reference stream's number given to a live object", "reused_xref_number",
+     qvtest::wild_reused_xref_stream_number, nullptr, nullptr, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WildSyntax, testing::ValuesIn(wild_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------
+// The same document with its values held in objects of their own.
+
+struct indirect_case {
+    std::string what;
+    std::string seed; // its name among the engine fuzz target's seeds
+    std::string (*build)();
+    std::string (*partner)();
+};
+void PrintTo(const indirect_case& c, std::ostream* out) { *out << c.what; }
+
+std::vector<indirect_case> indirect_cases()
+{
+    std::vector<indirect_case> cases;
+    for (const syntax_case& c : syntax_cases)
+        if (c.form == twin::as_built)
+            cases.push_back({c.what, "held_syntax" + std::to_string(cases.size()), c.build, nullptr});
+    for (const wild_case& c : wild_cases)
+        cases.push_back({c.what, std::string("held_") + c.seed, c.build, c.partner});
+    return cases;
+}
+
+// What an engine's run gives, in the terms both twins must share: the
+// messages shown, and per output its pages' sizes and words where they stand.
+struct engine_result {
+    std::vector<std::string> messages;
+    std::vector<std::string> outputs;
+
+    bool operator==(const engine_result&) const = default;
+};
+
+std::string output_summary(const std::string& path)
+{
+    std::string summary;
+    for (const std::string& line : qv::split_lines(qvtest::run_command("pdfinfo -f 1 -l 100000 " + qvtest::shell_quote(path)).output))
+        if (line.rfind("Page ", 0) == 0 && line.find("size:") != std::string::npos)
+            summary += line + "\n";
+    for (const qvtest::word_box& w : qvtest::word_boxes(path))
+        summary += std::to_string(w.page) + " " + w.word + " " + std::to_string(std::lround(w.x_min)) + " " +
+                   std::to_string(std::lround(w.y_min)) + "\n";
+    return summary;
+}
+
+class IndirectValues : public testing::TestWithParam<indirect_case> {
+protected:
+    qvtest::recording_dialogs dialogs;
+    qvtest::temp_dir as_written, held;
+
+    // Each engine's run over `input`, summarised at once (a later engine may write to the same name).
+    std::vector<engine_result> run_every_engine(const std::string& input, const std::string& partner)
+    {
+        std::vector<engine_result> results;
+        for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
+            dialogs.messages.clear();
+            engine_result result;
+            for (const std::string& out : engine.run(input, partner)) {
+                EXPECT_QPDF_OK(out);
+                result.outputs.push_back(output_summary(out));
+            }
+            result.messages = dialogs.messages;
+            results.push_back(std::move(result));
+        }
+        return results;
+    }
+};
+
+TEST_P(IndirectValues, EnginesWriteTheSameOutputsForValuesHeldInObjects)
+{
+    const indirect_case& c = GetParam();
+    const std::string bytes = c.build();
+    const std::string twin_bytes = qvtest::with_values_indirect(bytes);
+    ASSERT_NE(twin_bytes, bytes) << "nothing was made indirect";
+    qvtest::keep_for_fuzzing(c.seed + ".pdf", twin_bytes);
+    // Both under one name, so that messages naming the input read alike.
+    const std::string input = as_written.file("input.pdf");
+    const std::string twin = held.file("input.pdf");
+    qvtest::write_file(input, bytes);
+    qvtest::write_file(twin, twin_bytes);
+    const auto check = qvtest::qpdf_check(twin);
+    ASSERT_EQ(check.exit_code, qvtest::qpdf_check(input).exit_code) << "the twin itself: " << check.output;
+    // The same document to poppler.
+    ASSERT_EQ(output_summary(twin), output_summary(input));
+    const std::string partner = as_written.file("partner.pdf");
+    if (c.partner)
+        qvtest::write_file(partner, c.partner());
+    else
+        pdf_builder::simple(1, 150, 150).write(partner);
+
+    const std::vector<engine_result> expected = run_every_engine(input, partner);
+    const std::vector<engine_result> got = run_every_engine(twin, partner);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(qvtest::writing_engines()[k].name);
+        EXPECT_EQ(got[k].messages, expected[k].messages);
+        EXPECT_EQ(got[k].outputs, expected[k].outputs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IndirectValues, testing::ValuesIn(indirect_cases()),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace
