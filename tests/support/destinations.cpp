@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "pdf/annotation_copies.h"
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 #include "pdf/writer.h"
@@ -205,12 +206,18 @@ document_destinations read_destinations(const std::string& path)
         const long page = qv::integer_value(qv::field(listed, 1));
         std::vector<long>& leads = found.links.emplace_back();
         long& unreached = found.unreached_widgets.emplace_back(0);
-        for (const qv::pdf_reference& a : qv::references_in(d.resolved(qv::dict_value(reader.get_object(page), "Annots")))) {
-            const std::string annotation = reader.get_object(a.number);
-            const auto [at, fresh] = listed_by.emplace(a.number, page);
-            if (found.annotation_fault.empty() && !fresh)
-                found.annotation_fault = "annotation " + std::to_string(a.number) + " is listed by pages " +
-                                         std::to_string(at->second) + " and " + std::to_string(page);
+        // The array's own items: a dictionary written in place is an
+        // annotation of its own, and the references inside it are not listed.
+        const auto items = qv::annotation_items(d.resolved(qv::dict_value(reader.get_object(page), "Annots")),
+                                                [&](long n) { return qv::object_body(reader.get_object(n)); });
+        for (const qv::annotation_copies::item& a : items) {
+            const std::string& annotation = a.dictionary;
+            if (a.number > 0) {
+                const auto [at, fresh] = listed_by.emplace(a.number, page);
+                if (found.annotation_fault.empty() && !fresh)
+                    found.annotation_fault = "annotation " + std::to_string(a.number) + " is listed by pages " +
+                                             std::to_string(at->second) + " and " + std::to_string(page);
+            }
             const auto owner = qv::single_reference(qv::dict_value(annotation, "P"));
             if (found.annotation_fault.empty() && owner && owner->number != page)
                 found.annotation_fault = "annotation " + std::to_string(a.number) + " of page " + std::to_string(page) +
@@ -220,7 +227,8 @@ document_destinations read_destinations(const std::string& path)
             if (qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Widget") && !fields.count(a.number))
                 ++unreached;
             const bool popup = qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Popup");
-            if (const auto pair = qv::single_reference(qv::dict_value(annotation, popup ? "Parent" : "Popup")))
+            const auto pair = qv::single_reference(qv::dict_value(annotation, popup ? "Parent" : "Popup"));
+            if (pair && a.number > 0)
                 paired.push_back({a.number, pair->number});
         }
     }

@@ -243,8 +243,9 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     const long sound_reads = c.pass->suffix == qv::combined_suffix ? 3 : 1;
     // Reading the 1,024 pages the file lost would be that many faults, and
     // searching the garbage through 512 or more (a fault maps up to 16 pages
-    // of a file); the rest of a pass, its output aside, fewer than 256.
-    EXPECT_LE(pass_faults, sound_reads * analysis_faults + 256)
+    // of a file); the rest of a pass, its output aside, fewer than 400
+    // (variable data's, which reads the template's annotations and form, about 300).
+    EXPECT_LE(pass_faults, sound_reads * analysis_faults + 400)
         << "the sound file's analysis: " << analysis_faults << " page faults";
     if (!earlier.empty()) {
         EXPECT_EQ(read_file(earlier), "earlier output");
