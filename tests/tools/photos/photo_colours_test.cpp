@@ -178,8 +178,8 @@ void PrintTo(const profile_case& c, std::ostream* os) { *os << c.what; }
 
 class PhotoColours : public testing::TestWithParam<profile_case> {};
 
-// A photo, its profile and what it is stored as: grey and CMYK photos carry
-// profiles of their kind (the CMYK one stored inverted, as Adobe writes it).
+// A photo of each kind: a gradient stored as grey, RGB or CMYK samples (the
+// CMYK ones inverted, as Adobe writes them) with the profile of that kind.
 qvtest::jpeg_options photo_with(profile_kind kind, int orientation)
 {
     qvtest::jpeg_options o;
