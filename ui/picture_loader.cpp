@@ -120,45 +120,61 @@ QImage shown_picture(QImage picture, QImageIOHandler::Transformations turn)
     return picture;
 }
 
-// A JPEG's data end with the end-of-image marker after the last scan. The
-// marker segments are stepped over by their lengths (an Exif thumbnail holds
-// markers of its own); entropy-coded data hold no marker but stuffed bytes and
-// restart markers. The decoder fills a picture cut short with grey and only warns.
-bool jpeg_data_complete(const QByteArray& bytes)
+// Whether a JPEG file's data reach their end marker. The marker segments
+// before the first scan are stepped over by their lengths (an Exif thumbnail
+// holds an end marker of its own); after that, entropy-coded data never hold
+// one (a 0xFF there is followed by a zero or a restart marker), so a file cut
+// short has none, while data after the end marker (a phone's appended video,
+// padding) still leave one to find. It is looked for from the file's end
+// back, so that only the headers and the tail are read, never again the scans
+// the decoder has just read. The decoder fills a picture cut short with grey
+// and only warns, or not at all when the cut falls between scans.
+bool jpeg_reaches_end_marker(QFile& file)
 {
-    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    const qsizetype size = bytes.size();
-    if (size < 4 || at(0) != 0xFF || at(1) != 0xD8)
+    const qint64 size = file.size();
+    const int fd = file.handle();
+    unsigned char head[4];
+    const auto read_at = [&](qint64 at, void* into, qint64 count) {
+        return at >= 0 && at + count <= size && ::pread(fd, into, static_cast<std::size_t>(count), at) == count;
+    };
+    if (!read_at(0, head, 2) || head[0] != 0xFF || head[1] != 0xD8)
         return false;
-    bool scanned = false;
-    qsizetype i = 2;
-    while (i + 1 < size) {
-        if (at(i) != 0xFF)
+    qint64 scan = 2;
+    for (;;) {
+        if (!read_at(scan, head, 2) || head[0] != 0xFF)
             return false;
-        const unsigned char marker = at(i + 1);
+        const unsigned char marker = head[1];
         if (marker == 0xFF) { // fill bytes before a marker
-            ++i;
+            ++scan;
             continue;
         }
-        if (marker == 0xD9)
-            return scanned;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            i += 2;
-            continue;
-        }
-        if (i + 3 >= size)
+        if (marker == 0xD9) // an end before any scan
             return false;
-        const qsizetype length = at(i + 2) << 8 | at(i + 3);
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            scan += 2;
+            continue;
+        }
+        if (!read_at(scan + 2, head + 2, 2))
+            return false;
+        const int length = head[2] << 8 | head[3];
         if (length < 2)
             return false;
-        i += 2 + length;
-        if (marker != 0xDA)
-            continue;
-        scanned = true;
-        // The scan's data run to the next marker that is no restart marker.
-        while (i + 1 < size && !(at(i) == 0xFF && at(i + 1) != 0x00 && at(i + 1) != 0xFF &&
-                                 (at(i + 1) < 0xD0 || at(i + 1) > 0xD7)))
-            ++i;
+        scan += 2 + length;
+        if (marker == 0xDA)
+            break;
+    }
+    // From the end back to the first scan, in pieces that overlap by a byte
+    // so that a marker across two of them is seen.
+    constexpr qint64 piece = 64 * 1024;
+    std::string bytes;
+    for (qint64 end = size; end - scan >= 2;) {
+        const qint64 begin = std::max(scan, end - piece);
+        bytes.resize(static_cast<std::size_t>(end - begin));
+        if (!read_at(begin, bytes.data(), end - begin))
+            return false;
+        if (bytes.find("\xFF\xD9") != std::string::npos)
+            return true;
+        end = begin + 1;
     }
     return false;
 }
@@ -192,12 +208,6 @@ QImage read_watched(QImageReader& reader, bool& warned)
     decoding = false;
     warned = decoder_warned;
     return picture;
-}
-
-// Whether the file holds a JPEG's data up to its end marker after the scans.
-bool whole_jpeg_file(QFile& file)
-{
-    return file.seek(0) && jpeg_data_complete(file.readAll());
 }
 
 } // namespace
@@ -262,7 +272,7 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     // missing: it is refused, as for a picture row, whatever part is read.
     bool warned = false;
     QImage picture = read_watched(reader, warned);
-    if (picture.isNull() || (jpeg && (warned || !whole_jpeg_file(file))))
+    if (picture.isNull() || (jpeg && (warned || !jpeg_reaches_end_marker(file))))
         return std::nullopt;
     // Palette, grey and 16-bit pictures cannot be painted pixel by pixel as
     // they come; the conversion keeps the resolution.
@@ -274,10 +284,12 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     picture = shown_picture(std::move(picture), turn);
     if (picture.isNull())
         return std::nullopt;
-    // The colour profile goes with the pixels to what is made of them; a
-    // grey one describes no RGB picture (written into an RGB JPEG it would
-    // make the file wrong), so the picture keeps none.
-    if (picture.colorSpace().isValid() && picture.colorSpace().iccProfile().mid(16, 4) != "RGB ")
+    // The colour profile goes with the pixels to what is made of them only
+    // when its own header names RGB as its data's colour space, whatever Qt
+    // makes of the rest: a grey or CMYK profile describes no RGB picture
+    // (written into an RGB JPEG it makes the file wrong), while an RGB one
+    // that Qt cannot parse still describes these pixels and goes unchanged.
+    if (picture.colorSpace().iccProfile().mid(16, 4) != "RGB ")
         picture.setColorSpace(QColorSpace());
     return picture;
 }
@@ -328,7 +340,7 @@ picture_check check_picture(const std::string& path)
     bool warned = false;
     if (read_watched(reader, warned).isNull() || warned)
         return check;
-    if (jpeg && !whole_jpeg_file(file))
+    if (jpeg && !jpeg_reaches_end_marker(file))
         return check;
     check.readable = true;
     check.orientation = exif_orientation(reader.transformation());

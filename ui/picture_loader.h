@@ -55,11 +55,13 @@ struct picture_piece {
 QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
 
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
-// resolution and its RGB colour profile (a grey one is dropped) in every
-// Exif orientation; nothing when the file cannot be read as a picture, is
-// too large (its header's size is read first), or is a JPEG whose data stop
-// before their end marker or that the decoder reads only with a warning (as
-// check_picture judges it, so that a cut photo never shows grey).
+// resolution and its colour profile in every Exif orientation, the profile
+// only when its header names RGB (a grey or CMYK one is dropped, an RGB one
+// Qt cannot parse is kept as it stands); nothing when the file cannot be
+// read as a picture, is too large (its header's size is read first), or is a
+// JPEG whose data stop before their end marker or that the decoder reads
+// only with a warning (as check_picture judges it, so that a cut photo never
+// shows grey).
 std::optional<QImage> open_picture(const std::string& path);
 // The same for a part of it; nothing also when the clip misses the picture.
 std::optional<picture_piece> open_picture(const std::string& path, const picture_part& part);

@@ -1,5 +1,6 @@
 #include "support/jpeg_fixtures.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -48,13 +49,22 @@ std::string make_jpeg(const jpeg_options& o)
                                static_cast<unsigned>(o.icc_profile.size()));
     std::vector<JSAMPLE> row(static_cast<std::size_t>(o.width * o.components));
     std::srand(7);
+    // The graded sample of component c at (x, y).
+    const auto graded = [&](int c, int x, int y) {
+        const double across = o.width > 1 ? x / (o.width - 1.0) : 0, down = o.height > 1 ? y / (o.height - 1.0) : 0;
+        const double ways[4] = {across, down, (across + down) / 2, (1 - across + down) / 2};
+        return static_cast<unsigned char>(40 + std::lround(175 * ways[c % 4]));
+    };
     while (cinfo.next_scanline < cinfo.image_height) {
-        const bool upper = static_cast<int>(cinfo.next_scanline) < o.height / 3;
+        const int y = static_cast<int>(cinfo.next_scanline);
+        const bool upper = y < o.height / 3;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            const bool corner = upper && static_cast<int>(i) / o.components < o.width / 3;
+            const int x = static_cast<int>(i) / o.components, c = static_cast<int>(i) % o.components;
+            const bool corner = upper && x < o.width / 3;
             const unsigned char value = o.dark_corner ? (corner ? 0 : 255)
                                         : o.noise     ? static_cast<unsigned char>(std::rand() & 0xFF)
-                                                      : o.colour[i % static_cast<std::size_t>(o.components)];
+                                        : o.gradient  ? graded(c, x, y)
+                                                      : o.colour[c];
             row[i] = o.components == 4 ? static_cast<JSAMPLE>(255 - value) : value;
         }
         JSAMPROW rows[] = {row.data()};

@@ -1,6 +1,6 @@
 #pragma once
-// JPEG files made in the test with libjpeg: solid or noisy pictures of one,
-// three or four components, baseline or progressive, with restart markers,
+// JPEG files made in the test with libjpeg: solid, noisy or graded pictures of
+// one, three or four components, baseline or progressive, with restart markers,
 // an Exif segment that holds a thumbnail of its own, or an ICC profile; and
 // the ICC profile a JPEG file holds.
 #include <string>
@@ -18,6 +18,8 @@ struct jpeg_options {
     bool exif_thumbnail = false;                // an APP1 Exif segment holding an 8 x 8 JPEG
     int orientation = 0;                        // 1-8: an APP1 Exif segment with that orientation
     bool dark_corner = false;                   // the stored picture's top-left third black, the rest white
+    bool gradient = false;                      // each component rising from 40 to 215 its own way (across,
+                                                // down, along either diagonal) instead
     std::string icc_profile;                    // written in APP2 segments when not empty
 };
 

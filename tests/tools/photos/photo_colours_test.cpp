@@ -1,13 +1,15 @@
 // Photos keep their colours and their detail whichever way they are saved:
 // from the whole photo in memory (a single Save, the last photo of "All") or
 // from the file with only the crop read, shrunk as it is decoded (the other
-// photos of "All"). The colour profile goes with the pixels in every Exif
-// orientation; both ways give the same pixels; shrinking averages grain away
+// photos of "All"), or turned. An RGB colour profile goes with the pixels in
+// every Exif orientation, whatever Qt makes of it, and no grey or CMYK one
+// goes into an RGB output; both ways give the same pixels; shrinking averages grain away
 // as an averaging resample does, never samples it.
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QBuffer>
@@ -18,9 +20,11 @@
 
 #include "photo_fixtures.h"
 #include "support/jpeg_fixtures.h"
+#include "support/pdf_check.h"
 #include "support/pdf_builder.h"
 #include "tools/photos/picture_loading.h"
 #include "tools/photos/prepared_photo.h"
+#include "tools/photos/turning.h"
 
 namespace {
 
@@ -29,10 +33,14 @@ using qv::photos::crop_rect;
 using qv::photos::output_size;
 
 // A single Save and the last photo of "All" draw the whole photo the window
-// holds; the other photos of "All" are read from their files.
-enum class save_path { whole_photo, from_file };
+// holds; the other photos of "All" are read from their files; "Rotate CW"
+// writes the photo the window holds turned into its own file.
+enum class save_path { whole_photo, from_file, turned };
 
-const char* name_of(save_path path) { return path == save_path::whole_photo ? "whole photo" : "from its file"; }
+const char* name_of(save_path path)
+{
+    return path == save_path::whole_photo ? "whole photo" : path == save_path::from_file ? "from its file" : "turned";
+}
 
 QImage prepared_along(save_path path, const std::string& photo, const crop_rect& crop, const output_size& size)
 {
@@ -155,57 +163,112 @@ QImage box_average(const QImage& photo, const crop_rect& crop, int W, int H)
 // ---------------------------------------------------------------------------
 // The colour profile
 
+// The profiles a photo may carry: the first an RGB one Qt parses and makes,
+// the last an RGB one Qt cannot parse; the others describe no RGB picture.
+enum class profile_kind { adobe_rgb, grey, grey_press, cmyk_press, rgb_table };
+
 struct profile_case {
     std::string what;
+    profile_kind kind;
     int orientation;
     save_path path;
-    bool grey; // a grey photo with a grey profile, which no RGB output may carry
 };
 
 void PrintTo(const profile_case& c, std::ostream* os) { *os << c.what; }
 
 class PhotoColours : public testing::TestWithParam<profile_case> {};
 
-// The saved file holds the photo's RGB profile byte for byte: printed as
-// sRGB, an Adobe RGB photo comes out dull.
-TEST_P(PhotoColours, TheRgbProfileGoesWithThePixels)
+// A photo of each kind: a gradient stored as grey, RGB or CMYK samples (the
+// CMYK ones inverted, as Adobe writes them) with the profile of that kind.
+qvtest::jpeg_options photo_with(profile_kind kind, int orientation)
 {
-    const profile_case& c = GetParam();
-    qvtest::temp_dir dir;
-    const std::string photo = dir.file("photo.jpg"), saved = dir.file("saved.jpg");
     qvtest::jpeg_options o;
     o.width = 96;
     o.height = 64;
-    o.orientation = c.orientation;
-    o.components = c.grey ? 1 : 3;
-    o.colour[0] = 120;
-    o.icc_profile = c.grey ? grey_icc_profile() : QColorSpace(QColorSpace::AdobeRgb).iccProfile().toStdString();
+    o.orientation = orientation;
+    o.gradient = true;
+    o.components = kind == profile_kind::grey || kind == profile_kind::grey_press ? 1
+                   : kind == profile_kind::cmyk_press                             ? 4
+                                                                                  : 3;
+    o.icc_profile = kind == profile_kind::adobe_rgb    ? QColorSpace(QColorSpace::AdobeRgb).iccProfile().toStdString()
+                    : kind == profile_kind::grey       ? grey_icc_profile()
+                    : kind == profile_kind::grey_press ? grey_press_icc_profile()
+                    : kind == profile_kind::cmyk_press ? cmyk_press_icc_profile()
+                                                       : rgb_table_icc_profile();
+    return o;
+}
+
+// The output's pixels are the photo's own, unconverted, and an RGB profile
+// goes with them byte for byte whatever Qt makes of it (printed as sRGB, an
+// Adobe RGB photo comes out dull), in every Exif orientation, saved either
+// way or turned. A grey or CMYK profile describes no RGB output (programs
+// that manage colour reject such a file or misread it): it is left out, and
+// the colours are what ImageMagick's plain reading of the photo gives.
+TEST_P(PhotoColours, OnlyAnRgbProfileGoesWithTheUnchangedPixels)
+{
+    const profile_case& c = GetParam();
+    qvtest::temp_dir dir;
+    const std::string photo = dir.file("photo.jpg"), saved = dir.file("saved.jpg"), seen = dir.file("seen.png");
+    const qvtest::jpeg_options o = photo_with(c.kind, c.orientation);
     qvtest::write_file(photo, qvtest::make_jpeg(o));
     ASSERT_EQ(qvtest::jpeg_icc_profile(qvtest::read_file(photo)), o.icc_profile);
 
-    // The whole photo as shown, shrunk to half: the decoder shrinks it too.
-    const bool turned = c.orientation >= 5;
-    const crop_rect crop{0, 0, turned ? 64 : 96, turned ? 96 : 64};
+    // The whole photo as shown, shrunk to half (the decoder shrinks it too),
+    // or turned a quarter clockwise as "Rotate CW" writes it.
+    const bool sideways = c.orientation >= 5;
+    const crop_rect crop{0, 0, sideways ? 64 : 96, sideways ? 96 : 64};
     const output_size size{300, crop.cpw / 2, crop.cph / 2};
-    const QImage picture = prepared_along(c.path, photo, crop, size);
-    ASSERT_EQ(qv::photos::write_prepared_picture(picture, size.R, qv::photos::picture_format::jpeg, saved),
-              qv::photos::prepared_outcome::written);
+    std::string changes;
+    if (c.path == save_path::turned) {
+        const auto picture = qv::photos::open_picture(photo);
+        ASSERT_TRUE(picture);
+        const auto bytes = qv::photos::encode_picture(qv::photos::turned_picture(*picture, 90),
+                                                      qv::photos::picture_format::jpeg);
+        ASSERT_TRUE(bytes);
+        qvtest::write_file(saved, *bytes);
+        changes = "-rotate 90";
+    } else {
+        const QImage picture = prepared_along(c.path, photo, crop, size);
+        ASSERT_EQ(qv::photos::write_prepared_picture(picture, size.R, qv::photos::picture_format::jpeg, saved),
+                  qv::photos::prepared_outcome::written);
+        changes = "-filter Triangle -resize " + std::to_string(size.W) + "x" + std::to_string(size.H) + "!";
+    }
     const std::string written = qvtest::read_file(saved);
-    EXPECT_EQ(qvtest::jpeg_icc_profile(written), c.grey ? std::string() : o.icc_profile);
-    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(written)).size(), QSize(size.W, size.H));
+    const bool rgb = c.kind == profile_kind::adobe_rgb || c.kind == profile_kind::rgb_table;
+    EXPECT_EQ(qvtest::jpeg_icc_profile(written), rgb ? o.icc_profile : std::string());
+
+    const std::string command = "convert " + qvtest::shell_quote(photo) + " -auto-orient " + changes +
+                                " -colorspace sRGB -strip " + qvtest::shell_quote("PNG24:" + seen);
+    const auto r = qvtest::run_command(command);
+    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+    const QImage output = QImage::fromData(QByteArray::fromStdString(written));
+    const QImage reference(QString::fromStdString(seen));
+    ASSERT_EQ(output.size(), reference.size());
+    EXPECT_GE(psnr(output, reference), 40.0);
 }
 
 std::vector<profile_case> profile_cases()
 {
     std::vector<profile_case> cases;
-    for (const save_path path : {save_path::whole_photo, save_path::from_file}) {
+    const auto add = [&](const std::string& kind_name, profile_kind kind, int orientation, save_path path) {
+        cases.push_back({kind_name + ", Exif orientation " + std::to_string(orientation) + ", " + name_of(path), kind,
+                         orientation, path});
+    };
+    for (const save_path path : {save_path::whole_photo, save_path::from_file})
         for (int orientation = 1; orientation <= 8; ++orientation)
-            cases.push_back({"Adobe RGB, Exif orientation " + std::to_string(orientation) + ", " + name_of(path),
-                             orientation, path, false});
-        for (const int orientation : {1, 6})
-            cases.push_back({"grey profile dropped, orientation " + std::to_string(orientation) + ", " + name_of(path),
-                             orientation, path, true});
-    }
+            add("Adobe RGB", profile_kind::adobe_rgb, orientation, path);
+    for (const int orientation : {1, 6})
+        add("Adobe RGB", profile_kind::adobe_rgb, orientation, save_path::turned);
+    const std::pair<const char*, profile_kind> others[] = {
+        {"grey profile dropped", profile_kind::grey},
+        {"table-based grey press profile Qt cannot parse dropped", profile_kind::grey_press},
+        {"CMYK photo's press profile dropped", profile_kind::cmyk_press},
+        {"RGB profile Qt cannot parse kept", profile_kind::rgb_table},
+    };
+    for (const auto& [name, kind] : others)
+        for (const save_path path : {save_path::whole_photo, save_path::from_file, save_path::turned})
+            for (const int orientation : {1, 6})
+                add(name, kind, orientation, path);
     return cases;
 }
 

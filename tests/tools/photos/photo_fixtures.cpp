@@ -1,9 +1,12 @@
 #include "photo_fixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -78,34 +81,97 @@ std::string with_exif_orientation(const std::string& jpeg, int orientation)
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 
-std::string grey_icc_profile()
+namespace {
+
+std::string u32(std::uint32_t v)
 {
-    const auto u32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    };
-    const auto fixed = [&](double v) { return u32(static_cast<std::uint32_t>(std::lround(v * 65536))); };
-    const std::string d50 = fixed(0.9642) + fixed(1.0) + fixed(0.8249);
-    const std::string text = "grey";
-    std::string desc = "desc" + u32(0) + u32(static_cast<std::uint32_t>(text.size() + 1)) + text + '\0' +
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+}
+
+std::string u16(unsigned v) { return std::string{static_cast<char>(v >> 8), static_cast<char>(v)}; }
+
+std::string s15_16(double v) { return u32(static_cast<std::uint32_t>(std::lround(v * 65536))); }
+
+// An "XYZ " tag of one colour.
+std::string xyz_tag(double x, double y, double z) { return "XYZ " + u32(0) + s15_16(x) + s15_16(y) + s15_16(z); }
+
+// A version 2.1 ICC profile: its header names its class ("mntr", "prtr"),
+// its data's colour space ("RGB ", "GRAY", "CMYK") and its connection space
+// (D50 "XYZ " or "Lab "); then a "desc" tag that names it, a white point and
+// the further tags, each padded to four bytes.
+std::string icc_profile(const std::string& device_class, const std::string& space, const std::string& connection,
+                        const std::string& name, const std::string& white,
+                        const std::vector<std::pair<std::string, std::string>>& more)
+{
+    std::string desc = "desc" + u32(0) + u32(static_cast<std::uint32_t>(name.size() + 1)) + name + '\0' +
                        std::string(4 + 4 + 2 + 1 + 67, '\0');
-    desc.resize((desc.size() + 3) / 4 * 4, '\0');
-    const std::pair<std::string, std::string> tags[] = {
-        {"desc", desc},
-        {"wtpt", "XYZ " + u32(0) + d50},
-        {"kTRC", "curv" + u32(0) + u32(1) + std::string("\x02\x33\0\0", 4)}, // gamma 563 / 256
-    };
-    std::string table = u32(3), data;
-    const std::size_t start = 128 + 4 + 12 * 3;
-    for (const auto& [signature, body] : tags) {
+    std::vector<std::pair<std::string, std::string>> tags{{"desc", desc}, {"wtpt", white}};
+    tags.insert(tags.end(), more.begin(), more.end());
+    const std::size_t start = 128 + 4 + 12 * tags.size();
+    std::string table = u32(static_cast<std::uint32_t>(tags.size())), data;
+    for (auto& [signature, body] : tags) {
         table += signature + u32(static_cast<std::uint32_t>(start + data.size())) +
                  u32(static_cast<std::uint32_t>(body.size()));
+        body.resize((body.size() + 3) / 4 * 4, '\0');
         data += body;
     }
-    std::string header = u32(static_cast<std::uint32_t>(start + data.size())) + u32(0) + u32(0x02100000) + "mntr" +
-                         "GRAY" + "XYZ " + std::string(12, '\0') + "acsp" + std::string(24, '\0') + u32(0) + d50 +
-                         std::string(48, '\0');
+    const std::string header = u32(static_cast<std::uint32_t>(start + data.size())) + u32(0) + u32(0x02100000) +
+                               device_class + space + connection + std::string(12, '\0') + "acsp" +
+                               std::string(24, '\0') + u32(0) + s15_16(0.9642) + s15_16(1.0) + s15_16(0.8249) +
+                               std::string(48, '\0');
     return header + table + data;
+}
+
+const std::string d50_white = xyz_tag(0.9642, 1.0, 0.8249);
+
+} // namespace
+
+std::string grey_icc_profile()
+{
+    return icc_profile("mntr", "GRAY", "XYZ ", "grey", d50_white,
+                       {{"kTRC", "curv" + u32(0) + u32(1) + u16(563)}}); // gamma 563 / 256
+}
+
+std::string grey_press_icc_profile()
+{
+    // A press's dot gain: a middle grey printed 20 points darker.
+    std::string curve = "curv" + u32(0) + u32(256);
+    for (int i = 0; i < 256; ++i) {
+        const double ink = 1 - i / 255.0;
+        const double printed = std::min(1.0, ink + 0.8 * ink * (1 - ink));
+        curve += u16(static_cast<unsigned>(std::lround(65535 * (1 - printed))));
+    }
+    return icc_profile("prtr", "GRAY", "XYZ ", "grey press", xyz_tag(0.8, 0.83, 0.7), {{"kTRC", curve}});
+}
+
+std::string cmyk_press_icc_profile()
+{
+    return icc_profile("prtr", "CMYK", "Lab ", "cmyk press", d50_white, {});
+}
+
+std::string rgb_table_icc_profile()
+{
+    // An "mft1" table of three inputs and outputs: identity matrix, straight
+    // input and output curves, a 2 x 2 x 2 grid from black to white.
+    std::string table = "mft1" + u32(0) + std::string{3, 3, 2, 0};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            table += s15_16(row == col ? 1 : 0);
+    const auto straight = [] {
+        std::string curve;
+        for (int i = 0; i < 256; ++i)
+            curve += static_cast<char>(i);
+        return curve;
+    };
+    for (int channel = 0; channel < 3; ++channel)
+        table += straight();
+    for (int point = 0; point < 8; ++point)
+        for (const int bit : {4, 2, 1})
+            table += static_cast<char>(point & bit ? 255 : 0);
+    for (int channel = 0; channel < 3; ++channel)
+        table += straight();
+    return icc_profile("mntr", "RGB ", "XYZ ", "rgb table", d50_white, {{"A2B0", table}});
 }
 
 void expect_same_picture(const QImage& other, const QImage& drawn)

@@ -36,9 +36,16 @@ std::string identify(const std::string& path, const std::string& format);
 // The JPEG bytes with an Exif segment that gives the orientation, put after the start marker.
 std::string with_exif_orientation(const std::string& jpeg, int orientation);
 
-// The bytes of an ICC profile for grey pictures (gamma 2.2, D50 white),
-// which Qt cannot make, described as "grey".
+// The bytes of ICC profiles, each described by its name in quotes:
+// "grey", for grey pictures (gamma 2.2, D50 white), which Qt parses but
+// cannot make; "grey press", a press's dot gain as a table of 256 steps with
+// the paper's white; "cmyk press", a CMYK printer's, its header and white
+// point only; "rgb table", an RGB profile whose colours are given by a table
+// in place of a matrix and curves. Qt parses none of the last three.
 std::string grey_icc_profile();
+std::string grey_press_icc_profile();
+std::string cmyk_press_icc_profile();
+std::string rgb_table_icc_profile();
 
 // Whether two colours are within `tolerance` on every channel (JPEG drifts a little).
 bool near(const QColor& a, const QColor& b, int tolerance = 12);

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Files, PhotoWindowLoader, testing::ValuesIn(load_cases)
 // A JPEG cut short or damaged would come out grey where its data are
 // missing, and be saved so: the loader refuses it, whole or a part of it
 // (whose decoding may stop above the damage, but not above the cut), while
-// whole JPEGs whose headers hold markers of their own still load.
+// whole JPEGs whose headers hold markers of their own, or with data after
+// their end, still load.
 struct jpeg_case {
     const char* what;
     std::string (*bytes)();
@@ -127,6 +128,9 @@ const jpeg_case jpeg_cases[] = {
     {"a whole photo with an Exif thumbnail", [] { return noisy_photo(true, false); }, true, true},
     {"a whole progressive photo", [] { return noisy_photo(false, true); }, true, true},
     {"a whole photo with a colour profile Qt cannot use", with_broken_profile, true, true},
+    // As a phone appends its video: the end marker stands 64 KB before the file's end.
+    {"a whole photo with data after its end marker",
+     [] { return noisy_photo(true, false) + std::string(65535, '\0'); }, true, true},
     {"cut inside its scan data",
      [] {
          const std::string whole = noisy_photo(true, false);
