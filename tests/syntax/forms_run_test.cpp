@@ -6,7 +6,6 @@
 // fields are reached from /AcroForm and keep their values.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -19,7 +18,6 @@
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "syntax/tool_runs.h"
-#include "tools/variable_data/variable_writer.h"
 
 namespace {
 
@@ -149,29 +147,15 @@ protected:
 
     std::string written(const std::string& name, const std::string& bytes)
     {
-        const std::string path = dir.file(name);
-        write_file(path, bytes);
-        keep_for_fuzzing("forms_" + name, bytes);
-        return path;
+        return written_fixture(dir, name, bytes, "forms_");
     }
 
     // The case's output.
     std::string output_of(forms_run run)
     {
         switch (run) {
-        case forms_run::quantity: {
-            const std::string input = written("form.pdf", form_document(1, "", "Ann"));
-            qv::variable::variable_job job;
-            qv::variable::variable_row row;
-            row.cells = {"Text", "10", "-12", "Left", "15", "0", "4", "", "3", "12", "0 0 0 1,0 0 0 1,.25,100,100"};
-            job.rows = {row};
-            job.odd_even = qv::variable::page_choice::selected;
-            job.pg_no = "1";
-            job.pg_qty = "3";
-            qv::variable::variable_writer writer;
-            qv::variable::run_variable_data(writer, job, {input});
-            return qv::output_path(input, qv::variable_suffix);
-        }
+        case forms_run::quantity:
+            return run_variable_quantity(written("form.pdf", form_document(1, "", "Ann")));
         case forms_run::interleave_after: {
             const std::string first = written("first.pdf", pdf_builder::simple(3, 300, 400).build());
             run_combine(combine_mode::interleave, {first, written("form.pdf", form_document(1, "", "Ann"))});
@@ -202,8 +186,6 @@ TEST_P(FormsRun, EveryCopyShowsTheValueAndTotalsFollow)
     const std::string out = output_of(c.run);
     const command_result check = qpdf_check(out);
     ASSERT_EQ(check.exit_code, 0) << check.output << testing::PrintToString(dialogs.messages);
-    if (const char* keep = std::getenv("QV_KEEP_FORMS"))
-        std::system(("cp " + shell_quote(out) + " " + shell_quote(std::string(keep) + "/" + c.what + ".pdf")).c_str()); // TEMP
     const filled_form form = filled(out, c.actions);
     ASSERT_EQ(form.failure, "");
     EXPECT_GT(form.widgets, 0);

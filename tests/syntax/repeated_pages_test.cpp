@@ -23,7 +23,6 @@
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "syntax/tool_runs.h"
-#include "tools/variable_data/variable_writer.h"
 
 namespace {
 
@@ -127,10 +126,7 @@ protected:
 
     std::string written(const std::string& name, const std::string& bytes)
     {
-        const std::string path = dir.file(name);
-        write_file(path, bytes);
-        keep_for_fuzzing("repeated_" + name, bytes);
-        return path;
+        return written_fixture(dir, name, bytes, "repeated_");
     }
 
     // The case's output.
@@ -141,17 +137,7 @@ protected:
             run_combine(qv::combine::combine_mode::interleave, {first, written("back.pdf", linked_back_page())});
             return qv::output_path(first, qv::combined_suffix);
         }
-        const std::string input = written("template.pdf", form_template());
-        qv::variable::variable_job job;
-        qv::variable::variable_row row;
-        row.cells = {"Text", "10", "-12", "Left", "15", "0", "4", "", "3", "12", "0 0 0 1,0 0 0 1,.25,100,100"};
-        job.rows = {row};
-        job.odd_even = qv::variable::page_choice::selected;
-        job.pg_no = "1";
-        job.pg_qty = "3";
-        qv::variable::variable_writer writer;
-        qv::variable::run_variable_data(writer, job, {input});
-        return qv::output_path(input, qv::variable_suffix);
+        return run_variable_quantity(written("template.pdf", form_template()));
     }
 };
 
