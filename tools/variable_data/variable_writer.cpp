@@ -308,7 +308,7 @@ void variable_writer::read_template_annotations()
     for (const std::string& listed : s.pages)
         if (const long n = integer_value(listed); n != page)
             lost_pages_.insert(n);
-    const body_lookup body = [this](long n) { return object_body(object_text(n, false)); };
+    const body_lookup body = input_bodies();
     const auto held = [&](const std::string& value) {
         const auto one = single_reference(value);
         return one ? body(one->number) : value;
@@ -321,6 +321,11 @@ void variable_writer::read_template_annotations()
     joined_ = join_fields(annotations_, s.root_object, body);
 }
 
+body_lookup variable_writer::input_bodies()
+{
+    return [this](long n) { return object_body(object_text(n, false)); };
+}
+
 std::function<bool(long)> variable_writer::lost_page() const
 {
     return [this](long n) { return lost_pages_.count(n) != 0; };
@@ -328,7 +333,7 @@ std::function<bool(long)> variable_writer::lost_page() const
 
 void variable_writer::write_joined_fields()
 {
-    const body_lookup body = [this](long n) { return object_body(object_text(n, false)); };
+    const body_lookup body = input_bodies();
     for (const joined_field& f : joined_) {
         std::string text = object_text(f.holder, false);
         if (auto kept = without_lost_pages(text, lost_page(), body))
@@ -645,7 +650,7 @@ variable_writer::picture variable_writer::embed_picture(const std::string& name)
 std::string variable_writer::new_root(long n)
 {
     std::string catalog = dict_set_value(get_object(n), "Pages", " " + integer_text(pg_obj_no) + " 0 R");
-    const body_lookup body = [this](long k) { return object_body(object_text(k, false)); };
+    const body_lookup body = input_bodies();
     if (auto kept = without_lost_pages(catalog, lost_page(), body))
         catalog = std::move(*kept);
     if (plan_.quantity || job_.ignore_bookmarks)

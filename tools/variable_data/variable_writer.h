@@ -129,6 +129,8 @@ private:
     // Quantity mode: the input pages no produced page shows.
     std::unordered_set<long> lost_pages_;
     std::function<bool(long)> lost_page() const;
+    // The body of input object n, for the lookups of annotation_copies.h.
+    body_lookup input_bodies();
     std::string template_annots_; // the first page's /Annots when a widget of it moved; else ""
     page_plan plan_;
     std::string shared_resources_; // the /Shading, /Font and /ExtGState entries every page lists
