@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "pdf/lexer.h"
 #include "pdf/number_text.h"
@@ -21,24 +22,61 @@ constexpr std::array<std::string_view, 18> field_keys = {"/FT", "/T",  "/TU", "/
 
 } // namespace
 
-annotation_copies::annotation_copies(long page, std::vector<item> items) : page_(page), items_(std::move(items))
+annotation_copies::annotation_copies(long page, std::vector<item> items, const body_lookup& body_of)
+    : page_(page), annotations_(items.size()), items_(std::move(items))
 {
-    for (const item& i : items_)
-        copies_.push_back(cut(i.dictionary, i.number));
+    // What the annotations hold in objects of their own that leads to the
+    // page: each copy gets its own, leading to the copy.
+    if (body_of) {
+        for (std::size_t k = 0; k < annotations_; ++k) {
+            for (const char* key : {"Dest", "A"}) {
+                for (const long n : held_chain(dict_value(items_[k].dictionary, key), body_of)) {
+                    const bool known = std::any_of(items_.begin(), items_.end(), [n](const item& i) { return i.number == n; });
+                    if (!known)
+                        items_.push_back({n, trim_white(body_of(n)), {}});
+                }
+            }
+        }
+    }
+    for (std::size_t k = 0; k < items_.size(); ++k)
+        copies_.push_back(cut(items_[k].dictionary, items_[k].number, k < annotations_));
+}
+
+std::vector<long> annotation_copies::held_chain(const std::string& value, const body_lookup& body_of) const
+{
+    std::vector<long> chain;
+    std::string current = trim_white(value);
+    // A destination array, a dictionary whose /D is one, or either held in an object.
+    for (int depth = 0; depth < 8 && !current.empty(); ++depth) {
+        if (const auto held = single_reference(current)) {
+            if (held->number == page_ || held->number <= 0)
+                return {};
+            current = trim_white(body_of(held->number));
+            chain.push_back(held->number);
+            const std::vector<pdf_reference> named = references_in(current);
+            if (std::any_of(named.begin(), named.end(), [this](const pdf_reference& r) { return r.number == page_; }))
+                return chain;
+        } else if (current.compare(0, 2, "<<") == 0) {
+            current = trim_white(dict_value(current, "D"));
+        } else {
+            return {};
+        }
+    }
+    return {};
 }
 
 void annotation_copies::set_dictionary(std::size_t k, const std::string& dictionary)
 {
-    copies_[k] = cut(dictionary, items_[k].number);
+    copies_[k] = cut(dictionary, items_[k].number, true);
 }
 
-annotation_copies::cut_text annotation_copies::cut(const std::string& dictionary, long self) const
+annotation_copies::cut_text annotation_copies::cut(const std::string& value, long self, bool annotation) const
 {
-    // Every copy names its page, also where the original named none.
-    const std::string body = dict_set_value(dictionary, "P", " 0 0 R");
+    // Every copy of an annotation names its page, also where the original named none.
+    const std::string body = annotation ? dict_set_value(value, "P", " 0 0 R") : value;
     std::vector<std::pair<pdf_span, long>> places;
     pdf_span own_page;
-    if (const auto page = find_own_dict_entry(body, "P")) {
+    if (const auto page = annotation ? find_own_dict_entry(body, "P") : std::nullopt) {
         own_page = page->value;
         places.push_back({own_page, -1});
     }
@@ -86,13 +124,12 @@ std::string annotation_copies::object(std::size_t k, long page, long first) cons
 std::string annotation_copies::array(long first) const
 {
     std::string annots = "[";
-    for (std::size_t k = 0; k < copies_.size(); ++k)
+    for (std::size_t k = 0; k < annotations_; ++k)
         annots += reference_to(first + static_cast<long>(k)) + " ";
     return annots + "]";
 }
 
-std::vector<annotation_copies::item> annotation_items(std::string_view array,
-                                                      const std::function<std::string(long)>& dictionary_of)
+std::vector<annotation_copies::item> annotation_items(std::string_view array, const body_lookup& dictionary_of)
 {
     std::vector<annotation_copies::item> items;
     const std::string list = trim_white(std::string(array));
@@ -119,17 +156,47 @@ std::vector<annotation_copies::item> annotation_items(std::string_view array,
     return items;
 }
 
-split_field split_own_field(const std::string& widget, long field_number)
+namespace {
+
+// The actions of /AA that belong to the field rather than to each widget:
+// keystroke, format, validate and calculate.
+bool is_field_action(std::string_view key) { return key == "/K" || key == "/F" || key == "/V" || key == "/C"; }
+
+} // namespace
+
+split_field split_own_field(const std::string& widget, long field_number, const body_lookup& body_of)
 {
     split_field split;
     std::string annotation = widget;
     const pdf_span dict = own_value(widget);
     for (const pdf_value_pair& pair : value_pairs(widget, dict.begin)) {
-        const std::string_view key = std::string_view(widget).substr(pair.name.begin, pair.name.end - pair.name.begin);
-        if (pair.key.kind != pdf_token_kind::name ||
-            std::find(field_keys.begin(), field_keys.end(), key) == field_keys.end())
+        if (pair.key.kind != pdf_token_kind::name)
             continue;
-        split.field += std::string(key) + " " + widget.substr(pair.value.begin, pair.value.end - pair.value.begin) + " ";
+        const std::string_view key = std::string_view(widget).substr(pair.name.begin, pair.name.end - pair.name.begin);
+        const std::string value = widget.substr(pair.value.begin, pair.value.end - pair.value.begin);
+        if (key == "/AA") {
+            // Each action goes with what it acts for; a held /AA whose
+            // actions all go one way goes whole.
+            const auto held = single_reference(value);
+            const std::string actions = held && body_of ? trim_white(body_of(held->number)) : value;
+            std::string field_actions, widget_actions;
+            if (actions.compare(0, 2, "<<") == 0) {
+                for (const pdf_value_pair& action : value_pairs(actions)) {
+                    const std::string_view name = std::string_view(actions).substr(action.name.begin, action.name.end - action.name.begin);
+                    (is_field_action(name) ? field_actions : widget_actions) +=
+                        std::string(name) + " " + actions.substr(action.value.begin, action.value.end - action.value.begin) + " ";
+                }
+            }
+            if (field_actions.empty())
+                continue;
+            split.field += "/AA " + (widget_actions.empty() ? value : "<<" + field_actions + ">>") + " ";
+            annotation = widget_actions.empty() ? dict_remove_key(annotation, "AA")
+                                                : dict_set_value(annotation, "AA", " <<" + widget_actions + ">>");
+            continue;
+        }
+        if (std::find(field_keys.begin(), field_keys.end(), key) == field_keys.end())
+            continue;
+        split.field += std::string(key) + " " + value + " ";
         annotation = dict_remove_key(annotation, std::string(key.substr(1)));
     }
     split.widget = dict_set_value(annotation, "Parent", " " + reference_to(field_number));
@@ -139,6 +206,146 @@ split_field split_own_field(const std::string& widget, long field_number)
 bool is_widget(const std::string& dictionary)
 {
     return equals_ignoring_case(dict_value(dictionary, "Subtype"), "/Widget");
+}
+
+std::vector<joined_field> join_fields(annotation_copies& copies, const std::string& catalog, const body_lookup& body_of)
+{
+    const auto held = [&](const std::string& value) {
+        const auto one = single_reference(value);
+        return one ? body_of(one->number) : value;
+    };
+    // The fields of the form, from /AcroForm down through /Kids.
+    std::unordered_set<long> fields;
+    std::vector<long> next;
+    for (const pdf_reference& r : references_in(held(dict_value(held(dict_value(catalog, "AcroForm")), "Fields"))))
+        next.push_back(r.number);
+    while (!next.empty()) {
+        const long n = next.back();
+        next.pop_back();
+        if (n <= 0 || !fields.insert(n).second)
+            continue;
+        for (const pdf_reference& r : references_in(held(dict_value(body_of(n), "Kids"))))
+            next.push_back(r.number);
+    }
+    // A copied widget joins its field: a widget of a field gets listed among
+    // the field's kids; a widget that is a field of its own becomes a widget
+    // of that field, which takes its number.
+    std::vector<joined_field> joined;
+    for (std::size_t k = 0; k < copies.size(); ++k) {
+        const annotation_copies::item& item = copies.original(k);
+        if (item.number == 0 || !is_widget(item.dictionary) || !fields.count(item.number))
+            continue;
+        const auto parent = single_reference(dict_value(item.dictionary, "Parent"));
+        if (!dict_value(item.dictionary, "T").empty() || !parent || !fields.count(parent->number)) {
+            const split_field split = split_own_field(item.dictionary, item.number, body_of);
+            copies.set_dictionary(k, split.widget);
+            joined.push_back({item.number, {k}, true, split.field, split.widget, 0});
+            continue;
+        }
+        // The array that lists the field's kids, which may be an object of its own.
+        const auto kids = single_reference(dict_value(body_of(parent->number), "Kids"));
+        const long holder = kids ? kids->number : parent->number;
+        const auto field = std::find_if(joined.begin(), joined.end(), [&](const joined_field& f) { return f.holder == holder; });
+        if (field != joined.end())
+            field->widgets.push_back(k);
+        else
+            joined.push_back({holder, {k}, false, {}, {}, 0});
+    }
+    return joined;
+}
+
+std::optional<kids_insertion> insert_kids(const std::string& holder_text, const joined_field& f)
+{
+    const auto header = read_object_header(holder_text);
+    if (!header)
+        return std::nullopt;
+    kids_insertion insertion;
+    insertion.generation = header->generation;
+    if (f.split) {
+        insertion.before = integer_text(header->number) + " " + integer_text(header->generation) + " obj" + cr + "<<" +
+                           f.field + "/Kids [" + reference_to(f.own_widget);
+        insertion.after = "]>>" + std::string(1, cr) + "endobj";
+        return insertion;
+    }
+    const pdf_span own = own_value(holder_text);
+    pdf_span array = own;
+    if (own.begin < holder_text.size() && holder_text[own.begin] != '[') {
+        const auto kids = find_own_dict_entry(holder_text, "Kids");
+        array = kids ? kids->value : pdf_span{};
+    }
+    if (array.empty() || holder_text[array.begin] != '[' || holder_text[array.end - 1] != ']')
+        return std::nullopt;
+    insertion.before = holder_text.substr(0, array.end - 1);
+    insertion.after = holder_text.substr(array.end - 1);
+    return insertion;
+}
+
+namespace {
+
+// Whether a destination (an array, a dictionary whose /D is one, either
+// held in an object) leads to a page that `lost` names.
+bool leads_to_lost(std::string value, const std::function<bool(long)>& lost, const body_lookup& body_of)
+{
+    for (int depth = 0; depth < 8; ++depth) {
+        value = trim_white(value);
+        if (const auto held = single_reference(value)) {
+            if (lost(held->number))
+                return true;
+            value = body_of(held->number);
+        } else if (value.compare(0, 2, "<<") == 0) {
+            value = dict_value(value, "D");
+        } else if (value.compare(0, 1, "[") == 0) {
+            const auto page = first_reference(value);
+            return page && lost(page->number);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> without_lost_pages(std::string_view text, const std::function<bool(long)>& lost,
+                                              const body_lookup& body_of)
+{
+    // A link's text is copied before anything else is read: `text` may lie
+    // where the next lookup reads.
+    const bool link = equals_ignoring_case(dict_value(text, "Subtype"), "/Link");
+    std::string out;
+    bool changed = false;
+    if (link) {
+        out = std::string(text);
+        if (leads_to_lost(dict_value(out, "Dest"), lost, body_of)) {
+            out = dict_remove_key(out, "Dest");
+            changed = true;
+        }
+        std::string action = trim_white(dict_value(out, "A"));
+        if (const auto held = single_reference(action))
+            action = body_of(held->number);
+        if (dict_value(action, "S") == "/GoTo" && leads_to_lost(dict_value(action, "D"), lost, body_of)) {
+            out = dict_remove_key(out, "A");
+            changed = true;
+        }
+    }
+    const std::string_view now = link ? std::string_view(out) : text;
+    const pdf_span value = own_value(now);
+    std::vector<pdf_span> where;
+    const std::vector<pdf_reference> references =
+        references_in(now.substr(value.begin, value.end - value.begin), &where);
+    std::string nulled;
+    std::size_t from = 0;
+    for (std::size_t r = 0; r < references.size(); ++r) {
+        if (!lost(references[r].number))
+            continue;
+        nulled.append(now.substr(from, value.begin + where[r].begin - from));
+        nulled += "null";
+        from = value.begin + where[r].end;
+    }
+    if (from == 0)
+        return changed ? std::optional<std::string>(std::move(out)) : std::nullopt;
+    nulled.append(now.substr(from));
+    return nulled;
 }
 
 } // namespace qv

@@ -28,10 +28,9 @@ const engine_registration plain{{
     .run = [](const std::string& input, const std::string&) { return run_combine(combine_mode::plain, input, input); },
     .pages =
         [](long n) {
-            // The output keeps the first document's form only.
             std::vector<expected_page> pages = input_pages(n);
             for (long k = 1; k <= n; ++k)
-                pages.push_back({page_source::input, k, false});
+                pages.push_back({page_source::input, k});
             return pages;
         },
 }};
@@ -46,10 +45,12 @@ const engine_registration odd_even{{
             std::vector<expected_page> pages;
             for (long k = 1; k <= n; ++k) {
                 pages.push_back({page_source::input, k});
-                pages.push_back({page_source::input, k, false});
+                pages.push_back({page_source::input, k});
             }
             return pages;
         },
+    // A first file without pages has nothing to alternate with: a message, nothing written.
+    .writes_for = [](long n) { return n > 0; },
 }};
 
 // The one-page partner follows every page of the input.
@@ -62,10 +63,12 @@ const engine_registration interleave{{
             std::vector<expected_page> pages;
             for (long k = 1; k <= n; ++k) {
                 pages.push_back({page_source::input, k});
-                pages.push_back({page_source::partner, 1, false});
+                pages.push_back({page_source::partner, 1});
             }
             return pages;
         },
+    // A first file without pages has none to interleave with: a message, nothing written.
+    .writes_for = [](long n) { return n > 0; },
 }};
 
 const engine_registration each_with_last{{
@@ -75,7 +78,7 @@ const engine_registration each_with_last{{
     .pages =
         [](long n) {
             std::vector<expected_page> pages = input_pages(n);
-            pages.push_back({page_source::partner, 1, false});
+            pages.push_back({page_source::partner, 1});
             return pages;
         },
 }};

@@ -81,12 +81,9 @@ std::string link_fault(const writing_engine& engine, const std::string& out, lon
     if (!partner)
         partner = read_destinations(partner_path);
     std::vector<long> shown;
-    std::vector<bool> form_kept;
-    for (const expected_page& page : pages(n)) {
+    for (const expected_page& page : pages(n))
         shown.push_back(page.source == page_source::input ? page.page : 0);
-        form_kept.push_back(page.form_kept);
-    }
-    return links_fault(*input, read_destinations(out), shown, &*partner, form_kept);
+    return links_fault(*input, read_destinations(out), shown, &*partner);
 }
 
 // The words of each page of a file, from page 1.
@@ -239,7 +236,11 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
     // ContentKept asks words of a sound input's pages only, read once for every engine.
     std::optional<source_words> words;
     for (const writing_engine& engine : writing_engines()) {
-        for (const std::string& out : engine.run(input, partner)) {
+        const std::vector<std::string> outputs = engine.run(input, partner);
+        // An input the engine refuses (a message says why) leaves nothing behind.
+        if (input_state == 0 && n >= 0 && engine.writes_for && !engine.writes_for(n) && !outputs.empty())
+            return engine.name + ": wrote an output for " + std::to_string(n) + " pages, which it refuses";
+        for (const std::string& out : outputs) {
             command_result check = qpdf_check(out);
             // qpdf answers 0, 2 or 3; anything else means it did not run to
             // the end (the machine was short of something): ask once more,

@@ -32,9 +32,6 @@ enum class page_source { input, partner, added };
 struct expected_page {
     page_source source;
     long page; // from 1; 0 for an added page
-    // Whether the output keeps the form (/AcroForm) of the document this page
-    // comes from; combine keeps the first document's only.
-    bool form_kept = true;
 };
 
 struct writing_engine {

@@ -1,5 +1,5 @@
 // libFuzzer target: every writing engine over a mutated input, beside a
-// one-page partner whose links, note and name a repeated page must keep,
+// one-page partner whose links, note, name and form field a repeated page must keep,
 // judged by the engines' rule (tests/engines/engine_oracle.h); among the
 // mutations, values made indirect (support/indirect_values.h). A broken rule
 // aborts, so the input is kept as a crash.

@@ -1,5 +1,6 @@
 #include "support/destinations.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -152,11 +153,81 @@ public:
                 if (!full_names.insert(name).second && shared.empty())
                     shared = name;
             }
-            for (const qv::pdf_reference& kid : qv::references_in(resolved(qv::dict_value(field, "Kids"))))
+            for (const qv::pdf_reference& kid : qv::references_in(resolved(qv::dict_value(field, "Kids")))) {
+                const auto parent = qv::single_reference(qv::dict_value(reader_.get_object(kid.number), "Parent"));
+                if (form_fault.empty() && (!parent || parent->number != n))
+                    form_fault = "object " + std::to_string(kid.number) + ", a kid of field " + std::to_string(n) +
+                                 ", names " + (parent ? "field " + std::to_string(parent->number) : "no field") +
+                                 " as its parent";
                 next.emplace_back(kid.number, name);
+            }
         }
         return reached;
     }
+
+    // Where a widget of a page breaks the form's tree: it is not among its
+    // parent's kids, or, having no partial name, it holds its field's keys.
+    void check_widget(long widget, const std::string& annotation)
+    {
+        const auto parent = qv::single_reference(qv::dict_value(annotation, "Parent"));
+        if (!form_fault.empty() || !parent)
+            return;
+        const std::vector<qv::pdf_reference> kids =
+            qv::references_in(resolved(qv::dict_value(reader_.get_object(parent->number), "Kids")));
+        if (std::none_of(kids.begin(), kids.end(), [&](const qv::pdf_reference& k) { return k.number == widget; })) {
+            form_fault = "widget " + std::to_string(widget) + " is not among the kids of its field " +
+                         std::to_string(parent->number);
+            return;
+        }
+        if (!qv::dict_value(annotation, "T").empty())
+            return; // a field of its own below its parent
+        for (const char* key : {"FT", "TU", "TM", "Ff", "V", "DV", "Opt", "MaxLen", "TI", "I"})
+            if (!qv::dict_value(annotation, key).empty()) {
+                form_fault = "widget " + std::to_string(widget) + " of field " + std::to_string(parent->number) +
+                             " holds the field's /" + key;
+                return;
+            }
+        const std::string actions = resolved(qv::dict_value(annotation, "AA"));
+        for (const char* key : {"K", "F", "V", "C"})
+            if (!qv::dict_value(actions, key).empty()) {
+                form_fault = "widget " + std::to_string(widget) + " of field " + std::to_string(parent->number) +
+                             " holds the field's action /" + key;
+                return;
+            }
+    }
+
+    // The first reference, in an object the catalog reaches, to an object
+    // the file does not hold.
+    std::string missing_reference(long catalog)
+    {
+        const auto held = [&](long n) {
+            const long position = reader_.state.position_of(n);
+            if (n <= 0 || position < 0)
+                return false;
+            const char kind = reader_.state.object_free[static_cast<std::size_t>(position)];
+            return kind != 'f' && kind != 'F' && !reader_.object_text(n, false).empty();
+        };
+        std::unordered_set<long> seen{catalog};
+        std::vector<long> next{catalog};
+        while (!next.empty()) {
+            const long n = next.back();
+            next.pop_back();
+            const std::string text = reader_.object_text(n, false);
+            const qv::pdf_span value = qv::own_value(text);
+            for (const qv::pdf_reference& r :
+                 qv::references_in(std::string_view(text).substr(value.begin, value.end - value.begin))) {
+                if (!seen.insert(r.number).second)
+                    continue;
+                if (!held(r.number))
+                    return "object " + std::to_string(n) + " refers to object " + std::to_string(r.number) +
+                           ", which the file does not hold";
+                next.push_back(r.number);
+            }
+        }
+        return "";
+    }
+
+    std::string form_fault; // the first break of the form's tree
 
     std::unordered_map<std::string, std::string> names; // name as written -> its destination's text
     std::unordered_map<std::string, std::string> names_by_bytes; // the bytes of a name -> the name as written
@@ -224,8 +295,11 @@ document_destinations read_destinations(const std::string& path)
                                          " names page " + std::to_string(owner->number);
             if (qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Link"))
                 leads.push_back(d.item_target(annotation));
-            if (qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Widget") && !fields.count(a.number))
-                ++unreached;
+            if (qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Widget")) {
+                if (!fields.count(a.number))
+                    ++unreached;
+                d.check_widget(a.number, annotation);
+            }
             const bool popup = qv::equals_ignoring_case(qv::dict_value(annotation, "Subtype"), "/Popup");
             const auto pair = qv::single_reference(qv::dict_value(annotation, popup ? "Parent" : "Popup"));
             if (pair && a.number > 0)
@@ -241,12 +315,13 @@ document_destinations read_destinations(const std::string& path)
                                      std::to_string(other) + " of page " + std::to_string(there->second);
     }
     found.off_tree = d.off_tree;
+    found.form_fault = d.form_fault;
+    found.missing_reference = d.missing_reference(qv::integer_value(reader.state.root_object));
     return found;
 }
 
 std::string links_fault(const document_destinations& input, const document_destinations& output,
-                        const std::vector<long>& shown, const document_destinations* partner,
-                        const std::vector<bool>& form_kept)
+                        const std::vector<long>& shown, const document_destinations* partner)
 {
     if (!input.read)
         return "";
@@ -280,9 +355,11 @@ std::string links_fault(const document_destinations& input, const document_desti
             return "page " + std::to_string(k + 1) + " has " + std::to_string(after.size()) + " links, its input page " +
                    std::to_string(before.size());
         for (std::size_t j = 0; j < before.size(); ++j)
-            if (!keeps(before[j], after[j]))
-                return "link " + std::to_string(j + 1) + " of page " + std::to_string(k + 1) + " led to page " +
-                       std::to_string(before[j]) + ", now to " + where(after[j]);
+            // A link to its own page leads to the copy it stands on.
+            if (before[j] == page ? after[j] != static_cast<long>(k) + 1 : !keeps(before[j], after[j]))
+                return "link " + std::to_string(j + 1) + " of page " + std::to_string(k + 1) + " led to " +
+                       (before[j] == page ? "its own page" : "page " + std::to_string(before[j])) + ", now to " +
+                       where(after[j]);
     }
     // Outline items by title: the n-th item of a title keeps the n-th's target.
     std::map<std::string, std::vector<long>> titled;
@@ -302,14 +379,14 @@ std::string links_fault(const document_destinations& input, const document_desti
         return (input.*fault).empty() && (!partner || (partner->*fault).empty());
     };
     for (const auto fault : {&document_destinations::annotation_fault, &document_destinations::off_tree,
-                             &document_destinations::shared_field_name})
+                             &document_destinations::shared_field_name, &document_destinations::form_fault,
+                             &document_destinations::missing_reference})
         if (clean(fault) && !(output.*fault).empty())
             return fault == &document_destinations::shared_field_name ? "two fields are named " + output.shared_field_name
                                                                       : output.*fault;
     for (std::size_t k = 0; k < shown.size() && k < output.unreached_widgets.size(); ++k) {
         const long page = shown[k];
-        if (page <= 0 || static_cast<std::size_t>(page) > input.unreached_widgets.size() ||
-            (k < form_kept.size() && !form_kept[k]))
+        if (page <= 0 || static_cast<std::size_t>(page) > input.unreached_widgets.size())
             continue;
         if (input.unreached_widgets[static_cast<std::size_t>(page - 1)] == 0 && output.unreached_widgets[k] > 0)
             return "page " + std::to_string(k + 1) + " lists " + std::to_string(output.unreached_widgets[k]) +
@@ -357,15 +434,29 @@ std::string linked_document()
 std::string linked_back_page()
 {
     pdf_builder b = pdf_builder::simple(1, 150, 150);
-    b.object(1, "<</Type /Catalog /Pages 2 0 R /Names <</Dests 20 0 R>>>>");
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Names <</Dests 20 0 R>> /AcroForm <</Fields [14 0 R] /CO [14 0 R] "
+                "/DR <</Font <</Helv 27 0 R>>>> /DA (/Helv 9 Tf 0 g)>>>>");
     b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 150 150] /Contents 4 0 R /Resources <<>> "
-                "/Annots [10 0 R 11 0 R 12 0 R 13 0 R]>>");
+                "/Annots [10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R 16 0 R]>>");
     b.object(10, "<</Type /Annot /Subtype /Link /Rect [10 10 40 30] /Border [0 0 0] /Dest [3 0 R /Fit] /P 3 0 R>>");
     b.object(11, "<</Type /Annot /Subtype /Link /Rect [50 10 80 30] /Border [0 0 0] /Dest /back /P 3 0 R>>");
     b.object(12, "<</Type /Annot /Subtype /Text /Rect [60 60 80 80] /Contents (Back note) /Popup 13 0 R /P 3 0 R>>");
     b.object(13, "<</Type /Annot /Subtype /Popup /Rect [80 60 140 100] /Parent 12 0 R /P 3 0 R>>");
+    // A calculated text field that is its own widget, with an action of each kind.
+    b.object(14, "<</Type /Annot /Subtype /Widget /FT /Tx /T (count) /V (1) /DA (/Helv 9 Tf 0 g) /F 4 "
+                 "/Rect [10 110 70 130] /P 3 0 R /AA <</C 22 0 R /E 23 0 R>> /AP <</N 26 0 R>>>>");
+    // Links to their own page through a go-to action and a destination array held in objects.
+    b.object(15, "<</Type /Annot /Subtype /Link /Rect [90 10 110 30] /Border [0 0 0] /A 24 0 R /P 3 0 R>>");
+    b.object(16, "<</Type /Annot /Subtype /Link /Rect [115 10 135 30] /Border [0 0 0] /Dest 25 0 R /P 3 0 R>>");
     b.object(20, "<</Names [(back) 21 0 R]>>");
     b.object(21, "[3 0 R /XYZ 0 150 null]");
+    b.object(22, "<</S /JavaScript /JS (event.value = 1;)>>");
+    b.object(23, "<</S /JavaScript /JS (event.rc = true;)>>");
+    b.object(24, "<</S /GoTo /D [3 0 R /FitH 150]>>");
+    b.object(25, "[3 0 R /Fit]");
+    b.stream(26, "/Type /XObject /Subtype /Form /BBox [0 0 60 20] /Resources <</Font <</Helv 27 0 R>>>>",
+             "/Tx BMC BT /Helv 9 Tf 0 g 2 6 Td (1) Tj ET EMC");
+    b.object(27, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
     return b.build();
 }
 

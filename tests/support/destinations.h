@@ -32,6 +32,15 @@ struct document_destinations {
     std::vector<long> unreached_widgets;
     // A full name that two separate fields of /AcroForm share; "" when none.
     std::string shared_field_name;
+    // The first break of the form's tree: a widget a page lists that is not
+    // among the /Kids of the field its /Parent names, a kid whose /Parent is
+    // not the field that lists it, or a widget with a parent and no partial
+    // name of its own that holds a key of its field (/FT, /V, /Ff ... or a
+    // field action of /AA: /K, /F, /V, /C); "" when there is none.
+    std::string form_fault;
+    // The first reference, in an object the catalog reaches, to an object
+    // the file does not hold; "" when there is none.
+    std::string missing_reference;
 };
 document_destinations read_destinations(const std::string& path);
 
@@ -39,18 +48,16 @@ document_destinations read_destinations(const std::string& path);
 // page k shows input page shown[k - 1] (an input page from 1, 0 for a page of
 // another document or a page the tool added) leads every destination it holds
 // through its name, link or outline item to an output page that shows the
-// input page the input led it to; where no output page shows that page, to no
-// object at all. Unless the input (or `partner`, the other document an
+// input page the input led it to (a link to its own page, to the page it
+// stands on); where no output page shows that page, to no object at all. Unless the input (or `partner`, the other document an
 // output shows) did otherwise: each annotation of the output names the page
 // that lists it, no annotation is listed by two pages, no destination leads
-// to an object that is no page of the tree, and no two separate fields share
-// one full name. Each output page whose form_kept[k - 1] is true (all pages
-// when form_kept is empty: the output keeps the form of the document it
-// shows) lists no widget that /AcroForm does not reach, unless its input
-// page did.
+// to an object that is no page of the tree, no two separate fields share one
+// full name, the form's tree holds together (form_fault), no reference leads
+// to an object the file lacks, and no output page lists a widget that
+// /AcroForm does not reach unless its input page did.
 std::string links_fault(const document_destinations& input, const document_destinations& output,
-                        const std::vector<long>& shown, const document_destinations* partner = nullptr,
-                        const std::vector<bool>& form_kept = {});
+                        const std::vector<long>& shown, const document_destinations* partner = nullptr);
 
 // A document of three pages (objects 3, 5 and 7) whose links lead everywhere
 // in every way a writer may keep them: page 1 links to page 3 by a name of the
@@ -65,7 +72,10 @@ std::string linked_document();
 // A one-page document (150 x 150, catalog 1, page 3) of the kind shown after
 // every page of another: a link to its own page, a link to it by the name
 // (back) of its /Names tree, written as a name object, a text note with its
-// popup (each naming the other and page 3 as /P).
+// popup (each naming the other and page 3 as /P), a calculated text field
+// (count) that is its own widget, with a field action and an annotation
+// action, and two links to its own page through a go-to action and a
+// destination array held in objects of their own.
 std::string linked_back_page();
 
 } // namespace qvtest

@@ -179,6 +179,15 @@ void keep_for_fuzzing(const std::string& name, const std::string& bytes)
         write_file(std::string(folder) + "/" + name, bytes);
 }
 
+std::string written_fixture(const temp_dir& dir, const std::string& name, const std::string& bytes,
+                            const std::string& prefix)
+{
+    const std::string path = dir.file(name);
+    write_file(path, bytes);
+    keep_for_fuzzing(prefix + name, bytes);
+    return path;
+}
+
 temp_dir::temp_dir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "qvtest-XXXXXX").string();

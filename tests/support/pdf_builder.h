@@ -72,4 +72,9 @@ private:
     std::string path_;
 };
 
+// Writes a fixture as `name` in `dir`, kept as the fuzzing seed `prefix` +
+// `name` (keep_for_fuzzing); gives its path.
+std::string written_fixture(const temp_dir& dir, const std::string& name, const std::string& bytes,
+                            const std::string& prefix);
+
 } // namespace qvtest

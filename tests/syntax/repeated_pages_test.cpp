@@ -23,7 +23,6 @@
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "syntax/tool_runs.h"
-#include "tools/variable_data/variable_writer.h"
 
 namespace {
 
@@ -38,17 +37,20 @@ std::string first_document()
     return b.build();
 }
 
-// Two pages; page 1 carries a text field that is its own widget, a check box
-// field whose one widget is its kid, and a link to its own page.
+// Two pages; page 1 carries a text field that is its own widget (with a
+// field action and an annotation action), a check box field whose one widget
+// is its kid, links to its own page (directly and through a destination
+// array of its own) and links to page 2 (directly and through a go-to action
+// of its own), which quantity mode does not produce.
 std::string form_template()
 {
     pdf_builder b = pdf_builder::simple(2, 300, 400);
     b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [10 0 R 11 0 R] /DR <</Font <</Helv 15 0 R>>>> "
                 "/DA (/Helv 10 Tf 0 g)>>>>");
     b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources <<>> "
-                "/Annots [10 0 R 12 0 R 13 0 R]>>");
+                "/Annots [10 0 R 12 0 R 13 0 R 19 0 R 21 0 R 23 0 R]>>");
     b.object(10, "<</Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Ann) /DA (/Helv 10 Tf 0 g) /F 4 "
-                 "/Rect [20 300 200 330] /P 3 0 R /AP <</N 16 0 R>>>>");
+                 "/Rect [20 300 200 330] /P 3 0 R /AP <</N 16 0 R>> /AA <</K 18 0 R /Fo 18 0 R>>>>");
     b.object(11, "<</FT /Btn /T (agreed) /V /Off /Kids [12 0 R]>>");
     b.object(12, "<</Type /Annot /Subtype /Widget /Parent 11 0 R /F 4 /Rect [20 250 40 270] /P 3 0 R /AS /Off "
                  "/AP <</N <</Yes 17 0 R /Off 17 0 R>>>>>>");
@@ -57,6 +59,12 @@ std::string form_template()
     b.stream(16, "/Type /XObject /Subtype /Form /BBox [0 0 180 30] /Resources <</Font <</Helv 15 0 R>>>>",
              "/Tx BMC BT /Helv 10 Tf 0 g 2 10 Td (Ann) Tj ET EMC");
     b.stream(17, "/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re S");
+    b.object(18, "<</S /JavaScript /JS (event.rc = true;)>>");
+    b.object(19, "<</Type /Annot /Subtype /Link /Rect [100 20 140 40] /Border [0 0 0] /Dest [5 0 R /Fit] /P 3 0 R>>");
+    b.object(20, "<</S /GoTo /D [5 0 R /Fit]>>");
+    b.object(21, "<</Type /Annot /Subtype /Link /Rect [160 20 200 40] /Border [0 0 0] /Dest 22 0 R /P 3 0 R>>");
+    b.object(22, "[3 0 R /FitH 400]");
+    b.object(23, "<</Type /Annot /Subtype /Link /Rect [220 20 260 40] /Border [0 0 0] /A 20 0 R /P 3 0 R>>");
     return b.build();
 }
 
@@ -118,10 +126,7 @@ protected:
 
     std::string written(const std::string& name, const std::string& bytes)
     {
-        const std::string path = dir.file(name);
-        write_file(path, bytes);
-        keep_for_fuzzing("repeated_" + name, bytes);
-        return path;
+        return written_fixture(dir, name, bytes, "repeated_");
     }
 
     // The case's output.
@@ -132,17 +137,7 @@ protected:
             run_combine(qv::combine::combine_mode::interleave, {first, written("back.pdf", linked_back_page())});
             return qv::output_path(first, qv::combined_suffix);
         }
-        const std::string input = written("template.pdf", form_template());
-        qv::variable::variable_job job;
-        qv::variable::variable_row row;
-        row.cells = {"Text", "10", "-12", "Left", "15", "0", "4", "", "3", "12", "0 0 0 1,0 0 0 1,.25,100,100"};
-        job.rows = {row};
-        job.odd_even = qv::variable::page_choice::selected;
-        job.pg_no = "1";
-        job.pg_qty = "3";
-        qv::variable::variable_writer writer;
-        qv::variable::run_variable_data(writer, job, {input});
-        return qv::output_path(input, qv::variable_suffix);
+        return run_variable_quantity(written("template.pdf", form_template()));
     }
 };
 
@@ -160,6 +155,8 @@ TEST_P(RepeatedPages, EveryCopyIsAPageWithItsOwnAnnotations)
     EXPECT_EQ(d.annotation_fault, "");
     EXPECT_EQ(d.off_tree, "");
     EXPECT_EQ(d.shared_field_name, "");
+    EXPECT_EQ(d.form_fault, "");
+    EXPECT_EQ(d.missing_reference, "");
     // Each page's widgets: as many as the form reaches on it.
     const qpdf_form form = qpdf_form_of(out);
     EXPECT_EQ(form.warnings, "");
@@ -180,10 +177,13 @@ TEST_P(RepeatedPages, EveryCopyIsAPageWithItsOwnAnnotations)
 const repeated_case repeated_cases[] = {
     // Pages: first 1, back, first 2, back, first 3, back. The back's links
     // to itself, the one by its own name too (which the first document gives
-    // another page), stay on their copy.
-    {"interleave of a one-page back", true, 6, {{}, {2, 2}, {}, {4, 4}, {}, {6, 6}}, {}},
-    // The template's link to itself stays on each copy.
-    {"quantity 3 of a template page with fields", false, 3, {{1}, {2}, {3}},
+    // another page), stay on their
+    // copy, as do those through a destination or action of their own.
+    {"interleave of a one-page back", true, 6, {{}, {2, 2, 2, 2}, {}, {4, 4, 4, 4}, {}, {6, 6, 6, 6}},
+     {{"count", {2, 4, 6}}}},
+    // The template's links to itself stay on each copy; those to page 2,
+    // which no page shows, lead nowhere.
+    {"quantity 3 of a template page with fields", false, 3, {{1, 0, 1, 0}, {2, 0, 2, 0}, {3, 0, 3, 0}},
      {{"name", {1, 2, 3}}, {"agreed", {1, 2, 3}}}},
 };
 

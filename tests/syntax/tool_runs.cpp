@@ -36,6 +36,20 @@ void run_variable(const inputs& files, const std::function<void()>& input_done)
     qv::variable::run_variable_data(writer, job, files, input_done);
 }
 
+std::string run_variable_quantity(const std::string& file)
+{
+    qv::variable::variable_job job;
+    qv::variable::variable_row row;
+    row.cells = {"Text", "10", "-12", "Left", "15", "0", "4", "", "3", "12", "0 0 0 1,0 0 0 1,.25,100,100"};
+    job.rows = {row};
+    job.odd_even = qv::variable::page_choice::selected;
+    job.pg_no = "1";
+    job.pg_qty = "3";
+    qv::variable::variable_writer writer;
+    qv::variable::run_variable_data(writer, job, {file});
+    return qv::output_path(file, qv::variable_suffix);
+}
+
 void run_ups(const inputs& files, const std::function<void()>& input_done)
 {
     qv::multiup::ups_settings settings = qv::multiup::default_ups_settings();

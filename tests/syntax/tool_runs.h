@@ -15,6 +15,9 @@ using inputs = std::vector<std::string>;
 
 void run_shapes(const inputs& files, const std::function<void()>& input_done = {});
 void run_variable(const inputs& files, const std::function<void()>& input_done = {});
+// Variable data's quantity mode: three pages made from page 1 of `file`, a
+// text row on each; gives the output's path.
+std::string run_variable_quantity(const std::string& file);
 void run_ups(const inputs& files, const std::function<void()>& input_done = {});
 void run_idcards(const inputs& files, const std::function<void()>& input_done = {});
 void run_blank(const inputs& files, const std::function<void()>& input_done = {});

@@ -171,8 +171,12 @@ void combine_reader::reset_engine()
     iobject.clear();
     iobject_no_ = 0;
     iobject_annotations_ = annotation_copies();
+    iobject_fields_.clear();
+    held_back_.clear();
     interleave_copies_.clear();
     layers_ = layer_lists{};
+    form_ = form_lists{};
+    renamed_.clear();
 }
 
 long combine_reader::new_number(long n)
@@ -270,8 +274,19 @@ bool combine_reader::write_pdf()
     named_destinations_.clear();
     if (!first_pdf)
         collect_named_destinations();
+    collect_form();
     const bool reparent = tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
-    long interleaved = 0; // the input's page that iobject became
+    // Interleave: the page shown after every page of the first input and the
+    // fields its copies join are written once the copies have numbers.
+    const long interleaved = tree_mode == combine_mode::interleave && !first_pdf ? interleaved_page() : 0;
+    std::unordered_set<long> held;
+    if (interleaved != 0) {
+        write_held_back(); // an earlier input's page is now shown once
+        read_interleave_annotations(interleaved);
+        held.insert(new_number(interleaved));
+        for (const joined_field& f : iobject_fields_)
+            held.insert(f.holder);
+    }
     for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
         const long n = s.object_nos[i];
         if (n == 0 || is_free(s.object_free[i]) || copy_leaves_out(n))
@@ -287,10 +302,14 @@ bool combine_reader::write_pdf()
             show_message(not_found_in_input(n));
             return false;
         }
-        std::optional<std::string> led_explicitly;
+        // What the copy changes besides the numbers: names led explicitly, a field renamed.
+        std::optional<std::string> edited;
         if (!named_destinations_.empty())
-            led_explicitly = with_explicit_destinations(bytes, named_destinations_);
-        if (!page && n != pono && n != catalog && !led_explicitly) {
+            edited = with_explicit_destinations(bytes, named_destinations_);
+        if (const auto renamed = renamed_.find(n); renamed != renamed_.end())
+            edited = dict_set_value(edited ? *edited : std::string(bytes), "T", " " + renamed->second);
+        const bool held_back = held.count(m) != 0;
+        if (!page && n != pono && n != catalog && !edited && !held_back) {
             // Renumbered where its references stand; the rest (a picture's
             // data) goes to the output from where it lies in the input.
             std::size_t rest = 0;
@@ -298,7 +317,7 @@ bool combine_reader::write_pdf()
                 output.put_object(m, *head, bytes.substr(rest));
             continue;
         }
-        std::string text = led_explicitly ? std::move(*led_explicitly) : std::string(bytes);
+        std::string text = edited ? std::move(*edited) : std::string(bytes);
         // A copied reference to an object the input lacks reads null, and a
         // page's content array must hold streams only: such a page would come
         // out without part of its drawing.
@@ -323,57 +342,152 @@ bool combine_reader::write_pdf()
             first_root = *t;
         if (reparent && page)
             t = dict_set_value(*t, "Parent", " 1 0 R ");
-        output.put_object(m, *t);
-        if (tree_mode == combine_mode::interleave && !first_pdf && page) {
+        if (n == interleaved) {
             iobject = *t;
             iobject_no_ = m;
-            interleaved = n;
         }
+        if (held_back)
+            held_back_.emplace_back(m, std::move(*t));
+        else
+            output.put_object(m, *t);
     }
-    if (interleaved != 0)
-        read_interleave_annotations(interleaved);
+    // A repeated page that could not be copied is shown nowhere: what was
+    // held back for it is written as it stands.
+    if (interleaved != 0 && iobject_no_ != new_number(interleaved)) {
+        write_held_back();
+        iobject.clear();
+    }
     obj_start_no = last_new_no;
     return true;
+}
+
+long combine_reader::interleaved_page()
+{
+    // The input's last page in the order of its objects.
+    const auto& s = state;
+    for (std::size_t i = s.object_nos.size(); i-- > 0;) {
+        const long n = s.object_nos[i];
+        if (n != 0 && !is_free(s.object_free[i]) && page_numbers_.count(n) && !copy_leaves_out(n))
+            return n;
+    }
+    return 0;
+}
+
+long combine_reader::input_number(long m) const
+{
+    const long position = m - obj_start_no - 1;
+    return position >= 0 && position < static_cast<long>(state.object_nos.size())
+               ? state.object_nos[static_cast<std::size_t>(position)]
+               : -1;
+}
+
+std::string combine_reader::copied_body(long n)
+{
+    if (n <= 0)
+        return {};
+    std::string text = object_text(n, false);
+    if (!named_destinations_.empty())
+        if (auto led = with_explicit_destinations(text, named_destinations_))
+            text = std::move(*led);
+    if (const auto renamed = renamed_.find(n); renamed != renamed_.end())
+        text = dict_set_value(text, "T", " " + renamed->second);
+    return renumber_value(object_body(text), *this);
 }
 
 void combine_reader::read_interleave_annotations(long page)
 {
     // Read in the input's numbers, as its links are led by its own names,
-    // then renumbered.
-    const auto body = [this](long n) { return object_body(object_text(n, false)); };
+    // then renumbered; what they hold is read in output numbers.
+    const body_lookup input_body = [this](long n) { return object_body(object_text(n, false)); };
     std::string annots = dict_value(object_text(page, false), "Annots");
     if (const auto holder = single_reference(annots))
-        annots = body(holder->number);
-    std::vector<annotation_copies::item> items = annotation_items(annots, body);
+        annots = input_body(holder->number);
+    std::vector<annotation_copies::item> items = annotation_items(annots, input_body);
     for (annotation_copies::item& item : items) {
         if (!named_destinations_.empty())
             if (auto led = with_explicit_destinations(item.dictionary, named_destinations_))
                 item.dictionary = std::move(*led);
+        if (const auto renamed = renamed_.find(item.number); item.number > 0 && renamed != renamed_.end())
+            item.dictionary = dict_set_value(item.dictionary, "T", " " + renamed->second);
         item.number = item.number > 0 ? new_number(item.number) : 0;
         item.dictionary = renumber_value(item.dictionary, *this);
+        item.listed = renumber_value(item.listed, *this);
     }
-    iobject_annotations_ = annotation_copies(new_number(page), std::move(items));
+    const body_lookup output_body = [this](long m) { return copied_body(input_number(m)); };
+    iobject_annotations_ = annotation_copies(new_number(page), std::move(items), output_body);
+    iobject_fields_ = join_fields(iobject_annotations_, copied_body(integer_value(field(state.root_object, 1))),
+                                  output_body);
+}
+
+void combine_reader::write_held_back()
+{
+    for (const auto& [number, text] : held_back_)
+        output.put_object(number, text);
+    held_back_.clear();
+    iobject_fields_.clear();
+    iobject_annotations_ = annotation_copies();
 }
 
 void combine_reader::write_interleave_copies()
 {
     interleave_copies_.clear();
+    // A widget that was a field of its own stays on the page itself under a
+    // number of its own; the field keeps the old one.
+    std::string page = iobject;
+    if (std::any_of(iobject_fields_.begin(), iobject_fields_.end(), [](const joined_field& f) { return f.split; })) {
+        std::string annots = "[";
+        for (std::size_t k = 0; k < iobject_annotations_.size(); ++k) {
+            const annotation_copies::item& item = iobject_annotations_.original(k);
+            const auto split = std::find_if(iobject_fields_.begin(), iobject_fields_.end(), [&](const joined_field& f) {
+                return f.split && f.holder == item.number;
+            });
+            if (split != iobject_fields_.end()) {
+                split->own_widget = ++obj_start_no;
+                output.put_object(split->own_widget,
+                                  std::to_string(split->own_widget) + " 0 obj" + cr + split->widget + cr + "endobj");
+            }
+            annots += (split != iobject_fields_.end() ? reference(split->own_widget) : item.listed) + " ";
+        }
+        page = dict_set_value(page, "Annots", " " + annots + "]");
+    }
+    output.put_object(iobject_no_, page);
+
     const auto header = read_object_header(iobject);
     const std::string rest = iobject.substr(header ? header->end : 0);
     const long annotations = static_cast<long>(iobject_annotations_.size());
+    const long objects = static_cast<long>(iobject_annotations_.objects());
     for (long k = 1; k < first_count; ++k) {
         const long copy = ++obj_start_no;
-        const long first_annotation = obj_start_no + 1;
-        obj_start_no += annotations;
-        for (long a = 0; a < annotations; ++a)
-            output.put_object(first_annotation + a,
-                              iobject_annotations_.object(static_cast<std::size_t>(a), copy, first_annotation));
+        const long first_object = obj_start_no + 1;
+        obj_start_no += objects;
+        for (long a = 0; a < objects; ++a)
+            output.put_object(first_object + a,
+                              iobject_annotations_.object(static_cast<std::size_t>(a), copy, first_object));
         std::string text = std::to_string(copy) + " 0 obj" + rest;
-        text = annotations > 0 ? dict_set_value(text, "Annots", " " + iobject_annotations_.array(first_annotation))
+        text = annotations > 0 ? dict_set_value(text, "Annots", " " + iobject_annotations_.array(first_object))
                                : dict_remove_key(text, "Annots");
         output.put_object(copy, text);
         interleave_copies_.push_back(copy);
     }
+
+    // The fields gain the copies' widgets as kids: each copy's objects
+    // follow its page object's number.
+    for (const joined_field& f : iobject_fields_) {
+        const auto held = std::find_if(held_back_.begin(), held_back_.end(), [&](const auto& h) { return h.first == f.holder; });
+        if (held == held_back_.end())
+            continue;
+        const std::optional<kids_insertion> insertion = insert_kids(held->second, f);
+        if (!insertion) {
+            output.put_object(held->first, held->second);
+            continue;
+        }
+        std::string text = insertion->before;
+        for (const long copy : interleave_copies_)
+            for (const std::size_t k : f.widgets)
+                text += " " + reference(copy + 1 + static_cast<long>(k));
+        output.put_object(f.holder, text + insertion->after);
+    }
+    held_back_.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -461,6 +575,142 @@ std::string combine_reader::merged_layers() const
 }
 
 // ---------------------------------------------------------------------------
+// Forms
+
+namespace {
+
+// The bytes a partial name (/T) stands for; "" for none.
+std::string partial_name(const std::string& value)
+{
+    pdf_lexer lexer(value);
+    const pdf_token token = lexer.next();
+    if (token.kind != pdf_token_kind::literal_string && token.kind != pdf_token_kind::hex_string)
+        return {};
+    return token_bytes(lexer.text(token), token.kind);
+}
+
+// A string object of the bytes, written in hexadecimal.
+std::string hex_string(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "<";
+    for (const unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text + ">";
+}
+
+// The partial name with "+k" after it (in UTF-16 for a name in UTF-16).
+std::string with_suffix(const std::string& name, long k)
+{
+    const std::string suffix = "+" + std::to_string(k);
+    if (name.compare(0, 2, "\xFE\xFF") != 0)
+        return name + suffix;
+    std::string wide = name;
+    for (const char c : suffix) {
+        wide += '\0';
+        wide += c;
+    }
+    return wide;
+}
+
+// The value of a key as written, strings untouched; "" when absent.
+std::string raw_value(const std::string& dictionary, const char* key)
+{
+    const auto entry = find_own_dict_entry(dictionary, key);
+    return entry ? dictionary.substr(entry->value.begin, entry->value.end - entry->value.begin) : std::string();
+}
+
+} // namespace
+
+void combine_reader::add_full_names(long n, const std::string& name, std::unordered_set<std::string>& names, int depth)
+{
+    names.insert(name);
+    if (depth > 32)
+        return;
+    for (const pdf_reference& kid : references_in(held_value(dict_value(object_text(n, false), "Kids")))) {
+        const std::string partial = partial_name(held_value(dict_value(object_text(kid.number, false), "T")));
+        add_full_names(kid.number, partial.empty() ? name : name + "." + partial, names, depth + 1);
+    }
+}
+
+void combine_reader::collect_form()
+{
+    renamed_.clear();
+    const std::string form = held_value(dict_value(state.root_object, "AcroForm"));
+    if (form.compare(0, 2, "<<") != 0)
+        return;
+    if (!first_pdf)
+        form_.later_input = true;
+    else
+        form_.first = renumber_value(form, *this);
+    // A later field whose full name is taken is renamed by a suffix on its
+    // own partial name, as qpdf does, so that the two stay apart.
+    const std::string fields = held_value(dict_value(form, "Fields"));
+    std::unordered_set<std::string> names;
+    for (const pdf_reference& top : references_in(fields)) {
+        std::string name = partial_name(held_value(dict_value(object_text(top.number, false), "T")));
+        if (name.empty())
+            continue;
+        if (!first_pdf && form_.full_names.count(name)) {
+            long k = 1;
+            while (form_.full_names.count(with_suffix(name, k)) || names.count(with_suffix(name, k)))
+                ++k;
+            name = with_suffix(name, k);
+            renamed_[top.number] = hex_string(name);
+        }
+        add_full_names(top.number, name, names);
+    }
+    form_.full_names.insert(names.begin(), names.end());
+    add_items(form_.fields, array_items(renumber_value(fields, *this)));
+    add_items(form_.co, array_items(renumber_value(held_value(dict_value(form, "CO")), *this)));
+    // What the first input's form lacks, a later one's gives.
+    if (form_.da.empty())
+        form_.da = held_value(raw_value(form, "DA"));
+    if (form_.need_appearances.empty())
+        form_.need_appearances = held_value(dict_value(form, "NeedAppearances"));
+    const std::string resources = held_value(dict_value(form, "DR"));
+    if (resources.compare(0, 2, "<<") != 0)
+        return;
+    if (form_.dr.empty())
+        form_.dr = "<<>>";
+    for (const pdf_value_pair& kind : value_pairs(resources)) {
+        if (kind.key.kind != pdf_token_kind::name)
+            continue;
+        const std::string key = resources.substr(kind.name.begin + 1, kind.name.end - kind.name.begin - 1);
+        const std::string named =
+            renumber_value(held_value(resources.substr(kind.value.begin, kind.value.end - kind.value.begin)), *this);
+        std::string have = dict_value(form_.dr, key);
+        if (have.empty() || named.compare(0, 2, "<<") != 0 || have.compare(0, 2, "<<") != 0) {
+            if (have.empty())
+                form_.dr = dict_add_key(form_.dr, key, named);
+            continue;
+        }
+        for (const pdf_value_pair& entry : value_pairs(named))
+            if (entry.key.kind == pdf_token_kind::name)
+                have = dict_add_key(have, named.substr(entry.name.begin + 1, entry.name.end - entry.name.begin - 1),
+                                    named.substr(entry.value.begin, entry.value.end - entry.value.begin));
+        form_.dr = dict_set_value(form_.dr, key, " " + have);
+    }
+}
+
+std::string combine_reader::merged_form() const
+{
+    std::string form = form_.first.compare(0, 2, "<<") == 0 ? form_.first : std::string("<<>>");
+    form = dict_set_value(form, "Fields", " [" + form_.fields + "]");
+    if (!form_.co.empty())
+        form = dict_set_value(form, "CO", " [" + form_.co + "]");
+    if (!form_.da.empty())
+        form = dict_set_value(form, "DA", " " + form_.da);
+    if (!form_.need_appearances.empty())
+        form = dict_set_value(form, "NeedAppearances", " " + form_.need_appearances);
+    if (!form_.dr.empty())
+        form = dict_set_value(form, "DR", " " + form_.dr);
+    return form;
+}
+
+// ---------------------------------------------------------------------------
 // Finishing the output
 
 // The kids of the new page root and their number.
@@ -530,6 +780,8 @@ bool combine_reader::write_xref()
     body = dict_set_value(body, "Pages", " " + reference(root));
     if (layers_.later_input)
         body = dict_set_value(body, "OCProperties", " " + merged_layers());
+    if (form_.later_input)
+        body = dict_set_value(body, "AcroForm", " " + merged_form());
     output.put_object(catalog, std::to_string(catalog) + " 0 obj" + cr + body + cr + "endobj");
 
     long count = 0;
@@ -594,6 +846,11 @@ public:
             if (!r.read_input(path) || !r.analyze())
                 return input_unusable({});
             if (own_root) {
+                // Nothing would stand between the later pages: nothing is written.
+                if (r.first_pdf && r.state.pages.empty())
+                    return input_unusable(file_name_of(path) + (mode_ == combine_mode::interleave
+                                                                    ? " has no pages to interleave with."
+                                                                    : " has no pages to combine as odd and even pages."));
                 if (r.first_pdf)
                     r.first_count = static_cast<long>(r.state.pages.size());
                 for (const std::string& page : r.state.pages)

@@ -112,16 +112,54 @@ private:
     // The refusal of an input that lacks object n, naming the input.
     std::string not_found_in_input(long n) const;
 
+    // The forms of the inputs so far, renumbered: the first input's
+    // /AcroForm (which the output catalog keeps), every input's top-level
+    // fields and calculation order, the first /DA and /NeedAppearances any
+    // input gives, the resources of /DR by name (the first input's before
+    // any later one's), and every field's full name. A later input whose
+    // fields join the form makes the output catalog's /AcroForm the merged one.
+    struct form_lists {
+        std::string first, fields, co, da, need_appearances, dr;
+        bool later_input = false;
+        std::unordered_set<std::string> full_names;
+    };
+    form_lists form_;
+    // The current input's top-level fields whose full name an earlier input
+    // took: their new /T, by input number.
+    std::unordered_map<long, std::string> renamed_;
+    // Reads the current input's form into form_ and renamed_.
+    void collect_form();
+    // Adds the full names of field n (named `name`) and of its kids to `names`.
+    void add_full_names(long n, const std::string& name, std::unordered_set<std::string>& names, int depth = 0);
+    std::string merged_form() const;
+    // The text of input object n as the output holds it, without its header:
+    // names led explicitly, renamed, renumbered. What a lookup in output
+    // numbers reads (input_number gives the input's number).
+    std::string copied_body(long n);
+    long input_number(long m) const;
+
+    // Interleave: the page of the current input that is shown after every
+    // page of the first; 0 when it has none.
+    long interleaved_page();
     // Interleave: the annotations of the repeated page, copied onto each of
-    // its pages after the first, read from the input that holds it.
+    // its pages after the first, read from the input that holds it, and the
+    // fields their widgets join.
     void read_interleave_annotations(long page);
     // Interleave: the pages that show the repeated page after its first,
-    // which is the page itself, each with its own annotations.
+    // which is the page itself, each with its own annotations, and the
+    // fields their widgets join.
     void write_interleave_copies();
+    // Writes what was held back for the repeated page as it was copied (a
+    // later input's page took its place, or the page itself was not copied).
+    void write_held_back();
 
     std::unordered_set<long> page_numbers_;
     long iobject_no_ = 0; // new number of the page iobject was taken from: its first shown copy
     annotation_copies iobject_annotations_;
+    std::vector<joined_field> iobject_fields_; // in output numbers
+    // The repeated page's own object and those of the fields its copies
+    // join, written once the copies have numbers: output number and text.
+    std::vector<std::pair<long, std::string>> held_back_;
     std::vector<long> interleave_copies_; // the numbers of its later copies
 };
 

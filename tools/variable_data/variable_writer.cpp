@@ -79,12 +79,13 @@ std::vector<typed_value> typed_cells(const variable_row& row, long index)
 
 } // namespace
 
-// The overlay copy without the fields that write_joined_fields wrote.
+// The overlay copy without the fields that write_joined_fields wrote, and
+// with what led to an input page no produced page shows made to lead nowhere.
 class variable_writer::joined_fields_copy : public overlay_copy {
 public:
-    explicit joined_fields_copy(const std::vector<joined_field>& fields)
+    explicit joined_fields_copy(const variable_writer& writer) : writer_(writer)
     {
-        for (const joined_field& f : fields)
+        for (const joined_field& f : writer.joined_)
             written_.insert(f.holder);
     }
     std::optional<std::string> object(pdf_writer& writer, long n) override
@@ -93,8 +94,18 @@ public:
             return std::string();
         return overlay_copy::object(writer, n);
     }
+    std::optional<copy_text> object_copy(pdf_writer& writer, long n) override
+    {
+        if (!writer_.lost_pages_.empty() && !written_.count(n) && !writer.is_content_stream(n)) {
+            const body_lookup body = [&writer](long k) { return object_body(writer.object_text(k, false)); };
+            if (auto kept = without_lost_pages(writer.object_bytes(n, false), writer_.lost_page(), body))
+                return copy_text(std::move(*kept));
+        }
+        return overlay_copy::object_copy(writer, n);
+    }
 
 private:
+    const variable_writer& writer_;
     std::unordered_set<long> written_;
 };
 
@@ -171,7 +182,7 @@ bool variable_writer::write_pdf(output_run& run)
     read_template_annotations();
     // Pages that cannot be read would be lost; fonts, pictures, the produced
     // pages and their annotations need numbers.
-    const long long wanted = (4 + static_cast<long long>(annotations_.size())) * plan_.count + 100000;
+    const long long wanted = (4 + static_cast<long long>(annotations_.objects())) * plan_.count + 100000;
     if (const std::string refusal =
             output_refusal(static_cast<long>(std::min<long long>(wanted, 2147483647LL)), "the variable data");
         !refusal.empty()) {
@@ -197,7 +208,7 @@ bool variable_writer::write_pdf(output_run& run)
     // whose numbers their first produced pages take: they are copied as they
     // stand. An input page no produced page shows is left out, and so is a
     // field written with its new kids.
-    joined_fields_copy rule(joined_);
+    joined_fields_copy rule(*this);
     if (!copy_objects(rule)) {
         output.abandon();
         return false;
@@ -289,80 +300,49 @@ void variable_writer::read_template_annotations()
     annotations_ = annotation_copies();
     joined_.clear();
     template_annots_.clear();
+    lost_pages_.clear();
     if (!plan_.quantity || static_cast<std::size_t>(plan_.template_page) >= s.pages.size())
         return;
-    const auto body = [this](long n) { return object_body(object_text(n, false)); };
+    const long page = integer_value(s.pages[static_cast<std::size_t>(plan_.template_page)]);
+    // The input pages no produced page shows: what led to them leads nowhere.
+    for (const std::string& listed : s.pages)
+        if (const long n = integer_value(listed); n != page)
+            lost_pages_.insert(n);
+    const body_lookup body = input_bodies();
     const auto held = [&](const std::string& value) {
         const auto one = single_reference(value);
         return one ? body(one->number) : value;
     };
-    const long page = integer_value(s.pages[static_cast<std::size_t>(plan_.template_page)]);
-    annotations_ = annotation_copies(page, annotation_items(held(dict_value(get_object(page), "Annots")), body));
+    std::vector<annotation_copies::item> items = annotation_items(held(dict_value(get_object(page), "Annots")), body);
+    for (annotation_copies::item& item : items)
+        if (auto kept = without_lost_pages(item.dictionary, lost_page(), body))
+            item.dictionary = std::move(*kept);
+    annotations_ = annotation_copies(page, std::move(items), body);
+    joined_ = join_fields(annotations_, s.root_object, body);
+}
 
-    // The fields of the form, from /AcroForm down through /Kids.
-    std::unordered_set<long> fields;
-    std::vector<long> next;
-    for (const pdf_reference& r : references_in(held(dict_value(held(dict_value(s.root_object, "AcroForm")), "Fields"))))
-        next.push_back(r.number);
-    while (!next.empty()) {
-        const long n = next.back();
-        next.pop_back();
-        if (n <= 0 || !fields.insert(n).second)
-            continue;
-        for (const pdf_reference& r : references_in(held(dict_value(body(n), "Kids"))))
-            next.push_back(r.number);
-    }
-    // A copied widget joins its field: a widget of a field gets listed among
-    // the field's kids; a widget that is a field of its own becomes a widget
-    // of that field, which takes its number.
-    for (std::size_t k = 0; k < annotations_.size(); ++k) {
-        const annotation_copies::item& item = annotations_.original(k);
-        if (item.number == 0 || !is_widget(item.dictionary) || !fields.count(item.number))
-            continue;
-        const auto parent = single_reference(dict_value(item.dictionary, "Parent"));
-        if (!dict_value(item.dictionary, "T").empty() || !parent || !fields.count(parent->number)) {
-            const split_field split = split_own_field(item.dictionary, item.number);
-            annotations_.set_dictionary(k, split.widget);
-            joined_.push_back({item.number, {k}, true, 0, split.field});
-            continue;
-        }
-        // The array that lists the field's kids, which may be an object of its own.
-        const std::string field = body(parent->number);
-        const auto kids = single_reference(dict_value(field, "Kids"));
-        const long holder = kids ? kids->number : parent->number;
-        const auto joined = std::find_if(joined_.begin(), joined_.end(), [&](const joined_field& f) { return f.holder == holder; });
-        if (joined != joined_.end())
-            joined->widgets.push_back(k);
-        else
-            joined_.push_back({holder, {k}, false, 0, {}});
-    }
+body_lookup variable_writer::input_bodies()
+{
+    return [this](long n) { return object_body(object_text(n, false)); };
+}
+
+std::function<bool(long)> variable_writer::lost_page() const
+{
+    return [this](long n) { return lost_pages_.count(n) != 0; };
 }
 
 void variable_writer::write_joined_fields()
 {
+    const body_lookup body = input_bodies();
     for (const joined_field& f : joined_) {
-        const std::string text = object_text(f.holder, false);
-        const auto header = read_object_header(text);
-        if (!header)
+        std::string text = object_text(f.holder, false);
+        if (auto kept = without_lost_pages(text, lost_page(), body))
+            text = std::move(*kept);
+        const std::optional<kids_insertion> insertion = insert_kids(text, f);
+        if (!insertion)
             continue;
-        // Where the kids' array closes, and what comes before it.
-        std::string before, after;
-        if (f.split) {
-            before = integer_text(f.holder) + " " + integer_text(header->generation) + " obj" + cr + "<<" + f.field +
-                     "/Kids [" + integer_text(f.own_widget) + " 0 R";
-            after = "]>>" + std::string(1, cr) + "endobj";
-        } else {
-            const pdf_span own = own_value(text);
-            pdf_span array = own;
-            if (own.begin < text.size() && text[own.begin] != '[') {
-                const auto kids = find_own_dict_entry(text, "Kids");
-                array = kids ? kids->value : pdf_span{};
-            }
-            if (array.empty() || text[array.begin] != '[' || text[array.end - 1] != ']')
-                continue;
-            before = text.substr(0, array.end - 1);
-            after = text.substr(array.end - 1);
-        }
+        const std::string& before = insertion->before;
+        const std::string& after = insertion->after;
         output.put_object_in_pieces(
             f.holder,
             [&](const std::function<void(const std::string&)>& write) {
@@ -378,7 +358,7 @@ void variable_writer::write_joined_fields()
                 });
                 write(kids + after);
             },
-            header->generation);
+            insertion->generation);
     }
 }
 
@@ -394,7 +374,8 @@ bool variable_writer::multi_barcode_objects()
     if (plan_.excess_data)
         show_message("Warning : Excess data will be ignored.");
 
-    const long copies = static_cast<long>(annotations_.size());
+    // Each later page's copies: its annotations and what they hold.
+    const long copies = static_cast<long>(annotations_.objects());
     // A widget split from its field: the template's page lists it under a
     // number of its own, the field keeps the old one.
     if (std::any_of(joined_.begin(), joined_.end(), [](const joined_field& f) { return f.split; })) {
@@ -406,9 +387,7 @@ bool variable_writer::multi_barcode_objects()
             });
             if (split != joined_.end()) {
                 split->own_widget = s.last_obj++;
-                output.put_object(split->own_widget, object_head(split->own_widget) +
-                                                         split_own_field(item.dictionary, item.number).widget + cr +
-                                                         "endobj");
+                output.put_object(split->own_widget, object_head(split->own_widget) + split->widget + cr + "endobj");
             }
             template_annots_ += split != joined_.end() ? integer_text(split->own_widget) + " 0 R " : item.listed + " ";
         }
@@ -671,6 +650,9 @@ variable_writer::picture variable_writer::embed_picture(const std::string& name)
 std::string variable_writer::new_root(long n)
 {
     std::string catalog = dict_set_value(get_object(n), "Pages", " " + integer_text(pg_obj_no) + " 0 R");
+    const body_lookup body = input_bodies();
+    if (auto kept = without_lost_pages(catalog, lost_page(), body))
+        catalog = std::move(*kept);
     if (plan_.quantity || job_.ignore_bookmarks)
         catalog = dict_remove_key(catalog, "Outlines");
     return dict_remove_key(catalog, "StructTreeRoot");

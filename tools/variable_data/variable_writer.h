@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "pdf/annotation_copies.h"
@@ -121,20 +122,15 @@ private:
     std::vector<row_settings> rows_;
     std::vector<std::string> kept_pages_; // the produced pages that took an input page's number, in order
     annotation_copies annotations_; // the template's, in quantity mode
-    // A field whose kids the widget copies join: the object whose array
-    // gains them (the field, or its /Kids array kept as an object), and
-    // which of the template's annotations join it. A widget that was a field
-    // of its own is split: the field keeps its number, the widget on the
-    // template's page takes `own_widget`.
-    struct joined_field {
-        long holder = 0;
-        std::vector<std::size_t> widgets;
-        bool split = false;
-        long own_widget = 0;
-        std::string field; // a split field's entries
-    };
+    // The fields the widget copies join (the template's page holds a split
+    // field's widget under own_widget).
     std::vector<joined_field> joined_;
     class joined_fields_copy;
+    // Quantity mode: the input pages no produced page shows.
+    std::unordered_set<long> lost_pages_;
+    std::function<bool(long)> lost_page() const;
+    // The body of input object n, for the lookups of annotation_copies.h.
+    body_lookup input_bodies();
     std::string template_annots_; // the first page's /Annots when a widget of it moved; else ""
     page_plan plan_;
     std::string shared_resources_; // the /Shading, /Font and /ExtGState entries every page lists

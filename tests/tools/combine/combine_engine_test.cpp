@@ -1,11 +1,13 @@
 // The combine run on real files: every reader kind, every mode, the bytes of
 // the finished output and the failures that must leave nothing behind.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "combine_fixtures.h"
 #include "pdf/settings.h"
+#include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 #include "support/destinations.h"
 #include "support/output_frame.h"
@@ -257,6 +259,26 @@ TEST_F(Combine, EmptyListDoesNothing)
     }
 }
 
+TEST_F(Combine, InterleaveAndOddEvenRefuseAFirstFileWithoutPages)
+{
+    // Nothing would stand between the later file's pages: the run says so
+    // and leaves no output, as a run of blank pages with nothing to add does.
+    const std::string empty = sized("empty.pdf", {});
+    const std::string b = sized("b.pdf", {B1, B2});
+    const auto before = qvtest::folder_names(dir.path());
+    for (const auto& [mode, message] :
+         {std::pair{combine_mode::interleave, "empty.pdf has no pages to interleave with."},
+          std::pair{combine_mode::odd_even, "empty.pdf has no pages to combine as odd and even pages."}}) {
+        rec.messages.clear();
+        view = recording_view{};
+        run(listed({empty, b}, mode));
+        EXPECT_EQ(rec.messages, std::vector<std::string>{message});
+        EXPECT_EQ(qvtest::folder_names(dir.path()), before);
+        EXPECT_EQ(view.removals, 0);
+        EXPECT_EQ(view.captions.back(), "Combine PDF");
+    }
+}
+
 TEST_F(Combine, OpensTheOutputWhenAsked)
 {
     qv::settings().open_when_done = true;
@@ -420,6 +442,89 @@ TEST_F(Combine, AGoToAnotherFileKeepsItsName)
     EXPECT_EQ(out.find("/D (intro) /S /GoTo"), std::string::npos);
     EXPECT_EQ(qvtest::read_destinations(output("a_combined.pdf")).links[1].at(1), 2);
 }
+
+// Every file's fields join the output's form: a later field whose full name
+// is taken gets a suffix on its partial name, and what the first file's form
+// lacks (/DA, /DR resources by name, /NeedAppearances) a later one gives.
+struct form_case {
+    const char* name;
+    std::vector<std::string> files;    // each a one-page document
+    std::vector<std::string> names;    // the full names of the output's fields, sorted
+    std::string da, need_appearances;  // of the output's form
+    std::vector<std::string> fonts;    // the names of its /DR /Font, sorted
+};
+void PrintTo(const form_case& c, std::ostream* out) { *out << c.name; }
+
+// One page whose one text field, its own widget, is named `name`; the form
+// holds `entries` besides /Fields (fonts 20 Helvetica and 21 ZapfDingbats).
+std::string one_field(const std::string& name, const std::string& entries)
+{
+    qvtest::pdf_builder b = sized_document({A1});
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [10 0 R] " + entries + ">>>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>> /Annots [10 0 R]>>");
+    b.object(10, "<</Type /Annot /Subtype /Widget /FT /Tx /T (" + name + ") /Rect [10 10 100 30] /P 3 0 R>>");
+    b.object(20, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+    b.object(21, "<</Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats>>");
+    return b.build();
+}
+
+class CombineForms : public Combine, public testing::WithParamInterface<form_case> {};
+
+TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
+{
+    const form_case& c = GetParam();
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+        inputs.push_back(dir.file(std::string(1, static_cast<char>('a' + i)) + ".pdf"));
+        qvtest::write_file(inputs.back(), c.files[i]);
+    }
+    run(listed(inputs));
+    const std::string out = output("a_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    // qpdf reaches every widget through the form and reads each full name.
+    const qvtest::command_result json = qvtest::run_command("qpdf --json=2 --json-key=acroform " + qvtest::shell_quote(out) + " 2>&1");
+    std::vector<std::string> names;
+    for (std::size_t at = json.output.find("\"fullname\": \""); at != std::string::npos;
+         at = json.output.find("\"fullname\": \"", at + 1)) {
+        const std::size_t from = at + 13;
+        names.push_back(json.output.substr(from, json.output.find('"', from) - from));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(json.output.find("WARNING"), std::string::npos) << json.output;
+
+    qv::pdf_reader reader;
+    ASSERT_TRUE(reader.read_input(out));
+    ASSERT_TRUE(reader.analyze());
+    const std::string form =
+        reader.resolved(qv::dict_value(reader.get_object(qv::integer_value(reader.state.root_object)), "AcroForm"))
+            .value_or("");
+    EXPECT_EQ(qv::dict_value(form, "DA"), c.da);
+    EXPECT_EQ(qv::dict_value(form, "NeedAppearances"), c.need_appearances);
+    std::vector<std::string> fonts;
+    const std::string font = reader.resolved(qv::dict_value(reader.resolved(qv::dict_value(form, "DR")).value_or(""), "Font")).value_or("");
+    for (const qv::pdf_value_pair& entry : qv::value_pairs(font))
+        fonts.push_back(font.substr(entry.name.begin, entry.name.end - entry.name.begin));
+    std::sort(fonts.begin(), fonts.end());
+    EXPECT_EQ(fonts, c.fonts);
+}
+
+const form_case form_cases[] = {
+    {"ALaterFormJoinsAFirstFileWithoutOne",
+     {sized_document({A1}).build(),
+      one_field("x", "/DA (/Helv 0 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>> /NeedAppearances true")},
+     {"x"}, "(/Helv 0 Tf 0 g)", "true", {"/Helv"}},
+    {"WhatTheFirstFormLacksALaterOneGives",
+     {one_field("x", "/DA (/Helv 9 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>>"),
+      one_field("y", "/DA (/ZaDb 0 Tf 0 g) /DR <</Font <</Helv 20 0 R /ZaDb 21 0 R>>>> /NeedAppearances true")},
+     {"x", "y"}, "(/Helv 9 Tf 0 g)", "true", {"/Helv", "/ZaDb"}},
+    {"ATakenNameGetsTheNextFreeSuffix",
+     {one_field("x", ""), one_field("x", ""), one_field("x+1", ""), one_field("x", "")},
+     {"x", "x+1", "x+1+1", "x+2"}, "", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CombineForms, testing::ValuesIn(form_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

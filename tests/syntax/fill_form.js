@@ -1,0 +1,108 @@
+// Fills a form as its user would, in a viewer that runs its scripts:
+//
+//   mutool run fill_form.js <file.pdf> [set <name> <text>] [click <name> <k>] ...
+//
+// "set" types <text> into the last widget of the field named <name> (its full
+// name), "click" clicks the widget k (from 0) of that field on the last page
+// that shows the field. Then every widget of every page is read back, one line
+// each, its items separated by tabs:
+//
+//   widget <page from 1> <full name> <type> <value> <shown>
+//
+// where <shown> is what the widget itself shows: a button's appearance state
+// (/AS), the text its appearance stream draws for the others. A last line
+// "reached <n> <m>" counts the widgets the pages list and those of them that
+// /AcroForm reaches through /Kids.
+var doc = new PDFDocument(scriptArgs[0]);
+doc.enableJS();
+
+function fullName(object) {
+    var name = "";
+    for (var depth = 0; object && depth < 32; ++depth, object = object.Parent) {
+        if (object.T === undefined || object.T === null)
+            continue;
+        var partial = object.T.asString();
+        name = name === "" ? partial : partial + "." + name;
+    }
+    return name;
+}
+
+// The strings the appearance stream shows with Tj.
+function shownText(widget) {
+    var ap = widget.AP;
+    if (!ap || !ap.N || !ap.N.isStream())
+        return "";
+    var buffer = ap.N.readStream();
+    var text = "";
+    for (var i = 0; i < buffer.length; ++i)
+        text += String.fromCharCode(buffer[i]);
+    var shown = [];
+    var re = /\(((?:[^()\\]|\\.)*)\)\s*Tj/g;
+    var m;
+    while ((m = re.exec(text)) !== null)
+        shown.push(m[1]);
+    return shown.join(" ");
+}
+
+// Every widget: its page, its object and mupdf's widget.
+function widgets() {
+    var all = [];
+    for (var p = 0; p < doc.countPages(); ++p) {
+        var page = doc.loadPage(p);
+        var annots = doc.findPage(p).Annots;
+        var listed = [];
+        for (var i = 0; annots && i < annots.length; ++i) {
+            var a = annots.get(i);
+            if (a.Subtype && a.Subtype.toString() === "/Widget")
+                listed.push(a);
+        }
+        var shown = page.getWidgets();
+        for (var k = 0; k < shown.length && k < listed.length; ++k)
+            all.push({page: p, pdfPage: page, object: listed[k], widget: shown[k], name: fullName(listed[k])});
+    }
+    return all;
+}
+
+var args = scriptArgs.slice(1);
+for (var i = 0; i + 2 < args.length; i += 3) {
+    var what = args[i], name = args[i + 1], value = args[i + 2];
+    var all = widgets();
+    var named = all.filter(function (w) { return w.name === name; });
+    if (named.length === 0)
+        throw new Error("no widget of " + name);
+    var last = named[named.length - 1];
+    if (what === "set") {
+        last.widget.setTextValue(value);
+    } else {
+        var onPage = named.filter(function (w) { return w.page === last.page; });
+        onPage[Number(value)].widget.toggle();
+    }
+    last.pdfPage.update();
+}
+
+var all = widgets();
+for (var p = 0; p < doc.countPages(); ++p)
+    doc.loadPage(p).update();
+all = widgets();
+var reached = {};
+function reach(list, depth) {
+    for (var i = 0; list && i < list.length && depth < 32; ++i) {
+        var field = list.get(i);
+        reached[field.toString()] = true;
+        reach(field.Kids, depth + 1);
+    }
+}
+var form = doc.getTrailer().Root.AcroForm;
+if (form)
+    reach(form.Fields, 0);
+var count = 0;
+for (var i = 0; i < all.length; ++i) {
+    var w = all[i];
+    var type = w.widget.getFieldType();
+    var button = type === "checkbox" || type === "radiobutton";
+    var shows = button ? (w.object.AS ? w.object.AS.toString().substring(1) : "") : shownText(w.object);
+    print(["widget", w.page + 1, w.name, type, w.widget.getValue(), shows].join("\t"));
+    if (reached[w.object.toString()])
+        ++count;
+}
+print(["reached", all.length, count].join("\t"));

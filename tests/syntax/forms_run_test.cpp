@@ -1,0 +1,247 @@
+// A form is checked as its user meets it: every output that shows a form page
+// again (quantity mode, interleave) or joins two forms (combine) is filled in
+// mupdf, which runs the form's scripts (fill_form.js beside this file): a
+// value typed or clicked on the last copy shows on every copy of its field,
+// the calculated total follows what is typed into its input, and every file's
+// fields are reached from /AcroForm and keep their values.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pdf/output.h"
+#include "pdf/toolkit.h"
+#include "support/pdf_builder.h"
+#include "support/pdf_check.h"
+#include "support/recording_dialogs.h"
+#include "syntax/tool_runs.h"
+
+namespace {
+
+using namespace qvtest;
+using qv::combine::combine_mode;
+
+// A form of `pages` pages on 300 x 400, the form on the last: a text field
+// "name" that is its own widget (its value `name`), a check box "agreed<s>"
+// whose one widget is its kid, a radio group "size<s>" of three widgets, a
+// text field "qty<s>" and a total "total<s>" that is its own widget,
+// calculated (/CO) as twice the quantity; the total also acts on focus.
+std::string form_document(int pages, const std::string& s, const std::string& name)
+{
+    pdf_builder b = pdf_builder::simple(pages, 300, 400);
+    const std::string page = std::to_string(3 + 2 * (pages - 1)) + " 0 R";
+    const std::string widget = "/Type /Annot /Subtype /Widget /F 4 /P " + page + " ";
+    const std::string text = "/FT /Tx /DA (/Helv 10 Tf 0 g) ";
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [10 0 R 11 0 R 13 0 R 17 0 R 18 0 R] "
+                "/CO [18 0 R] /DR <</Font <</Helv 21 0 R>>>> /DA (/Helv 10 Tf 0 g)>>>>");
+    b.object(3 + 2 * (pages - 1), "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents " +
+                                      std::to_string(4 + 2 * (pages - 1)) + " 0 R /Resources <<>> "
+                                      "/Annots [10 0 R 12 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R]>>");
+    b.object(10, "<<" + widget + text + "/T (name) /V (" + name + ") /Rect [20 340 200 370] /AP <</N 30 0 R>>>>");
+    b.object(11, "<</FT /Btn /T (agreed" + s + ") /V /Off /Kids [12 0 R]>>");
+    b.object(12, "<<" + widget + "/Parent 11 0 R /Rect [20 300 40 320] /AS /Off /AP <</N <</Yes 31 0 R /Off 32 0 R>>>>>>");
+    b.object(13, "<</FT /Btn /Ff 49152 /T (size" + s + ") /V /Off /Kids [14 0 R 15 0 R 16 0 R]>>");
+    const char* states[] = {"S", "M", "L"};
+    for (int k = 0; k < 3; ++k)
+        b.object(14 + k, "<<" + widget + "/Parent 13 0 R /Rect [" + std::to_string(20 + 30 * k) + " 250 " +
+                             std::to_string(40 + 30 * k) + " 270] /AS /Off /AP <</N <</" + states[k] +
+                             " 31 0 R /Off 32 0 R>>>>>>");
+    b.object(17, "<<" + widget + text + "/T (qty" + s + ") /V (0) /Rect [20 200 200 230] /AP <</N 33 0 R>>>>");
+    b.object(18, "<<" + widget + text + "/T (total" + s + ") /V (0) /Ff 1 /Rect [20 150 200 180] "
+                                         "/AA <</C 19 0 R /Fo 20 0 R>> /AP <</N 33 0 R>>>>");
+    b.object(19, "<</S /JavaScript /JS (event.value = 2 * this.getField(\"qty" + s + "\").value;)>>");
+    b.object(20, "<</S /JavaScript /JS (event.rc = true;)>>");
+    b.object(21, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
+    const std::string text_ap = "/Type /XObject /Subtype /Form /BBox [0 0 180 30] /Resources <</Font <</Helv 21 0 R>>>>";
+    b.stream(30, text_ap, "/Tx BMC BT /Helv 10 Tf 0 g 2 10 Td (" + name + ") Tj ET EMC");
+    b.stream(31, "/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re f");
+    b.stream(32, "/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "0 0 20 20 re S");
+    b.stream(33, text_ap, "/Tx BMC BT /Helv 10 Tf 0 g 2 10 Td (0) Tj ET EMC");
+    return b.build();
+}
+
+// What every widget of one field shows, page by page.
+struct field_shown {
+    long pages;        // the pages that show the field
+    std::string shown; // on each of them: what its widgets show, in /Annots order, joined by blanks
+    bool operator==(const field_shown&) const = default;
+};
+void PrintTo(const field_shown& f, std::ostream* out) { *out << f.pages << " pages showing \"" << f.shown << "\""; }
+
+// The form of a filled file as mupdf reads it back.
+struct filled_form {
+    std::string failure;                      // what mupdf said when the script did not run through
+    std::map<std::string, field_shown> shown; // by full name; "differs" when copies differ
+    long widgets = 0;                         // the widgets the pages list
+    long reached = 0;                         // of them, those /AcroForm reaches
+};
+
+// Runs fill_form.js over `path` with `actions` and reads what it prints.
+filled_form filled(const std::string& path, const std::vector<std::string>& actions)
+{
+    std::string command = "mutool run " + shell_quote(QV_SOURCE_DIR "/tests/syntax/fill_form.js") + " " + shell_quote(path);
+    for (const std::string& a : actions)
+        command += " " + shell_quote(a);
+    const command_result r = run_command(command + " 2>&1");
+    filled_form form;
+    if (r.exit_code != 0 || r.output.find("\nreached\t") == std::string::npos) {
+        form.failure = r.output;
+        return form;
+    }
+    // name -> page -> what its widgets there show
+    std::map<std::string, std::map<long, std::string>> pages;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> items;
+        std::istringstream cut(line);
+        for (std::string item; std::getline(cut, item, '\t');)
+            items.push_back(item);
+        if (items.size() == 3 && items[0] == "reached") {
+            form.widgets = qv::integer_value(items[1]);
+            form.reached = qv::integer_value(items[2]);
+        } else if (items.size() >= 5 && items[0] == "widget") {
+            std::string& on_page = pages[items[2]][qv::integer_value(items[1])];
+            on_page += (on_page.empty() ? "" : " ") + (items.size() > 5 ? items[5] : std::string());
+        } else if (!line.empty()) {
+            form.failure += line + "\n"; // a warning mupdf gave reading the form
+        }
+    }
+    for (const auto& [name, by_page] : pages) {
+        field_shown& f = form.shown[name];
+        f.pages = static_cast<long>(by_page.size());
+        f.shown = by_page.begin()->second;
+        for (const auto& [page, shown] : by_page)
+            if (shown != f.shown)
+                f.shown = "differs: page " + std::to_string(page) + " shows \"" + shown + "\"";
+    }
+    return form;
+}
+
+// Whether this mutool runs scripts at all: without it nothing here can be judged.
+bool mutool_runs_javascript()
+{
+    temp_dir dir;
+    const std::string script = dir.file("probe.js");
+    write_file(script, "print(typeof PDFDocument === 'function' && typeof PDFDocument.prototype.enableJS);\n");
+    return run_command("mutool run " + shell_quote(script) + " 2>&1").output == "function\n";
+}
+
+enum class forms_run { quantity, interleave_after, interleave_itself, each_with_last, plain };
+
+struct forms_case {
+    const char* what;
+    forms_run run;
+    std::vector<std::string> actions; // for fill_form.js
+    std::map<std::string, field_shown> shown;
+};
+void PrintTo(const forms_case& c, std::ostream* out) { *out << c.what; }
+
+class FormsRun : public testing::TestWithParam<forms_case> {
+protected:
+    temp_dir dir;
+    recording_dialogs dialogs;
+
+    std::string written(const std::string& name, const std::string& bytes)
+    {
+        return written_fixture(dir, name, bytes, "forms_");
+    }
+
+    // The case's output.
+    std::string output_of(forms_run run)
+    {
+        switch (run) {
+        case forms_run::quantity:
+            return run_variable_quantity(written("form.pdf", form_document(1, "", "Ann")));
+        case forms_run::interleave_after: {
+            const std::string first = written("first.pdf", pdf_builder::simple(3, 300, 400).build());
+            run_combine(combine_mode::interleave, {first, written("form.pdf", form_document(1, "", "Ann"))});
+            return qv::output_path(first, qv::combined_suffix);
+        }
+        case forms_run::interleave_itself: {
+            const std::string form = written("form.pdf", form_document(2, "", "Ann"));
+            run_combine(combine_mode::interleave, {form, form});
+            return qv::output_path(form, qv::combined_suffix);
+        }
+        case forms_run::each_with_last:
+        case forms_run::plain: {
+            const std::string a = written("a.pdf", form_document(1, "", "Ann"));
+            const std::string b = written("b.pdf", form_document(1, "B", "Bob"));
+            run_combine(run == forms_run::plain ? combine_mode::plain : combine_mode::each_with_last, {a, b});
+            return qv::output_path(a, qv::combined_suffix);
+        }
+        }
+        return {};
+    }
+};
+
+TEST_P(FormsRun, EveryCopyShowsTheValueAndTotalsFollow)
+{
+    if (!mutool_runs_javascript())
+        GTEST_SKIP() << "this mutool runs no JavaScript: forms cannot be filled";
+    const forms_case& c = GetParam();
+    const std::string out = output_of(c.run);
+    const command_result check = qpdf_check(out);
+    ASSERT_EQ(check.exit_code, 0) << check.output << testing::PrintToString(dialogs.messages);
+    const filled_form form = filled(out, c.actions);
+    ASSERT_EQ(form.failure, "");
+    EXPECT_GT(form.widgets, 0);
+    EXPECT_EQ(form.reached, form.widgets) << "widgets /AcroForm does not reach";
+    EXPECT_EQ(form.shown, c.shown);
+}
+
+const std::vector<std::string> fill_last_copy = {"set", "qty", "21", "click", "size", "2", "click", "agreed", "0"};
+
+// One copy of the form's page as mupdf shows it after fill_last_copy.
+std::map<std::string, field_shown> filled_copies(long pages)
+{
+    return {{"name", {pages, "Ann"}},         {"agreed", {pages, "Yes"}}, {"size", {pages, "Off Off L"}},
+            {"qty", {pages, "21"}},           {"total", {pages, "42"}}};
+}
+
+const forms_case forms_cases[] = {
+    {"quantity 3 of the form's page", forms_run::quantity, fill_last_copy, filled_copies(3)},
+    {"interleave, the form the later one-page file", forms_run::interleave_after, fill_last_copy, filled_copies(3)},
+    // Pages: first 1, second 2, first 2, second 2, second 1. The second
+    // file's fields are renamed apart from the first's; its total still
+    // reads the quantity its script names, which is the first file's.
+    {"interleave of a form with itself",
+     forms_run::interleave_itself,
+     {"set", "qty+1", "21", "click", "size+1", "2", "set", "qty", "5"},
+     {{"name", {1, "Ann"}},
+      {"agreed", {1, "Off"}},
+      {"size", {1, "Off Off Off"}},
+      {"qty", {1, "5"}},
+      {"total", {1, "10"}},
+      {"name+1", {2, "Ann"}},
+      {"agreed+1", {2, "Off"}},
+      {"size+1", {2, "Off Off L"}},
+      {"qty+1", {2, "21"}},
+      {"total+1", {2, "10"}}}},
+};
+
+// Two forms that share the field "name": the later one's is renamed, each
+// keeps its value, each total follows its own quantity.
+std::map<std::string, field_shown> joined_forms()
+{
+    return {{"name", {1, "Ann"}},   {"agreed", {1, "Off"}},  {"size", {1, "Off Off Off"}}, {"qty", {1, "3"}},
+            {"total", {1, "6"}},    {"name+1", {1, "Bob"}},  {"agreedB", {1, "Yes"}},      {"sizeB", {1, "S Off Off"}},
+            {"qtyB", {1, "4"}},     {"totalB", {1, "8"}}};
+}
+const std::vector<std::string> fill_both = {"set", "qty", "3", "set", "qtyB", "4", "click", "agreedB", "0",
+                                            "click", "sizeB", "0"};
+
+const forms_case joined_cases[] = {
+    {"each with the last, two forms sharing a name", forms_run::each_with_last, fill_both, joined_forms()},
+    {"plain, two forms sharing a name", forms_run::plain, fill_both, joined_forms()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shown, FormsRun, testing::ValuesIn(forms_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Joined, FormsRun, testing::ValuesIn(joined_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+} // namespace
