@@ -143,12 +143,12 @@ std::string qt_dialogs::save_file(const std::string& title, const std::vector<st
     dialog.selectFile(QString::fromStdString(proposed_name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    std::string path = dialog.selectedFiles().constFirst().toStdString();
+    QString path = dialog.selectedFiles().constFirst();
     file_type type;
     type.extensions = extensions;
-    if (!suffix.isEmpty() && !type.matches(path))
-        path += "." + suffix.toStdString();
-    return path;
+    if (!suffix.isEmpty() && !type.matches(path.toStdString()))
+        path += QLatin1Char('.') + suffix;
+    return path.toStdString();
 }
 
 std::string qt_dialogs::select_folder(const std::string& title, const std::string& start,

@@ -91,9 +91,11 @@ protected:
         // Answered from inside the dialog's own event loop, as a person's keys arrive.
         QTimer::singleShot(0, dialog, [this, dialog, answer] {
             // As on a desktop, the dialog is the active window and its name
-            // field has the keyboard focus when the answer comes.
+            // field has the keyboard focus when the answer comes (the
+            // offscreen platform activates a window by an event of its own).
             dialog->activateWindow();
-            QApplication::setActiveWindow(dialog);
+            for (int round = 0; round < 100 && !dialog->isActiveWindow(); ++round)
+                QCoreApplication::processEvents();
             guard_.start();
             if (answer.isEmpty())
                 dialog->reject();
