@@ -136,19 +136,23 @@ std::string qt_dialogs::save_file(const std::string& title, const std::vector<st
 {
     QFileDialog dialog(parent_window(), QString::fromUtf8(title), start_folder(), filter_text(extensions));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Qt adds the suffix to a name typed without any before it asks whether
-    // to replace a file of that name; a name with another suffix gets it below.
-    const QString suffix = QFileInfo(QString::fromStdString(proposed_name)).suffix();
-    dialog.setDefaultSuffix(suffix);
     dialog.selectFile(QString::fromStdString(proposed_name));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    QString path = dialog.selectedFiles().constFirst();
+    // Whether to replace a file is asked below, of the name the file will
+    // have: Qt would ask of the name as typed, without its extension.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString suffix = QFileInfo(QString::fromStdString(proposed_name)).suffix();
     file_type type;
     type.extensions = extensions;
-    if (!suffix.isEmpty() && !type.matches(path.toStdString()))
-        path += QLatin1Char('.') + suffix;
-    return path.toStdString();
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        QString path = dialog.selectedFiles().constFirst();
+        if (!suffix.isEmpty() && !type.matches(path.toStdString()))
+            path += QLatin1Char('.') + suffix;
+        const QFileInfo chosen(path);
+        if (!chosen.exists() ||
+            qv::ask_yes_no(chosen.fileName().toStdString() + " already exists.\nDo you want to replace it?"))
+            return path.toStdString();
+    }
+    return {};
 }
 
 std::string qt_dialogs::select_folder(const std::string& title, const std::string& start,

@@ -13,6 +13,7 @@
 #include "support/pdf_builder.h"
 #include "support/qt/file_dialogs.h"
 #include "support/qt/home_folder.h"
+#include "support/recording_dialogs.h"
 #include "ui/qt_dialogs.h"
 
 namespace {
@@ -155,3 +156,21 @@ TEST_P(SaveDialog, FiltersItsTypeAndGivesATypedNameItsExtension)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveDialog, testing::ValuesIn(save_cases));
+
+// Whether to replace a file is asked of the name the file will have, the
+// extension added; No shows the dialog again, where the user may choose anew.
+TEST_F(QtDialogs, ReplacingAFileIsAskedOfTheNameWithItsExtension)
+{
+    const qvtest::home_folder home(true);
+    const std::string earlier = home.desktop() + "/blank3.pdf";
+    qvtest::write_file(earlier, "earlier");
+    qvtest::recording_dialogs rec;
+    rec.file_dialogs = &service;
+    rec.answers = {false, true};
+    qvtest::file_dialog_answers answers({home.desktop() + "/blank3", home.desktop() + "/blank3"});
+    EXPECT_EQ(qv::dialogs().save_file("Save", {".pdf"}, "Untitled.pdf"), earlier);
+    const std::string question = "blank3.pdf already exists.\nDo you want to replace it?";
+    EXPECT_EQ(rec.questions, (std::vector<std::string>{question, question}));
+    EXPECT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(answers.not_closed, 0);
+}
