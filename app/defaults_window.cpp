@@ -126,7 +126,7 @@ defaults_window::defaults_window() : tool_window("defaults", "help_defaults"), t
     for (QWidget* control : plate_controls)
         control->hide();
 
-    const auto length_field = [this](measure* field, const char* name, int left, int top, const char* text) {
+    const auto length_field = [](measure* field, const char* name, int left, int top, const char* text) {
         place(field, name, left, top, 65, 22);
         field->setText(QString::fromLatin1(text));
         return field;

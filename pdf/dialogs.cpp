@@ -22,12 +22,14 @@ public:
         std::fprintf(stderr, "%s (No)\n", question.c_str());
         return false;
     }
-    std::vector<std::string> open_files(const std::string&, const std::vector<std::string>&, bool,
-                                        const std::string&) override
+    std::vector<std::string> open_files(const std::string&, const std::vector<std::string>&, bool) override
     {
         return {};
     }
-    std::string save_file(const std::string&, const std::string&) override { return {}; }
+    std::string save_file(const std::string&, const std::vector<std::string>&, const std::string&) override
+    {
+        return {};
+    }
     std::string select_folder(const std::string&, const std::string&, const std::string&) override { return {}; }
     bool open_document(const std::string&) override { return false; }
 };

@@ -27,14 +27,20 @@ public:
     virtual void message(const std::string& text, const dialog_context& context) = 0;
     // A modal question with "Yes" and "No" over the context's window; true for Yes.
     virtual bool ask_yes_no(const std::string& question, const dialog_context& context) = 0;
-    // Open dialog starting in start_folder (empty: the platform's choice); extensions such as
-    // {".pdf"} filter the files shown; empty result when cancelled.
+    // Every file dialog starts in the user's desktop folder, or in the home
+    // folder where there is none, with no name typed but a save dialog's
+    // proposed one: the callers do not choose.
+
+    // Open dialog; extensions such as {".pdf"} filter the files shown; empty result when cancelled.
     virtual std::vector<std::string> open_files(const std::string& title,
-                                                const std::vector<std::string>& extensions, bool multiple,
-                                                const std::string& start_folder) = 0;
-    // Save dialog; empty result when cancelled.
-    virtual std::string save_file(const std::string& title, const std::string& suggested_path) = 0;
-    // Folder dialog whose accept button reads accept_caption; empty result when cancelled.
+                                                const std::vector<std::string>& extensions, bool multiple) = 0;
+    // Save dialog for one file type: its extensions are the filter, proposed_name
+    // ("Untitled.pdf") stands typed, and a name chosen without one of the
+    // extensions gets the proposed name's. Empty result when cancelled.
+    virtual std::string save_file(const std::string& title, const std::vector<std::string>& extensions,
+                                  const std::string& proposed_name) = 0;
+    // Folder dialog on `start` (where file dialogs start when that is no
+    // folder) whose accept button reads accept_caption; empty result when cancelled.
     virtual std::string select_folder(const std::string& title, const std::string& start,
                                       const std::string& accept_caption) = 0;
     // Opens a written output with the desktop's default application.

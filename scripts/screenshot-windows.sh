@@ -17,6 +17,9 @@
 # The pictures land in <folder>/default, <folder>/11pt, <folder>/12pt,
 # <folder>/scale2 and <folder>/scale1.25, one <window>.png each,
 # <folder>/mid-run/mid_run.png, and <folder>/boxes/<size>/<tool>_box.png.
+# A step that fails, or does not finish within its bound (five minutes for a
+# picture step, ten for the mid-run and box steps), ends the script with a
+# message and status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/screenshots}")"
@@ -39,24 +42,46 @@ cmake --build build/bench --target window_screenshots -j3
 
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
-shoot() { # folder, point size (or mid-run), scale factor, font dpi, screen
-  XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$3" QT_FONT_DPI="$4" \
-    xvfb-run -a -s "-screen 0 $5x24" build/bench/tests/window_screenshots "$1" "$2"
+# Every step has a bound of its own: a step that does not end within it (a
+# window waiting for an answer nobody gives) or that fails ends the script
+# with a message and status 1. timeout signals the step's whole process
+# group: xvfb-run, its X server, openbox and the program.
+bounded() { # seconds, step, command...
+  local seconds="$1" step="$2" status=0
+  shift 2
+  timeout --kill-after=30 "$seconds" "$@" || status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "screenshot-windows.sh: the $step step did not finish within $seconds s" >&2
+    exit 1
+  elif [ "$status" -ne 0 ]; then
+    echo "screenshot-windows.sh: the $step step failed (status $status)" >&2
+    exit 1
+  fi
 }
-shoot "$out/default" 0 1 96 2200x1500
-shoot "$out/11pt" 11 1 96 2200x1500
-shoot "$out/12pt" 12 1 96 2200x1500
-shoot "$out/scale2" 11 2 96 2200x1500
-shoot "$out/scale1.25" 0 1 120 1366x768
-shoot "$out/mid-run" mid-run 1 96 1366x768
+shoot() { # seconds, folder, point size (or mid-run), scale factor, font dpi, screen
+  bounded "$1" "$(basename "$2")" env XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$4" \
+    QT_FONT_DPI="$5" xvfb-run -a -s "-screen 0 $6x24" build/bench/tests/window_screenshots "$2" "$3"
+}
+shoot 300 "$out/default" 0 1 96 2200x1500
+shoot 300 "$out/11pt" 11 1 96 2200x1500
+shoot 300 "$out/12pt" 12 1 96 2200x1500
+shoot 300 "$out/scale2" 11 2 96 2200x1500
+shoot 300 "$out/scale1.25" 0 1 120 1366x768
+shoot 600 "$out/mid-run" mid-run 1 96 1366x768
 # The boxes under a window manager, which draws each title in its own font
 # beside its buttons; openbox runs the program once it manages the screen.
 boxes() { # folder, point size
   printf '#!/bin/sh\n"%s" "%s" boxes %s; echo $? > "%s"; openbox --exit\n' \
     "$PWD/build/bench/tests/window_screenshots" "$1" "$2" "$data/boxes.rc" > "$data/boxes.sh"
-  XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb \
+  rm -f "$data/boxes.rc"
+  bounded 600 "boxes/$(basename "$1")" env XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb \
     xvfb-run -a -s "-screen 0 1366x768x24" openbox --sm-disable --startup "sh $data/boxes.sh"
-  [ "$(cat "$data/boxes.rc")" = 0 ]
+  local status
+  status="$(cat "$data/boxes.rc" 2>/dev/null || echo none)"
+  if [ "$status" != 0 ]; then
+    echo "screenshot-windows.sh: the boxes/$(basename "$1") step failed (status $status)" >&2
+    exit 1
+  fi
 }
 boxes "$out/boxes/default" 0
 boxes "$out/boxes/11pt" 11

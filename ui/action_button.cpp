@@ -6,7 +6,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <exception>
@@ -161,9 +160,7 @@ void action_button::drop(const std::vector<std::string>& files)
 
 void action_button::choose_files()
 {
-    const auto chosen =
-        dialogs().open_files(open_title_, known_file_types().pdf.extensions, true,
-                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
+    const auto chosen = dialogs().open_files(open_title_, known_file_types().pdf.extensions, true);
     if (chosen.empty())
         return;
     run(chosen);

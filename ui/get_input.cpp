@@ -74,7 +74,7 @@ void get_input::cancel() { reject(); }
 
 void get_input::file_path()
 {
-    const auto chosen = dialogs().open_files("", known_file_types().pdf.extensions, false, {});
+    const auto chosen = dialogs().open_files("", known_file_types().pdf.extensions, false);
     if (chosen.empty())
         return;
     // The path replaces the selection, or goes in at the caret when nothing is selected.

@@ -9,7 +9,10 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include "pdf/text_utils.h"
 
 namespace qv {
 namespace {
@@ -49,15 +52,14 @@ void prepare_box(QMessageBox& box, const std::string& text, const dialog_context
         box.setInformativeText(QString::fromStdString(context.file));
 }
 
-// Where a file dialog starts: the folder asked for when it is one (commonly
-// the desktop folder), else the home folder. Qt takes a start that is no
-// folder for a file to select in its parent, and would open the home folder
-// with "Desktop" typed where the user has no desktop folder.
-QString dialog_start(const std::string& wanted)
+// Where every file dialog starts: the user's desktop folder, or the home
+// folder where there is none. Qt takes a start that is no folder for a file
+// to select in its parent: it would open the home folder with "Desktop" typed.
+QString start_folder()
 {
-    const QString folder = QString::fromStdString(wanted);
-    if (folder.isEmpty() || QFileInfo(folder).isDir())
-        return folder;
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop;
     return QDir::homePath();
 }
 
@@ -113,10 +115,10 @@ bool qt_dialogs::ask_yes_no(const std::string& question, const dialog_context& c
 }
 
 std::vector<std::string> qt_dialogs::open_files(const std::string& title, const std::vector<std::string>& extensions,
-                                                bool multiple, const std::string& start_folder)
+                                                bool multiple)
 {
     std::vector<std::string> result;
-    const QString start = dialog_start(start_folder);
+    const QString start = start_folder();
     const QString filter = filter_text(extensions);
     if (multiple) {
         for (const QString& path : QFileDialog::getOpenFileNames(parent_window(), QString::fromUtf8(title), start, filter))
@@ -129,16 +131,35 @@ std::vector<std::string> qt_dialogs::open_files(const std::string& title, const 
     return result;
 }
 
-std::string qt_dialogs::save_file(const std::string& title, const std::string& suggested_path)
+std::string qt_dialogs::save_file(const std::string& title, const std::vector<std::string>& extensions,
+                                  const std::string& proposed_name)
 {
-    return QFileDialog::getSaveFileName(parent_window(), QString::fromUtf8(title), QString::fromStdString(suggested_path))
-        .toStdString();
+    QFileDialog dialog(parent_window(), QString::fromUtf8(title), start_folder(), filter_text(extensions));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QString::fromStdString(proposed_name));
+    // Whether to replace a file is asked below, of the name the file will
+    // have: Qt would ask of the name as typed, without its extension.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QString suffix = QFileInfo(QString::fromStdString(proposed_name)).suffix();
+    file_type type;
+    type.extensions = extensions;
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        QString path = dialog.selectedFiles().constFirst();
+        if (!suffix.isEmpty() && !type.matches(path.toStdString()))
+            path += QLatin1Char('.') + suffix;
+        const QFileInfo chosen(path);
+        if (!chosen.exists() ||
+            qv::ask_yes_no(chosen.fileName().toStdString() + " already exists.\nDo you want to replace it?"))
+            return path.toStdString();
+    }
+    return {};
 }
 
 std::string qt_dialogs::select_folder(const std::string& title, const std::string& start,
                                       const std::string& accept_caption)
 {
-    QFileDialog dialog(parent_window(), QString::fromUtf8(title), dialog_start(start));
+    const QString folder = QString::fromStdString(start);
+    QFileDialog dialog(parent_window(), QString::fromUtf8(title), QFileInfo(folder).isDir() ? folder : start_folder());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(accept_caption));

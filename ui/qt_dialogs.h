@@ -15,8 +15,9 @@ public:
     void message(const std::string& text, const dialog_context& context) override;
     bool ask_yes_no(const std::string& question, const dialog_context& context) override;
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
-                                        bool multiple, const std::string& start_folder) override;
-    std::string save_file(const std::string& title, const std::string& suggested_path) override;
+                                        bool multiple) override;
+    std::string save_file(const std::string& title, const std::vector<std::string>& extensions,
+                          const std::string& proposed_name) override;
     std::string select_folder(const std::string& title, const std::string& start,
                               const std::string& accept_caption) override;
     bool open_document(const std::string& path) override;

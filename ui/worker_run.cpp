@@ -36,16 +36,17 @@ public:
         return yes;
     }
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
-                                        bool multiple, const std::string& start_folder) override
+                                        bool multiple) override
     {
         std::vector<std::string> files;
-        call_on_window_thread([&] { files = target_.open_files(title, extensions, multiple, start_folder); });
+        call_on_window_thread([&] { files = target_.open_files(title, extensions, multiple); });
         return files;
     }
-    std::string save_file(const std::string& title, const std::string& suggested_path) override
+    std::string save_file(const std::string& title, const std::vector<std::string>& extensions,
+                          const std::string& proposed_name) override
     {
         std::string path;
-        call_on_window_thread([&] { path = target_.save_file(title, suggested_path); });
+        call_on_window_thread([&] { path = target_.save_file(title, extensions, proposed_name); });
         return path;
     }
     std::string select_folder(const std::string& title, const std::string& start,

@@ -167,12 +167,14 @@ public:
         desktop_.message(text, context);
     }
     bool ask_yes_no(const std::string&, const qv::dialog_context&) override { return false; }
-    std::vector<std::string> open_files(const std::string&, const std::vector<std::string>&, bool,
-                                        const std::string&) override
+    std::vector<std::string> open_files(const std::string&, const std::vector<std::string>&, bool) override
     {
         return {};
     }
-    std::string save_file(const std::string&, const std::string&) override { return {}; }
+    std::string save_file(const std::string&, const std::vector<std::string>&, const std::string&) override
+    {
+        return {};
+    }
     std::string select_folder(const std::string&, const std::string&, const std::string&) override { return {}; }
     bool open_document(const std::string&) override { return false; }
 

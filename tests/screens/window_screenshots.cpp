@@ -35,6 +35,7 @@
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 #include "support/pdf_builder.h"
+#include "support/qt/file_dialogs.h"
 #include "support/recording_dialogs.h"
 #include "tools/multiup/ups_window.h"
 #include "ui/action_button.h"
@@ -95,8 +96,10 @@ bool save_mid_run(const QString& folder)
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             settle();
-            dialog->selectFile(input);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            if (!qvtest::choose_file(*dialog, input)) {
+                std::printf("FAILED the open dialog did not take %s\n", input.toLocal8Bit().constData());
+                dialog->reject();
+            }
         } else if (auto* box = qobject_cast<QDialog*>(modal)) {
             box->accept();
         } else if (!saved && qv::run_working() && ups->action_button()->progress()->value() > 0) {

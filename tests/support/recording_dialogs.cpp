@@ -23,10 +23,12 @@ bool recording_dialogs::ask_yes_no(const std::string& question, const qv::dialog
     return answer;
 }
 
-std::vector<std::string> recording_dialogs::open_files(const std::string&, const std::vector<std::string>&, bool,
-                                                       const std::string& start_folder)
+std::vector<std::string> recording_dialogs::open_files(const std::string& title,
+                                                       const std::vector<std::string>& extensions, bool multiple)
 {
-    open_start_folders.push_back(start_folder);
+    open_requests.push_back({title, extensions, multiple, {}});
+    if (file_dialogs)
+        return file_dialogs->open_files(title, extensions, multiple);
     if (open_results.empty())
         return {};
     auto result = open_results.front();
@@ -34,8 +36,12 @@ std::vector<std::string> recording_dialogs::open_files(const std::string&, const
     return result;
 }
 
-std::string recording_dialogs::save_file(const std::string&, const std::string&)
+std::string recording_dialogs::save_file(const std::string& title, const std::vector<std::string>& extensions,
+                                         const std::string& proposed_name)
 {
+    save_requests.push_back({title, extensions, false, proposed_name});
+    if (file_dialogs)
+        return file_dialogs->save_file(title, extensions, proposed_name);
     if (save_results.empty())
         return {};
     auto result = save_results.front();
@@ -47,6 +53,8 @@ std::string recording_dialogs::select_folder(const std::string& title, const std
                                              const std::string& accept_caption)
 {
     folder_requests.push_back({title, start, accept_caption});
+    if (file_dialogs)
+        return file_dialogs->select_folder(title, start, accept_caption);
     if (folder_results.empty())
         return {};
     auto result = folder_results.front();

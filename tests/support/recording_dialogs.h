@@ -19,8 +19,9 @@ public:
     void message(const std::string& text, const qv::dialog_context& context) override;
     bool ask_yes_no(const std::string& question, const qv::dialog_context& context) override;
     std::vector<std::string> open_files(const std::string& title, const std::vector<std::string>& extensions,
-                                        bool multiple, const std::string& start_folder) override;
-    std::string save_file(const std::string& title, const std::string& suggested_path) override;
+                                        bool multiple) override;
+    std::string save_file(const std::string& title, const std::vector<std::string>& extensions,
+                          const std::string& proposed_name) override;
     std::string select_folder(const std::string& title, const std::string& start,
                               const std::string& accept_caption) override;
     bool open_document(const std::string& path) override;
@@ -30,7 +31,14 @@ public:
     std::vector<qv::dialog_context> message_contexts;  // one per entry of messages
     std::vector<qv::dialog_context> question_contexts; // one per entry of questions
     std::vector<std::string> opened_documents;
-    std::vector<std::string> open_start_folders;       // where each open dialog started
+    struct file_request {
+        std::string title;
+        std::vector<std::string> extensions;
+        bool multiple = false;      // open dialogs
+        std::string proposed_name;  // save dialogs
+    };
+    std::vector<file_request> open_requests; // each open dialog asked for
+    std::vector<file_request> save_requests; // each save dialog asked for
     std::deque<bool> answers;                          // Yes/No answers; No when empty
     std::deque<std::vector<std::string>> open_results; // open dialog results; cancelled when empty
     std::deque<std::string> save_results;              // save dialog results; cancelled when empty
@@ -39,6 +47,9 @@ public:
         std::string title, start, accept_caption;
     };
     std::vector<folder_request> folder_requests;       // each folder dialog asked for
+    // When set, file and folder dialogs are shown by this service (the
+    // desktop's) instead: recorded still, but answered there.
+    qv::dialog_service* file_dialogs = nullptr;
 
 private:
     qv::dialog_service* previous_;

@@ -371,14 +371,15 @@ model_result cards(engine kind, const generated& g)
             return refused("no card fits");
         cell_w = landscape && !earlier ? card_ht : card_wd;
         cell_h = landscape && !earlier ? card_wd : card_ht;
-        std::optional<double> left = g.left, top = g.top;
-        if (earlier && landscape) {
-            // The earlier layout describes the sheet turned, the cards upright on it.
+        // The earlier layout describes the sheet turned, the cards upright on it.
+        const bool turned_sheet = earlier && landscape;
+        const std::optional<double>& left = turned_sheet ? g.top : g.left;
+        const std::optional<double>& top = turned_sheet ? g.left : g.top;
+        if (turned_sheet) {
             std::swap(osx, osy);
             std::swap(opx, opy);
             std::swap(ogx, ogy);
             std::swap(ocol, orow);
-            std::swap(left, top);
         }
         const double cols = static_cast<double>(ocol), rows = static_cast<double>(orow);
         plm = left ? u.field(*left) : (osx - cols * cell_w - (cols - 1) * ogx) / 2;

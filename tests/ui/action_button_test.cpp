@@ -5,7 +5,6 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QUrl>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -169,10 +168,10 @@ TEST_F(ActionButton, FileDialog)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(seen, (files{"/in/b.pdf", "/in/a.pdf"}));
     EXPECT_TRUE(dialogs.open_results.empty());
-    // The dialog starts on the desktop.
-    ASSERT_FALSE(dialogs.open_start_folders.empty());
-    EXPECT_EQ(dialogs.open_start_folders.back(),
-              QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
+    // The dialog offers PDF documents, several at once.
+    ASSERT_FALSE(dialogs.open_requests.empty());
+    EXPECT_EQ(dialogs.open_requests.back().extensions, files{".pdf"});
+    EXPECT_TRUE(dialogs.open_requests.back().multiple);
 }
 
 TEST_F(ActionButton, PhasesProgressAndAFailedRun)

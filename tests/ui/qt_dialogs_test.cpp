@@ -1,20 +1,19 @@
 // The desktop's message boxes: over the window that owns them, with its
 // title, and naming the input file in hand below the unchanged text; and
 // where its file dialogs start.
-#include <filesystem>
 #include <ostream>
 
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "modal_answer.h"
 #include "pdf/dialogs.h"
 #include "pdf/text_utils.h"
 #include "support/pdf_builder.h"
+#include "support/qt/file_dialogs.h"
+#include "support/qt/home_folder.h"
+#include "support/recording_dialogs.h"
 #include "ui/qt_dialogs.h"
 
 namespace {
@@ -81,8 +80,8 @@ TEST_F(QtDialogs, BoxesStandOverTheirWindowWithItsTitleAndFile)
 
 namespace {
 
-// An open dialog as the tools start it, in the desktop folder, for a user
-// whose home folder has a desktop folder or has none.
+// An open dialog of the desktop's service, for a user whose home folder has
+// a desktop folder or has none.
 struct start_case {
     const char* what;
     bool desktop_exists;
@@ -92,48 +91,86 @@ void PrintTo(const start_case& c, std::ostream* os) { *os << c.what; }
 
 class FileDialogStart : public QtDialogs, public testing::WithParamInterface<start_case> {
 protected:
-    FileDialogStart() : home_before(qgetenv("HOME")), config_before(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("HOME", QByteArray::fromStdString(home.path()));
-        // No user-dirs.dirs of the machine's user names another desktop folder.
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.file(".config")));
-    }
-    ~FileDialogStart() override
-    {
-        qputenv("HOME", home_before);
-        if (config_before.isEmpty())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", config_before);
-    }
-    qvtest::temp_dir home;
-    QByteArray home_before;
-    QByteArray config_before;
+    qvtest::home_folder home{GetParam().desktop_exists};
 };
 
 } // namespace
 
 TEST_P(FileDialogStart, StartsInTheDesktopFolderOrTheHomeFolderWithNothingTyped)
 {
-    const std::string desktop = home.file("Desktop");
-    if (GetParam().desktop_exists)
-        std::filesystem::create_directory(desktop);
-    std::string folder;
-    std::string typed = "(no name field)";
-    qvtest::answer_modal<QFileDialog>([&](QFileDialog& dialog) {
-        folder = dialog.directory().absolutePath().toStdString();
-        if (const auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            typed = name->text().toStdString();
-        dialog.reject();
-    });
-    // The start the tools give their open dialogs.
-    const auto chosen = qv::dialogs().open_files(
-        "", {".pdf"}, true, QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
+    qvtest::file_dialog_answers answers;
+    const auto chosen = qv::dialogs().open_files("", {".pdf"}, true);
     EXPECT_TRUE(chosen.empty());
-    EXPECT_EQ(folder, GetParam().desktop_exists ? desktop : home.path());
-    EXPECT_EQ(typed, "");
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].folder, home.dialog_start());
+    EXPECT_EQ(answers.seen[0].typed, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(HomeFolders, FileDialogStart,
                          testing::Values(start_case{"with a desktop folder", true},
                                          start_case{"without a desktop folder", false}));
+
+namespace {
+
+// A name chosen in a save dialog, and the file the dialog hands back: a name
+// without one of the type's extensions gets the proposed name's.
+struct save_case {
+    const char* what;
+    std::vector<std::string> extensions;
+    const char* proposed;
+    const char* typed; // in the folder the dialog lists
+    const char* chosen;
+};
+
+void PrintTo(const save_case& c, std::ostream* os) { *os << c.what; }
+
+class SaveDialog : public QtDialogs, public testing::WithParamInterface<save_case> {
+protected:
+    qvtest::home_folder home{true};
+};
+
+const std::vector<std::string> pdf = {".pdf"};
+const std::vector<std::string> text = qv::known_file_types().text.extensions;
+
+const save_case save_cases[] = {
+    {"the proposed name as it stands", pdf, "Untitled.pdf", "Untitled.pdf", "Untitled.pdf"},
+    {"a name without an extension", pdf, "Untitled.pdf", "blank3", "blank3.pdf"},
+    {"the extension in capitals", pdf, "Untitled.pdf", "Blank3.PDF", "Blank3.PDF"},
+    {"a name with another extension", pdf, "Untitled.pdf", "report.v2", "report.v2.pdf"},
+    {"a settings file without an extension", text, "variable_data.txt", "job", "job.txt"},
+    {"a settings file with another text extension", text, "variable_data.txt", "job.text", "job.text"},
+};
+
+} // namespace
+
+TEST_P(SaveDialog, FiltersItsTypeAndGivesATypedNameItsExtension)
+{
+    qvtest::file_dialog_answers answers({home.desktop() + "/" + GetParam().typed});
+    const std::string chosen = qv::dialogs().save_file("Save", GetParam().extensions, GetParam().proposed);
+    EXPECT_EQ(answers.not_closed, 0);
+    EXPECT_EQ(chosen, home.desktop() + "/" + GetParam().chosen);
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_TRUE(answers.seen[0].save);
+    EXPECT_EQ(answers.seen[0].typed, GetParam().proposed);
+    EXPECT_EQ(answers.seen[0].filters, std::vector<std::string>{qvtest::name_filter(GetParam().extensions)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveDialog, testing::ValuesIn(save_cases));
+
+// Whether to replace a file is asked of the name the file will have, the
+// extension added; No shows the dialog again, where the user may choose anew.
+TEST_F(QtDialogs, ReplacingAFileIsAskedOfTheNameWithItsExtension)
+{
+    const qvtest::home_folder home(true);
+    const std::string earlier = home.desktop() + "/blank3.pdf";
+    qvtest::write_file(earlier, "earlier");
+    qvtest::recording_dialogs rec;
+    rec.file_dialogs = &service;
+    rec.answers = {false, true};
+    qvtest::file_dialog_answers answers({home.desktop() + "/blank3", home.desktop() + "/blank3"});
+    EXPECT_EQ(qv::dialogs().save_file("Save", {".pdf"}, "Untitled.pdf"), earlier);
+    const std::string question = "blank3.pdf already exists.\nDo you want to replace it?";
+    EXPECT_EQ(rec.questions, (std::vector<std::string>{question, question}));
+    EXPECT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(answers.not_closed, 0);
+}

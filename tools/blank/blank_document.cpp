@@ -4,6 +4,7 @@
 
 #include "pdf/dialogs.h"
 #include "pdf/number_text.h"
+#include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
 #include "pdf/typed_values.h"
 #include "pdf/units.h"
@@ -69,7 +70,8 @@ void run_blank_document(pdf_writer& writer, const blank_document_settings& field
         return;
     }
     output_run run;
-    const std::string path = dialogs().save_file("Save the blank PDF as", "Untitled.pdf");
+    const std::string path =
+        dialogs().save_file("Save the blank PDF as", known_file_types().pdf.extensions, "Untitled.pdf");
     const bool written = !path.empty() && write_blank_document(writer, path, width, height, pages, run);
     if (written)
         show_message("PDF " + file_name_of(path) + " file created.");

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 
 #include "pdf/dialogs.h"
@@ -228,9 +227,7 @@ bool combine_window::file_list_CellClick(int row, int)
 
 void combine_window::PushButton4_Action()
 {
-    const auto chosen =
-        dialogs().open_files("Select PDF files to combine", known_file_types().pdf.extensions, true,
-                             QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
+    const auto chosen = dialogs().open_files("Select PDF files to combine", known_file_types().pdf.extensions, true);
     add_rows(chosen);
     sort_if_asked();
 }

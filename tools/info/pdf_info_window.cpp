@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTextOption>
@@ -123,9 +122,7 @@ void pdf_info_window::PushButton16_Action()
     run_guarded([this] {
         // A new intake: the conversion waits for this document's pass.
         std_pdf_->hide();
-        const std::vector<std::string> chosen = dialogs().open_files(
-            "", all_type_extensions(), false,
-            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
+        const std::vector<std::string> chosen = dialogs().open_files("", all_type_extensions(), false);
         pdf_file_->clear();
         if (chosen.empty()) {
             reader_.state.pdf_in.clear();

@@ -1070,7 +1070,7 @@ void variable_data_window::select_datafile()
 {
     const window_dialogs_scope owner(this);
     const std::vector<std::string> chosen =
-        dialogs().open_files("Select Data File", known_file_types().text.extensions, false, "");
+        dialogs().open_files("Select Data File", known_file_types().text.extensions, false);
     if (chosen.empty()) {
         // Records are replaced only once a new file has been read.
         if (filedata.empty() && head.empty())
@@ -1206,7 +1206,8 @@ void variable_data_window::save_settings_Action()
 {
     finish_cell_edit();
     const window_dialogs_scope owner(this);
-    const std::string path = dialogs().save_file("Save Settings", "variable_data.txt");
+    const std::string path =
+        dialogs().save_file("Save Settings", known_file_types().text.extensions, "variable_data.txt");
     if (path.empty())
         return;
     const int code = write_file_replacing(path, {write_script()});
@@ -1219,7 +1220,7 @@ void variable_data_window::load_settings_Action()
     finish_cell_edit();
     const window_dialogs_scope owner(this);
     const std::vector<std::string> chosen =
-        dialogs().open_files("Load Settings", known_file_types().text.extensions, false, "");
+        dialogs().open_files("Load Settings", known_file_types().text.extensions, false);
     if (chosen.empty())
         return;
     std::error_code ec;

@@ -15,7 +15,9 @@ struct rule_case {
     const char* what;
     placed_sheet sheet;
     std::size_t pages;
-    std::string fault; // "" when the rule holds
+    // "" when the rule holds. A literal, not a std::string: GCC 12 at -O2
+    // takes the copies of a case built before a throwing string for unset.
+    const char* fault;
 };
 void PrintTo(const rule_case& c, std::ostream* os) { *os << c.what; }
 
@@ -25,11 +27,11 @@ TEST_P(PlacedCopyRule, HoldsOnlyForCopiesOnTheSheetInCellsOfTheirOwn)
 {
     qv::placed_copies_check check(GetParam().pages);
     check.add_sheet(GetParam().sheet);
-    EXPECT_EQ(check.finish(), GetParam().fault);
+    EXPECT_EQ(check.finish(), std::string(GetParam().fault));
 }
 
-const std::string small = qv::sheet_too_small;
-const std::string overlap = "Copies would overlap on the sheet.";
+const char* const small = qv::sheet_too_small;
+const char* const overlap = "Copies would overlap on the sheet.";
 
 const rule_case rule_cases[] = {
     {"two copies edge to edge filling the sheet", {100, 50, {{0, 0, 50, 50, 0}, {50, 0, 100, 50, 1}}}, 2, ""},

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -162,9 +161,8 @@ TEST_F(blank_windows, OpenDialogDropAndRun)
     qv::settings().input_files = {"earlier.pdf"};
     w->action_button()->click();
     qvtest::run_deferred_starts();
-    EXPECT_EQ(rec.open_start_folders,
-              std::vector<std::string>{
-                  QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString()});
+    ASSERT_EQ(rec.open_requests.size(), 1u);
+    EXPECT_EQ(rec.open_requests[0].extensions, std::vector<std::string>{".pdf"});
     EXPECT_EQ(qv::settings().input_files, std::vector<std::string>{"earlier.pdf"});
     EXPECT_TRUE(rec.messages.empty());
 
