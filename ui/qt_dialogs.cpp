@@ -52,16 +52,9 @@ void prepare_box(QMessageBox& box, const std::string& text, const dialog_context
         box.setInformativeText(QString::fromStdString(context.file));
 }
 
-// Where every file dialog starts: the user's desktop folder, or the home
-// folder where there is none. Qt takes a start that is no folder for a file
-// to select in its parent: it would open the home folder with "Desktop" typed.
-QString start_folder()
-{
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
-        return desktop;
-    return QDir::homePath();
-}
+// Qt takes a start that is no folder for a file to select in its parent: it
+// would open the home folder with "Desktop" typed.
+QString start_folder() { return QString::fromStdString(desktop_folder()); }
 
 QString filter_text(const std::vector<std::string>& extensions)
 {
@@ -74,6 +67,14 @@ QString filter_text(const std::vector<std::string>& extensions)
 }
 
 } // namespace
+
+std::string desktop_folder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return desktop.toStdString();
+    return QDir::homePath().toStdString();
+}
 
 int title_bar_width(const QWidget* window)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop implementation of the dialog service: Qt message boxes and file
 // dialogs, and QDesktopServices for opening a finished output.
+#include <string>
+
 #include "pdf/dialogs.h"
 
 class QWidget;
@@ -26,6 +28,10 @@ public:
 // The width a window needs for its whole title to show in the title bar of
 // a common window manager, which draws it in its own font beside its buttons.
 int title_bar_width(const QWidget* window);
+
+// Where every file dialog starts: the user's desktop folder, or the home
+// folder where there is none.
+std::string desktop_folder();
 
 // Makes the window a widget lies in the owner of every message and question
 // while the scope lives.

@@ -2,9 +2,6 @@
 
 #include <filesystem>
 
-#include <QDir>
-#include <QStandardPaths>
-
 #include "pdf/settings.h"
 
 namespace qv::photos {
@@ -23,15 +20,6 @@ fs::path folder_path(const std::string& path)
 }
 
 } // namespace
-
-std::string desktop_folder()
-{
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    std::error_code ec;
-    if (!desktop.isEmpty() && fs::is_directory(desktop.toStdString(), ec))
-        return desktop.toStdString();
-    return QDir::homePath().toStdString();
-}
 
 std::string backup_record_file()
 {

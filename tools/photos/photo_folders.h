@@ -12,9 +12,6 @@ inline constexpr const char* edited_pictures = "Edited Pictures";
 inline constexpr const char* backup_record_name = "photo_backups.txt";
 std::string backup_record_file();
 
-// The user's desktop folder, or the home folder when there is none.
-std::string desktop_folder();
-
 // The last part of a path ("Desktop" for "/home/a/Desktop").
 std::string folder_name(const std::string& path);
 

@@ -30,6 +30,7 @@
 #include "tools/photos/touch_up.h"
 #include "tools/photos/turning.h"
 #include "ui/index_name_prompt.h"
+#include "ui/qt_dialogs.h"
 #include "ui/action_button.h"
 #include "ui/logo.h"
 #include "ui/worker_run.h"
