@@ -51,11 +51,8 @@
 #include "timing.h"
 #include "tools/blank/blank_pages.h"
 #include "tools/combine/combine_engine.h"
-#include "tools/idcards/idcard_run.h"
-#include "tools/idcards/idcard_writer.h"
+#include "syntax/tool_runs.h"
 #include "tools/info/info_reader.h"
-#include "tools/multiup/ups_writer.h"
-#include "tools/shapes/shapes_writer.h"
 #include "tools/variable_data/variable_writer.h"
 
 namespace {
@@ -308,9 +305,9 @@ void write_picture_document(const std::string& path)
 }
 
 // The writing passes of the imposing and overlay tools, each run on one
-// input as its window runs it: multiple up by step and repeat, ID cards (the
-// Custom sheet, cut marks, duplex), a box of the shapes tool on every page,
-// and variable data's running number on every page. On the picture file
+// input as its window runs it (as the syntax tests run them): multiple up by
+// step and repeat, ID cards (one card a side), a box of the shapes tool on
+// every page, and variable data's running number on every page. On the picture file
 // each stands beside combine's row, within 1.5 times its CPU time and 10 MB
 // of its peak memory.
 struct imposing_pass {
@@ -319,33 +316,6 @@ struct imposing_pass {
     const char* suffix;
     void (*run)(const std::string& path);
 };
-
-void impose_ups(const std::string& path)
-{
-    auto settings = qv::multiup::default_ups_settings();
-    qv::multiup::ups_view view;
-    qv::multiup::do_action(settings, {path}, view);
-}
-
-void impose_idcards(const std::string& path)
-{
-    qv::idcards::idcard_settings settings;
-    qv::idcards::idcard_writer writer(settings);
-    qv::do_action(writer, [&](qv::output_run& run) { return writer.write_pdf(run); }, {path},
-                  qv::idcards::run_refusal(settings));
-}
-
-void add_shapes(const std::string& path)
-{
-    qv::shapes::shapes_writer writer;
-    writer.fields.lbc = qv::shapes::box_kind;
-    writer.fields.p_x1 = "10";
-    writer.fields.p_y1 = "10";
-    writer.fields.p_x2 = "30";
-    writer.fields.p_y2 = "20";
-    writer.fields.fill_col = "0 1 0 0";
-    qv::shapes::run_shapes(writer, {path});
-}
 
 void number_pages(const std::string& path)
 {
@@ -360,9 +330,9 @@ void number_pages(const std::string& path)
 }
 
 const imposing_pass imposing_passes[] = {
-    {"ups", "multiple up", qv::ups_suffix, impose_ups},
-    {"idcards", "ID cards", qv::single_suffix, impose_idcards},
-    {"shapes", "shapes", qv::shapes_suffix, add_shapes},
+    {"ups", "multiple up", qv::ups_suffix, [](const std::string& path) { qvtest::run_ups({path}); }},
+    {"idcards", "ID cards", qv::single_suffix, [](const std::string& path) { qvtest::run_idcards({path}); }},
+    {"shapes", "shapes", qv::shapes_suffix, [](const std::string& path) { qvtest::run_shapes({path}); }},
     {"variable", "variable numbering", qv::variable_suffix, number_pages},
 };
 
