@@ -10,10 +10,11 @@
 // output to disk (timed through the writer's sync step) and the rest, and its
 // refusals when it is cut short at each step of a run (to 4 KB, to nothing,
 // by its last 40 bytes) and of a garbage file of its size, beside its
-// analysis, with their CPU time and peak memory. The imposing and overlay
-// passes (multiple up, ID cards, shapes, variable data) stand beside
-// combine's row on the picture file, sound and cut, held to its CPU time and
-// peak memory.
+// analysis, with their CPU time and peak memory; and the file written over
+// at its length as it is analysed and as its page tree is read. The imposing
+// and overlay passes (multiple up, ID cards, shapes, variable data) stand
+// beside combine's row on the picture file, held to its CPU time and peak
+// memory, and among the refusals beside combine's.
 // Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]    (0: the picture file alone)
 // For profiling one pass in this process:
@@ -21,7 +22,6 @@
 //   read_bench --pass analysis|report|combine|conversion|blank|ups|idcards|shapes|variable file
 // For the refusals of the cut picture file and the garbage file alone:
 //   read_bench --cut folder
-#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -46,6 +46,7 @@
 #include "pdf/output.h"
 #include "pdf/reader.h"
 #include "pdf/settings.h"
+#include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "timing.h"
@@ -425,7 +426,9 @@ void time_file(const std::string& label, const std::string& path, long pages, co
     measure combined_plain;
     for (const auto mode : {qv::combine::combine_mode::plain, qv::combine::combine_mode::interleave}) {
         const bool plain = mode == qv::combine::combine_mode::plain;
-        const measure combined = in_child([&] {
+        // On the picture file the imposing passes are held to the plain
+        // combine: each side is the best of three, as the reading passes are.
+        const measure combined = best_in_child(picture && plain ? reading_runs : 1, [&] {
             qv::combine::combine_settings settings;
             settings.mode = mode;
             settings.rows = {{"a.pdf", path}, {"copy.pdf", copy}};
@@ -457,7 +460,7 @@ void time_file(const std::string& label, const std::string& path, long pages, co
     }
     if (picture)
         for (const imposing_pass& pass : imposing_passes) {
-            const measure ours = in_child([&] { return imposed(pass, path); });
+            const measure ours = best_in_child(reading_runs, [&] { return imposed(pass, path); });
             row(label, pass.what, ours, pages, "combine", combined_plain, beside_combine(ours, combined_plain));
         }
 
@@ -521,22 +524,6 @@ void write_garbage(const std::string& path, bool header, std::size_t size)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Writes garbage over the whole file in place, keeping its length, as
-// another program saving over it would.
-bool write_garbage_over(const std::string& path, std::size_t size)
-{
-    const std::string piece = garbage_bytes(std::size_t{1} << 20);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (std::size_t at = 0; ok && at < size; at += piece.size()) {
-        const std::size_t length = std::min(piece.size(), size - at);
-        ok = ::pwrite(fd, piece.data(), length, static_cast<off_t>(at)) == static_cast<ssize_t>(length);
-    }
-    return ::close(fd) == 0 && ok;
-}
-
 // The refusals of a file that another program cuts short at a step of a run
 // (to 4 KB, to nothing, or by its last 40 bytes) or writes over with other
 // bytes of the same length, and of a garbage file of its size, beside the
@@ -561,6 +548,8 @@ void cut_refusal_rows(const std::string& label, const std::string& path, const s
     });
     const std::string cut = (folder / "cut.pdf").string();
     const std::string garbage = (folder / "garbage.pdf").string();
+    // What another program writes over the file, again and again.
+    const std::string garbage_piece = garbage_bytes(std::size_t{1} << 20);
     // Where a run's child leaves the wall and CPU time its cut took, and its
     // peak memory beyond its start.
     auto* shared = static_cast<double*>(
@@ -638,7 +627,7 @@ void cut_refusal_rows(const std::string& label, const std::string& path, const s
                     rusage before{};
                     getrusage(RUSAGE_SELF, &before);
                     if (r.written_over)
-                        done = write_garbage_over(cut, static_cast<std::size_t>(whole_size));
+                        done = qvtest::write_over(cut, garbage_piece);
                     else
                         done = ::truncate(cut.c_str(), r.length < 0 ? whole_size + r.length : r.length) == 0;
                     rusage after{};

@@ -87,10 +87,10 @@ public:
         for (const joined_field& f : fields)
             written_.insert(f.holder);
     }
-    std::optional<std::string> object(pdf_writer& writer, long n) override
+    std::optional<copy_text> object(pdf_writer& writer, long n) override
     {
         if (written_.count(n))
-            return std::string();
+            return copy_text();
         return overlay_copy::object(writer, n);
     }
 
