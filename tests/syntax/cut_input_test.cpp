@@ -225,13 +225,12 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     qv::settings().supported_filters = {"FlateDecode"};
     const std::string input = dir.file("cut.pdf");
     const std::string partner = dir.file("partner.pdf");
-    static const std::string to_cut = cut_fixture(2048, true);
-    static const std::string to_write_over = cut_fixture(8192, false);
+    const std::string to_cut = cut_fixture(2048, true);
+    const std::string bytes = c.over == written_over::no ? to_cut : cut_fixture(8192, false);
     // What is written over it, made before the pass's page faults are counted.
-    constexpr std::size_t piece = std::size_t{1} << 20;
-    static const std::string garbage_piece = garbage_bytes(piece);
-    static const std::string zeros(piece, '\0');
-    const std::string& bytes = c.over == written_over::no ? to_cut : to_write_over;
+    std::string over_it;
+    if (c.over != written_over::no)
+        over_it = c.over == written_over::garbage ? garbage_bytes(std::size_t{1} << 20) : std::string(1 << 20, '\0');
     write_file(input, c.garbage ? garbage() : bytes);
     // Written a while ago: written over within the same tick of the file
     // system's clock, its modification time would not change.
@@ -259,7 +258,7 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
         if (cut || step != c.step.step)
             return;
         if (c.over != written_over::no) {
-            ASSERT_TRUE(write_over(input, c.over == written_over::garbage ? garbage_piece : zeros));
+            ASSERT_TRUE(write_over(input, over_it));
         } else {
             const auto size = static_cast<off_t>(bytes.size());
             ASSERT_EQ(::truncate(input.c_str(), c.length < 0 ? size + c.length : c.length), 0);
