@@ -46,9 +46,14 @@ using strings = std::vector<std::string>;
 // maps up to 16 pages of a file that is there, 1,024 faults for 64 MB.
 std::string cut_fixture(std::size_t picture_side, bool picture_first)
 {
-    std::string pixels(picture_side * picture_side, '\0');
+    // Rows of a ramp, the first 64 KB of them repeated.
+    std::string pixels(std::size_t{1} << 16, '\0');
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<char>((i * 7 + i / 256) & 0xff);
+    const std::size_t size = picture_side * picture_side;
+    pixels.reserve(size);
+    while (pixels.size() < size)
+        pixels.append(pixels, 0, std::min(pixels.size(), size - pixels.size()));
     const std::string side = std::to_string(picture_side);
     raw_pdf f = pdf_start();
     const auto add_picture = [&] {
@@ -74,6 +79,16 @@ std::string cut_fixture(std::size_t picture_side, bool picture_first)
     rows.push_back({1, static_cast<long>(f.bytes.size()), 0});
     f.add_xref_stream(8, xref_stream_object(rows, "1 4 2", false, "/Size 9 /Root 1 0 R"));
     return f.bytes;
+}
+
+// The fixture to cut and the one to write over, each made once, when first asked for.
+const std::string& fixture(bool to_write_over)
+{
+    static const std::string to_cut = cut_fixture(2048, true);
+    if (!to_write_over)
+        return to_cut;
+    static const std::string written_over = cut_fixture(8192, false);
+    return written_over;
 }
 
 // A writing pass over the input to be cut, with a sound second input for
@@ -225,8 +240,8 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     qv::settings().supported_filters = {"FlateDecode"};
     const std::string input = dir.file("cut.pdf");
     const std::string partner = dir.file("partner.pdf");
-    const std::string to_cut = cut_fixture(2048, true);
-    const std::string bytes = c.over == written_over::no ? to_cut : cut_fixture(8192, false);
+    const std::string& to_cut = fixture(false);
+    const std::string& bytes = fixture(c.over != written_over::no);
     // What is written over it, made before the pass's page faults are counted.
     std::string over_it;
     if (c.over != written_over::no)
