@@ -145,28 +145,32 @@ void pdf_lexer::passed(std::size_t at)
     watch_at_ = at + scan_watch_every;
 }
 
-template <typename Keep>
-std::size_t pdf_lexer::run(std::size_t i, Keep keep)
+template <bool watched, typename Keep>
+[[gnu::always_inline]] inline std::size_t pdf_lexer::run(std::size_t i, Keep keep)
 {
     const std::size_t n = text_.size();
     while (true) {
-        const std::size_t stop = n < watch_at_ ? n : watch_at_;
+        const std::size_t stop = watched && watch_at_ < n ? watch_at_ : n;
         while (i < stop && keep(text_[i]))
             ++i;
-        if (i < stop || stop == n)
+        if (!watched || i < stop || stop == n)
             return i;
         passed(i);
     }
 }
 
-pdf_token pdf_lexer::next()
+pdf_token pdf_lexer::next() { return watch_ ? next_token<true>() : next_token<false>(); }
+
+// Inlined into next(): the lexer's loops are the reader's hot path.
+template <bool watched>
+[[gnu::always_inline]] inline pdf_token pdf_lexer::next_token()
 {
     const std::size_t n = text_.size();
     std::size_t i = pos_;
     while (true) {
-        i = run(i, [](char c) { return class_of(c) == white; });
+        i = run<watched>(i, [](char c) { return class_of(c) == white; });
         if (i < n && text_[i] == '%') {
-            i = run(i, [](char c) { return c != '\r' && c != '\n'; });
+            i = run<watched>(i, [](char c) { return c != '\r' && c != '\n'; });
             continue;
         }
         break;
@@ -184,7 +188,7 @@ pdf_token pdf_lexer::next()
         token.kind = pdf_token_kind::literal_string;
         long depth = 1;
         bool escaped = false;
-        e = run(e, [&](char d) {
+        e = run<watched>(e, [&](char d) {
             if (escaped)
                 escaped = false;
             else if (d == '\\')
@@ -205,7 +209,7 @@ pdf_token pdf_lexer::next()
             ++e;
         } else {
             token.kind = pdf_token_kind::hex_string;
-            e = run(e, [](char d) { return d != '>'; });
+            e = run<watched>(e, [](char d) { return d != '>'; });
             if (e < n)
                 ++e;
         }
@@ -226,7 +230,7 @@ pdf_token pdf_lexer::next()
         break;
     case '/':
         token.kind = pdf_token_kind::name;
-        e = run(e, [](char d) { return class_of(d) == regular; });
+        e = run<watched>(e, [](char d) { return class_of(d) == regular; });
         break;
     case ')':
     case '{':
@@ -234,7 +238,7 @@ pdf_token pdf_lexer::next()
         token.kind = pdf_token_kind::other;
         break;
     default:
-        e = run(e, [](char d) { return class_of(d) == regular; });
+        e = run<watched>(e, [](char d) { return class_of(d) == regular; });
         token.kind = is_number_text(text_.substr(i, e - i)) ? pdf_token_kind::number : pdf_token_kind::keyword;
         break;
     }

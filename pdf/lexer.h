@@ -84,9 +84,13 @@ public:
     bool is_keyword(const pdf_token& token, std::string_view word) const;
 
 private:
+    // next(), with the watch asked on the way or without one (which keeps
+    // the common reading of a dictionary as lean as it was).
+    template <bool watched>
+    pdf_token next_token();
     // The first position at or after `i` where `keep` fails for the byte, or
     // the end of the text; the watch is called on the way.
-    template <typename Keep>
+    template <bool watched, typename Keep>
     std::size_t run(std::size_t i, Keep keep);
     // Calls the watch at `at` and sets where it is called next.
     void passed(std::size_t at);
