@@ -1,5 +1,6 @@
 #include "pdf/lexer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -69,11 +70,37 @@ bool name_matches(std::string_view token, std::string_view key)
     return k == key.size();
 }
 
-std::size_t skip_white(std::string_view text, std::size_t i)
+// Past the white space at `i`, with the watch (when given) asked about
+// every scan_watch_every bytes of it.
+std::size_t skip_white(std::string_view text, std::size_t i, const scan_watch* watch)
 {
-    while (i < text.size() && class_of(text[i]) == white)
+    std::size_t asked = i;
+    while (i < text.size() && class_of(text[i]) == white) {
         ++i;
+        if (watch && i - asked >= scan_watch_every) {
+            (*watch)(i, i - asked);
+            asked = i;
+        }
+    }
     return i;
+}
+
+// text.find(word, from), in pieces of scan_watch_every bytes with the watch
+// (when given) asked after each.
+std::size_t find_watched(std::string_view text, std::string_view word, std::size_t from, const scan_watch* watch)
+{
+    if (!watch)
+        return text.find(word, from);
+    while (from < text.size()) {
+        const std::size_t to = std::min(text.size(), from + scan_watch_every);
+        // Up to to + |word| - 1: a word found begins before `to`.
+        const std::size_t k = text.substr(0, std::min(text.size(), to + word.size() - 1)).find(word, from);
+        if (k != std::string_view::npos)
+            return k;
+        (*watch)(to, to - from);
+        from = to;
+    }
+    return std::string_view::npos;
 }
 
 } // namespace
@@ -95,16 +122,55 @@ int hex_digit_value(unsigned char c)
 
 pdf_lexer::pdf_lexer(std::string_view text, std::size_t position) : text_(text), pos_(0) { seek(position); }
 
-pdf_token pdf_lexer::next()
+void pdf_lexer::seek(std::size_t position)
+{
+    pos_ = position < text_.size() ? position : text_.size();
+    if (watch_) {
+        watched_from_ = pos_;
+        watch_at_ = pos_ + scan_watch_every;
+    }
+}
+
+void pdf_lexer::watch(const scan_watch* watch)
+{
+    watch_ = watch && *watch ? watch : nullptr;
+    watched_from_ = pos_;
+    watch_at_ = watch_ ? pos_ + scan_watch_every : std::string_view::npos;
+}
+
+void pdf_lexer::passed(std::size_t at)
+{
+    (*watch_)(at, at - watched_from_);
+    watched_from_ = at;
+    watch_at_ = at + scan_watch_every;
+}
+
+template <bool watched, typename Keep>
+[[gnu::always_inline]] inline std::size_t pdf_lexer::run(std::size_t i, Keep keep)
+{
+    const std::size_t n = text_.size();
+    while (true) {
+        const std::size_t stop = watched && watch_at_ < n ? watch_at_ : n;
+        while (i < stop && keep(text_[i]))
+            ++i;
+        if (!watched || i < stop || stop == n)
+            return i;
+        passed(i);
+    }
+}
+
+pdf_token pdf_lexer::next() { return watch_ ? next_token<true>() : next_token<false>(); }
+
+// Inlined into next(): the lexer's loops are the reader's hot path.
+template <bool watched>
+[[gnu::always_inline]] inline pdf_token pdf_lexer::next_token()
 {
     const std::size_t n = text_.size();
     std::size_t i = pos_;
     while (true) {
-        while (i < n && class_of(text_[i]) == white)
-            ++i;
+        i = run<watched>(i, [](char c) { return class_of(c) == white; });
         if (i < n && text_[i] == '%') {
-            while (i < n && text_[i] != '\r' && text_[i] != '\n')
-                ++i;
+            i = run<watched>(i, [](char c) { return c != '\r' && c != '\n'; });
             continue;
         }
         break;
@@ -121,17 +187,20 @@ pdf_token pdf_lexer::next()
     case '(': {
         token.kind = pdf_token_kind::literal_string;
         long depth = 1;
-        while (e < n) {
-            const char d = text_[e++];
-            if (d == '\\')
-                ++e;
+        bool escaped = false;
+        e = run<watched>(e, [&](char d) {
+            if (escaped)
+                escaped = false;
+            else if (d == '\\')
+                escaped = true;
             else if (d == '(')
                 ++depth;
             else if (d == ')' && --depth == 0)
-                break;
-        }
-        if (e > n)
-            e = n;
+                return false;
+            return true;
+        });
+        if (e < n)
+            ++e; // the closing parenthesis
         break;
     }
     case '<':
@@ -140,8 +209,7 @@ pdf_token pdf_lexer::next()
             ++e;
         } else {
             token.kind = pdf_token_kind::hex_string;
-            while (e < n && text_[e] != '>')
-                ++e;
+            e = run<watched>(e, [](char d) { return d != '>'; });
             if (e < n)
                 ++e;
         }
@@ -162,8 +230,7 @@ pdf_token pdf_lexer::next()
         break;
     case '/':
         token.kind = pdf_token_kind::name;
-        while (e < n && class_of(text_[e]) == regular)
-            ++e;
+        e = run<watched>(e, [](char d) { return class_of(d) == regular; });
         break;
     case ')':
     case '{':
@@ -171,8 +238,7 @@ pdf_token pdf_lexer::next()
         token.kind = pdf_token_kind::other;
         break;
     default:
-        while (e < n && class_of(text_[e]) == regular)
-            ++e;
+        e = run<watched>(e, [](char d) { return class_of(d) == regular; });
         token.kind = is_number_text(text_.substr(i, e - i)) ? pdf_token_kind::number : pdf_token_kind::keyword;
         break;
     }
@@ -410,9 +476,11 @@ std::optional<pdf_reference> single_reference(std::string_view text)
     return reference;
 }
 
-std::optional<pdf_object_header> read_object_header(std::string_view text)
+namespace {
+
+// "n g obj" from where the lexer stands; offsets as the lexer's text has them.
+std::optional<pdf_object_header> header_from(pdf_lexer& lexer)
 {
-    pdf_lexer lexer(text);
     const pdf_token n = lexer.next();
     if (!lexer.is_whole_number(n))
         return std::nullopt;
@@ -423,6 +491,14 @@ std::optional<pdf_object_header> read_object_header(std::string_view text)
     if (!lexer.is_keyword(o, "obj"))
         return std::nullopt;
     return pdf_object_header{lexer.whole_value(n), lexer.whole_value(g), o.end};
+}
+
+} // namespace
+
+std::optional<pdf_object_header> read_object_header(std::string_view text)
+{
+    pdf_lexer lexer(text);
+    return header_from(lexer);
 }
 
 pdf_span own_value(std::string_view text)
@@ -528,17 +604,19 @@ std::optional<pdf_dict_entry> pdf_dict_entries::find(std::string_view object, st
 }
 
 pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
-                                     const std::function<void(std::size_t)>* before_scan)
+                                     const scan_watch* watch)
 {
     pdf_object_layout layout;
     const std::size_t n = text.size();
     if (start > n)
         start = n;
-    const std::string_view rest = text.substr(start);
-    layout.header = read_object_header(rest);
-    if (layout.header)
-        layout.header->end += start;
-    pdf_lexer lexer(text, layout.header ? layout.header->end : start);
+    if (watch && !*watch)
+        watch = nullptr;
+    pdf_lexer lexer(text, start);
+    lexer.watch(watch);
+    layout.header = header_from(lexer);
+    if (!layout.header)
+        lexer.seek(start);
     pdf_token first;
     layout.value = next_value(lexer, &first);
     std::size_t after_value = lexer.position();
@@ -569,18 +647,18 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
         std::size_t after = std::string_view::npos;
         if (length && *length >= 0 && static_cast<std::size_t>(*length) <= n - d) {
             const std::size_t e = d + static_cast<std::size_t>(*length);
-            if (before_scan && *before_scan)
-                (*before_scan)(e);
-            const std::size_t k = skip_white(text, e);
+            if (watch)
+                (*watch)(e, 0);
+            const std::size_t k = skip_white(text, e, watch);
             if (text.compare(k, endstream.size(), endstream) == 0) {
                 layout.data = {d, e};
                 after = k + endstream.size();
             }
         }
         if (after == std::string_view::npos) {
-            if (before_scan && *before_scan)
-                (*before_scan)(d);
-            const std::size_t k = text.find(endstream, d);
+            if (watch)
+                (*watch)(d, 0);
+            const std::size_t k = find_watched(text, endstream, d, watch);
             if (k == std::string_view::npos) {
                 const bool fits = length && *length >= 0 && static_cast<std::size_t>(*length) <= n - d;
                 layout.data = {d, fits ? d + static_cast<std::size_t>(*length) : n};

@@ -38,6 +38,14 @@ enum class pdf_token_kind : unsigned char {
     other,          // a byte that begins nothing else: a stray ")" or ">", "{", "}"
 };
 
+// What a scan of text that may change under it (a mapped input) asks as it
+// goes: called with an offset before the text from there is read, and with
+// the bytes the scan has gone through since its last call (0 where it jumps
+// ahead, as over a stream's data by its /Length); a long scan calls it about
+// once every scan_watch_every bytes. It may throw to stop the scan.
+using scan_watch = std::function<void(std::size_t at, std::size_t scanned)>;
+inline constexpr std::size_t scan_watch_every = std::size_t{1} << 20;
+
 struct pdf_token {
     pdf_token_kind kind = pdf_token_kind::end;
     std::size_t begin = 0;
@@ -58,7 +66,11 @@ public:
     // The next token after white space and comments.
     pdf_token next();
     std::size_t position() const { return pos_; }
-    void seek(std::size_t position) { pos_ = position < text_.size() ? position : text_.size(); }
+    // Moves to `position` (the end of the text at most); what is passed over is not scanned.
+    void seek(std::size_t position);
+    // Calls `watch` (when given and set; it must outlive the lexer's use) as
+    // the lexer goes through the text, within a long token as well.
+    void watch(const scan_watch* watch);
     std::string_view text() const { return text_; }
     std::string_view text(const pdf_token& token) const { return text_.substr(token.begin, token.end - token.begin); }
     // Whether the token is a number without sign or point (an object number or generation).
@@ -72,8 +84,22 @@ public:
     bool is_keyword(const pdf_token& token, std::string_view word) const;
 
 private:
+    // next(), with the watch asked on the way or without one (which keeps
+    // the common reading of a dictionary as lean as it was).
+    template <bool watched>
+    pdf_token next_token();
+    // The first position at or after `i` where `keep` fails for the byte, or
+    // the end of the text; the watch is called on the way.
+    template <bool watched, typename Keep>
+    std::size_t run(std::size_t i, Keep keep);
+    // Calls the watch at `at` and sets where it is called next.
+    void passed(std::size_t at);
+
     std::string_view text_;
     std::size_t pos_;
+    const scan_watch* watch_ = nullptr;
+    std::size_t watch_at_ = std::string_view::npos; // where the watch is called next
+    std::size_t watched_from_ = 0;                  // where it was called last (or the scan began)
 };
 
 // An indirect reference "n g R".
@@ -177,12 +203,13 @@ using stream_length_lookup = std::function<std::optional<long>(const pdf_referen
 // /Length when "endstream" follows there, else up to the next "endstream"
 // (a wrong /Length is common). The data begins after the end of line that
 // follows "stream". Without an "endobj" of its own (damaged text) `endobj`
-// is empty and `end` tells where reading stopped. `before_scan`, when
-// given, is called with the offset from which the stream's end is looked
-// for (after its /Length, or in its data), before the text from there is
-// read; it may throw to stop the read (text that may have lost its end).
+// is empty and `end` tells where reading stopped. `watch`, when given, is
+// asked as the read goes (text that may lose its end or change under it):
+// before the stream's end is looked for (after its /Length, or in its
+// data), and about every megabyte of the search for "endstream" and of the
+// lexing.
 pdf_object_layout read_object_layout(std::string_view text, std::size_t start = 0,
                                      const stream_length_lookup* lengths = nullptr,
-                                     const std::function<void(std::size_t)>* before_scan = nullptr);
+                                     const scan_watch* watch = nullptr);
 
 } // namespace qv

@@ -194,8 +194,9 @@ public:
 
     // The value a dictionary entry stands for: where `value` is an indirect
     // reference, the own value of the object that the final cross-reference
-    // data gives its number (nothing when that object is missing, free or no
-    // value); any other value as written. Every entry the reader uses goes
+    // data gives its number ("null" when the data lists no such object or
+    // lists it free, as PDF reads it; nothing when its entry leads nowhere or
+    // to no value); any other value as written. Every entry the reader uses goes
     // through it (filter parameters, lengths, an object stream's /N and
     // /First, boxes, /Rotate, /Count, /Resources, /Annots), except the
     // trailer's and a cross-reference stream's own, which PDF requires to be
@@ -322,6 +323,16 @@ private:
     bool take_inflate_budget(std::size_t bytes);
     // Where the parts of the object at `start` lie (nothing found: no endobj).
     pdf_object_layout layout_at(long start);
+    // The first byte of the input at or after `at` above 32 (no blank, no
+    // control byte), or its end. Blanks that run on (zeros where the input
+    // lost pages or was written over) are watched as they are passed.
+    std::size_t after_blanks(std::size_t at) const;
+    // The input from the first byte after_blanks gives for `at`, as far as an
+    // object's header there can reach: what a header is read from.
+    std::string_view header_text(std::size_t at) const;
+    // What every scan of the input asks as it goes (read_object_layout's
+    // watch): the pass stops at the first sign of an input lost meanwhile.
+    scan_watch input_watch();
     // The offset just after the "endobj" of the object at `start`; -1 when it has none.
     long object_end_at(long start);
     // Whether object n's entry leads to an object of that number: its header

@@ -278,16 +278,13 @@ long pdf_reader::landing(long offset, long number) const
     auto lands = [&](long at) {
         if (at < 0 || at >= static_cast<long>(file.size()))
             return false;
-        auto p = static_cast<std::size_t>(at);
+        const auto p = static_cast<std::size_t>(at);
         if (number < 0 && file.compare(p, 4, "xref") == 0)
             return true;
-        while (p < file.size() && static_cast<unsigned char>(file[p]) <= 32)
-            ++p;
-        if (p >= file.size())
+        const std::string_view text = header_text(p);
+        if (text.empty() || text[0] < '0' || text[0] > '9')
             return false;
-        if (file[p] < '0' || file[p] > '9')
-            return false;
-        const auto header = read_object_header(file.substr(p));
+        const auto header = read_object_header(text);
         return header && (number < 0 || header->number == number);
     };
     if (state.header_at <= 0 || lands(offset) || offset > LONG_MAX - state.header_at || !lands(offset + state.header_at))

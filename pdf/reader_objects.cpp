@@ -255,12 +255,7 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
     long start = s.object_loc[k];
     if (start < 0 || start >= size)
         return not_found();
-    while (start < size && static_cast<unsigned char>(s.mb[start]) <= 32) {
-        ++start;
-        // Blanks that run on into lost pages are zeros: each page's first one asks.
-        if (start % 4096 == 0 && s.mb.pages_lost())
-            stop_if_input_lost();
-    }
+    start = static_cast<long>(after_blanks(static_cast<std::size_t>(start)));
     if (s.object_end.size() != s.object_nos.size())
         s.object_end.resize(s.object_nos.size(), 0);
     long end = s.object_end[k];
@@ -293,6 +288,37 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
     return std::string_view(s.mb).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
+std::size_t pdf_reader::after_blanks(std::size_t at) const
+{
+    const std::string_view file(state.mb);
+    while (at < file.size() && static_cast<unsigned char>(file[at]) <= 32) {
+        ++at;
+        if (at % 4096 == 0 && state.mb.lost_by_now(4096))
+            stop_if_input_lost();
+    }
+    return at;
+}
+
+std::string_view pdf_reader::header_text(std::size_t at) const
+{
+    // A header's three tokens, blanks between them included, never run on
+    // for more than this.
+    constexpr std::size_t header_room = std::size_t{1} << 16;
+    const std::string_view file(state.mb);
+    return at < file.size() ? file.substr(after_blanks(at), header_room) : std::string_view();
+}
+
+scan_watch pdf_reader::input_watch()
+{
+    // A stream's end that the input has lost reads as zeros, which count as
+    // blanks; text written over since the input was mapped is no longer its
+    // own. Either is seen at the next look, not at the end of the file.
+    return [this](std::size_t at, std::size_t scanned) {
+        if (state.mb.lost_at(at) || (scanned > 0 && state.mb.lost_by_now(scanned)))
+            stop_if_input_lost();
+    };
+}
+
 pdf_object_layout pdf_reader::layout_at(long start)
 {
     if (state.mb.pages_lost())
@@ -301,17 +327,12 @@ pdf_object_layout pdf_reader::layout_at(long start)
     const long size = static_cast<long>(file.size());
     if (start < 0 || start >= size)
         return {};
+    const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
+    const scan_watch watch = input_watch();
     if (lex_budget_ > 0) {
         const long limit = std::min(size, start + lex_budget_);
-        const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
-        // A stream's end that the input has lost reads as zeros, which count
-        // as blanks: the rest of the file is not scanned for "endstream" then.
-        const std::function<void(std::size_t)> before_scan = [this](std::size_t at) {
-            if (state.mb.lost_at(at))
-                stop_if_input_lost();
-        };
         pdf_object_layout layout = read_object_layout(file.substr(0, static_cast<std::size_t>(limit)),
-                                                      static_cast<std::size_t>(start), &lengths, &before_scan);
+                                                      static_cast<std::size_t>(start), &lengths, &watch);
         if (layout.endobj) {
             lex_budget_ -= static_cast<long>(layout.end) - start;
             return layout;
@@ -321,13 +342,15 @@ pdf_object_layout pdf_reader::layout_at(long start)
     const long e = endobj_at_or_after(start);
     if (e < 0)
         return {};
-    return read_object_layout(file.substr(0, static_cast<std::size_t>(e) + 6), static_cast<std::size_t>(start));
+    return read_object_layout(file.substr(0, static_cast<std::size_t>(e) + 6), static_cast<std::size_t>(start), nullptr,
+                              &watch);
 }
 
 pdf_object_layout pdf_reader::layout_with_lengths(std::string_view object)
 {
     const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
-    return read_object_layout(object, 0, &lengths);
+    const scan_watch watch = input_watch();
+    return read_object_layout(object, 0, &lengths, &watch);
 }
 
 long pdf_reader::object_end_at(long start)
@@ -355,10 +378,10 @@ std::optional<long> pdf_reader::stream_length(const pdf_reference& reference)
     };
     const char kind = k >= 0 ? ascii_lower(state.object_free[k]) : ' ';
     if (kind == 'n' && state.object_loc[k] >= 0 && state.object_loc[k] < size) {
-        const std::string_view file(state.mb);
-        const auto header = read_object_header(file.substr(static_cast<std::size_t>(state.object_loc[k])));
+        const std::string_view text = header_text(static_cast<std::size_t>(state.object_loc[k]));
+        const auto header = read_object_header(text);
         if (header && header->number == reference.number)
-            whole_number_at(file, static_cast<std::size_t>(state.object_loc[k]) + header->end);
+            whole_number_at(text, header->end);
     } else if (kind == 'c') {
         // Kept in an object stream, as a writer may keep any object that is not a stream.
         const long u = state.unpacked_position(state.object_loc[k], reference.number);
@@ -387,7 +410,7 @@ bool pdf_reader::found_where_listed(long n)
         stop_if_input_lost();
         return false;
     }
-    return object_header_generation(n, std::string_view(state.mb).substr(static_cast<std::size_t>(at))).has_value();
+    return object_header_generation(n, header_text(static_cast<std::size_t>(at))).has_value();
 }
 
 std::unordered_set<long> pdf_reader::reached_from_trailer()
@@ -418,6 +441,11 @@ std::optional<std::string> pdf_reader::resolved(const std::string& value, bool r
         return value;
     if (const auto known = resolved_memo_.find(held->number); known != resolved_memo_.end())
         return known->second;
+    // PDF reads a reference to an object the file does not hold (no entry,
+    // or a free one) as null: no fault of the file.
+    const long k = state.position_of(held->number);
+    if (k < 0 || ascii_lower(state.object_free[k]) == 'f')
+        return resolved_memo_.emplace(held->number, "null").first->second;
     std::optional<std::string> result;
     const std::string_view text = object_bytes(held->number, report);
     const pdf_span own = own_value(text);

@@ -407,7 +407,7 @@ long pdf_reader::endobj_at_or_after(long offset)
             for (long p = find_token(part, "endobj", static_cast<long>(begin)); p >= 0 && p < static_cast<long>(end);
                  p = find_token(part, "endobj", p + 1))
                 endobj_positions_.push_back(p);
-            if (state.mb.pages_lost())
+            if (state.mb.lost_by_now(end - begin))
                 stop_if_input_lost();
         }
         endobj_scanned_ = true;

@@ -54,38 +54,33 @@ copy_text copy_text::as_stored(std::string_view bytes)
     return text;
 }
 
-std::optional<copy_text> copy_rule::object_copy(pdf_writer& writer, long n)
-{
-    std::optional<std::string> text = object(writer, n);
-    if (!text)
-        return std::nullopt;
-    return copy_text(std::move(*text));
-}
-
 std::optional<std::string> plain_copy::catalog(pdf_writer& writer, long n) { return writer.new_root(n); }
 
 std::optional<std::string> plain_copy::page(pdf_writer& writer, long n) { return writer.get_object(n); }
 
-std::optional<std::string> plain_copy::object(pdf_writer& writer, long n) { return writer.get_object(n); }
+std::optional<copy_text> plain_copy::object(pdf_writer& writer, long n)
+{
+    return copy_text::as_stored(writer.object_bytes(n, true));
+}
 
 std::optional<std::string> page_form_copy::page(pdf_writer& writer, long n) { return writer.newc_xobj(n); }
 
-std::optional<std::string> page_form_copy::object(pdf_writer& writer, long n)
+std::optional<copy_text> page_form_copy::object(pdf_writer& writer, long n)
 {
     if (writer.is_content_stream(n))
-        return std::string();
+        return copy_text();
     if (writer.destination_holder_position(n) >= 0)
         return writer.new_bm(n);
-    return writer.get_object(n);
+    return plain_copy::object(writer, n);
 }
 
 std::optional<std::string> overlay_copy::page(pdf_writer&, long) { return std::string(); }
 
-std::optional<std::string> overlay_copy::object(pdf_writer& writer, long n)
+std::optional<copy_text> overlay_copy::object(pdf_writer& writer, long n)
 {
     if (writer.is_content_stream(n))
-        return std::string();
-    return writer.get_object(n);
+        return copy_text();
+    return plain_copy::object(writer, n);
 }
 
 // ---------------------------------------------------------------------------
@@ -196,7 +191,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
             if (own)
                 text = copy_text(std::move(*own));
         } else {
-            text = rule.object_copy(*this, n);
+            text = rule.object(*this, n);
         }
         if (!text)
             return false;

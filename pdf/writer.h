@@ -22,7 +22,7 @@ class pdf_writer;
 // One object's text as a copy rule gives it: a text of the rule's own, or the
 // object's bytes where they lie in the input, written as they stand without
 // a copy of their own (a picture's data goes to the output file to file).
-// Empty: the object is left out.
+// Empty: the object is left out. A text of the rule's own converts to it.
 class copy_text {
 public:
     copy_text() = default;
@@ -40,7 +40,7 @@ private:
 };
 
 // What copy_objects writes for each input object it keeps. A tool supplies
-// its own rule, usually by deriving from one of the two below. Each method
+// its own rule, usually by deriving from one of the three below. Each method
 // returns the object text to write, "" to leave the object out, or nothing
 // when the output cannot be completed (the reason has been shown).
 class copy_rule {
@@ -50,20 +50,19 @@ public:
     virtual std::optional<std::string> catalog(pdf_writer& writer, long n) = 0;
     // An object whose reference stands in the page list.
     virtual std::optional<std::string> page(pdf_writer& writer, long n) = 0;
-    // Every other object in use.
-    virtual std::optional<std::string> object(pdf_writer& writer, long n) = 0;
-    // What copy_objects writes for every other object in use: by default the
-    // text object() gives. A rule that keeps objects as they stand gives their
-    // bytes here instead (copy_text::as_stored), so nothing copies them.
-    virtual std::optional<copy_text> object_copy(pdf_writer& writer, long n);
+    // Every other object in use: a text of the rule's own, or, for an object
+    // kept as it stands, its bytes where they lie in the input
+    // (copy_text::as_stored), so that nothing copies them.
+    virtual std::optional<copy_text> object(pdf_writer& writer, long n) = 0;
 };
 
-// Pages stay pages: the catalog through new_root, everything else as it stands.
+// Pages stay pages: the catalog through new_root, everything else as it
+// stands, straight from the input.
 class plain_copy : public copy_rule {
 public:
     std::optional<std::string> catalog(pdf_writer& writer, long n) override;
     std::optional<std::string> page(pdf_writer& writer, long n) override;
-    std::optional<std::string> object(pdf_writer& writer, long n) override;
+    std::optional<copy_text> object(pdf_writer& writer, long n) override;
 };
 
 // Pages become page forms: their content streams are left out (the forms hold
@@ -71,7 +70,7 @@ public:
 class page_form_copy : public plain_copy {
 public:
     std::optional<std::string> page(pdf_writer& writer, long n) override;
-    std::optional<std::string> object(pdf_writer& writer, long n) override;
+    std::optional<copy_text> object(pdf_writer& writer, long n) override;
 };
 
 // Pages are drawn by new pages that take their numbers, so that every
@@ -82,7 +81,7 @@ public:
 class overlay_copy : public plain_copy {
 public:
     std::optional<std::string> page(pdf_writer& writer, long n) override;
-    std::optional<std::string> object(pdf_writer& writer, long n) override;
+    std::optional<copy_text> object(pdf_writer& writer, long n) override;
 };
 
 class pdf_writer : public pdf_reader {
@@ -106,6 +105,9 @@ public:
 
     // Copies every input object in use that the rule keeps, in the order of
     // the object index. False when the rule could not complete the output.
+    // What the rule keeps as it stands goes to the output from where it lies
+    // in the input (a picture's data file to file), so the pass holds no copy
+    // of it.
     virtual bool copy_objects(copy_rule& rule, const std::string& caption = "Writing Objects");
 
     // Writes the table and trailer and puts the output in place.

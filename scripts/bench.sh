@@ -5,10 +5,11 @@
 # 200,000 pages and on 8 pages of 25 MB pictures, with peak memory and the
 # memory each pass keeps of its own per page of input, beside pdfinfo, qpdf,
 # mutool merge and cat; on the pictures, the conversion's and blank pages'
-# wall time split into their output's sync to disk and the rest, and the
-# refusals of the picture file cut to 4 KB, to nothing or by its last 40
-# bytes at each step of a run, and of a garbage file of its size, beside its
-# analysis (CPU time, peak memory). Then times the reader's analysis pass on
+# wall time split into their output's sync to disk and the rest, multiple up,
+# ID cards, shapes and variable data beside combine, and the refusals of the
+# picture file cut to 4 KB, to nothing or by its last 40 bytes, or written
+# over at its length, at each step of a run, and of a garbage file of its
+# size, beside its analysis (CPU time, peak memory). Then times the reader's analysis pass on
 # generated documents of 20,000 and 40,000 pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
 # combine tool on two 5,000-page documents beside qpdf --empty --pages; then

@@ -10,12 +10,16 @@
 // output to disk (timed through the writer's sync step) and the rest, and its
 // refusals when it is cut short at each step of a run (to 4 KB, to nothing,
 // by its last 40 bytes) and of a garbage file of its size, beside its
-// analysis, with their CPU time and peak memory.
+// analysis, with their CPU time and peak memory; and the file written over
+// at its length as it is analysed and as its page tree is read. The imposing
+// and overlay passes (multiple up, ID cards, shapes, variable data) stand
+// beside combine's row on the picture file, held to its CPU time and peak
+// memory, and among the refusals beside combine's.
 // Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]    (0: the picture file alone)
 // For profiling one pass in this process:
 //   read_bench --files folder pages    writes the classic, object-stream and picture documents
-//   read_bench --pass analysis|report|combine|conversion|blank file
+//   read_bench --pass analysis|report|combine|conversion|blank|ups|idcards|shapes|variable file
 // For the refusals of the cut picture file and the garbage file alone:
 //   read_bench --cut folder
 #include <malloc.h>
@@ -42,12 +46,15 @@
 #include "pdf/output.h"
 #include "pdf/reader.h"
 #include "pdf/settings.h"
+#include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "timing.h"
 #include "tools/blank/blank_pages.h"
 #include "tools/combine/combine_engine.h"
+#include "syntax/tool_runs.h"
 #include "tools/info/info_reader.h"
+#include "tools/variable_data/variable_writer.h"
 
 namespace {
 
@@ -99,13 +106,15 @@ bool have(const char* program)
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// A ratio a row is held to: "name 0.23x (at most 2.0)", and OVER past it.
+// A ratio a row is held to: "name 0.23x (at most 2.0)", and OVER past it;
+// a figure in another unit names it ("name 4.20 MB (at most 10.0)").
 // A figure with no limit (held false) shows as "name 12.3".
 struct limit {
     std::string name;
     double ratio;
     double at_most;
     bool held = true;
+    const char* unit = "x";
 };
 
 std::string limit_text(const std::vector<limit>& limits)
@@ -116,8 +125,8 @@ std::string limit_text(const std::vector<limit>& limits)
         if (!l.held)
             std::snprintf(part, sizeof part, "  %s %.1f", l.name.c_str(), l.ratio);
         else
-            std::snprintf(part, sizeof part, "  %s %.2fx (at most %.1f)%s", l.name.c_str(), l.ratio, l.at_most,
-                          l.ratio <= l.at_most ? "" : " OVER");
+            std::snprintf(part, sizeof part, "  %s %.2f%s (at most %.1f)%s", l.name.c_str(), l.ratio, l.unit,
+                          l.at_most, l.ratio <= l.at_most ? "" : " OVER");
         text += part;
     }
     return text;
@@ -296,6 +305,48 @@ void write_picture_document(const std::string& path)
     out << "trailer\n<</Size " << offsets.size() << " /Root 1 0 R>>\nstartxref\n" << at << "\n%%EOF\n";
 }
 
+// The writing passes of the imposing and overlay tools, each run on one
+// input as its window runs it (as the syntax tests run them): multiple up by
+// step and repeat, ID cards (one card a side), a box of the shapes tool on
+// every page, and variable data's running number on every page. On the picture file
+// each stands beside combine's row, within 1.5 times its CPU time and 10 MB
+// of its peak memory.
+struct imposing_pass {
+    const char* name; // as --pass names it
+    const char* what; // in the rows
+    const char* suffix;
+    void (*run)(const std::string& path);
+};
+
+void number_pages(const std::string& path)
+{
+    qv::variable::variable_job job;
+    qv::variable::variable_row number;
+    number.cells = {"Text", "20", "40", "Left", "0", "", "5", "", "1", "12", "0 0 0 1,None,.25,100,100"};
+    job.rows = {number};
+    job.digits = "6";
+    job.odd_even = qv::variable::page_choice::all;
+    qv::variable::variable_writer writer;
+    qv::variable::run_variable_data(writer, job, {path});
+}
+
+const imposing_pass imposing_passes[] = {
+    {"ups", "multiple up", qv::ups_suffix, [](const std::string& path) { qvtest::run_ups({path}); }},
+    {"idcards", "ID cards", qv::single_suffix, [](const std::string& path) { qvtest::run_idcards({path}); }},
+    {"shapes", "shapes", qv::shapes_suffix, [](const std::string& path) { qvtest::run_shapes({path}); }},
+    {"variable", "variable numbering", qv::variable_suffix, number_pages},
+};
+
+// Runs the pass on `path`; whether it wrote its output (which is removed).
+bool imposed(const imposing_pass& pass, const std::string& path)
+{
+    pass.run(path);
+    const std::string out = qv::output_path(path, pass.suffix);
+    const bool written = fs::exists(out);
+    fs::remove(out);
+    return written;
+}
+
 // What the picture file's rows are held to besides their peers: `cat` is
 // the run of cat over it, which the reading passes stay within half of.
 struct picture_limits {
@@ -325,6 +376,14 @@ void conversion_row(const std::string& label, const std::string& path, long page
     if (with_parts)
         wall_parts(label, "standard conversion", ours, peer);
     fs::remove(out);
+}
+
+// What an imposing pass on the picture file is held to: combine's CPU time
+// and peak memory on the same file.
+std::vector<limit> beside_combine(const measure& ours, const measure& combined)
+{
+    return {{"cpu to combine", ratio(ours.cpu_seconds, combined.cpu_seconds), 1.5},
+            {"peak over combine", static_cast<double>(ours.peak_kb - combined.peak_kb) / 1024.0, 10, true, " MB"}};
 }
 
 void time_file(const std::string& label, const std::string& path, long pages, const fs::path& folder,
@@ -364,9 +423,12 @@ void time_file(const std::string& label, const std::string& path, long pages, co
     if (stream_xref)
         conversion_row(label, path, pages, folder, std::nullopt);
 
+    measure combined_plain;
     for (const auto mode : {qv::combine::combine_mode::plain, qv::combine::combine_mode::interleave}) {
         const bool plain = mode == qv::combine::combine_mode::plain;
-        const measure combined = in_child([&] {
+        // On the picture file the imposing passes are held to the plain
+        // combine: each side is the best of three, as the reading passes are.
+        const measure combined = best_in_child(picture && plain ? reading_runs : 1, [&] {
             qv::combine::combine_settings settings;
             settings.mode = mode;
             settings.rows = {{"a.pdf", path}, {"copy.pdf", copy}};
@@ -375,6 +437,8 @@ void time_file(const std::string& label, const std::string& path, long pages, co
             return fs::exists(qv::output_path(path, qv::combined_suffix));
         });
         const std::string what = plain ? "combine" : "combine interleaved";
+        if (plain)
+            combined_plain = combined;
         if (plain) {
             peer_row(label, what, combined, 2 * pages, "qpdf --empty --pages a b",
                      {"qpdf", "--empty", "--pages", path, copy, "--", out});
@@ -394,6 +458,11 @@ void time_file(const std::string& label, const std::string& path, long pages, co
         }
         fs::remove(qv::output_path(path, qv::combined_suffix));
     }
+    if (picture)
+        for (const imposing_pass& pass : imposing_passes) {
+            const measure ours = best_in_child(reading_runs, [&] { return imposed(pass, path); });
+            row(label, pass.what, ours, pages, "combine", combined_plain, beside_combine(ours, combined_plain));
+        }
 
     const writing_measure blank = writing_in_child([&] {
         qv::blank_pages_writer writer;
@@ -432,8 +501,8 @@ long start_peak_count()
 
 long peak_beyond_kb(long start_kb) { return resident_kb("VmHWM:") - start_kb; }
 
-// A 200 MB file of garbage, with or without a PDF header before it.
-void write_garbage(const std::string& path, bool header, std::size_t size)
+// Bytes of no PDF syntax.
+std::string garbage_bytes(std::size_t size)
 {
     std::string bytes(size, '\0');
     unsigned long long x = 88172645463325252ULL;
@@ -443,21 +512,30 @@ void write_garbage(const std::string& path, bool header, std::size_t size)
         x ^= x << 17;
         c = static_cast<char>(x & 0xff);
     }
+    return bytes;
+}
+
+// A 200 MB file of garbage, with or without a PDF header before it.
+void write_garbage(const std::string& path, bool header, std::size_t size)
+{
+    std::string bytes = garbage_bytes(size);
     if (header)
         bytes.replace(0, 9, "%PDF-1.7\n");
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // The refusals of a file that another program cuts short at a step of a run
-// (to 4 KB, to nothing, or by its last 40 bytes) and of a garbage file of its
-// size, beside the analysis of the whole file: a refusal costs no more than
-// reading up to the cut, so each is held to the analysis's CPU time, and one
-// of a file cut to nothing to 30 MB of memory beyond the run's start (the
-// mapped input's pages included: "beyond MB"). The cut is made in the run's
-// process at the step; what the cut itself takes (the file system freeing
-// 200 MB) is the other program's work and is left out. Each side is the run
-// of least CPU time out of five: both take a few hundredths of a second,
-// where wall time on a loaded machine says little.
+// (to 4 KB, to nothing, or by its last 40 bytes) or writes over with other
+// bytes of the same length, and of a garbage file of its size, beside the
+// analysis of the whole file: a refusal costs no more than reading up to the
+// cut, so each is held to the analysis's CPU time, and one of a file cut to
+// nothing to 30 MB of memory beyond the run's start (the mapped input's pages
+// included: "beyond MB"). The imposing passes' rows follow combine's for the
+// same cut. The cut is made in the run's process at the step; what the cut
+// itself takes (the file system freeing 200 MB, or writing it) is the other
+// program's work and is left out. Each side is the run of least CPU time out
+// of five: both take a few hundredths of a second, where wall time on a
+// loaded machine says little.
 // The standard conversion's rows read `packed`, the file's object-stream form.
 void cut_refusal_rows(const std::string& label, const std::string& path, const std::string& packed,
                       const fs::path& folder)
@@ -470,38 +548,56 @@ void cut_refusal_rows(const std::string& label, const std::string& path, const s
     });
     const std::string cut = (folder / "cut.pdf").string();
     const std::string garbage = (folder / "garbage.pdf").string();
+    // What another program writes over the file, again and again.
+    const std::string garbage_piece = garbage_bytes(std::size_t{1} << 20);
     // Where a run's child leaves the wall and CPU time its cut took, and its
     // peak memory beyond its start.
     auto* shared = static_cast<double*>(
         mmap(nullptr, 3 * sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    enum class tool { blank, combine, conversion };
+    // Blank pages, combine, the conversion, or an imposing pass.
+    enum class tool { blank, combine, conversion, imposing };
     // Cut as its table is read, a refusal has read less than the analysis;
     // later, it has read as much, and is held to half as much again.
     struct cut_run {
-        const char* what;
+        std::string what;
         qv::reading_step step;
         tool by;
         off_t length; // negative: that many bytes cut off its end
         double at_most;
         const char* garbage = nullptr; // the garbage file's form instead of a cut
+        bool written_over = false;     // written over at its length instead of cut
+        const imposing_pass* pass = nullptr;
     };
     const auto analysis_step = qv::reading_step::analysis;
+    const auto tree_step = qv::reading_step::page_tree;
     const auto objects_step = qv::reading_step::objects;
-    const cut_run runs[] = {{"blank to 4K: analysis", analysis_step, tool::blank, 4096, 1.0},
-                            {"blank to 4K: tree", qv::reading_step::page_tree, tool::blank, 4096, 1.5},
-                            {"blank to 4K: analysed", qv::reading_step::analysed, tool::blank, 4096, 1.5},
-                            {"blank to 4K: objects", objects_step, tool::blank, 4096, 1.5},
-                            {"combine to 4K: anal.", analysis_step, tool::combine, 4096, 1.0},
-                            {"blank to 0: analysis", analysis_step, tool::blank, 0, 1.0},
-                            {"blank to 0: analysed", qv::reading_step::analysed, tool::blank, 0, 1.5},
-                            {"blank to 0: objects", objects_step, tool::blank, 0, 1.5},
-                            {"combine to 0: objects", objects_step, tool::combine, 0, 1.5},
-                            {"conversion to 0: obj.", objects_step, tool::conversion, 0, 1.5},
-                            {"blank -40 B: objects", objects_step, tool::blank, -40, 1.5},
-                            {"combine -40 B: objects", objects_step, tool::combine, -40, 1.5},
-                            {"conversion -40 B: obj.", objects_step, tool::conversion, -40, 1.5},
-                            {"garbage, PDF header", analysis_step, tool::blank, 0, 1.0, "header"},
-                            {"garbage", analysis_step, tool::blank, 0, 1.0, "none"}};
+    std::vector<cut_run> runs = {{"blank to 4K: analysis", analysis_step, tool::blank, 4096, 1.0},
+                                 {"blank to 4K: tree", tree_step, tool::blank, 4096, 1.5},
+                                 {"blank to 4K: analysed", qv::reading_step::analysed, tool::blank, 4096, 1.5},
+                                 {"blank to 4K: objects", objects_step, tool::blank, 4096, 1.5},
+                                 {"combine to 4K: anal.", analysis_step, tool::combine, 4096, 1.0},
+                                 {"blank to 0: analysis", analysis_step, tool::blank, 0, 1.0},
+                                 {"blank to 0: analysed", qv::reading_step::analysed, tool::blank, 0, 1.5},
+                                 {"blank to 0: objects", objects_step, tool::blank, 0, 1.5},
+                                 {"combine to 0: objects", objects_step, tool::combine, 0, 1.5}};
+    auto imposing_rows = [&](const char* cut_what, qv::reading_step step, off_t length, bool written_over) {
+        for (const imposing_pass& pass : imposing_passes)
+            runs.push_back({pass.name + std::string(cut_what), step, tool::imposing, length, 1.5, nullptr,
+                            written_over, &pass});
+    };
+    imposing_rows(" to 0: objects", objects_step, 0, false);
+    runs.push_back({"conversion to 0: obj.", objects_step, tool::conversion, 0, 1.5});
+    runs.push_back({"blank -40 B: objects", objects_step, tool::blank, -40, 1.5});
+    runs.push_back({"combine -40 B: objects", objects_step, tool::combine, -40, 1.5});
+    imposing_rows(" -40 B: objects", objects_step, -40, false);
+    runs.push_back({"conversion -40 B: obj.", objects_step, tool::conversion, -40, 1.5});
+    for (const auto& [step, what] : {std::pair{analysis_step, ": analysis"}, std::pair{tree_step, ": tree"}}) {
+        runs.push_back({std::string("blank over") + what, step, tool::blank, 0, 1.5, nullptr, true});
+        runs.push_back({std::string("combine over") + what, step, tool::combine, 0, 1.5, nullptr, true});
+        imposing_rows((std::string(" over") + what).c_str(), step, 0, true);
+    }
+    runs.push_back({"garbage, PDF header", analysis_step, tool::blank, 0, 1.0, "header"});
+    runs.push_back({"garbage", analysis_step, tool::blank, 0, 1.0, "none"});
     for (const cut_run& r : runs) {
         const std::string& whole = r.by == tool::conversion ? packed : path;
         const auto whole_size = static_cast<off_t>(fs::file_size(whole));
@@ -513,8 +609,12 @@ void cut_refusal_rows(const std::string& label, const std::string& path, const s
         std::optional<measure> best;
         double best_beyond_mb = 0;
         for (int k = 0; k < cut_runs; ++k) {
-            if (!r.garbage)
+            if (!r.garbage) {
                 fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+                // Written a while ago: writing it over within the same tick
+                // of the file system's clock would leave its time as it was.
+                fs::last_write_time(cut, fs::file_time_type::clock::now() - std::chrono::hours(1));
+            }
             shared[0] = shared[1] = shared[2] = 0;
             measure refusal = in_child([&] {
                 const long start_kb = start_peak_count();
@@ -526,36 +626,42 @@ void cut_refusal_rows(const std::string& label, const std::string& path, const s
                     const auto start = std::chrono::steady_clock::now();
                     rusage before{};
                     getrusage(RUSAGE_SELF, &before);
-                    done = ::truncate(cut.c_str(), r.length < 0 ? whole_size + r.length : r.length) == 0;
+                    if (r.written_over)
+                        done = qvtest::write_over(cut, garbage_piece);
+                    else
+                        done = ::truncate(cut.c_str(), r.length < 0 ? whole_size + r.length : r.length) == 0;
                     rusage after{};
                     getrusage(RUSAGE_SELF, &after);
                     shared[0] = qvbench::seconds_since(start);
                     shared[1] = qvbench::seconds_of(after.ru_utime) + qvbench::seconds_of(after.ru_stime) -
                                 qvbench::seconds_of(before.ru_utime) - qvbench::seconds_of(before.ru_stime);
                 });
+                std::string out;
                 if (r.by == tool::combine) {
                     qv::combine::combine_settings settings;
                     settings.rows = {{name, input}, {"whole.pdf", path}};
                     qv::combine::combine_view view;
                     qv::combine::do_action(settings, view);
+                    out = qv::output_path(input, qv::combined_suffix);
                 } else if (r.by == tool::conversion) {
                     qv::info_reader reader;
                     qv::output_run run({input});
                     if (reader.read_input(input) && reader.analyze() && reader.input_whole())
                         reader.write_pdf(run);
+                    out = qv::output_path(input, qv::std_suffix);
+                } else if (r.by == tool::imposing) {
+                    r.pass->run(input);
+                    out = qv::output_path(input, r.pass->suffix);
                 } else {
                     qv::blank_pages_writer writer;
                     writer.fields.vblanks = "1";
                     writer.fields.vpage = "2";
                     qv::run_blank_pages(writer, {input});
+                    out = qv::output_path(input, qv::blank_suffix);
                 }
-                const char* suffix = r.by == tool::combine      ? qv::combined_suffix
-                                     : r.by == tool::conversion ? qv::std_suffix
-                                                                : qv::blank_suffix;
                 shared[2] = static_cast<double>(peak_beyond_kb(start_kb)) / 1024.0;
                 // Refused with the one message, nothing written.
-                return done && messages.messages == std::vector<std::string>{message} &&
-                       !fs::exists(qv::output_path(input, suffix));
+                return done && messages.messages == std::vector<std::string>{message} && !fs::exists(out);
             });
             refusal.seconds -= shared[0];
             refusal.cpu_seconds -= shared[1];
@@ -567,7 +673,7 @@ void cut_refusal_rows(const std::string& label, const std::string& path, const s
                 break;
         }
         std::vector<limit> limits{{"cpu to analysis", ratio(best->cpu_seconds, analysis.cpu_seconds), r.at_most}};
-        if (r.length == 0 && !r.garbage)
+        if (r.length == 0 && !r.garbage && !r.written_over)
             limits.push_back({"beyond start to 30 MB", best_beyond_mb / cut_to_nothing_mb, 1.0});
         else
             limits.push_back({"beyond start MB", best_beyond_mb, 0, false});
@@ -628,6 +734,10 @@ bool one_pass(const std::string& pass, const std::string& path)
         qv::run_blank_pages(writer, {path});
         ok = fs::exists(qv::output_path(path, qv::blank_suffix));
         fs::remove(qv::output_path(path, qv::blank_suffix));
+    } else {
+        for (const imposing_pass& imposing : imposing_passes)
+            if (pass == imposing.name)
+                ok = imposed(imposing, path);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -665,7 +775,8 @@ int main(int argc, char** argv)
     if (argc > 1 && argv[1][0] == '-') {
         std::fprintf(stderr, "usage: read_bench [folder] [largest page count]\n"
                              "       read_bench --files folder pages\n"
-                             "       read_bench --pass analysis|report|combine|conversion|blank file\n"
+                             "       read_bench --pass analysis|report|combine|conversion|blank|ups|idcards|shapes|"
+                             "variable file\n"
                              "       read_bench --cut folder\n");
         return 2;
     }

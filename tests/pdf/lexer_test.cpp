@@ -163,6 +163,68 @@ TEST(PdfLexerObjects, DamagedObjectsStopBeforeTheNextHeader)
     EXPECT_EQ(cut.data.end - cut.data.begin, 3u);
 }
 
+// Long scans of text that may change under them: each asks the watch about
+// once a megabyte as it goes, within a single long token as well, reads the
+// object as it does without a watch, and stops at the watch's first throw.
+struct long_scan_case {
+    const char* what;
+    std::string text;
+};
+void PrintTo(const long_scan_case& c, std::ostream* out) { *out << c.what; }
+
+class LongScans : public testing::TestWithParam<long_scan_case> {};
+
+constexpr std::size_t long_run = (std::size_t{7} << 20) / 2; // 3.5 MB
+
+const long_scan_case long_scan_cases[] = {
+    {"zeros where the header should be", std::string(long_run, '\0') + "3 0 obj 1 endobj"},
+    {"zeros after the header", "3 0 obj " + std::string(long_run, '\0') + "1 endobj"},
+    {"a string that never closes", "3 0 obj (" + std::string(long_run, 'a')},
+    {"a comment without an end of line", "3 0 obj 1 %" + std::string(long_run, 'c')},
+    {"a name that runs on", "3 0 obj /" + std::string(long_run, 'n') + " endobj"},
+    {"brackets that never close", "3 0 obj " + std::string(long_run, '[')},
+    {"stream data without endstream", "3 0 obj <</Length 5>> stream\n" + std::string(long_run, 'x')},
+    {"blanks between the data and endstream",
+     "3 0 obj <</Length 3>> stream\nabc" + std::string(long_run, ' ') + "endstream endobj"},
+};
+
+TEST_P(LongScans, AskTheWatchAboutOnceAMegabyte)
+{
+    const std::string& text = GetParam().text;
+    std::size_t asked = 0;
+    const qv::scan_watch watch = [&](std::size_t, std::size_t passed) {
+        if (passed == 0)
+            return;
+        EXPECT_LE(passed, qv::scan_watch_every + 16);
+        ++asked;
+    };
+    const qv::pdf_object_layout watched = qv::read_object_layout(text, 0, nullptr, &watch);
+    EXPECT_GE(asked, 3u);
+    const qv::pdf_object_layout plain = qv::read_object_layout(text);
+    EXPECT_EQ(watched.endobj, plain.endobj);
+    EXPECT_EQ(watched.end, plain.end);
+    EXPECT_EQ(watched.value.end, plain.value.end);
+    EXPECT_EQ(watched.data.end, plain.data.end);
+
+    // A watch that finds the text changed stops the read there.
+    struct changed {
+        std::size_t at;
+    };
+    const qv::scan_watch stop = [](std::size_t where, std::size_t passed) {
+        if (passed > 0)
+            throw changed{where};
+    };
+    try {
+        qv::read_object_layout(text, 0, nullptr, &stop);
+        ADD_FAILURE() << "read to the end";
+    } catch (const changed& c) {
+        EXPECT_LE(c.at, qv::scan_watch_every + 64);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongScans, testing::ValuesIn(long_scan_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
 TEST(PdfLexerReferences, AnyGenerationOutsideStringsAndComments)
 {
     const std::string text = "[1 0 R (2 0 R) 3 12 R % 4 0 R\n 5 0 RG 1.5 0 R -6 0 R 7\r0\nR]";

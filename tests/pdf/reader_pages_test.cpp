@@ -305,9 +305,10 @@ TEST(PageResources, OwnReferencedAndInheritedFromAnyAncestor)
     ASSERT_TRUE(r.analyze(b.build()));
     EXPECT_EQ(r.reader.get_resource(r.reader.get_object(4)), "/Resources<</ProcSet [/PDF]>>");
     EXPECT_EQ(r.reader.get_resource(r.reader.get_object(5)), "/Resources<</Font <</F1 5 0 R>>>>");
-    // A reference to a missing object: reported, and the page gets an empty dictionary.
+    // A reference to a missing object reads as null, as PDF has it: the page
+    // gets an empty dictionary, and no fault is reported.
     EXPECT_EQ(r.reader.get_resource(r.reader.get_object(6)), "/Resources<<>>");
-    EXPECT_EQ(r.dialogs.messages.back(), "21 Object not found");
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{});
 }
 
 TEST(PageDetails, ReservedNumbersFollowTheHighestObject)

@@ -90,7 +90,7 @@ struct recording_rule : qv::copy_rule {
     }
     std::optional<std::string> catalog(qv::pdf_writer&, long n) override { return answer("catalog", n); }
     std::optional<std::string> page(qv::pdf_writer&, long n) override { return answer("page", n); }
-    std::optional<std::string> object(qv::pdf_writer&, long n) override { return answer("object", n); }
+    std::optional<qv::copy_text> object(qv::pdf_writer&, long n) override { return answer("object", n); }
 };
 
 } // namespace
@@ -296,14 +296,15 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
         const char* name;
         std::string stream_object;
         std::vector<std::string> messages;
+        int lost = 0; // an object whose table entry points past the end of the file
     } cases[] = {
         {"unsupported filter", "<</Filter /DCTDecode /Length 3>>stream\nabc\nendstream", {"DCTDecode is an unsupported Filter"}},
         {"unsupported in a chain", "<</Filter [/ASCII85Decode /DCTDecode] /Length 3>>stream\nabc\nendstream",
          {"DCTDecode is an unsupported Filter"}},
         {"unresolvable filter reference", "<</Filter 40 0 R /Length 3>>stream\nabc\nendstream",
-         {"40 Object not found", "40 0 R is an unsupported Filter"}},
+         {"40 Object not found", "40 0 R is an unsupported Filter"}, 40},
         {"unresolvable parameters", "<</Filter /FlateDecode /DecodeParms 41 0 R /Length 3>>stream\nabc\nendstream",
-         {"41 Object not found", "FlateDecode is an unsupported Filter"}},
+         {"41 Object not found", "FlateDecode is an unsupported Filter"}, 41},
         {"a predictor PDF does not define", "<</Filter /FlateDecode /DecodeParms <</Predictor 7 /Columns 4>> /Length 3>>"
                                              "stream\nabc\nendstream",
          {"FlateDecode is an unsupported Filter"}},
@@ -317,8 +318,10 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
     for (const auto& c : cases) {
         qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
         b.object(4, c.stream_object);
+        if (c.lost)
+            b.object(c.lost, "/FlateDecode");
         const std::string input = dir.file(std::string(c.name) + ".pdf");
-        qvtest::write_file(input, b.build());
+        qvtest::write_file(input, c.lost ? qvtest::with_shifted_entry(b.build(), c.lost, 1000000) : b.build());
         rec.messages.clear();
         qvtest::stamp_writer w;
         qv::output_run run({input});
@@ -330,15 +333,23 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
     // Nothing but the inputs is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
 
-    // A predictor of 1 changes nothing, and decodes.
-    qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
-    b.stream(4, "/Filter /FlateDecode /DecodeParms <</Predictor 1>>", qv::flate_encode("0 g 0 0 100 100 re f"));
-    qvtest::write_file(dir.file("plain.pdf"), b.build());
-    rec.messages.clear();
-    qvtest::stamp_writer w;
-    qv::output_run run;
-    EXPECT_TRUE(w.write_pdf(dir.file("plain.pdf"), run));
-    EXPECT_TRUE(rec.messages.empty());
+    // A predictor of 1 changes nothing, and decodes; so do parameters that
+    // name an object the file does not hold, which PDF reads as null: plain Flate.
+    for (const std::string entries : {"/Filter /FlateDecode /DecodeParms <</Predictor 1>>",
+                                      "/Filter /FlateDecode /DecodeParms 41 0 R",
+                                      "/Filter [/FlateDecode] /DecodeParms [41 0 R]"}) {
+        qvtest::pdf_builder b = qvtest::pdf_builder::simple(1);
+        b.stream(4, entries, qv::flate_encode("0 g 0 0 100 100 re f"));
+        qvtest::write_file(dir.file("plain.pdf"), b.build());
+        rec.messages.clear();
+        qvtest::stamp_writer w;
+        qv::output_run run;
+        EXPECT_TRUE(w.write_pdf(dir.file("plain.pdf"), run)) << entries;
+        EXPECT_TRUE(rec.messages.empty()) << entries;
+        const auto form = w.newc_xobj(3);
+        ASSERT_TRUE(form) << entries;
+        EXPECT_EQ(form_content(*form), "0 g 0 0 100 100 re f\r") << entries;
+    }
 }
 
 TEST_F(writer_test, TableOffsetThatMissesItsObjectSkipsTheInputWhenTheObjectIsNamed)

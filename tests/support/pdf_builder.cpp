@@ -1,5 +1,9 @@
 #include "support/pdf_builder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +175,24 @@ void write_file(const std::string& path, const std::string& bytes)
     if (!out)
         throw std::runtime_error("cannot write " + path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool write_over(const std::string& path, const std::string& piece)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || piece.empty()) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < size; at += piece.size()) {
+        const std::size_t length = std::min(piece.size(), size - at);
+        ok = ::pwrite(fd, piece.data(), length, static_cast<off_t>(at)) == static_cast<ssize_t>(length);
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 void keep_for_fuzzing(const std::string& name, const std::string& bytes)

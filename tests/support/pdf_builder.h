@@ -53,6 +53,9 @@ std::string with_damaged_entry(std::string bytes, int number);
 // Reads / writes a whole file as bytes.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
+// Writes `piece` again and again over the whole file in place, keeping its
+// length, as another program saving over it would; false when it cannot.
+bool write_over(const std::string& path, const std::string& piece);
 // With QV_FUZZ_CORPUS set, writes the fixture into that folder as a fuzzing seed.
 void keep_for_fuzzing(const std::string& name, const std::string& bytes);
 // The names of the entries of a folder, sorted: a test sees that no temporary file is left.

@@ -189,6 +189,20 @@ std::string wild_held_predictor_parms(int predictor, const std::string& held)
     return b.build();
 }
 
+std::string wild_missing_decode_parms()
+{
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>");
+    b.object(3, text_page(2, 4, 8));
+    b.stream(4, "/Filter /FlateDecode /DecodeParms 19 0 R", qv::flate_encode(marks_and_word(0, "Missing")));
+    b.object(5, text_page(2, 6, 8));
+    b.stream(6, "/Filter [/FlateDecode] /DecodeParms [20 0 R]", qv::flate_encode(marks_and_word(1, "Parameters")));
+    b.object(7, helvetica);
+    b.object(8, font_resources(7));
+    return b.build();
+}
+
 std::string wild_reused_xref_stream_number()
 {
     raw_pdf f = pdf_start("%PDF-1.5");

@@ -38,6 +38,12 @@ std::string wild_content_under_predictors();
 // the array's dictionary each in an object of its own.
 std::string wild_held_predictor_parms(int predictor, const std::string& held);
 
+// Page content under FlateDecode whose parameters name an object the file
+// does not hold, which PDF reads as null: page 1's /DecodeParms is such a
+// reference, page 2's /DecodeParms an array holding one beside its /Filter
+// array. Both pages are plain Flate.
+std::string wild_missing_decode_parms();
+
 // An incremental update, itself a cross-reference stream, that gives the
 // number of the older section's cross-reference stream to a live object:
 // the resources (the font) both pages now name.

@@ -1,17 +1,21 @@
-// An input that another program cuts short while a run reads it: whatever
-// the pass and whatever step it was at, the pass stops at the first sign and
-// the user gets one message, "Cannot read <name>."; nothing is written, an
-// earlier output of the same name stays as it was, and no temporary file is
-// left. The file is cut at a known step of the reading, never after a time.
-// A garbage file is refused as not a PDF. Either refusal costs no more than
-// the analysis of the sound file: it reads no page the file has lost and
-// does not search the garbage through, which the process's page faults show.
+// An input that another program cuts short, or writes over at its length,
+// while a run reads it: whatever the pass and whatever step it was at, the
+// pass stops at the first sign and the user gets one message, "Cannot read
+// <name>."; nothing is written, an earlier output of the same name stays as
+// it was, and no temporary file is left. The file is changed at a known step
+// of the reading, never after a time. A garbage file is refused as not a
+// PDF. Every refusal costs no more than the analysis of the sound file: it
+// reads no page the file has lost, does not scan what was written over it
+// and does not search the garbage through, which the process's page faults
+// show.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -32,23 +36,33 @@ using namespace qvtest;
 using qv::combine::combine_mode;
 using strings = std::vector<std::string>;
 
-// Two pages of 200 x 300 showing a 4 MB picture that comes first in the
-// file, so that the page tree, the pages and the table all lie beyond its
-// first 4 KB, and a pass that read the pages the file lost would show in
-// its page faults; the newest cross-reference section is a stream, which the
-// standard conversion asks for.
-constexpr std::size_t picture_side = 2048;
-
-std::string cut_fixture()
+// Two pages of 200 x 300 showing a picture; the newest cross-reference
+// section is a stream, which the standard conversion asks for. To be cut, a
+// picture of 4 MB comes first in the file, so that the page tree, the pages
+// and the table all lie beyond its first 4 KB, and a pass that read the
+// pages the file lost would show in its page faults. To be written over, a
+// picture of 64 MB comes after the catalog, the page tree and the pages, so
+// that a pass that scanned what was written over them would show: a fault
+// maps up to 16 pages of a file that is there, 1,024 faults for 64 MB.
+std::string cut_fixture(std::size_t picture_side, bool picture_first)
 {
-    std::string pixels(picture_side * picture_side, '\0');
+    // Rows of a ramp, the first 64 KB of them repeated.
+    std::string pixels(std::size_t{1} << 16, '\0');
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<char>((i * 7 + i / 256) & 0xff);
+    const std::size_t size = picture_side * picture_side;
+    pixels.reserve(size);
+    while (pixels.size() < size)
+        pixels.append(pixels, 0, std::min(pixels.size(), size - pixels.size()));
     const std::string side = std::to_string(picture_side);
     raw_pdf f = pdf_start();
-    f.add(3, "<</Type /XObject /Subtype /Image /Width " + side + " /Height " + side +
-                 " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " + std::to_string(pixels.size()) +
-                 ">>\nstream\n" + pixels + "\nendstream");
+    const auto add_picture = [&] {
+        f.add(3, "<</Type /XObject /Subtype /Image /Width " + side + " /Height " + side +
+                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " + std::to_string(pixels.size()) +
+                     ">>\nstream\n" + pixels + "\nendstream");
+    };
+    if (picture_first)
+        add_picture();
     f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
     f.add(2, "<</Type /Pages /Kids [4 0 R 6 0 R] /Count 2>>");
     const std::string draw = "q 100 0 0 100 50 100 cm /Im0 Do Q";
@@ -57,12 +71,24 @@ std::string cut_fixture()
                     " /Contents " + std::to_string(page + 1) + " 0 R>>");
         f.add(page + 1, "<</Length " + std::to_string(draw.size()) + ">>\nstream\n" + draw + "\nendstream");
     }
+    if (!picture_first)
+        add_picture();
     std::vector<xref_row> rows{{0, 0, 65535}};
     for (long n = 1; n <= 7; ++n)
         rows.push_back({1, f.offset.at(n), 0});
     rows.push_back({1, static_cast<long>(f.bytes.size()), 0});
     f.add_xref_stream(8, xref_stream_object(rows, "1 4 2", false, "/Size 9 /Root 1 0 R"));
     return f.bytes;
+}
+
+// The fixture to cut and the one to write over, each made once, when first asked for.
+const std::string& fixture(bool to_write_over)
+{
+    static const std::string to_cut = cut_fixture(2048, true);
+    if (!to_write_over)
+        return to_cut;
+    static const std::string written_over = cut_fixture(8192, false);
+    return written_over;
 }
 
 // A writing pass over the input to be cut, with a sound second input for
@@ -122,12 +148,17 @@ const cut_step steps[] = {
 
 // Cut to 0 bytes or 4 KB (the pages lost raise SIGBUS), or its last bytes
 // cut off (inside its last page, which raises none: they read as zeros); or
-// garbage after a PDF header in place of the input.
+// written over at its length, with garbage or with zeros (no page is lost,
+// only its modification time tells); or garbage after a PDF header in place
+// of the input.
+enum class written_over { no, garbage, zeros };
+
 struct cut_case {
     const cut_pass* pass;
     cut_step step;
     off_t length; // negative: that many bytes cut off its end
     bool garbage = false;
+    written_over over = written_over::no;
 };
 
 void PrintTo(const cut_case& c, std::ostream* out)
@@ -137,7 +168,9 @@ void PrintTo(const cut_case& c, std::ostream* out)
         *out << ", garbage";
         return;
     }
-    if (c.length < 0)
+    if (c.over != written_over::no)
+        *out << ", written over with " << (c.over == written_over::garbage ? "garbage " : "zeros ");
+    else if (c.length < 0)
         *out << ", its last " << -c.length << " bytes cut ";
     else
         *out << ", cut to " << c.length << " bytes ";
@@ -154,15 +187,17 @@ std::vector<cut_case> cut_cases()
                 // The report writes no objects.
                 if (pass.suffix || step.step != qv::reading_step::objects)
                     cases.push_back({&pass, step, length});
+        for (const cut_step& step : steps)
+            for (const written_over over : {written_over::garbage, written_over::zeros})
+                if (pass.suffix || step.step != qv::reading_step::objects)
+                    cases.push_back({&pass, step, 0, false, over});
     }
     return cases;
 }
 
-// The garbage: bytes of no PDF syntax after a PDF header, 32 MB of them, so
-// that a search through them all would show in the page faults.
-std::string garbage()
+// Bytes of no PDF syntax.
+std::string garbage_bytes(std::size_t size)
 {
-    constexpr std::size_t size = std::size_t{32} << 20;
     std::string bytes(size, '\0');
     unsigned x = 2463534242u;
     for (char& c : bytes) {
@@ -171,8 +206,12 @@ std::string garbage()
         x ^= x << 5;
         c = static_cast<char>(x & 0xff);
     }
-    return bytes.replace(0, 9, "%PDF-1.7\n");
+    return bytes;
 }
+
+// The garbage: bytes of no PDF syntax after a PDF header, 32 MB of them, so
+// that a search through them all would show in the page faults.
+std::string garbage() { return garbage_bytes(std::size_t{32} << 20).replace(0, 9, "%PDF-1.7\n"); }
 
 long minor_faults()
 {
@@ -201,9 +240,17 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     qv::settings().supported_filters = {"FlateDecode"};
     const std::string input = dir.file("cut.pdf");
     const std::string partner = dir.file("partner.pdf");
-    const std::string bytes = cut_fixture();
+    const std::string& to_cut = fixture(false);
+    const std::string& bytes = fixture(c.over != written_over::no);
+    // What is written over it, made before the pass's page faults are counted.
+    std::string over_it;
+    if (c.over != written_over::no)
+        over_it = c.over == written_over::garbage ? garbage_bytes(std::size_t{1} << 20) : std::string(1 << 20, '\0');
     write_file(input, c.garbage ? garbage() : bytes);
-    write_file(partner, bytes);
+    // Written a while ago: written over within the same tick of the file
+    // system's clock, its modification time would not change.
+    std::filesystem::last_write_time(input, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    write_file(partner, to_cut);
     strings names{"cut.pdf", "partner.pdf"};
     std::string earlier;
     if (c.pass->suffix) {
@@ -225,8 +272,12 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     qv::watch_reading_steps([&](qv::reading_step step) {
         if (cut || step != c.step.step)
             return;
-        const auto size = static_cast<off_t>(bytes.size());
-        ASSERT_EQ(::truncate(input.c_str(), c.length < 0 ? size + c.length : c.length), 0);
+        if (c.over != written_over::no) {
+            ASSERT_TRUE(write_over(input, over_it));
+        } else {
+            const auto size = static_cast<off_t>(bytes.size());
+            ASSERT_EQ(::truncate(input.c_str(), c.length < 0 ? size + c.length : c.length), 0);
+        }
         cut = true;
     });
 
@@ -241,10 +292,11 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     EXPECT_EQ(dialogs.messages, strings{c.garbage ? c.pass->not_pdf : "Cannot read cut.pdf."});
     // The combining passes read the sound second input too, or begin with it.
     const long sound_reads = c.pass->suffix == qv::combined_suffix ? 3 : 1;
-    // Reading the 1,024 pages the file lost would be that many faults, and
-    // searching the garbage through 512 or more (a fault maps up to 16 pages
-    // of a file); the rest of a pass, its output aside, fewer than 400
-    // (variable data's, which reads the template's annotations and form, about 300).
+    // Reading the 1,024 pages the file lost would be that many faults,
+    // scanning what was written over it 1,024 or more, and searching the
+    // garbage through 512 or more (a fault maps up to 16 pages of a file);
+    // the rest of a pass, its output aside, fewer than 400 (variable data's,
+    // which reads the template's annotations and form, about 300).
     EXPECT_LE(pass_faults, sound_reads * analysis_faults + 400)
         << "the sound file's analysis: " << analysis_faults << " page faults";
     if (!earlier.empty()) {

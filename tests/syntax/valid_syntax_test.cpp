@@ -3,8 +3,9 @@
 // and writes nothing, or writes a sound output whose pages look like the
 // input's. Each ValidSyntax case also runs as the object-stream twin qpdf
 // makes of it; each WildSyntax case is a construct met in files from outside.
-// IndirectValues gives every engine each of those files and its twin with
-// values held in objects of their own, and asks for the same outputs.
+// IndirectValues gives every engine and the information window each of those
+// files and its twin with values held in objects of their own, and asks for
+// the same outputs and the same report.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "support/render.h"
 #include "support/text_boxes.h"
 #include "support/wild_files.h"
+#include "tools/info/info_reader.h"
 
 namespace {
 
@@ -629,6 +631,8 @@ const wild_case wild_cases[] = {
     {"page content with /Predictor in an object of its own", "held_predictor", held_predictor_parms<15, predictor>},
     {"an older cross-reference stream's number given to a live object", "reused_xref_number",
      qvtest::wild_reused_xref_stream_number, nullptr, nullptr, false},
+    {"/DecodeParms, and an item of a /DecodeParms array, naming a missing object", "missing_decode_parms",
+     qvtest::wild_missing_decode_parms},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WildSyntax, testing::ValuesIn(wild_cases),
@@ -698,6 +702,17 @@ protected:
         }
         return results;
     }
+
+    // What the information window shows for `input`: its report and the pass's messages.
+    std::string information_shown(const std::string& input)
+    {
+        dialogs.messages.clear();
+        qv::info_reader reader;
+        std::string shown = reader.read_input(input) && reader.analyze() ? reader.report : "(no report)";
+        for (const std::string& message : dialogs.messages)
+            shown += "\n" + message;
+        return shown;
+    }
 };
 
 TEST_P(IndirectValues, EnginesWriteTheSameOutputsForValuesHeldInObjects)
@@ -722,6 +737,8 @@ TEST_P(IndirectValues, EnginesWriteTheSameOutputsForValuesHeldInObjects)
     else
         pdf_builder::simple(1, 150, 150).write(partner);
 
+    // The pages, sizes and turns the information window lists, turns held in objects included.
+    EXPECT_EQ(information_shown(twin), information_shown(input));
     const std::vector<engine_result> expected = run_every_engine(input, partner);
     const std::vector<engine_result> got = run_every_engine(twin, partner);
     ASSERT_EQ(got.size(), expected.size());

@@ -13,17 +13,12 @@ namespace {
 constexpr char cr = '\r';
 constexpr long largest_offset = std::numeric_limits<int>::max();
 
-// Pages through the writer's own page rewrite; the catalog as plain_copy has
-// it; every other object as it stands, sent from where it lies in the input
-// without a copy (a picture's data goes file to file).
+// Pages through the writer's own page rewrite; the catalog and every other
+// object as plain_copy has them.
 class blank_copy final : public plain_copy {
 public:
     explicit blank_copy(blank_pages_writer& writer) : writer_(writer) {}
     std::optional<std::string> page(pdf_writer&, long n) override { return writer_.new_object(n); }
-    std::optional<copy_text> object_copy(pdf_writer& writer, long n) override
-    {
-        return copy_text::as_stored(writer.object_bytes(n, true));
-    }
 
 private:
     blank_pages_writer& writer_;

@@ -100,7 +100,7 @@ bool info_reader::analyze_document()
     }
     s.root_object = root;
     s.pages_object = get_object(integer_value(field(dict_value(s.root_object, "Pages"), 1)));
-    s.page_count = integer_value(dict_value(s.pages_object, "Count"));
+    s.page_count = integer_value(resolved(dict_value(s.pages_object, "Count")).value_or(std::string()));
 
     s.pages.clear();
     s.page_dim.clear();
@@ -125,8 +125,13 @@ std::string info_reader::get_dimension(long n)
 {
     std::string box = pdf_writer::get_dimension(n);
     measured_pages_.push_back(n);
-    measured_rotations_.push_back(own_page_value(n, "Rotate"));
+    measured_rotations_.push_back(own_rotation(n));
     return box;
+}
+
+std::string info_reader::own_rotation(long n)
+{
+    return resolved(own_page_value(n, "Rotate"), true).value_or(std::string());
 }
 
 void info_reader::get_pages(const std::string& root)
@@ -149,8 +154,8 @@ void info_reader::get_pages(const std::string& root)
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         const long number = integer_value(s.pages[i]);
         const long k = measured.find(number);
-        const std::string rotation = k >= 0 ? measured_rotations_[static_cast<std::size_t>(k)]
-                                            : dict_value(get_object(number), "Rotate");
+        const std::string rotation =
+            k >= 0 ? measured_rotations_[static_cast<std::size_t>(k)] : own_rotation(number);
         // Pages of one document mostly share their box: its texts serve the next page with the same.
         if (i == 0 || s.page_dim[i] != s.page_dim[i - 1]) {
             width = width_text(s.page_dim[i]);

@@ -39,7 +39,7 @@ public:
     std::string output_name() const;
 
     // Report values, filled by get_pages.
-    std::vector<std::string> page_rot; // the page object's own /Rotate text; "" without one
+    std::vector<std::string> page_rot; // the page object's own /Rotate (its value where held in an object); "" without one
     bool diff_rot = false;
     double min_wd = 0;
     double max_wd = 0;
@@ -61,6 +61,8 @@ public:
 
 private:
     bool analyze_document();
+    // The value of page n's own /Rotate, "" without one.
+    std::string own_rotation(long n);
     bool write_standard(output_run& run);
     // The own /Rotate of each page get_dimension measured, in the order measured.
     std::vector<long> measured_pages_;

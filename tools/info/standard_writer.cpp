@@ -34,16 +34,9 @@ public:
         : object_streams_(object_streams.begin(), object_streams.end())
     {
     }
-    std::optional<std::string> catalog(pdf_writer& writer, long n) override { return object(writer, n); }
-    std::optional<std::string> page(pdf_writer& writer, long n) override { return object(writer, n); }
-    std::optional<std::string> object(pdf_writer& writer, long n) override
-    {
-        const std::optional<copy_text> text = object_copy(writer, n);
-        if (!text)
-            return std::nullopt;
-        return std::string(text->bytes());
-    }
-    std::optional<copy_text> object_copy(pdf_writer& writer, long n) override
+    std::optional<std::string> catalog(pdf_writer& writer, long n) override { return own_text(writer, n); }
+    std::optional<std::string> page(pdf_writer& writer, long n) override { return own_text(writer, n); }
+    std::optional<copy_text> object(pdf_writer& writer, long n) override
     {
         if (object_streams_.count(n))
             return copy_text();
@@ -69,6 +62,14 @@ public:
     }
 
 private:
+    std::optional<std::string> own_text(pdf_writer& writer, long n)
+    {
+        const std::optional<copy_text> text = object(writer, n);
+        if (!text)
+            return std::nullopt;
+        return std::string(text->bytes());
+    }
+
     std::unordered_set<long> object_streams_;
 };
 

@@ -88,20 +88,16 @@ public:
         for (const joined_field& f : writer.joined_)
             written_.insert(f.holder);
     }
-    std::optional<std::string> object(pdf_writer& writer, long n) override
+    std::optional<copy_text> object(pdf_writer& writer, long n) override
     {
         if (written_.count(n))
-            return std::string();
-        return overlay_copy::object(writer, n);
-    }
-    std::optional<copy_text> object_copy(pdf_writer& writer, long n) override
-    {
-        if (!writer_.lost_pages_.empty() && !written_.count(n) && !writer.is_content_stream(n)) {
+            return copy_text();
+        if (!writer_.lost_pages_.empty() && !writer.is_content_stream(n)) {
             const body_lookup body = [&writer](long k) { return object_body(writer.object_text(k, false)); };
             if (auto kept = without_lost_pages(writer.object_bytes(n, false), writer_.lost_page(), body))
                 return copy_text(std::move(*kept));
         }
-        return overlay_copy::object_copy(writer, n);
+        return overlay_copy::object(writer, n);
     }
 
 private:

@@ -67,6 +67,20 @@ TEST_F(InfoAnalysis, ReportTexts)
          "Page Size : 6.00 x 4.00 in\r\rPage Count : 3", false},
         {"turn inherited from the tree", "in", page_document(strings(2, p288), "/Rotate 90"),
          "Page Size : 6.00 x 4.00 in\r\rPage Count : 2", false},
+        {"a page's own turn held in an object beside one written in place", "in",
+         page_document({p288 + " /Rotate 90", p288 + " /Rotate 9 0 R"}).object(9, "90"),
+         "Page Size : 6.00 x 4.00 in\r\rPage Count : 2", false},
+        {"a turn held in an object against one in place", "in",
+         page_document({p288 + " /Rotate 90", p288 + " /Rotate 9 0 R"}).object(9, "180"),
+         "Paper Size - Min. : 4.00 x 4.00 in     Max. : 6.00 x 6.00 in\r"
+         "Page Count : 2     Different Page Orientation\r\r"
+         "Page\tSize\r"
+         "1\t6.00 x 4.00 in     Rotate 90\r"
+         "2\t4.00 x 6.00 in     Rotate 180\r",
+         true},
+        {"the tree's turn held in an object", "in",
+         page_document(strings(2, p288), "/Rotate 9 0 R").object(9, "90"),
+         "Page Size : 6.00 x 4.00 in\r\rPage Count : 2", false},
         {"boxes inherited in centimetres", "cm", page_document(strings(2, ""), "/MediaBox [0 0 72 144]"),
          "Page Size : 2.54 x 5.08 cm\r\rPage Count : 2", false},
         {"no pages", "in", page_document({}), "Page Count : 0", false},
