@@ -202,6 +202,10 @@ public:
     // trailer's and a cross-reference stream's own, which PDF requires to be
     // direct. With `report`, an object that leads nowhere is reported (once).
     std::optional<std::string> resolved(const std::string& value, bool report = false);
+    // What `value` stands for, through resolved, for a tool that reads an
+    // entry it may go without: "" where it stands for nothing (null, or an
+    // object that leads nowhere).
+    std::string held_value(const std::string& value);
     // The items of an array's text, each through resolved; nothing when one leads nowhere.
     std::optional<std::vector<std::string>> resolved_items(const std::string& array, bool report = false);
 

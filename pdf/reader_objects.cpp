@@ -450,9 +450,15 @@ std::optional<std::string> pdf_reader::resolved(const std::string& value, bool r
     const std::string_view text = object_bytes(held->number, report);
     const pdf_span own = own_value(text);
     if (!own.empty())
-        result = clean_value(text.substr(own.begin, own.end - own.begin));
+        result = one_line_value(text.substr(own.begin, own.end - own.begin));
     resolved_memo_.emplace(held->number, result);
     return result;
+}
+
+std::string pdf_reader::held_value(const std::string& value)
+{
+    std::optional<std::string> held = resolved(value);
+    return held && *held != "null" ? std::move(*held) : std::string();
 }
 
 std::optional<std::vector<std::string>> pdf_reader::resolved_items(const std::string& array, bool report)

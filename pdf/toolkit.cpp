@@ -207,32 +207,34 @@ std::string clean_spaces(std::string_view text)
     return out;
 }
 
-std::string clean_value(std::string_view text)
+std::string one_line_value(std::string_view text)
 {
-    if (text.find('%') == std::string_view::npos)
+    // Without strings or comments, no token holds a blank that cleaning
+    // could change (a hex string's blanks mean nothing).
+    if (text.find('%') == std::string_view::npos && text.find('(') == std::string_view::npos)
         return clean_spaces(text);
-    // Between two tokens stand only blanks and comments; each comment becomes a blank.
     std::string kept;
     kept.reserve(text.size());
     pdf_lexer lexer(text);
     std::size_t copied = 0;
     while (true) {
         const pdf_token t = lexer.next();
-        for (std::size_t i = copied; i < t.begin; ++i) {
-            if (text[i] != '%') {
-                kept += text[i];
-                continue;
-            }
-            kept += ' ';
-            while (i + 1 < t.begin && text[i + 1] != '\r' && text[i + 1] != '\n')
-                ++i;
-        }
         if (t.kind == pdf_token_kind::end)
             break;
+        if (t.begin > copied && !kept.empty())
+            kept += ' ';
         kept.append(text, t.begin, t.end - t.begin);
         copied = t.end;
     }
-    return clean_spaces(kept);
+    return kept;
+}
+
+std::string clean_value(std::string_view text)
+{
+    if (text.find('%') == std::string_view::npos)
+        return clean_spaces(text);
+    // Each comment outside a string goes; then the strings' blanks are cleaned too.
+    return clean_spaces(one_line_value(text));
 }
 
 std::string dict_value(std::string_view object, const std::string& key)

@@ -55,6 +55,12 @@ std::string clean_spaces(std::string_view text);
 // clean_spaces.
 std::string clean_value(std::string_view text);
 
+// A value's text on one line with every token as written: the blanks and
+// comments between two tokens become one space, while a string keeps its
+// own blanks and line ends (a value taken out of its object to be written
+// elsewhere must say what it said there).
+std::string one_line_value(std::string_view text);
+
 // The dictionary functions act on the object's own dictionary (the value
 // after its "N G obj" header, or the text's first value when it has none) and
 // on its top-level keys only: never on a key of a nested dictionary, nor on

@@ -125,6 +125,28 @@ TEST(ObjectLookup, CachesEndsAndReportsMissingAndFreeObjects)
     EXPECT_EQ(r.dialogs.messages, (std::vector<std::string>{"99 Object not found", "99 Object not found"}));
 }
 
+// A value held in an object of its own reads as that object's value, its
+// strings as written; one the file does not hold reads as null, which a tool
+// that may go without the entry takes as nothing.
+TEST(ObjectLookup, HeldValuesReadAsTheirObjectsValue)
+{
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    f.add(1, "<</Type /Catalog>>");
+    f.add(2, "[null <</Subtype /Text /Contents (two  spaces\rand a line)>> % a note\n 1 0 R]");
+    f.add(3, "(free now)");
+    const long at = f.add_table("0 4\n" + entry(0, 65535, 'f') + entry(f.offset[1], 0, 'n') + entry(f.offset[2], 0, 'n') +
+                                    entry(0, 1, 'f'),
+                                "<</Size 4 /Root 1 0 R>>");
+    reading r;
+    ASSERT_TRUE(r.index(f.bytes, at));
+    EXPECT_EQ(r.reader.held_value("2 0 R"), "[null <</Subtype /Text /Contents (two  spaces\rand a line)>> 1 0 R]");
+    EXPECT_EQ(r.reader.resolved("9 0 R"), "null");
+    EXPECT_EQ(r.reader.resolved("3 0 R"), "null");
+    EXPECT_EQ(r.reader.held_value("9 0 R"), "");
+    EXPECT_EQ(r.reader.held_value(" /Direct "), " /Direct ");
+    EXPECT_TRUE(r.dialogs.messages.empty());
+}
+
 TEST(IncrementalUpdate, NewestEntryWinsAFreeOneIncluded)
 {
     qvtest::pdf_builder base = qvtest::pdf_builder::simple(2);

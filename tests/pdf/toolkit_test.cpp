@@ -108,6 +108,35 @@ TEST(CleanSpaces, NormalisesWhiteSpace)
     EXPECT_EQ(qv::trim_white("\f"), "\f");
 }
 
+struct one_line_case {
+    const char* what;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const one_line_case& c, std::ostream* os) { *os << c.what; }
+
+class OneLineValue : public testing::TestWithParam<one_line_case> {};
+
+// A value read from an object of its own may be written elsewhere: on one
+// line, without comments, every string as it was.
+TEST_P(OneLineValue, KeepsEveryTokenAsWritten)
+{
+    EXPECT_EQ(qv::one_line_value(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneLineValue,
+    testing::Values(
+        one_line_case{"blanks between tokens", " [4 0 R\r\n  5 0 R]\t", "[4 0 R 5 0 R]"},
+        one_line_case{"a string keeps its blanks and line ends", "<</Contents (two  spaces\rand\na line)  /T (a\tb)>>",
+                      "<</Contents (two  spaces\rand\na line) /T (a\tb)>>"},
+        one_line_case{"a comment between tokens", "[1 % one\r2 %two\n]", "[1 2 ]"},
+        one_line_case{"a percent sign inside a string", "(100 % sure)  % said\n", "(100 % sure)"},
+        one_line_case{"nested parentheses and escapes", "<< /V (a (b  c) \\)  d) >>", "<< /V (a (b  c) \\)  d) >>"},
+        one_line_case{"tokens that touch stay touching", "<</A[1 2]/B(x  y)>>", "<</A[1 2]/B(x  y)>>"},
+        one_line_case{"nothing", " \r\n ", ""}));
+
 struct value_case {
     std::string object;
     std::string key;

@@ -399,10 +399,8 @@ void combine_reader::read_interleave_annotations(long page)
     // Read in the input's numbers, as its links are led by its own names,
     // then renumbered; what they hold is read in output numbers.
     const body_lookup input_body = [this](long n) { return object_body(object_text(n, false)); };
-    std::string annots = dict_value(object_text(page, false), "Annots");
-    if (const auto holder = single_reference(annots))
-        annots = input_body(holder->number);
-    std::vector<annotation_copies::item> items = annotation_items(annots, input_body);
+    std::vector<annotation_copies::item> items =
+        annotation_items(held_value(dict_value(object_text(page, false), "Annots")), input_body);
     for (annotation_copies::item& item : items) {
         if (!named_destinations_.empty())
             if (auto led = with_explicit_destinations(item.dictionary, named_destinations_))
@@ -492,13 +490,6 @@ void combine_reader::write_interleave_copies()
 
 // ---------------------------------------------------------------------------
 // Layers
-
-std::string combine_reader::held_value(const std::string& value)
-{
-    if (const auto held = single_reference(value))
-        return dict_value(object_text(held->number, false), "obj");
-    return value;
-}
 
 namespace {
 

@@ -83,8 +83,6 @@ private:
     // Notes the optional content (layers) that the current input's catalog
     // declares, its references renumbered.
     void collect_layers(const std::string& catalog);
-    // The value, or the value of the object it names when it is a reference.
-    std::string held_value(const std::string& value);
     // The output catalog's /OCProperties: every input's layer groups with
     // their default states, so each page shows its layers as in its own document.
     std::string merged_layers() const;

@@ -305,11 +305,7 @@ void variable_writer::read_template_annotations()
         if (const long n = integer_value(listed); n != page)
             lost_pages_.insert(n);
     const body_lookup body = input_bodies();
-    const auto held = [&](const std::string& value) {
-        const auto one = single_reference(value);
-        return one ? body(one->number) : value;
-    };
-    std::vector<annotation_copies::item> items = annotation_items(held(dict_value(get_object(page), "Annots")), body);
+    std::vector<annotation_copies::item> items = annotation_items(held_value(dict_value(get_object(page), "Annots")), body);
     for (annotation_copies::item& item : items)
         if (auto kept = without_lost_pages(item.dictionary, lost_page(), body))
             item.dictionary = std::move(*kept);
