@@ -672,7 +672,12 @@ void cut_refusal_rows(const std::string& label, const std::string& path, const s
             if (!refusal.ok())
                 break;
         }
-        std::vector<limit> limits{{"cpu to analysis", ratio(best->cpu_seconds, analysis.cpu_seconds), r.at_most}};
+        // Below ten milliseconds, what a refusal and an analysis cost is the
+        // clock's tick and the process's own start, not the reading.
+        constexpr double least_cpu = 0.01;
+        std::vector<limit> limits{{"cpu to analysis (10 ms at least)",
+                                   ratio(std::max(best->cpu_seconds, least_cpu), std::max(analysis.cpu_seconds, least_cpu)),
+                                   r.at_most}};
         if (r.length == 0 && !r.garbage && !r.written_over)
             limits.push_back({"beyond start to 30 MB", best_beyond_mb / cut_to_nothing_mb, 1.0});
         else
