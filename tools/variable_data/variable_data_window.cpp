@@ -17,12 +17,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "pdf/dialogs.h"
-#include "pdf/file_replacing.h"
 #include "pdf/number_text.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
@@ -125,40 +121,12 @@ std::string text_of(const QLineEdit* field) { return field->text().toStdString()
 void set_text(QLineEdit* field, const std::string& text) { field->setText(QString::fromStdString(text)); }
 std::string text_of(const QComboBox* popup) { return popup->currentText().toStdString(); }
 
-bool same_ignoring_case(const std::string& a, std::string_view b) { return ascii_lower(a) == ascii_lower(std::string(b)); }
-
 QComboBox* make_popup(QWidget* parent, const char* name, const QRect& place, std::initializer_list<const char*> entries)
 {
     auto* popup = make_control<QComboBox>(parent, name, place);
     for (const char* entry : entries)
         popup->addItem(QString::fromLatin1(entry));
     return popup;
-}
-
-// The heading lines of the three row kinds; a barcode row clicked ends in
-// "Bar Code Color", one added by a button in "Color".
-QStringList headings(row_kind kind, bool from_button)
-{
-    QStringList h = {"Type", "X (mm)", "Y (mm)", "Align", "Angle", "Kern", "Leading", "Text", "Font", "Size", "Color"};
-    if (kind == row_kind::picture) {
-        h[col_width] = "Width";
-        h[col_height] = "Height";
-        h[col_radius] = "Radius";
-        h[col_color] = "Outline";
-    } else if (kind != row_kind::text) {
-        h[col_width] = "Width";
-        h[col_height] = "Height";
-        if (!from_button)
-            h[col_color] = "Bar Code Color";
-    }
-    return h;
-}
-
-// Text, picture or barcode: every other type is a barcode row here.
-row_kind window_kind(const std::string& type)
-{
-    const row_kind kind = kind_of_type(type);
-    return kind == row_kind::unknown ? row_kind::barcode : kind;
 }
 
 // The slider's whole number of a typed opacity.
@@ -464,7 +432,10 @@ int variable_data_window::append_row(const variable_row& row)
 
 void variable_data_window::set_headings(row_kind kind, bool from_button)
 {
-    variable_box_->setHorizontalHeaderLabels(headings(kind, from_button));
+    QStringList labels;
+    for (const std::string_view heading : row_headings(kind, from_button))
+        labels.append(QString::fromLatin1(heading.data(), static_cast<qsizetype>(heading.size())));
+    variable_box_->setHorizontalHeaderLabels(labels);
 }
 
 void variable_data_window::select_row(int row)
@@ -498,7 +469,7 @@ void variable_data_window::show_row(int row)
     const long font = integer_value(cell(row, col_font));
     if (font >= 1 && font <= font_name_->count() && number_value(cell(row, col_font)) == static_cast<double>(font))
         font_name_->setCurrentIndex(static_cast<int>(font - 1));
-    const row_kind kind = window_kind(cell(row, col_type));
+    const row_kind kind = shown_kind(cell(row, col_type));
     stroke_label_->setText(kind == row_kind::barcode ? QStringLiteral("Barcode Color") : QStringLiteral("Stroke Color"));
     var_add = was;
 }
@@ -516,7 +487,7 @@ void variable_data_window::variable_box_CellClick(int row, int column)
     const bool was = var_add;
     var_add = true;
     show_row(row);
-    const row_kind kind = window_kind(cell(row, col_type));
+    const row_kind kind = shown_kind(cell(row, col_type));
     vtext_align_->hide();
     set_headings(kind, false);
     if (kind == row_kind::picture)
@@ -545,12 +516,7 @@ void variable_data_window::variable_box_CellClick(int row, int column)
     }
     case col_color:
         if (kind == row_kind::barcode) {
-            // Fill and stroke as just shown; width and opacities stay.
-            colour_spec spec = parse_colour_spec(cell(row, col_color));
-            spec.gradient = false;
-            spec.tcol = text_of(text_col_);
-            spec.scol = text_of(stroke_col_);
-            set_cell(row, col_color, colour_spec_text(spec));
+            set_cell(row, col_color, clicked_barcode_colour(cell(row, col_color), text_of(text_col_), text_of(stroke_col_)));
         } else {
             edit_cell(row, column);
         }
@@ -566,7 +532,7 @@ void variable_data_window::variable_box_CellLostFocus(int row, int column)
 {
     if (!row_exists(row))
         return;
-    const bool picture = window_kind(cell(row, col_type)) == row_kind::picture;
+    const bool picture = shown_kind(cell(row, col_type)) == row_kind::picture;
     if (column == col_x) {
         mtext_align_->setCurrentIndex(static_cast<int>(alignment_after_edit(cell(row, col_x))));
         set_cell(row, col_align, picture ? picture_alignment() : text_of(mtext_align_));
@@ -580,50 +546,34 @@ void variable_data_window::variable_box_CellTextChange(int row, int column, cons
 {
     if (!row_exists(row) || column != col_width)
         return;
-    const symbology code = symbology_of_type(cell(row, col_type));
-    if (code == symbology::ean_13 || code == symbology::upc_a)
+    if (size_follows_width(cell(row, col_type)))
         set_cell(row, col_size, digits_size_text(text));
 }
 
 // ---------------------------------------------------------------------------
 // Row buttons
 
-std::string variable_data_window::plain_color() const
+colour_spec variable_data_window::plain_colours() const
 {
-    return text_of(text_col_) + "," + text_of(stroke_col_) + "," + text_of(stroke_width_) + "," +
-           text_of(fill_opacity_) + "," + text_of(stroke_opacity_);
+    colour_spec c;
+    c.tcol = text_of(text_col_);
+    c.scol = text_of(stroke_col_);
+    c.swidth = text_of(stroke_width_);
+    c.fopa = text_of(fill_opacity_);
+    c.sopa = text_of(stroke_opacity_);
+    return c;
 }
 
-variable_row variable_data_window::type_defaults(const std::string& type) const
+row_controls variable_data_window::new_row_controls() const
 {
-    const row_kind kind = window_kind(type);
-    variable_row row;
-    row[col_type] = type;
-    row[col_angle] = "0";
-    row[col_font] = integer_text(font_name_->currentIndex() + 1);
-    if (kind == row_kind::text) {
-        row[col_x] = "10";
-        row[col_y] = "10";
-        row[col_align] = text_of(mtext_align_);
-        row[col_kern] = "0";
-        row[col_leading] = "4";
-        row[col_size] = "10";
-    } else if (kind == row_kind::picture) {
-        row[col_x] = "10";
-        row[col_y] = "10";
-        row[col_align] = picture_alignment();
-        row[col_width] = "30";
-        row[col_height] = "30";
-        row[col_font] = "1";
-        row[col_radius] = "0";
-    } else {
-        row[col_align] = text_of(mtext_align_);
-        row[col_width] = "30";
-        row[col_height] = "10";
-        const symbology code = symbology_of_type(type);
-        row[col_size] = code == symbology::ean_13 || code == symbology::upc_a ? digits_size_text("30") : "10";
-    }
-    return row;
+    row_controls c;
+    c.font = integer_text(font_name_->currentIndex() + 1);
+    c.align = text_of(mtext_align_);
+    c.picture_align = picture_alignment();
+    c.colours = plain_colours();
+    if (gradient_box_->topLevelItemCount() > 0)
+        c.gradient = get_gradient();
+    return c;
 }
 
 void variable_data_window::PushButton1_Action()
@@ -633,7 +583,7 @@ void variable_data_window::PushButton1_Action()
     stroke_width_->hide();
     var_add = true;
     const std::string type = text_of(variable_type_);
-    const row_kind kind = window_kind(type);
+    const row_kind kind = shown_kind(type);
     stroke_label_->setText(kind == row_kind::barcode ? QStringLiteral("Barcode Color") : QStringLiteral("Stroke Color"));
     clear_gradient();
     set_headings(kind, true);
@@ -645,8 +595,9 @@ void variable_data_window::PushButton1_Action()
     fill_opacity_->setText(QStringLiteral("100"));
     stroke_opacity_->setText(QStringLiteral("100"));
 
-    variable_row row = type_defaults(type);
-    row[col_color] = plain_color();
+    const row_controls controls = new_row_controls();
+    variable_row row = new_row(type, controls);
+    row[col_color] = colour_spec_text(controls.colours);
     if (kind != row_kind::barcode)
         stroke_width_->show();
     if (kind == row_kind::picture)
@@ -695,70 +646,40 @@ void variable_data_window::PushButton4_Action()
     vtext_align_->hide();
     stroke_width_->hide();
     const std::string type = text_of(variable_type_);
-    const row_kind kind = window_kind(type);
+    const row_kind kind = shown_kind(type);
     stroke_label_->setText(kind == row_kind::barcode ? QStringLiteral("Barcode Color") : QStringLiteral("Stroke Color"));
     set_headings(kind, true);
     // With no current row there is nothing to copy: the new row starts as in an empty table.
     const bool copy = row_exists(crow);
     const variable_row current = copy ? row_at(static_cast<int>(crow)) : variable_row{};
-    const std::string rest = "," + text_of(stroke_width_) + "," + text_of(fill_opacity_) + "," + text_of(stroke_opacity_);
-    variable_row row = type_defaults(type);
-    if (kind == row_kind::text) {
-        if (copy) {
-            for (const int c : {col_x, col_y, col_text, col_size, col_color})
-                row[c] = current[c];
-        } else if (gradient_box_->topLevelItemCount() > 0) {
-            row[col_color] = get_gradient();
-        } else {
-            row[col_color] = text_of(text_col_) + "," + text_of(stroke_col_) + rest;
-        }
-    } else if (kind == row_kind::picture) {
+    if (kind == row_kind::picture) {
         vtext_align_->show();
         stroke_width_->show();
-        if (copy) {
-            row = current;
-            row[col_type] = type;
-            row[col_text].clear();
-        } else {
-            row[col_color] = "None," + text_of(stroke_col_) + rest;
-        }
-    } else {
-        row[col_color] = "0 0 0 1,0 0 0 1" + rest;
     }
-    crow = append_row(row);
+    crow = append_row(copied_row(type, copy ? &current : nullptr, new_row_controls()));
     edit_cell(static_cast<int>(crow), col_x);
     var_add = false;
 }
 
-void variable_data_window::UpDownArrows1_Down()
+void variable_data_window::move_current_row(int step)
 {
     finish_cell_edit();
-    if (crow < 0 || crow >= row_count() - 1)
+    const long to = crow + step;
+    if (!row_exists(crow) || !row_exists(to))
         return;
-    const int r = static_cast<int>(crow);
+    const variable_row here = row_at(static_cast<int>(crow));
+    const variable_row there = row_at(static_cast<int>(to));
     for (int c = 0; c < column_count; ++c) {
-        const std::string here = cell(r, c);
-        set_cell(r, c, cell(r + 1, c));
-        set_cell(r + 1, c, here);
+        set_cell(static_cast<int>(crow), c, there[c]);
+        set_cell(static_cast<int>(to), c, here[c]);
     }
-    select_row(r + 1);
-    ++crow;
+    select_row(static_cast<int>(to));
+    crow = to;
 }
 
-void variable_data_window::UpDownArrows1_Up()
-{
-    finish_cell_edit();
-    if (crow <= 0 || !row_exists(crow))
-        return;
-    const int r = static_cast<int>(crow);
-    for (int c = 0; c < column_count; ++c) {
-        const std::string here = cell(r, c);
-        set_cell(r, c, cell(r - 1, c));
-        set_cell(r - 1, c, here);
-    }
-    select_row(r - 1);
-    --crow;
-}
+void variable_data_window::UpDownArrows1_Down() { move_current_row(1); }
+
+void variable_data_window::UpDownArrows1_Up() { move_current_row(-1); }
 
 void variable_data_window::font_name_Change()
 {
@@ -820,18 +741,18 @@ void variable_data_window::stroke_width_TextChange() { set_color(); }
 
 std::string variable_data_window::get_gradient() const
 {
-    std::string stops;
+    colour_spec c = plain_colours();
+    c.gradient = true;
+    c.lin_val = linear_->isChecked();
+    c.rad_val = Radial_->isChecked();
+    c.angmenu = ang_menu_->currentIndex();
+    c.angrad = text_of(ang_rad_);
     for (int i = 0; i < gradient_box_->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* stop = gradient_box_->topLevelItem(i);
-        if (i > 0)
-            stops += '$';
-        stops += stop->text(0).toStdString() + "*" + stop->text(1).toStdString();
+        c.gbc.push_back(stop->text(0).toStdString());
+        c.gbl.push_back(stop->text(1).toStdString());
     }
-    return "linear@" + bool_to_digit(linear_->isChecked()) + "%radial@" + bool_to_digit(Radial_->isChecked()) +
-           "%ang_menu@" + integer_text(ang_menu_->currentIndex()) + "%ang_rad@" + text_of(ang_rad_) +
-           "%gradient_box@" + stops + "%text_col@None%stroke_col@" + text_of(stroke_col_) + "%stroke_width@" +
-           text_of(stroke_width_) + "%fill_opacity@" + text_of(fill_opacity_) + "%stroke_opacity@" +
-           text_of(stroke_opacity_);
+    return colour_spec_text(c);
 }
 
 void variable_data_window::set_color()
@@ -839,8 +760,8 @@ void variable_data_window::set_color()
     if (var_add || !row_exists(crow))
         return;
     const int r = static_cast<int>(crow);
-    const bool gradient = window_kind(cell(r, col_type)) == row_kind::text && gradient_box_->topLevelItemCount() >= 2;
-    set_cell(r, col_color, gradient ? get_gradient() : plain_color());
+    const bool gradient = shown_kind(cell(r, col_type)) == row_kind::text && gradient_box_->topLevelItemCount() >= 2;
+    set_cell(r, col_color, gradient ? get_gradient() : colour_spec_text(plain_colours()));
 }
 
 void variable_data_window::select_picker_color(color_picker* picker, const std::string& colour)
@@ -1078,28 +999,12 @@ void variable_data_window::select_datafile()
         num_start_->setFocus();
         return;
     }
-    const std::string& path = chosen.front();
-    const std::string name = std::filesystem::path(path).filename().string();
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        show_message("Unable to read " + name);
+    std::optional<chosen_data_file> file = read_chosen_data_file(chosen.front());
+    if (!file)
         return;
-    }
-    const auto lines = data_file_lines(bytes);
-    if (!lines) {
-        show_message(unread_data_file_message(bytes, name));
-        return;
-    }
-    if (const std::string refusal = data_file_refusal(*lines, name); !refusal.empty()) {
-        show_message(refusal);
-        return;
-    }
-    const bool heading = ask_yes_no(heading_question(lines->front()));
-    data_file file = data_file_records(*lines, heading);
-    filedata = std::move(file.filedata);
-    head = std::move(file.head);
-    data_name = name;
+    filedata = std::move(file->records.filedata);
+    head = std::move(file->records.head);
+    data_name = file->name;
     datacount = static_cast<long>(filedata.size());
     if (datacount >= 1) {
         if (odd_even_[selected_pages]->isChecked())
@@ -1114,7 +1019,7 @@ void variable_data_window::select_datafile()
 // ---------------------------------------------------------------------------
 // Settings files
 
-std::string variable_data_window::write_script() const
+script_values variable_data_window::settings_values() const
 {
     script_values v;
     for (int r = 0; r < row_count(); ++r)
@@ -1137,8 +1042,10 @@ std::string variable_data_window::write_script() const
     v.first_page = first_page_->isChecked();
     v.stroke_opacity = text_of(stroke_opacity_);
     v.pg_qty = text_of(pg_qty_);
-    return std::string(script_tool_name) + "\n" + write_settings_line(v) + "\n";
+    return v;
 }
+
+std::string variable_data_window::write_script() const { return settings_file_text(settings_values()); }
 
 void variable_data_window::load_script(const std::string& line)
 {
@@ -1180,13 +1087,8 @@ void variable_data_window::load_script(const std::string& line)
         } else if (k == "stroke_opacity") {
             set_text(stroke_opacity_, item.value);
         } else if (k == "odd_even") {
-            // One button of the four is always chosen: the last part that reads 1 chooses it.
-            const std::vector<std::string> parts = split_text(item.value, ',');
-            for (std::size_t p = std::min<std::size_t>(parts.size(), 4); p-- > 0;)
-                if (digit_to_bool(parts[p])) {
-                    odd_even_[p]->setChecked(true);
-                    break;
-                }
+            if (const std::optional<std::size_t> button = chosen_page_button(item.value))
+                odd_even_[*button]->setChecked(true);
         } else if (k == "pg_no") {
             set_text(pg_no_, item.value);
         } else if (k == "pg_qty") {
@@ -1208,11 +1110,8 @@ void variable_data_window::save_settings_Action()
     const window_dialogs_scope owner(this);
     const std::string path =
         dialogs().save_file("Save Settings", known_file_types().text.extensions, "variable_data.txt");
-    if (path.empty())
-        return;
-    const int code = write_file_replacing(path, {write_script()});
-    if (code != 0)
-        show_message("Unable to save " + path + "\nI/O Error Code : " + integer_text(code));
+    if (!path.empty())
+        save_settings_file(path, settings_values());
 }
 
 void variable_data_window::load_settings_Action()
@@ -1223,27 +1122,10 @@ void variable_data_window::load_settings_Action()
         dialogs().open_files("Load Settings", known_file_types().text.extensions, false);
     if (chosen.empty())
         return;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(chosen.front(), ec))
+    const std::optional<std::string> line = read_settings_file(chosen.front());
+    if (!line)
         return;
-    std::ifstream in(chosen.front(), std::ios::binary);
-    if (!in)
-        return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> lines = split_lines(bytes);
-    if (!lines.empty() && lines.front().compare(0, 3, "\xEF\xBB\xBF") == 0)
-        lines.front().erase(0, 3);
-    if (!same_ignoring_case(lines.front(), script_tool_name)) {
-        show_message("Invalid file.");
-        return;
-    }
-    const std::string line = lines.size() > 1 ? lines[1] : std::string();
-    if (holds_oversized_value(read_settings_line(line))) {
-        show_message(std::filesystem::path(chosen.front()).filename().string() +
-                     " line 2 holds a value longer than 64 KB.");
-        return;
-    }
-    load_script(line);
+    load_script(*line);
     if (row_count() > 0) {
         crow = 0;
         select_row(0);

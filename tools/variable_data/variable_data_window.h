@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "pdf/fonts.h"
+#include "tools/variable_data/row_edits.h"
+#include "tools/variable_data/settings_script.h"
 #include "tools/variable_data/variable_job.h"
 #include "tools/variable_data/variable_writer.h"
 #include "ui/action_progress.h"
@@ -194,8 +196,8 @@ private:
     // The heading line of a row kind (text, picture, barcode).
     void set_headings(row_kind kind, bool from_button);
     int append_row(const variable_row& row);
-    // The cells a new row of the type starts with, its colour left empty.
-    variable_row type_defaults(const std::string& type) const;
+    // What the controls give a new row.
+    row_controls new_row_controls() const;
     variable_row row_at(int row) const;
     bool row_exists(long row) const { return row >= 0 && row < row_count(); }
     // Selects a row and shows its font and colours in the controls, guarded.
@@ -203,12 +205,16 @@ private:
     void select_row(int row);
     // The Align cell of a picture row: the first letters of both alignment popups.
     std::string picture_alignment() const;
-    // The plain colour spec of the controls.
-    std::string plain_color() const;
+    // The colour controls in the plain form.
+    colour_spec plain_colours() const;
+    // Exchanges the current row with the one `step` rows away, when there is one.
+    void move_current_row(int step);
     // The colour a picker shows for a colour text: its first row with that text, else Custom.
     void select_picker_color(color_picker* picker, const std::string& colour);
     void gradient_kind_rule(bool after_delete);
     void set_field_names(const std::vector<std::string>& names);
+    // What the settings file holds of the rows and controls.
+    script_values settings_values() const;
 
     QPushButton* help_button_;
     QLabel* copyright_label_;
