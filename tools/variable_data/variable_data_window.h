@@ -5,6 +5,14 @@
 // data file and the settings files. Handlers keep the controls consistent and
 // write each change into the current row; a run reads job() only. Lengths are
 // millimetres here, whatever the unit of the other windows.
+//
+// The window only reads and writes its controls: what its rows, files and
+// run do beyond that is in the engine beside it (row_edits.h, data_file.h,
+// settings_script.h, variable_writer.h). Its code lies in one file per part:
+// variable_data_layout.cpp (controls and handlers' wiring),
+// variable_data_rows.cpp (the row table), variable_data_colours.cpp (colours
+// and gradient), variable_data_window.cpp (opening, numbering, pages, data
+// file, settings files and the run).
 #include <QLineEdit>
 #include <string>
 #include <vector>
@@ -191,8 +199,24 @@ protected:
     void return_to_ready() override;
 
 private:
+    // The action button's caption between runs.
+    static constexpr const char* idle_caption = "Variable Data";
+    // Indexes of odd_even (on screen the buttons stand All, Odd, Even, Selected).
+    static constexpr int odd_pages = 0;
+    static constexpr int all_pages = 2;
+    static constexpr int selected_pages = 3;
+    // Where the data button stands with no data file, and with one.
+    static constexpr int data_button_left = 495;
+    static constexpr int data_button_loaded_left = 725;
+
+    static std::string text_of(const QLineEdit* field);
+    static std::string text_of(const QComboBox* popup);
+    static void set_text(QLineEdit* field, const std::string& text);
+
     void build_controls();
     void connect_handlers();
+    // The row table's editors report their keystrokes and ends to the window.
+    void install_cell_delegate();
     // The heading line of a row kind (text, picture, barcode).
     void set_headings(row_kind kind, bool from_button);
     int append_row(const variable_row& row);
