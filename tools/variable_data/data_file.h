@@ -51,7 +51,7 @@ data_file data_file_records(std::vector<std::string> lines, bool heading);
 std::optional<data_file> parse_data_file(std::string_view bytes, bool heading);
 
 // The whole file at `path` (a data file, a settings file, a picture); false
-// when it cannot be opened.
+// when it cannot be read.
 bool read_whole_file(const std::string& path, std::string& bytes);
 
 // The data file a user chose, by its name: nothing after the message that
