@@ -1,5 +1,10 @@
 #include "tools/variable_data/data_file.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "pdf/dialogs.h"
 #include "pdf/number_text.h"
 #include "pdf/text_utils.h"
 #include "pdf/winansi.h"
@@ -90,6 +95,36 @@ std::optional<data_file> parse_data_file(std::string_view bytes, bool heading)
     if (!lines)
         return std::nullopt;
     return data_file_records(std::move(*lines), heading);
+}
+
+bool read_whole_file(const std::string& path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::optional<chosen_data_file> read_chosen_data_file(const std::string& path)
+{
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::string bytes;
+    if (!read_whole_file(path, bytes)) {
+        show_message("Unable to read " + name);
+        return std::nullopt;
+    }
+    auto lines = data_file_lines(bytes);
+    if (!lines) {
+        show_message(unread_data_file_message(bytes, name));
+        return std::nullopt;
+    }
+    if (const std::string refusal = data_file_refusal(*lines, name); !refusal.empty()) {
+        show_message(refusal);
+        return std::nullopt;
+    }
+    const bool heading = ask_yes_no(heading_question(lines->front()));
+    return chosen_data_file{name, data_file_records(std::move(*lines), heading)};
 }
 
 } // namespace qv::variable

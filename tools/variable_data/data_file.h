@@ -1,6 +1,7 @@
 #pragma once
 // The tab-delimited data file of the variable-data tool: one record per line,
 // with an optional heading line of field names that the user confirms.
+// Messages and the heading question go through the dialog service.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,5 +49,18 @@ data_file data_file_records(std::vector<std::string> lines, bool heading);
 
 // data_file_lines, then data_file_records; nothing for a file that is no text file.
 std::optional<data_file> parse_data_file(std::string_view bytes, bool heading);
+
+// The whole file at `path` (a data file, a settings file, a picture); false
+// when it cannot be read.
+bool read_whole_file(const std::string& path, std::string& bytes);
+
+// The data file a user chose, by its name: nothing after the message that
+// says why when it cannot be read, is no text file or breaks the bounds;
+// otherwise the user is asked whether its first line is a heading.
+struct chosen_data_file {
+    std::string name; // the file's name without its folder, for messages
+    data_file records;
+};
+std::optional<chosen_data_file> read_chosen_data_file(const std::string& path);
 
 } // namespace qv::variable

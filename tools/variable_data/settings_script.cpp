@@ -1,8 +1,14 @@
 #include "tools/variable_data/settings_script.h"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "pdf/dialogs.h"
+#include "pdf/file_replacing.h"
 #include "pdf/number_text.h"
 #include "pdf/settings_line.h"
 #include "pdf/text_utils.h"
+#include "pdf/toolkit.h"
 #include "tools/variable_data/data_file.h"
 
 namespace qv::variable {
@@ -198,6 +204,49 @@ bool holds_oversized_value(const std::vector<script_item>& items)
                     return true;
     }
     return false;
+}
+
+std::string settings_file_text(const script_values& values)
+{
+    return std::string(script_tool_name) + "\n" + write_settings_line(values) + "\n";
+}
+
+bool save_settings_file(const std::string& path, const script_values& values)
+{
+    const int code = write_file_replacing(path, {settings_file_text(values)});
+    if (code != 0)
+        show_message("Unable to save " + path + "\nI/O Error Code : " + integer_text(code));
+    return code == 0;
+}
+
+std::optional<std::string> read_settings_file(const std::string& path)
+{
+    std::error_code ec;
+    std::string bytes;
+    if (!std::filesystem::is_regular_file(path, ec) || !read_whole_file(path, bytes))
+        return std::nullopt;
+    std::vector<std::string> lines = split_lines(bytes);
+    if (lines.front().compare(0, 3, "\xEF\xBB\xBF") == 0)
+        lines.front().erase(0, 3);
+    if (!equals_ignoring_case(lines.front(), script_tool_name)) {
+        show_message("Invalid file.");
+        return std::nullopt;
+    }
+    std::string line = lines.size() > 1 ? lines[1] : std::string();
+    if (holds_oversized_value(read_settings_line(line))) {
+        show_message(std::filesystem::path(path).filename().string() + " line 2 holds a value longer than 64 KB.");
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::optional<std::size_t> chosen_page_button(const std::string& value)
+{
+    const std::vector<std::string> parts = split_text(value, ',');
+    for (std::size_t p = std::min<std::size_t>(parts.size(), 4); p-- > 0;)
+        if (digit_to_bool(parts[p]))
+            return p;
+    return std::nullopt;
 }
 
 } // namespace qv::variable

@@ -5,7 +5,9 @@
 // written as a brace group of two hexadecimal digits ("{7C}" for "|"), which
 // the reader turns back after splitting, with any other group of two
 // hexadecimal digits ("{09}" a TAB); brace groups of anything else are dropped.
+// Messages about a settings file go through the dialog service.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +58,23 @@ std::vector<script_item> read_settings_line(std::string_view line);
 // True when a value or a row cell of the items is longer than 64 KB (the
 // bound of outside text, see data_file.h).
 bool holds_oversized_value(const std::vector<script_item>& items);
+
+// The settings file's text: "variable_data", the settings line, line ends.
+std::string settings_file_text(const script_values& values);
+
+// Puts the settings file in place whole at `path` (see file_replacing.h);
+// false after the message that names the file and the error.
+bool save_settings_file(const std::string& path, const script_values& values);
+
+// The settings line of the file at `path` ("" when it has none). Nothing, and
+// no message, when it is no regular file that opens; nothing after a message
+// when its first line (a byte-order mark aside) is not "variable_data" in any
+// letter case, or when a value is longer than 64 KB.
+std::optional<std::string> read_settings_file(const std::string& path);
+
+// The page button (0 Odd, 1 Even, 2 All, 3 Selected) an odd_even value
+// chooses: the last of its first four parts that reads 1. Nothing when no
+// part does, for one button of the four is always chosen.
+std::optional<std::size_t> chosen_page_button(const std::string& value);
 
 } // namespace qv::variable

@@ -5,11 +5,21 @@
 // data file and the settings files. Handlers keep the controls consistent and
 // write each change into the current row; a run reads job() only. Lengths are
 // millimetres here, whatever the unit of the other windows.
+//
+// The window only reads and writes its controls: what its rows, files and
+// run do beyond that is in the engine beside it (row_edits.h, data_file.h,
+// settings_script.h, variable_writer.h). Its code lies in one file per part:
+// variable_data_layout.cpp (controls and handlers' wiring),
+// variable_data_rows.cpp (the row table), variable_data_colours.cpp (colours
+// and gradient), variable_data_window.cpp (opening, numbering, pages, data
+// file, settings files and the run).
 #include <QLineEdit>
 #include <string>
 #include <vector>
 
 #include "pdf/fonts.h"
+#include "tools/variable_data/row_edits.h"
+#include "tools/variable_data/settings_script.h"
 #include "tools/variable_data/variable_job.h"
 #include "tools/variable_data/variable_writer.h"
 #include "ui/action_progress.h"
@@ -189,13 +199,29 @@ protected:
     void return_to_ready() override;
 
 private:
+    // The action button's caption between runs.
+    static constexpr const char* idle_caption = "Variable Data";
+    // Indexes of odd_even (on screen the buttons stand All, Odd, Even, Selected).
+    static constexpr int odd_pages = 0;
+    static constexpr int all_pages = 2;
+    static constexpr int selected_pages = 3;
+    // Where the data button stands with no data file, and with one.
+    static constexpr int data_button_left = 495;
+    static constexpr int data_button_loaded_left = 725;
+
+    static std::string text_of(const QLineEdit* field);
+    static std::string text_of(const QComboBox* popup);
+    static void set_text(QLineEdit* field, const std::string& text);
+
     void build_controls();
     void connect_handlers();
+    // The row table's editors report their keystrokes and ends to the window.
+    void install_cell_delegate();
     // The heading line of a row kind (text, picture, barcode).
     void set_headings(row_kind kind, bool from_button);
     int append_row(const variable_row& row);
-    // The cells a new row of the type starts with, its colour left empty.
-    variable_row type_defaults(const std::string& type) const;
+    // What the controls give a new row.
+    row_controls new_row_controls() const;
     variable_row row_at(int row) const;
     bool row_exists(long row) const { return row >= 0 && row < row_count(); }
     // Selects a row and shows its font and colours in the controls, guarded.
@@ -203,12 +229,16 @@ private:
     void select_row(int row);
     // The Align cell of a picture row: the first letters of both alignment popups.
     std::string picture_alignment() const;
-    // The plain colour spec of the controls.
-    std::string plain_color() const;
+    // The colour controls in the plain form.
+    colour_spec plain_colours() const;
+    // Exchanges the current row with the one `step` rows away, when there is one.
+    void move_current_row(int step);
     // The colour a picker shows for a colour text: its first row with that text, else Custom.
     void select_picker_color(color_picker* picker, const std::string& colour);
     void gradient_kind_rule(bool after_delete);
     void set_field_names(const std::vector<std::string>& names);
+    // What the settings file holds of the rows and controls.
+    script_values settings_values() const;
 
     QPushButton* help_button_;
     QLabel* copyright_label_;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unordered_set>
 
 #include "pdf/dialogs.h"
@@ -32,15 +30,6 @@ namespace {
 constexpr char cr = '\r';
 
 std::string object_head(long n) { return integer_text(n) + " 0 obj" + cr; }
-
-bool read_whole_file(const std::string& path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 // The lengths and sizes a row's kind reads, named by row and column heading.
 // A blank place centres; the other cells read a blank as 0.

@@ -15,6 +15,7 @@
 #include "support/pdf_check.h"
 #include "tools/variable_data/barcode_tables.h"
 #include "tools/variable_data/colour_spec.h"
+#include "tools/variable_data/row_edits.h"
 #include "tools/variable_data/variable_fonts.h"
 #include "tools/variable_data/variable_row.h"
 
@@ -195,6 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
                     plain_case{"four fields", "None,None,1,50", "None,None,1,50,100"},
                     plain_case{"five, empty ones kept", "0 0 0 1,,,,", "0 0 0 1,,,,"},
                     plain_case{"extra fields ignored", "a,b,c,d,e,f,g", "a,b,c,d,e"}));
+
+TEST(VariableCoreColour, AClickedBarcodeCellTakesTheShownColoursInThePlainForm)
+{
+    using qv::variable::clicked_barcode_colour;
+    EXPECT_EQ(clicked_barcode_colour("0 0 0 1,None,.5,80,60", "1 0 0 0", "0 1 0 0"), "1 0 0 0,0 1 0 0,.5,80,60");
+    // A gradient a settings file gave the row keeps only its width and opacities.
+    EXPECT_EQ(clicked_barcode_colour("linear@1%gradient_box@1 0 0 0*$0 1 0 0*%stroke_width@2%fill_opacity@50%"
+                                     "stroke_opacity@40",
+                                     "0 0 0 1", "None"),
+              "0 0 0 1,None,2,50,40");
+}
 
 TEST(VariableCoreColour, CmykIsNoneOrFourNumbersFromZeroToOne)
 {

@@ -2,6 +2,11 @@
 // reader, without a window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
+#include "support/pdf_builder.h"
+#include "support/recording_dialogs.h"
 #include "tools/variable_data/data_file.h"
 #include "tools/variable_data/settings_script.h"
 
@@ -93,6 +98,48 @@ INSTANTIATE_TEST_SUITE_P(
         line_case{"an empty table value gives no row", "variable_box~", {{"#rows", ""}}},
         line_case{"cells past the eleventh are dropped", "variable_box~1^2^3^4^5^6^7^8^9^10^11^12^13^14^15",
                   {{"#rows", "1^2^3^4^5^6^7^8^9^10^11#"}}}));
+
+// A settings file gives its second line, or says why not; what is no file says nothing.
+struct file_case {
+    const char* what;
+    std::optional<std::string> bytes; // nothing: a folder stands at the path
+    std::optional<std::string> line;
+    std::vector<std::string> messages;
+};
+void PrintTo(const file_case& c, std::ostream* os) { *os << c.what; }
+
+struct VariableDataSettingsFile : ::testing::TestWithParam<file_case> {};
+
+TEST_P(VariableDataSettingsFile, GivesTheSecondLineOrSaysWhy)
+{
+    const file_case& c = GetParam();
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs rec;
+    const std::string path = dir.file("settings.txt");
+    if (c.bytes)
+        qvtest::write_file(path, *c.bytes);
+    else
+        std::filesystem::create_directory(path);
+    EXPECT_EQ(qv::variable::read_settings_file(path), c.line);
+    EXPECT_EQ(rec.messages, c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VariableDataSettingsFile,
+    ::testing::Values(
+        file_case{"a byte-order mark before the name", "\xEF\xBB\xBFvariable_data\ndigits~3\n", "digits~3", {}},
+        file_case{"the name alone gives an empty line", "VARIABLE_DATA", "", {}},
+        file_case{"another tool's file", "shapes\ndigits~3\n", std::nullopt, {"Invalid file."}},
+        file_case{"a folder is passed over", std::nullopt, std::nullopt, {}}));
+
+TEST(VariableDataSettingsFile, TheLastPageButtonOfFourThatReadsOneIsChosen)
+{
+    using qv::variable::chosen_page_button;
+    EXPECT_EQ(chosen_page_button("0,1,1,0"), 2u);
+    EXPECT_EQ(chosen_page_button("1,0,0,0,1"), 0u);
+    EXPECT_EQ(chosen_page_button("0,0,0,0"), std::nullopt);
+    EXPECT_EQ(chosen_page_button(""), std::nullopt);
+}
 
 // ---- Data files
 
