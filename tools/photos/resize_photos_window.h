@@ -273,6 +273,8 @@ protected:
 private:
     enum class colour_change { none, bright, contrast, rgb, invert };
 
+    // Binds each control to its handler; the constructor builds the controls first.
+    void connect_handlers();
     // Runs a handler so that no exception reaches the event loop.
     void handle(const std::function<void()>& handler);
     // A photo became current: pan and zoom (and brightness) reset, then the form's field and the preview.
