@@ -19,7 +19,6 @@
 #include "pdf/toolkit.h"
 #include "tools/photos/colour_tables.h"
 #include "tools/photos/photo_folders.h"
-#include "tools/photos/photo_list.h"
 #include "tools/photos/picture_loading.h"
 #include "tools/photos/print_size.h"
 #include "tools/photos/touch_up.h"
@@ -118,7 +117,7 @@ void resize_photos_window::Event_Open()
     card->setAcceptDrops(true);
     homefolder = desktop_folder();
     home->setPlainText(text_of(folder_name(homefolder)));
-    destinationfolder = (fs::path(homefolder) / edited_pictures).string();
+    destinationfolder = edited_pictures_folder(homefolder);
     dest->setPlainText(text_of(folder_text(destinationfolder)));
     horc = 2;
     verc = 2;
@@ -134,9 +133,8 @@ void resize_photos_window::Event_Open()
 
 void resize_photos_window::Event_Close()
 {
-    // Only the current photo's backup goes back; with no photo nothing is touched.
-    if (!photo.isNull())
-        backups.put_backup_back(photofolder);
+    // Only the current photo's backup goes back.
+    leave_photo(walk);
 }
 
 // ---------------------------------------------------------------------------
@@ -300,15 +298,10 @@ void resize_photos_window::homebox_MouseDown()
         return;
     homefolder = chosen;
     home->setPlainText(text_of(folder_text(homefolder)));
-    destinationfolder = (fs::path(homefolder) / edited_pictures).string();
+    destinationfolder = edited_pictures_folder(homefolder);
     dest->setPlainText(text_of(folder_text(destinationfolder)));
-    photos = list_photos(homefolder);
-    show_message(pictures_available_message(photos.size()));
-    photonumber = 0;
-    // The first photo that loads is shown; one that does not is named and passed.
-    const int last = static_cast<int>(photos.size()) - 1;
-    while (photonumber <= last && !show_photo(photos[photonumber], show_form::home_folder) && photonumber < last)
-        ++photonumber;
+    if (open_photo_list(walk, homefolder))
+        photo_shown(show_form::home_folder);
 }
 
 void resize_photos_window::destbox_MouseDown()
@@ -351,8 +344,7 @@ bool resize_photos_window::next_photo(const std::string& end_message)
 void resize_photos_window::PushButton5_Action()
 {
     run_on_worker(this, [this] {
-        if (!photo.isNull())
-            backups.put_backup_back(photofolder);
+        leave_photo(walk);
         next_photo();
     });
 }
