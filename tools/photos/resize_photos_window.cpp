@@ -17,12 +17,10 @@
 #include "pdf/file_replacing.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
-#include "tools/photos/colour_tables.h"
 #include "tools/photos/photo_folders.h"
 #include "tools/photos/picture_loading.h"
 #include "tools/photos/print_size.h"
 #include "tools/photos/touch_up.h"
-#include "tools/photos/turning.h"
 #include "ui/index_name_prompt.h"
 #include "ui/qt_dialogs.h"
 #include "ui/worker_run.h"
@@ -276,15 +274,6 @@ void resize_photos_window::reset_photo_controls(QSize size, bool reset_brightnes
     zoom->setValue(0);
     if (reset_brightness)
         bright->setValue(0);
-}
-
-bool resize_photos_window::reload_current()
-{
-    // Read again without a new backup: the photo keeps the one the window holds.
-    if (!qv::photos::show_photo(walk, photofolder, show_form::home_folder))
-        return false;
-    reset_photo_controls(true);
-    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -690,40 +679,10 @@ void resize_photos_window::settle_colours()
 
 void resize_photos_window::make_colour_change(colour_change change)
 {
-    if (photo.isNull())
-        return;
-    // Every change starts again from the photo's file: one change is in force at a time.
-    std::optional<QImage> picture = open_picture(photofolder);
-    if (!picture) {
-        show_message(unreadable_picture_message(photoname));
-        return;
-    }
-    photo = std::move(*picture);
-    switch (change) {
-    case colour_change::bright: {
-        const auto t = brightness_table(bright->value());
-        apply_tables(photo, t, t, t);
-        break;
-    }
-    case colour_change::contrast: {
-        const auto t = contrast_table(contrast->value());
-        apply_tables(photo, t, t, t);
-        break;
-    }
-    case colour_change::rgb:
-        apply_tables(photo, brightness_table(red->value()), brightness_table(green->value()),
-                     brightness_table(blue->value()));
-        break;
-    case colour_change::invert:
-        if (invert_iamge->isChecked()) {
-            const auto t = inversion_table();
-            apply_tables(photo, t, t, t);
-        }
-        break;
-    case colour_change::none:
-        break;
-    }
-    drawphoto();
+    const colour_values values{bright->value(), contrast->value(), red->value(), green->value(), blue->value(),
+                               invert_iamge->isChecked()};
+    if (recolour(walk, change, values))
+        drawphoto();
 }
 
 void resize_photos_window::adj_bright()
@@ -812,35 +771,10 @@ void resize_photos_window::Label14_MouseDown()
 void resize_photos_window::rotate(double direction)
 {
     settle_colours();
-    if (photo.isNull())
-        return;
-    double angle = number_value(rang->text().toStdString());
-    if (!std::isfinite(angle))
-        angle = 0;
-    // A link is shown and saved from, never turned: its target may be anyone's file.
-    if (!plain_file(photofolder)) {
-        show_message(photoname + " is a symbolic link or no plain file: it is shown and saved from, but not turned.");
-        return;
-    }
-    // The photo's file is written only while the window holds a backup of it.
-    if (!backups.holds_backup(photofolder) && !backups.make_backup(photofolder)) {
-        show_message("Cannot rotate " + photoname + ": no backup can be made beside it.");
-        return;
-    }
-    const QImage turned = turned_picture(photo, direction * angle);
-    std::optional<std::string> bytes;
-    if (!turned.isNull())
-        bytes = encode_picture(turned, picture_format::jpeg);
-    if (!bytes) {
-        show_message(photoname + " could not be turned.");
-        return;
-    }
-    if (const int code = backups.write_photo(photofolder, *bytes); code != 0) {
-        show_message(io_error("Unable to write ", photofolder, code));
-        return;
-    }
-    if (reload_current())
+    if (turn_photo(walk, direction * number_value(rang->text().toStdString()))) {
+        reset_photo_controls(true);
         drawphoto();
+    }
 }
 
 void resize_photos_window::PushButton3_Action() { rotate(1); }
@@ -849,39 +783,10 @@ void resize_photos_window::PushButton4_Action() { rotate(-1); }
 void resize_photos_window::PushButton2_Action()
 {
     settle_colours();
-    if (photo.isNull())
-        return;
-    const std::string backup = "\"" + file_name(backup_path(photofolder)) + "\"";
-    const bool original_lost = backups.original_lost(photofolder);
-    switch (backups.put_backup_back(photofolder)) {
-    case put_back::done:
-        if (original_lost)
-            show_message(photoname + " cannot be given back as it was: its first backup was removed or changed "
-                                     "after this window turned it.");
-        break;
-    case put_back::nothing: {
-        // Restore never leaves a turned photo as it is without a word.
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(backup_path(photofolder), ec)) && plain_file(photofolder))
-            show_message(photoname + " is not restored: " + backup +
-                         " was not made by this window and is left as it is.");
-        break;
-    }
-    case put_back::failed:
-        show_message(photoname + " could not be given back from its backup.");
-        return;
-    case put_back::backup_changed:
-        show_message(photoname + " is not restored: " + backup +
-                     " has been changed or removed since this window made it.");
-        break;
-    case put_back::photo_changed:
-        show_message(photoname + " is not restored: it has been changed since this window turned it; " + backup +
-                     " is left as it is.");
-        break;
-    }
-    backups.make_backup(photofolder);
-    if (reload_current())
+    if (restore_photo(walk)) {
+        reset_photo_controls(true);
         drawphoto();
+    }
 }
 
 static const qv::tool_window_registration registration("resize_photos", [] { return new resize_photos_window; });

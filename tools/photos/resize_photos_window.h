@@ -24,6 +24,7 @@
 
 #include "pdf/output.h"
 #include "tools/photos/crop.h"
+#include "tools/photos/photo_edits.h"
 #include "tools/photos/photo_walk.h"
 #include "tools/photos/prepared_photo.h"
 #include "ui/tool_window.h"
@@ -271,8 +272,6 @@ protected:
     void Event_Close() override;
 
 private:
-    enum class colour_change { none, bright, contrast, rgb, invert };
-
     // Binds each control to its handler; the constructor builds the controls first.
     void connect_handlers();
     // Runs a handler so that no exception reaches the event loop.
@@ -282,8 +281,6 @@ private:
     void reset_photo_controls(bool reset_brightness);
     void reset_photo_controls(QSize size, bool reset_brightness);
     crop_settings crop_settings_for(QSize size) const;
-    // Reads the current photo's file again and makes it current; false after a message.
-    bool reload_current();
     void ask_colour_change(colour_change change);
     // Settles the waiting colour change once the event loop is free of handlers and runs.
     void settle_colours_soon();
