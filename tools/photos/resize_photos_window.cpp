@@ -1,8 +1,5 @@
 #include "tools/photos/resize_photos_window.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,7 +11,6 @@
 #include <QTimer>
 
 #include "pdf/dialogs.h"
-#include "pdf/file_replacing.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
 #include "tools/photos/photo_folders.h"
@@ -30,22 +26,8 @@ namespace {
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
 
-namespace fs = std::filesystem;
-
-std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
-
-// "Job completed." with the folder the photos went to below it.
-std::string saved_in(const std::string& folder) { return std::string(job_completed) + "\nSaved in " + folder; }
-
 // A slider value as the value labels show it: "+n", "-n" or "0".
 QString signed_text(int value) { return value > 0 ? QStringLiteral("+%1").arg(value) : QString::number(value); }
-
-// An index name is a plain file name in the destination folder.
-bool plain_file_name(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
-}
 
 } // namespace
 
@@ -341,271 +323,87 @@ void resize_photos_window::PushButton5_Action()
 // ---------------------------------------------------------------------------
 // Saving and the index
 
-output_plan resize_photos_window::plan_output(const std::string& photo_path)
-{
-    // pict_ext: the selected item of pict_type (3 when none), then for "ORG" the name's choice.
-    int selected = -1;
-    call_on_window_thread([&] { selected = pict_group->checkedId(); });
-    pict_ext = selected < 0 ? 3 : selected;
-    if (pict_ext <= 2)
-        seg_item = pict_ext;
-    output_plan plan;
-    plan.format = output_format(pict_ext, file_name(photo_path));
-    if (pict_ext == 0)
-        pict_ext = plan.format == picture_format::jpeg ? 1 : 2;
-    plan.path = (fs::path(destinationfolder) / output_name(file_name(photo_path), plan.format)).string();
-    return plan;
-}
+class resize_photos_window::press_view final : public save_view {
+public:
+    explicit press_view(resize_photos_window& window) : w_(window) {}
 
-output_run resize_photos_window::start_press()
-{
-    const std::vector<std::string> paths = protected_paths();
-    protected_files_.clear();
-    for (const auto& path : paths)
-        if (const auto id = file_identity(path))
-            protected_files_.insert(*id);
-    return output_run(paths);
-}
-
-std::vector<std::string> resize_photos_window::protected_paths() const
-{
-    std::vector<std::string> paths = photos;
-    if (!photo.isNull())
-        paths.push_back(photofolder);
-    for (const auto& backup : backups.backups())
-        paths.push_back(backup);
-    return paths;
-}
-
-bool resize_photos_window::ensure_destination()
-{
-    std::error_code ec;
-    if (fs::is_directory(destinationfolder, ec))
-        return true;
-    if (fs::create_directory(destinationfolder, ec) && !ec)
-        return true;
-    show_message("The destination folder " + folder_name(destinationfolder) + " cannot be created.");
-    return false;
-}
-
-std::string resize_photos_window::checked_index_path(const std::vector<std::string>& outputs)
-{
-    const std::string& name = settings().index_file_name;
-    if (plain_file_name(name)) {
-        const std::string path = (fs::path(destinationfolder) / name).string();
-        std::vector<std::string> taken = protected_paths();
-        taken.insert(taken.end(), outputs.begin(), outputs.end());
-        if (std::none_of(taken.begin(), taken.end(), [&](const std::string& t) { return same_file(t, path); }))
-            return path;
+    print_fields typed_print_size() override
+    {
+        print_fields fields;
+        call_on_window_thread([&] {
+            fields = {w_.dow->text().toStdString(), w_.doh->text().toStdString(), w_.res->text().toStdString()};
+        });
+        return fields;
     }
-    show_message("Please type a plain file name for the index.");
-    return {};
-}
 
-bool resize_photos_window::add_index_line(const std::string& line)
-{
-    index_lines.push_back(line);
-    // The file is written whole after each line: it is complete whenever the run stops.
-    std::string text;
-    for (const auto& l : index_lines)
-        text += l + "\n";
-    const int code = write_file_replacing(index_path, {text});
-    if (code == 0)
-        return true;
-    show_message(io_error("Unable to write ", index_path, code));
-    return false;
-}
+    int selected_format() override
+    {
+        int selected = -1;
+        call_on_window_thread([&] { selected = w_.pict_group->checkedId(); });
+        return selected;
+    }
 
-bool resize_photos_window::save_current(output_run& run)
-{
-    std::optional<output_size> size;
-    call_on_window_thread([&] {
-        size = output_picture_size(dow->text().toStdString(), doh->text().toStdString(), res->text().toStdString());
-    });
-    const std::optional<output_plan> plan = checked_plan(run, photofolder, size, crop);
-    if (!plan)
-        return false;
-    int code = 0;
-    const prepared_outcome outcome = write_prepared_photo(photo, *crop, *size, plan->format, plan->path, &code);
-    if (!saved(outcome, plan->path, code))
-        return false;
-    run.record_written(plan->path);
-    return true;
-}
+    std::optional<crop_rect> drawn_crop() override
+    {
+        std::optional<crop_rect> crop;
+        call_on_window_thread([&] { crop = w_.crop; });
+        return crop;
+    }
 
-std::optional<output_plan> resize_photos_window::checked_plan(output_run& run, const std::string& photo_path,
-                                                              const std::optional<output_size>& size,
-                                                              const std::optional<crop_rect>& photo_crop)
-{
-    const std::string name = file_name(photo_path);
-    if (!size || !makeable(*size)) {
-        show_message(name + " was not saved: the print size and resolution give no picture that can be made.");
-        return std::nullopt;
+    crop_settings fresh_crop_settings(QSize size) override
+    {
+        crop_settings settings;
+        call_on_window_thread([&] {
+            w_.reset_photo_controls(size, true);
+            settings = w_.crop_settings_for(size);
+        });
+        return settings;
     }
-    if (!photo_crop) {
-        show_message(name + " was not saved: the preview shows no part of it.");
-        return std::nullopt;
-    }
-    const output_plan plan = plan_output(photo_path);
-    if (!run.may_write(plan.path))
-        return std::nullopt;
-    if (const auto id = file_identity(plan.path); id && protected_files_.count(*id)) {
-        show_message(file_name(plan.path) + " is an input file of this run and is not overwritten.");
-        return std::nullopt;
-    }
-    return plan;
-}
 
-bool resize_photos_window::saved(prepared_outcome outcome, const std::string& path, int code)
-{
-    switch (outcome) {
-    case prepared_outcome::written:
-        return true;
-    case prepared_outcome::not_made:
-        show_message(file_name(path) + " could not be made.");
-        return false;
-    case prepared_outcome::not_written:
-        show_message(io_error("Unable to write ", path, code));
-        return false;
+    void show_saved(const QImage& picture, int resolution) override
+    {
+        call_on_window_thread([&] {
+            w_.depth->setText(QString::number(picture.depth()));
+            w_.o_res->setText(QString::number(resolution));
+            // The preview shows the crop as it is saved.
+            w_.shown_photo_ = picture;
+            w_.shown_crop_ = crop_rect{0, 0, picture.width(), picture.height()};
+            w_.card->repaint();
+        });
     }
-    return false;
-}
 
-bool resize_photos_window::save_from_file(output_run& run, const std::string& path)
-{
-    const std::string name = file_name(path);
-    if (refused_as_too_large(path, name))
-        return false;
-    const std::optional<QSize> shown = picture_size(path);
-    if (!shown) {
-        show_message(unreadable_picture_message(name));
-        return false;
+    void photo_advanced() override
+    {
+        call_on_window_thread([this] { w_.photo_shown(show_form::advance); });
     }
-    std::optional<output_size> size;
-    std::optional<crop_rect> part_crop;
-    call_on_window_thread([&] {
-        reset_photo_controls(*shown, true);
-        part_crop = crop_rectangle(crop_settings_for(*shown));
-        size = output_picture_size(dow->text().toStdString(), doh->text().toStdString(), res->text().toStdString());
-    });
-    const std::optional<output_plan> plan = checked_plan(run, path, size, part_crop);
-    if (!plan)
-        return false;
-    const std::optional<picture_piece> part = read_crop(path, *part_crop, *size);
-    if (!part) {
-        show_message(unreadable_picture_message(name));
-        return false;
+
+    void last_photo_read() override
+    {
+        call_on_window_thread([this] {
+            w_.reset_photo_controls(true);
+            w_.depth->setText(QString::number(w_.photo.depth()));
+            w_.o_res->setText(QString::number(horizontal_resolution(w_.photo)));
+            w_.drawphoto();
+        });
     }
-    const int resolution = horizontal_resolution(part->picture);
-    const QImage picture = picture_of_part(*part, *part_crop, *size);
-    call_on_window_thread([&] {
-        depth->setText(QString::number(picture.depth()));
-        o_res->setText(QString::number(resolution));
-        // The preview shows the crop as it is saved.
-        shown_photo_ = picture;
-        shown_crop_ = crop_rect{0, 0, picture.width(), picture.height()};
-        card->repaint();
-    });
-    int code = 0;
-    const prepared_outcome outcome = write_prepared_picture(picture, size->R, plan->format, plan->path, &code);
-    if (!saved(outcome, plan->path, code))
-        return false;
-    run.record_written(plan->path);
-    return true;
-}
+
+private:
+    resize_photos_window& w_;
+};
 
 void resize_photos_window::PushButton6_Action()
 {
     settle_colours();
     const bool every_photo = all->isChecked();
     const bool with_index = indexlist->isChecked();
+    press_view view(*this);
     // The photos are read and saved beside the window, which stays drawn and answers meanwhile.
     run_on_worker(this, [&] {
         if (every_photo)
-            save_all(with_index);
+            saving.save_all(view, with_index);
         else
-            save_one(with_index);
+            saving.save_one(view, with_index);
     });
-}
-
-void resize_photos_window::save_one(bool with_index)
-{
-    if (photo.isNull()) {
-        show_message("There is no photo to save.");
-        return;
-    }
-    std::string index;
-    if (with_index) {
-        index = checked_index_path({plan_output(photofolder).path});
-        if (index.empty())
-            return;
-    }
-    if (!ensure_destination())
-        return;
-    output_run run = start_press();
-    // A photo that is not saved stays current with its backup.
-    if (!save_current(run))
-        return;
-    backups.put_backup_back(photofolder);
-    if (!index.empty()) {
-        if (index != index_path) {
-            index_lines.clear();
-            index_path = index;
-        }
-        add_index_line(photoname);
-    }
-    if (next_photo(saved_in(destinationfolder)))
-        index_lines.clear(); // the index is closed with the list
-}
-
-void resize_photos_window::save_all(bool with_index)
-{
-    const int count = static_cast<int>(photos.size());
-    std::string index;
-    if (with_index) {
-        std::vector<std::string> outputs;
-        for (int i = std::max(photonumber, 0); i < count; ++i)
-            outputs.push_back(plan_output(photos[i]).path);
-        index = checked_index_path(outputs);
-        if (index.empty())
-            return;
-    }
-    if (!ensure_destination())
-        return;
-    output_run run = start_press();
-    if (!index.empty()) {
-        index_lines.clear();
-        index_path = index;
-        if (const int code = write_file_replacing(index_path, {}); code != 0) {
-            show_message(io_error("Unable to write ", index_path, code));
-            return;
-        }
-    }
-    // Each photo is read again from its file, saved at zoom 0 without pan; one
-    // that fails is named and the run goes on.
-    for (; photonumber < count; ++photonumber) {
-        const std::string& path = photos[photonumber];
-        // All but the last are saved straight from their files, only their
-        // crops read; the last is read whole and stays the working picture.
-        if (photonumber < count - 1) {
-            if (save_from_file(run, path) && !index.empty())
-                add_index_line(file_name(path));
-            continue;
-        }
-        // Read again from its file; the run makes no backups.
-        if (!qv::photos::show_photo(walk, path, show_form::home_folder))
-            continue;
-        call_on_window_thread([this] {
-            reset_photo_controls(true);
-            depth->setText(QString::number(photo.depth()));
-            o_res->setText(QString::number(horizontal_resolution(photo)));
-            drawphoto();
-        });
-        if (save_current(run) && !index.empty())
-            add_index_line(photoname);
-    }
-    index_lines.clear();
-    show_message(run.written_count() > 0 ? saved_in(destinationfolder) : std::string(job_completed));
 }
 
 void resize_photos_window::indexlist_Action()
