@@ -60,8 +60,8 @@ public:
     explicit photo_saver(photo_walk& walk) : walk_(walk) {}
 
     std::string destinationfolder;
-    // The format choice of the last save: the item taken (3 for none), and
-    // the selected item (0 to 2) it came from.
+    // The format choice of the last save: pict_ext the format written (1
+    // JPEG, 2 PNG; 3, PNG, when no item was selected), seg_item the item selected.
     int pict_ext = 0;
     int seg_item = 0;
     // The lines of the index file being written and where it is; empty when none is open.

@@ -187,7 +187,7 @@ public:
     int& photonumber = walk.photonumber;
     std::vector<std::string>& photos = walk.photos;
     backup_ledger& backups = walk.backups;
-    // What "Save" does with the photos; the names below are its parts.
+    // Saving: where "Save" writes and the index it keeps between presses; the names below are its parts.
     photo_saver saving{walk};
     std::string& destinationfolder = saving.destinationfolder;
     int& pict_ext = saving.pict_ext;
