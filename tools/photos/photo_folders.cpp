@@ -21,6 +21,11 @@ fs::path folder_path(const std::string& path)
 
 } // namespace
 
+std::string edited_pictures_folder(const std::string& home_folder)
+{
+    return (fs::path(home_folder) / edited_pictures).string();
+}
+
 std::string backup_record_file()
 {
     const std::string& defaults = settings().defaults_file;

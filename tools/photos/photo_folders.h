@@ -6,6 +6,8 @@
 namespace qv::photos {
 
 inline constexpr const char* edited_pictures = "Edited Pictures";
+// The destination folder a home folder gives: its "Edited Pictures".
+std::string edited_pictures_folder(const std::string& home_folder);
 
 // The record of the window's own backups, in the data folder beside
 // defaults.txt, so that it outlives the window; "" while the data folder is unknown.

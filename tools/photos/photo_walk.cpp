@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "pdf/dialogs.h"
+#include "tools/photos/photo_list.h"
 #include "tools/photos/picture_loading.h"
 
 namespace qv::photos {
@@ -25,6 +26,27 @@ bool show_photo(photo_walk& walk, const std::string& path, show_form form)
     walk.photoname = name;
     walk.photo = std::move(*picture);
     return true;
+}
+
+bool open_photo_list(photo_walk& walk, const std::string& folder)
+{
+    walk.photos = list_photos(folder);
+    show_message(pictures_available_message(walk.photos.size()));
+    walk.photonumber = 0;
+    const int last = static_cast<int>(walk.photos.size()) - 1;
+    for (int& n = walk.photonumber; n <= last; ++n) {
+        if (show_photo(walk, walk.photos[n], show_form::home_folder))
+            return true;
+        if (n == last)
+            break; // a list none of which loads ends on its last entry
+    }
+    return false;
+}
+
+void leave_photo(photo_walk& walk)
+{
+    if (!walk.photo.isNull())
+        walk.backups.put_backup_back(walk.photofolder);
 }
 
 walk_step next_photo(photo_walk& walk, const std::string& end_message)

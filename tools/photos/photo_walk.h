@@ -28,6 +28,16 @@ struct photo_walk {
 // "<name> cannot be read as a picture." and what was current stays (false).
 bool show_photo(photo_walk& walk, const std::string& path, show_form form);
 
+// Makes the folder's photo list the walk's and says "<count> pictures
+// available."; then the first photo of it that loads becomes current in the
+// home-folder form, each one before it that does not load named and passed.
+// True when a photo became current.
+bool open_photo_list(photo_walk& walk, const std::string& folder);
+
+// Puts the current photo's backup back as the walk leaves it; with no
+// current photo nothing is touched.
+void leave_photo(photo_walk& walk);
+
 enum class walk_step { shown, ended };
 
 inline constexpr const char* job_completed = "Job completed.";

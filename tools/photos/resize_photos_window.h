@@ -3,16 +3,16 @@
 // current photo that will be saved; zoom, pan, anchor and resize mode move
 // that crop; a press on the preview picks a colour or touches up pixels. A
 // photo dropped on the preview becomes current with a "Copy of" backup beside
-// it, which the window puts back when the user leaves the photo. The crop,
-// the touch-up and the backups are worked out without widgets (crop.h,
-// touch_up.h, backup_ledger.h); this window only fills them in and draws.
-// "Save" and "Skip" read and write photos beside the window (worker_run.h),
-// which stays drawn meanwhile.
+// it, which the window puts back when the user leaves the photo. What the
+// window does with files and pictures is worked out without widgets: the
+// crop, the touch-up and the backups (crop.h, touch_up.h, backup_ledger.h),
+// the walk along the photo list (photo_walk.h), the edits (photo_edits.h)
+// and saving (photo_saver.h); this window only fills them in and draws. Its
+// controls are built in resize_photos_layout.cpp. "Save" and "Skip" read and
+// write photos beside the window (worker_run.h), which stays drawn meanwhile.
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -22,10 +22,10 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "pdf/output.h"
 #include "tools/photos/crop.h"
+#include "tools/photos/photo_edits.h"
+#include "tools/photos/photo_saver.h"
 #include "tools/photos/photo_walk.h"
-#include "tools/photos/prepared_photo.h"
 #include "ui/tool_window.h"
 
 class QButtonGroup;
@@ -94,12 +94,6 @@ using pressable_label = pressable<QLabel>;
 using pressable_group_box = pressable<QGroupBox>;
 
 // No Q_OBJECT here: its static tr() would clash with the anchor button `tr`.
-// Where a press of "Save" writes a photo, and in what format.
-struct output_plan {
-    picture_format format = picture_format::png;
-    std::string path;
-};
-
 class resize_photos_window : public tool_window {
 public:
     resize_photos_window();
@@ -181,7 +175,6 @@ public:
 
     // Window state.
     std::optional<crop_rect> crop; // cpl, cpt, cpw, cph of the last drawing; none when no rectangle exists
-    std::string destinationfolder;
     std::string homefolder;
     int horc = 2;
     int oh = 25;
@@ -194,8 +187,14 @@ public:
     int& photonumber = walk.photonumber;
     std::vector<std::string>& photos = walk.photos;
     backup_ledger& backups = walk.backups;
-    int pict_ext = 0;
-    int seg_item = 0;
+    // Saving: where "Save" writes and the index it keeps between presses; the names below are its parts.
+    photo_saver saving{walk};
+    std::string& destinationfolder = saving.destinationfolder;
+    int& pict_ext = saving.pict_ext;
+    int& seg_item = saving.seg_item;
+    // The lines of the index file being written and where it is; empty when none is open.
+    std::vector<std::string>& index_lines = saving.index_lines;
+    std::string& index_path = saving.index_path;
     int verc = 2;
 
     // Folders, the photo list and skipping.
@@ -262,17 +261,13 @@ public:
     // What the preview's crop is worked out from.
     crop_settings current_crop_settings() const;
 
-    // The lines of the index file being written and where it is; empty when none is open.
-    std::vector<std::string> index_lines;
-    std::string index_path;
-
 protected:
     void Event_Open() override;
     void Event_Close() override;
 
 private:
-    enum class colour_change { none, bright, contrast, rgb, invert };
-
+    // Binds each control to its handler; the constructor builds the controls first.
+    void connect_handlers();
     // Runs a handler so that no exception reaches the event loop.
     void handle(const std::function<void()>& handler);
     // A photo became current: pan and zoom (and brightness) reset, then the form's field and the preview.
@@ -280,41 +275,14 @@ private:
     void reset_photo_controls(bool reset_brightness);
     void reset_photo_controls(QSize size, bool reset_brightness);
     crop_settings crop_settings_for(QSize size) const;
-    // Reads the current photo's file again and makes it current; false after a message.
-    bool reload_current();
     void ask_colour_change(colour_change change);
     // Settles the waiting colour change once the event loop is free of handlers and runs.
     void settle_colours_soon();
     void make_colour_change(colour_change change);
     void rotate(double direction);
 
-    // Saving: the run of a press of "Save", on the worker; with_index: the index box is ticked.
-    output_plan plan_output(const std::string& photo_path);
-    bool save_current(output_run& run);
-    // Saves a photo of the all-photos run straight from its file, only its
-    // crop read, and shows that crop; the working picture stays as it is.
-    bool save_from_file(output_run& run, const std::string& path);
-    // Where a save of the photo writes, once the picture can be made, there
-    // is a crop, and the run may write there; nothing, after a message, otherwise.
-    std::optional<output_plan> checked_plan(output_run& run, const std::string& photo_path,
-                                            const std::optional<output_size>& size,
-                                            const std::optional<crop_rect>& photo_crop);
-    // Names a prepared photo that was not written; true when it was.
-    bool saved(prepared_outcome outcome, const std::string& path, int code);
-    void save_one(bool with_index);
-    void save_all(bool with_index);
-    std::vector<std::string> protected_paths() const;
-    // The index file's path for a press that writes `outputs`; empty, after a message, when the name is refused.
-    std::string checked_index_path(const std::vector<std::string>& outputs);
-    bool add_index_line(const std::string& line);
-    bool ensure_destination();
-
-    // The files a press of "Save" must not write over, by identity: a name
-    // that differs from a photo's only in case is that photo on a
-    // case-insensitive card.
-    std::set<std::pair<unsigned long long, unsigned long long>> protected_files_;
-    // The output run of a press, with protected_files_ filled for it.
-    output_run start_press();
+    // What a press of "Save" reads from the controls and shows there.
+    class press_view;
 
     colour_change pending_colour_ = colour_change::none;
     // What the preview drew last, which it shows while a run changes the photo.

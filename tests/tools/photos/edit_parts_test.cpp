@@ -11,6 +11,7 @@
 #include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
 #include "tools/photos/colour_tables.h"
+#include "tools/photos/photo_list.h"
 #include "tools/photos/photo_walk.h"
 #include "tools/photos/prepared_photo.h"
 #include "tools/photos/print_size.h"
@@ -232,5 +233,59 @@ TEST(PhotoEditParts, TheWalkPassesFilesThatDoNotLoadAndEndsInPlace)
     walk.backups.put_backup_back(walk.photos[3]);
     EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.png", "b.png", "b2.jpg", "c.png"}));
 }
+
+struct list_case {
+    const char* what;
+    std::vector<std::string> pictures; // files that load
+    std::vector<std::string> broken;   // files named as photos that hold no picture
+    const char* shown;                 // the photo made current; nullptr: none
+    int photonumber;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const list_case& c, std::ostream* os) { *os << c.what; }
+
+class PhotoEditList : public testing::TestWithParam<list_case> {};
+
+TEST_P(PhotoEditList, OpensOnTheFirstPhotoThatLoadsWithoutABackup)
+{
+    const list_case& c = GetParam();
+    qvtest::temp_dir dir;
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (const auto& name : c.pictures)
+        ASSERT_TRUE(picture.save(QString::fromStdString(dir.file(name))));
+    for (const auto& name : c.broken)
+        qvtest::write_file(dir.file(name), "no picture");
+    qvtest::recording_dialogs rec;
+    photo_walk walk;
+    walk.photonumber = 7; // left by an earlier list
+    EXPECT_EQ(open_photo_list(walk, dir.path()), c.shown != nullptr);
+    EXPECT_EQ(walk.photos, list_photos(dir.path()));
+    EXPECT_EQ(walk.photonumber, c.photonumber);
+    EXPECT_EQ(walk.photoname, c.shown ? c.shown : "");
+    EXPECT_EQ(walk.photo.isNull(), c.shown == nullptr);
+    EXPECT_EQ(rec.messages, c.messages);
+    EXPECT_TRUE(walk.backups.backups().empty());
+}
+
+const list_case list_cases[] = {
+    {"the first loads", {"a.png", "b.png"}, {}, "a.png", 0, {"2 pictures available."}},
+    {"the first is passed",
+     {"b.png"},
+     {"a.png"},
+     "b.png",
+     1,
+     {"2 pictures available.", "a.png cannot be read as a picture."}},
+    {"none loads: the last entry stays",
+     {},
+     {"a.png", "b.png"},
+     nullptr,
+     1,
+     {"2 pictures available.", "a.png cannot be read as a picture.", "b.png cannot be read as a picture."}},
+    {"an empty folder", {}, {}, nullptr, 0, {"0 pictures available."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Folders, PhotoEditList, testing::ValuesIn(list_cases));
 
 } // namespace
