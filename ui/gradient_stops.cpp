@@ -1,6 +1,9 @@
 #include "ui/gradient_stops.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include "pdf/number_text.h"
@@ -70,6 +73,25 @@ bool delete_selected_stop(QTreeWidget* stops)
     if (n > 0)
         stops->setCurrentItem(stops->topLevelItem(n - 1));
     return true;
+}
+
+void show_gradient_angle(QLabel* caption, QLineEdit* field, QComboBox* angles)
+{
+    caption->setText(QStringLiteral("Angle"));
+    caption->show();
+    field->hide();
+    angles->show();
+    angles->setCurrentIndex(0);
+    field->setText(angles->currentText());
+}
+
+void show_gradient_radius(QLabel* caption, QLineEdit* field, QComboBox* angles)
+{
+    caption->setText(QStringLiteral("Radius"));
+    caption->show();
+    field->show();
+    angles->hide();
+    angles->setCurrentIndex(0);
 }
 
 } // namespace qv

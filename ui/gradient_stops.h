@@ -6,6 +6,9 @@
 #include <QString>
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 class QTreeWidget;
 class QWidget;
 
@@ -28,5 +31,13 @@ void spread_stop_locations(QTreeWidget* stops);
 // Removes the selected stop, empties every location and spreads them again,
 // then selects the last stop. False, changing nothing, when none is selected.
 bool delete_selected_stop(QTreeWidget* stops);
+
+// The controls under the kind boxes as a linear gradient shows them: the
+// "Angle" caption and the angle popup at its first item, the field hidden
+// but carrying the angle the popup shows.
+void show_gradient_angle(QLabel* caption, QLineEdit* field, QComboBox* angles);
+// As a radial gradient shows them: the "Radius" caption and the field; the
+// popup hidden at its first item. The field's text is the caller's.
+void show_gradient_radius(QLabel* caption, QLineEdit* field, QComboBox* angles);
 
 } // namespace qv

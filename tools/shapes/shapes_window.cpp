@@ -444,12 +444,7 @@ void shapes_window::linear_Action()
 {
     if (linear_->isChecked()) {
         Radial_->setChecked(false);
-        ang_rad_label_->setText(QStringLiteral("Angle"));
-        ang_rad_label_->show();
-        ang_rad_->hide();
-        ang_menu_->show();
-        ang_menu_->setCurrentIndex(0);
-        ang_rad_->setText(ang_menu_->currentText());
+        show_gradient_angle(ang_rad_label_, ang_rad_, ang_menu_);
     } else if (!Radial_->isChecked()) {
         angle_controls_off();
     }
@@ -459,11 +454,7 @@ void shapes_window::Radial_Action()
 {
     if (Radial_->isChecked()) {
         linear_->setChecked(false);
-        ang_rad_label_->setText(QStringLiteral("Radius"));
-        ang_rad_label_->show();
-        ang_rad_->show();
-        ang_menu_->hide();
-        ang_menu_->setCurrentIndex(0);
+        show_gradient_radius(ang_rad_label_, ang_rad_, ang_menu_);
         // Half the width, as a whole number: a radius that reaches the sides.
         const double half = std::floor(value_of(p_x2_) / 2);
         set_text(ang_rad_, std::isfinite(half) ? rounded_number_text(half) : std::string("0"));

@@ -190,13 +190,7 @@ void variable_data_window::linear_Action()
 {
     if (linear_->isChecked()) {
         Radial_->setChecked(false);
-        ang_rad_label_->setText(QStringLiteral("Angle"));
-        ang_rad_label_->show();
-        ang_rad_->hide();
-        ang_menu_->show();
-        ang_menu_->setCurrentIndex(0);
-        // The field always carries the angle the popup shows.
-        ang_rad_->setText(ang_menu_->currentText());
+        show_gradient_angle(ang_rad_label_, ang_rad_, ang_menu_);
     }
     if (!linear_->isChecked() && !Radial_->isChecked()) {
         ang_rad_->clear();
@@ -209,11 +203,7 @@ void variable_data_window::Radial_Action()
 {
     if (Radial_->isChecked()) {
         linear_->setChecked(false);
-        ang_rad_label_->show();
-        ang_rad_label_->setText(QStringLiteral("Radius"));
-        ang_rad_->show();
-        ang_menu_->hide();
-        ang_menu_->setCurrentIndex(0);
+        show_gradient_radius(ang_rad_label_, ang_rad_, ang_menu_);
         ang_rad_->clear();
     }
     if (!linear_->isChecked() && !Radial_->isChecked()) {
