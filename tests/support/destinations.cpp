@@ -523,6 +523,7 @@ std::string form_across_pages(bool held)
     const std::string fields = "[10 0 R 11 0 R 12 0 R 13 0 R 16 0 R 19 0 R]";
     const std::string order = "[11 0 R 12 0 R]";
     const std::string grp_kids = "[14 0 R 15 0 R]";
+    const std::string both_kids = "[17 0 R 18 0 R]";
     const std::string form = "<</Fields " + (held ? "42 0 R" : fields) + " /CO " + (held ? "43 0 R" : order) +
                              " /DR <</Font <</Helv 33 0 R>>>> /DA (/Helv 10 Tf 0 g)>>";
     b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm " + (held ? "41 0 R" : form) + ">>");
@@ -531,6 +532,7 @@ std::string form_across_pages(bool held)
         b.object(42, fields);
         b.object(43, order);
         b.object(40, grp_kids);
+        b.object(44, both_kids);
     }
     b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources <<>> "
                 "/Annots [10 0 R 11 0 R 14 0 R 17 0 R 22 0 R]>>");
@@ -542,7 +544,7 @@ std::string form_across_pages(bool held)
     b.object(13, "<</T (grp) /Kids " + (held ? std::string("40 0 R") : grp_kids) + ">>");
     b.object(14, "<<" + widget(3, 260) + text + "/T (a) /Parent 13 0 R>>");
     b.object(15, "<<" + widget(5, 260) + text + "/T (b) /Parent 13 0 R>>");
-    b.object(16, "<<" + text + "/T (both) /Kids [17 0 R 18 0 R]>>");
+    b.object(16, "<<" + text + "/T (both) /Kids " + (held ? std::string("44 0 R") : both_kids) + ">>");
     b.object(17, "<<" + widget(3, 220) + "/Parent 16 0 R>>");
     b.object(18, "<<" + widget(5, 220) + "/Parent 16 0 R>>");
     b.object(19, "<</T (gone) /Kids [20 0 R 21 0 R]>>");

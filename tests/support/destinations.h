@@ -96,7 +96,7 @@ std::string linked_back_page();
 // and "grp.b" on page 2; "both" with a widget on each page; "gone" whose
 // kids "gone.x" and "gone.y" both stand on page 2; and a link on page 1
 // that resets "lost" and "gone". With `held`, /AcroForm, its /Fields and
-// /CO and grp's /Kids are objects of their own.
+// /CO and the /Kids of grp and both are objects of their own.
 std::string form_across_pages(bool held);
 
 } // namespace qvtest

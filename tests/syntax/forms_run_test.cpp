@@ -268,6 +268,26 @@ TEST(FormsRunRule, HoldsForEveryEngineOverAFormAcrossPages)
     }
 }
 
+// The rule finds what it is there for, in a file of another program: qpdf
+// keeping page 1 of the form across pages keeps the kids and the /CO entry
+// that stood on page 2 alone, with no page under them.
+TEST(FormsRunRule, FindsFieldsOfPagesLeftOut)
+{
+    temp_dir dir;
+    const std::string input = written_fixture(dir, "across.pdf", form_across_pages(false), "forms_");
+    const std::string kept = dir.file("kept.pdf");
+    ASSERT_EQ(run_command("qpdf " + shell_quote(input) + " --pages " + shell_quote(input) + " 1 -- " + shell_quote(kept))
+                  .exit_code,
+              0);
+    const document_destinations before = read_destinations(input);
+    const document_destinations after = read_destinations(kept);
+    EXPECT_EQ(links_fault(before, before, {1, 2}), "");
+    EXPECT_NE(links_fault(before, after, {1}), "");
+    EXPECT_EQ(after.form_fault.rfind("/CO names object ", 0), 0u) << after.form_fault;
+    EXPECT_EQ(after.field_widgets.at("grp.b").on_no_page, 1);
+    EXPECT_EQ(after.field_widgets.at("both").on_no_page, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shown, FormsRun, testing::ValuesIn(forms_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 INSTANTIATE_TEST_SUITE_P(Joined, FormsRun, testing::ValuesIn(joined_cases),
