@@ -465,7 +465,8 @@ std::optional<std::string> without_lost_fields(std::string_view text, long numbe
     // form's /Fields and /CO (in the catalog too).
     std::vector<pdf_span> lists;
     const auto add = [&](pdf_span dict, std::string_view key) {
-        if (const auto entry = find_dict_entry(text, dict, key); entry && text[entry->value.begin] == '[')
+        const auto entry = find_dict_entry(text, dict, key);
+        if (entry && !entry->value.empty() && text[entry->value.begin] == '[')
             lists.push_back(entry->value);
     };
     if (lost.lists.count(number)) {
@@ -475,7 +476,8 @@ std::optional<std::string> without_lost_fields(std::string_view text, long numbe
         pdf_span form = value;
         if (number != lost.form) {
             const auto entry = find_dict_entry(text, value, "AcroForm");
-            form = entry && text.substr(entry->value.begin, 2) == "<<" ? entry->value : pdf_span{};
+            const bool in_place = entry && !entry->value.empty() && text.substr(entry->value.begin, 2) == "<<";
+            form = in_place ? entry->value : pdf_span{};
         }
         if (!form.empty()) {
             add(form, "Fields");

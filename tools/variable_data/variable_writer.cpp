@@ -295,14 +295,15 @@ void variable_writer::read_template_annotations()
     if (!plan_.quantity || static_cast<std::size_t>(plan_.template_page) >= s.pages.size())
         return;
     const long page = integer_value(s.pages[static_cast<std::size_t>(plan_.template_page)]);
-    // The input pages no produced page shows: what led to them leads nowhere.
-    for (const std::string& listed : s.pages)
-        if (const long n = integer_value(listed); n != page)
-            lost_pages_.insert(n);
-    const body_lookup body = input_bodies();
+    // The input pages no produced page shows: what led to them, and the
+    // fields that stood on them alone, lead nowhere.
     std::vector<long> pages;
-    for (const std::string& listed : s.pages)
+    for (const std::string& listed : s.pages) {
         pages.push_back(integer_value(listed));
+        if (pages.back() != page)
+            lost_pages_.insert(pages.back());
+    }
+    const body_lookup body = input_bodies();
     lost_fields_ = fields_on_lost_pages(s.root_object, pages, lost_page(), body);
     std::vector<annotation_copies::item> items = annotation_items(held_value(dict_value(get_object(page), "Annots")), body);
     for (annotation_copies::item& item : items) {
