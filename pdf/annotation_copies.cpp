@@ -348,4 +348,157 @@ std::optional<std::string> without_lost_pages(std::string_view text, const std::
     return nulled;
 }
 
+namespace {
+
+// The references an array's text lists as its own items (not those inside a
+// dictionary written in place).
+std::vector<long> listed_references(const std::string& array)
+{
+    std::vector<long> listed;
+    if (array.empty() || array.front() != '[')
+        return listed;
+    pdf_lexer lexer(array, 1);
+    while (true) {
+        const pdf_span item = next_value(lexer);
+        if (item.empty())
+            break;
+        if (const auto one = single_reference(std::string_view(array).substr(item.begin, item.end - item.begin)))
+            listed.push_back(one->number);
+    }
+    return listed;
+}
+
+} // namespace
+
+lost_fields fields_on_lost_pages(const std::string& catalog, const std::vector<long>& pages,
+                                 const std::function<bool(long)>& lost, const body_lookup& body_of)
+{
+    lost_fields found;
+    // A value in place, or the body of the object it names; that object is noted.
+    const auto held = [&](const std::string& value, long* number) {
+        const std::string text = trim_white(value);
+        const auto one = single_reference(text);
+        if (!one)
+            return text;
+        if (number)
+            *number = one->number;
+        return trim_white(body_of(one->number));
+    };
+    const std::string form = held(dict_value(catalog, "AcroForm"), &found.form);
+    long fields_list = 0, order_list = 0;
+    const std::vector<long> top = listed_references(held(dict_value(form, "Fields"), &fields_list));
+    held(dict_value(form, "CO"), &order_list);
+    if (top.empty())
+        return found;
+    // The annotations that pages left out list and no page kept lists.
+    std::unordered_set<long> gone, kept;
+    for (const long page : pages)
+        for (const long n : listed_references(held(dict_value(body_of(page), "Annots"), nullptr)))
+            (lost(page) ? gone : kept).insert(n);
+    for (const long n : kept)
+        gone.erase(n);
+    if (gone.empty())
+        return found;
+    for (const long list : {fields_list, order_list})
+        if (list > 0)
+            found.lists.insert(list);
+
+    // The tree from /Fields down, each field judged after its kids; a field
+    // met again (a kid of two fields, a loop) counts as it was found first,
+    // one whose judgement is still open as staying.
+    struct open_field {
+        long number;
+        std::vector<long> kids;
+        std::size_t next = 0;
+        bool every_kid_goes = true;
+    };
+    std::vector<open_field> path;
+    std::unordered_set<long> met;
+    const auto open = [&](long n) {
+        open_field f{n, {}};
+        if (!gone.count(n)) {
+            long kids_list = 0;
+            f.kids = listed_references(held(dict_value(body_of(n), "Kids"), &kids_list));
+            if (kids_list > 0)
+                found.lists.insert(kids_list);
+        }
+        path.push_back(std::move(f));
+    };
+    for (const long root : top) {
+        if (root <= 0 || !met.insert(root).second)
+            continue;
+        open(root);
+        while (!path.empty()) {
+            open_field& f = path.back();
+            if (f.next < f.kids.size()) {
+                const long kid = f.kids[f.next++];
+                if (kid > 0 && met.insert(kid).second)
+                    open(kid);
+                else if (!found.objects.count(kid))
+                    f.every_kid_goes = false;
+                continue;
+            }
+            const bool goes = gone.count(f.number) || (!f.kids.empty() && f.every_kid_goes);
+            if (goes)
+                found.objects.insert(f.number);
+            path.pop_back();
+            if (!goes && !path.empty())
+                path.back().every_kid_goes = false;
+        }
+    }
+    found.emptied = std::all_of(top.begin(), top.end(), [&](long n) { return found.objects.count(n) != 0; });
+    return found;
+}
+
+std::optional<std::string> without_lost_fields(std::string_view text, long number, const lost_fields& lost)
+{
+    if (lost.objects.empty())
+        return std::nullopt;
+    const pdf_span value = own_value(text);
+    std::vector<pdf_span> where;
+    const std::vector<pdf_reference> references =
+        references_in(text.substr(value.begin, value.end - value.begin), &where);
+    if (std::none_of(references.begin(), references.end(),
+                     [&](const pdf_reference& r) { return lost.objects.count(r.number) != 0; }))
+        return std::nullopt;
+    // The lists of fields the object holds: itself, a field's /Kids, the
+    // form's /Fields and /CO (in the catalog too).
+    std::vector<pdf_span> lists;
+    const auto add = [&](pdf_span dict, std::string_view key) {
+        const auto entry = find_dict_entry(text, dict, key);
+        if (entry && !entry->value.empty() && text[entry->value.begin] == '[')
+            lists.push_back(entry->value);
+    };
+    if (lost.lists.count(number)) {
+        lists.push_back(value);
+    } else {
+        add(value, "Kids");
+        pdf_span form = value;
+        if (number != lost.form) {
+            const auto entry = find_dict_entry(text, value, "AcroForm");
+            const bool in_place = entry && !entry->value.empty() && text.substr(entry->value.begin, 2) == "<<";
+            form = in_place ? entry->value : pdf_span{};
+        }
+        if (!form.empty()) {
+            add(form, "Fields");
+            add(form, "CO");
+        }
+    }
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t r = 0; r < references.size(); ++r) {
+        if (!lost.objects.count(references[r].number))
+            continue;
+        const std::size_t begin = value.begin + where[r].begin;
+        out.append(text.substr(from, begin - from));
+        const bool listed = std::any_of(lists.begin(), lists.end(),
+                                        [&](const pdf_span& list) { return begin > list.begin && begin < list.end; });
+        if (!listed)
+            out += "null";
+        from = value.begin + where[r].end;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 } // namespace qv

@@ -8,11 +8,13 @@
 // object, and the form fields its widgets join (join_fields).
 //
 // Also here, for every tool that copies pages: what a link to a page the
-// output leaves out becomes (without_lost_pages).
+// output leaves out becomes (without_lost_pages), and which form fields go
+// with such pages (fields_on_lost_pages, without_lost_fields).
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace qv {
@@ -129,5 +131,27 @@ std::optional<kids_insertion> insert_kids(const std::string& holder_text, const 
 // the object names no such page.
 std::optional<std::string> without_lost_pages(std::string_view text, const std::function<bool(long)>& lost,
                                               const body_lookup& body_of);
+
+// The form fields and widgets that go with the pages an output leaves out: a
+// widget that only pages left out list in /Annots, and a field all of whose
+// kids go (a field without kids or widgets stays). Also the arrays held in
+// objects of their own that list fields (/AcroForm /Fields and /CO, a
+// field's /Kids), and the /AcroForm dictionary when it is one.
+struct lost_fields {
+    std::unordered_set<long> objects; // the fields and widgets that go
+    std::unordered_set<long> lists;
+    long form = 0;
+    bool emptied = false; // every entry of /AcroForm /Fields goes
+};
+// Read from the /AcroForm of `catalog` (its text) and the /Annots of `pages`
+// (page object numbers, `lost` telling those left out), objects read through
+// `body_of`. Nothing goes when no page left out lists a widget.
+lost_fields fields_on_lost_pages(const std::string& catalog, const std::vector<long>& pages,
+                                 const std::function<bool(long)>& lost, const body_lookup& body_of);
+
+// Object `number`'s text with what names a field or widget that goes left
+// out of the lists of fields (/AcroForm /Fields and /CO, a field's /Kids)
+// and made null everywhere else. Nothing when the object names none.
+std::optional<std::string> without_lost_fields(std::string_view text, long number, const lost_fields& lost);
 
 } // namespace qv

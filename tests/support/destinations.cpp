@@ -1,6 +1,7 @@
 #include "support/destinations.h"
 
 #include <algorithm>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -131,16 +132,19 @@ public:
     }
 
     // The fields /AcroForm reaches through /Kids; the first full name two
-    // separate fields share goes to `shared`.
+    // separate fields share goes to `shared`. Each field's full name and
+    // parent go to `tree`, those without kids to `ends`; a /CO entry that is
+    // not among them breaks the form.
     std::unordered_set<long> form_fields(const std::string& catalog, std::string& shared)
     {
         std::unordered_set<long> reached;
         std::unordered_set<std::string> full_names;
-        std::vector<std::pair<long, std::string>> next; // a field and its parent's full name
-        for (const qv::pdf_reference& r : qv::references_in(resolved(qv::dict_value(resolved(qv::dict_value(catalog, "AcroForm")), "Fields"))))
-            next.emplace_back(r.number, "");
+        std::vector<std::tuple<long, std::string, long>> next; // a field, its parent's full name, its parent
+        const std::string form = resolved(qv::dict_value(catalog, "AcroForm"));
+        for (const qv::pdf_reference& r : qv::references_in(resolved(qv::dict_value(form, "Fields"))))
+            next.emplace_back(r.number, "", 0);
         while (!next.empty()) {
-            const auto [n, parent] = next.back();
+            const auto [n, parent, above] = next.back();
             next.pop_back();
             if (!reached.insert(n).second)
                 continue;
@@ -153,16 +157,48 @@ public:
                 if (!full_names.insert(name).second && shared.empty())
                     shared = name;
             }
-            for (const qv::pdf_reference& kid : qv::references_in(resolved(qv::dict_value(field, "Kids")))) {
-                const auto parent = qv::single_reference(qv::dict_value(reader_.get_object(kid.number), "Parent"));
-                if (form_fault.empty() && (!parent || parent->number != n))
+            tree.emplace(n, std::pair{name, above});
+            const std::vector<qv::pdf_reference> kids = qv::references_in(resolved(qv::dict_value(field, "Kids")));
+            if (kids.empty())
+                ends.push_back(n);
+            for (const qv::pdf_reference& kid : kids) {
+                const auto named = qv::single_reference(qv::dict_value(reader_.get_object(kid.number), "Parent"));
+                if (form_fault.empty() && (!named || named->number != n))
                     form_fault = "object " + std::to_string(kid.number) + ", a kid of field " + std::to_string(n) +
-                                 ", names " + (parent ? "field " + std::to_string(parent->number) : "no field") +
+                                 ", names " + (named ? "field " + std::to_string(named->number) : "no field") +
                                  " as its parent";
-                next.emplace_back(kid.number, name);
+                next.emplace_back(kid.number, name, n);
             }
         }
+        for (const qv::pdf_reference& r : qv::references_in(resolved(qv::dict_value(form, "CO"))))
+            if (form_fault.empty() && !reached.count(r.number))
+                form_fault = "/CO names object " + std::to_string(r.number) + ", which /Fields does not reach";
         return reached;
+    }
+
+    // Per full name, the ends of the form's tree below it and those no page
+    // lists (`listed`: the annotations the pages list).
+    std::map<std::string, document_destinations::placed_widgets>
+    field_widgets(const std::unordered_map<long, long>& listed) const
+    {
+        std::map<std::string, document_destinations::placed_widgets> by_name;
+        for (const long end : ends) {
+            const bool on_page = listed.count(end) != 0;
+            const std::string* last = nullptr;
+            auto at = tree.find(end);
+            for (int depth = 0; depth < 64 && at != tree.end(); ++depth) {
+                const auto& [name, above] = at->second;
+                // A widget without a partial name counts once, under its field's.
+                if (!last || name != *last) {
+                    document_destinations::placed_widgets& w = by_name[name];
+                    ++w.ends;
+                    w.on_no_page += on_page ? 0 : 1;
+                }
+                last = &name;
+                at = tree.find(above);
+            }
+        }
+        return by_name;
     }
 
     // Where a widget of a page breaks the form's tree: it is not among its
@@ -228,6 +264,8 @@ public:
     }
 
     std::string form_fault; // the first break of the form's tree
+    std::unordered_map<long, std::pair<std::string, long>> tree; // field -> its full name and parent (0 for none)
+    std::vector<long> ends; // the fields without kids
 
     std::unordered_map<std::string, std::string> names; // name as written -> its destination's text
     std::unordered_map<std::string, std::string> names_by_bytes; // the bytes of a name -> the name as written
@@ -316,6 +354,7 @@ document_destinations read_destinations(const std::string& path)
     }
     found.off_tree = d.off_tree;
     found.form_fault = d.form_fault;
+    found.field_widgets = d.field_widgets(listed_by);
     found.missing_reference = d.missing_reference(qv::integer_value(reader.state.root_object));
     return found;
 }
@@ -384,6 +423,19 @@ std::string links_fault(const document_destinations& input, const document_desti
         if (clean(fault) && !(output.*fault).empty())
             return fault == &document_destinations::shared_field_name ? "two fields are named " + output.shared_field_name
                                                                       : output.*fault;
+    // A field whose widgets stood on pages in the input (and the partner) has them on pages still.
+    const auto on_no_page = [](const document_destinations* d, const std::string& name) -> long {
+        if (!d)
+            return -1;
+        const auto f = d->field_widgets.find(name);
+        return f == d->field_widgets.end() ? -1 : f->second.on_no_page;
+    };
+    for (const auto& [name, w] : output.field_widgets) {
+        const long before = std::max(on_no_page(&input, name), on_no_page(partner, name));
+        if (w.on_no_page > 0 && before == 0)
+            return "the field " + name + " reaches " + std::to_string(w.on_no_page) +
+                   " widgets or fields without kids that no page lists";
+    }
     for (std::size_t k = 0; k < shown.size() && k < output.unreached_widgets.size(); ++k) {
         const long page = shown[k];
         if (page <= 0 || static_cast<std::size_t>(page) > input.unreached_widgets.size())
@@ -457,6 +509,54 @@ std::string linked_back_page()
     b.stream(26, "/Type /XObject /Subtype /Form /BBox [0 0 60 20] /Resources <</Font <</Helv 27 0 R>>>>",
              "/Tx BMC BT /Helv 9 Tf 0 g 2 6 Td (1) Tj ET EMC");
     b.object(27, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
+    return b.build();
+}
+
+std::string form_across_pages(bool held)
+{
+    pdf_builder b = pdf_builder::simple(2, 300, 400);
+    const auto widget = [](int page, int y) {
+        return "/Type /Annot /Subtype /Widget /F 4 /P " + std::to_string(page) + " 0 R /Rect [20 " + std::to_string(y) +
+               " 200 " + std::to_string(y + 25) + "] /AP <</N 32 0 R>> ";
+    };
+    const std::string text = "/FT /Tx /V (0) ";
+    const std::string fields = "[10 0 R 11 0 R 12 0 R 13 0 R 16 0 R 19 0 R]";
+    const std::string order = "[11 0 R 12 0 R]";
+    const std::string grp_kids = "[14 0 R 15 0 R]";
+    const std::string both_kids = "[17 0 R 18 0 R]";
+    const std::string form = "<</Fields " + (held ? "42 0 R" : fields) + " /CO " + (held ? "43 0 R" : order) +
+                             " /DR <</Font <</Helv 33 0 R>>>> /DA (/Helv 10 Tf 0 g)>>";
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm " + (held ? "41 0 R" : form) + ">>");
+    if (held) {
+        b.object(41, form);
+        b.object(42, fields);
+        b.object(43, order);
+        b.object(40, grp_kids);
+        b.object(44, both_kids);
+    }
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources <<>> "
+                "/Annots [10 0 R 11 0 R 14 0 R 17 0 R 22 0 R]>>");
+    b.object(5, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 6 0 R /Resources <<>> "
+                "/Annots [12 0 R 15 0 R 18 0 R 20 0 R 21 0 R]>>");
+    b.object(10, "<<" + widget(3, 340) + text + "/T (qty)>>");
+    b.object(11, "<<" + widget(3, 300) + text + "/T (total) /Ff 1 /AA <</C 30 0 R>>>>");
+    b.object(12, "<<" + widget(5, 300) + text + "/T (lost) /Ff 1 /AA <</C 31 0 R>>>>");
+    b.object(13, "<</T (grp) /Kids " + (held ? std::string("40 0 R") : grp_kids) + ">>");
+    b.object(14, "<<" + widget(3, 260) + text + "/T (a) /Parent 13 0 R>>");
+    b.object(15, "<<" + widget(5, 260) + text + "/T (b) /Parent 13 0 R>>");
+    b.object(16, "<<" + text + "/T (both) /Kids " + (held ? std::string("44 0 R") : both_kids) + ">>");
+    b.object(17, "<<" + widget(3, 220) + "/Parent 16 0 R>>");
+    b.object(18, "<<" + widget(5, 220) + "/Parent 16 0 R>>");
+    b.object(19, "<</T (gone) /Kids [20 0 R 21 0 R]>>");
+    b.object(20, "<<" + widget(5, 180) + text + "/T (x) /Parent 19 0 R>>");
+    b.object(21, "<<" + widget(5, 140) + text + "/T (y) /Parent 19 0 R>>");
+    b.object(22, "<</Type /Annot /Subtype /Link /Rect [220 20 260 40] /Border [0 0 0] /P 3 0 R "
+                 "/A <</S /ResetForm /Fields [12 0 R 19 0 R]>>>>");
+    b.object(30, "<</S /JavaScript /JS (event.value = 2 * this.getField(\"qty\").value;)>>");
+    b.object(31, "<</S /JavaScript /JS (event.value = 3 * this.getField(\"qty\").value;)>>");
+    b.stream(32, "/Type /XObject /Subtype /Form /BBox [0 0 180 25] /Resources <</Font <</Helv 33 0 R>>>>",
+             "/Tx BMC BT /Helv 10 Tf 0 g 2 8 Td (0) Tj ET EMC");
+    b.object(33, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>");
     return b.build();
 }
 

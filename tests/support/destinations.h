@@ -34,10 +34,19 @@ struct document_destinations {
     std::string shared_field_name;
     // The first break of the form's tree: a widget a page lists that is not
     // among the /Kids of the field its /Parent names, a kid whose /Parent is
-    // not the field that lists it, or a widget with a parent and no partial
+    // not the field that lists it, a widget with a parent and no partial
     // name of its own that holds a key of its field (/FT, /V, /Ff ... or a
-    // field action of /AA: /K, /F, /V, /C); "" when there is none.
+    // field action of /AA: /K, /F, /V, /C), or a /CO entry that is no field
+    // /Fields reaches; "" when there is none.
     std::string form_fault;
+    // Per full name of what /AcroForm /Fields reaches (a widget without a
+    // partial name counts under its field's): the ends of the tree below it
+    // (widgets, and fields without kids) and how many of them no page lists.
+    struct placed_widgets {
+        long ends = 0;
+        long on_no_page = 0;
+    };
+    std::map<std::string, placed_widgets> field_widgets;
     // The first reference, in an object the catalog reaches, to an object
     // the file does not hold; "" when there is none.
     std::string missing_reference;
@@ -55,7 +64,9 @@ document_destinations read_destinations(const std::string& path);
 // to an object that is no page of the tree, no two separate fields share one
 // full name, the form's tree holds together (form_fault), no reference leads
 // to an object the file lacks, and no output page lists a widget that
-// /AcroForm does not reach unless its input page did.
+// /AcroForm does not reach unless its input page did. Nor does /AcroForm
+// reach a field that has a widget (or an end of its tree) on no page where
+// the input's field of that name (or the partner's) had every one on a page.
 std::string links_fault(const document_destinations& input, const document_destinations& output,
                         const std::vector<long>& shown, const document_destinations* partner = nullptr);
 
@@ -77,5 +88,15 @@ std::string linked_document();
 // action, and two links to its own page through a go-to action and a
 // destination array held in objects of their own.
 std::string linked_back_page();
+
+// A two-page form (300 x 400, pages 3 and 5) whose fields stand across its
+// pages, for a tool that shows page 1 alone: a text field "qty" and its
+// total "total" (twice the quantity) on page 1; "lost", calculated too, on
+// page 2 alone (/CO names both totals); "grp" with its kid "grp.a" on page 1
+// and "grp.b" on page 2; "both" with a widget on each page; "gone" whose
+// kids "gone.x" and "gone.y" both stand on page 2; and a link on page 1
+// that resets "lost" and "gone". With `held`, /AcroForm, its /Fields and
+// /CO and the /Kids of grp and both are objects of their own.
+std::string form_across_pages(bool held);
 
 } // namespace qvtest

@@ -10,9 +10,12 @@
 //   widget <page from 1> <full name> <type> <value> <shown>
 //
 // where <shown> is what the widget itself shows: a button's appearance state
-// (/AS), the text its appearance stream draws for the others. A last line
-// "reached <n> <m>" counts the widgets the pages list and those of them that
-// /AcroForm reaches through /Kids.
+// (/AS), the text its appearance stream draws for the others. A line
+// "unplaced <n>" counts what the form reaches that no page shows: the ends of
+// its tree (widgets, fields without kids) that no page lists, and the /CO
+// entries that are no field /Fields reaches. A last line "reached <n> <m>"
+// counts the widgets the pages list and those of them that /AcroForm reaches
+// through /Kids.
 var doc = new PDFDocument(scriptArgs[0]);
 doc.enableJS();
 
@@ -84,17 +87,33 @@ var all = widgets();
 for (var p = 0; p < doc.countPages(); ++p)
     doc.loadPage(p).update();
 all = widgets();
+var listed = {};
+for (var p = 0; p < doc.countPages(); ++p) {
+    var annots = doc.findPage(p).Annots;
+    for (var i = 0; annots && i < annots.length; ++i)
+        listed[annots.get(i).toString()] = true;
+}
 var reached = {};
+var unplaced = 0;
 function reach(list, depth) {
     for (var i = 0; list && i < list.length && depth < 32; ++i) {
         var field = list.get(i);
         reached[field.toString()] = true;
-        reach(field.Kids, depth + 1);
+        var kids = field.Kids;
+        if (kids && kids.length > 0)
+            reach(kids, depth + 1);
+        else if (!listed[field.toString()])
+            ++unplaced;
     }
 }
 var form = doc.getTrailer().Root.AcroForm;
-if (form)
+if (form) {
     reach(form.Fields, 0);
+    var order = form.CO;
+    for (var i = 0; order && i < order.length; ++i)
+        if (order.get(i).isIndirect() && !reached[order.get(i).toString()])
+            ++unplaced;
+}
 var count = 0;
 for (var i = 0; i < all.length; ++i) {
     var w = all[i];
@@ -105,4 +124,5 @@ for (var i = 0; i < all.length; ++i) {
     if (reached[w.object.toString()])
         ++count;
 }
+print(["unplaced", unplaced].join("\t"));
 print(["reached", all.length, count].join("\t"));

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engines/engine_oracle.h"
 #include "pdf/output.h"
 #include "pdf/toolkit.h"
+#include "support/destinations.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -77,6 +79,7 @@ struct filled_form {
     std::map<std::string, field_shown> shown; // by full name; "differs" when copies differ
     long widgets = 0;                         // the widgets the pages list
     long reached = 0;                         // of them, those /AcroForm reaches
+    long unplaced = -1;                       // what /AcroForm reaches and no page shows
 };
 
 // Runs fill_form.js over `path` with `actions` and reads what it prints.
@@ -100,7 +103,9 @@ filled_form filled(const std::string& path, const std::vector<std::string>& acti
         std::istringstream cut(line);
         for (std::string item; std::getline(cut, item, '\t');)
             items.push_back(item);
-        if (items.size() == 3 && items[0] == "reached") {
+        if (items.size() == 2 && items[0] == "unplaced") {
+            form.unplaced = qv::integer_value(items[1]);
+        } else if (items.size() == 3 && items[0] == "reached") {
             form.widgets = qv::integer_value(items[1]);
             form.reached = qv::integer_value(items[2]);
         } else if (items.size() >= 5 && items[0] == "widget") {
@@ -130,7 +135,7 @@ bool mutool_runs_javascript()
     return run_command("mutool run " + shell_quote(script) + " 2>&1").output == "function\n";
 }
 
-enum class forms_run { quantity, interleave_after, interleave_itself, each_with_last, plain };
+enum class forms_run { quantity, quantity_across_pages, interleave_after, interleave_itself, each_with_last, plain };
 
 struct forms_case {
     const char* what;
@@ -156,6 +161,8 @@ protected:
         switch (run) {
         case forms_run::quantity:
             return run_variable_quantity(written("form.pdf", form_document(1, "", "Ann")));
+        case forms_run::quantity_across_pages:
+            return run_variable_quantity(written("form.pdf", form_across_pages(false)));
         case forms_run::interleave_after: {
             const std::string first = written("first.pdf", pdf_builder::simple(3, 300, 400).build());
             run_combine(combine_mode::interleave, {first, written("form.pdf", form_document(1, "", "Ann"))});
@@ -190,6 +197,7 @@ TEST_P(FormsRun, EveryCopyShowsTheValueAndTotalsFollow)
     ASSERT_EQ(form.failure, "");
     EXPECT_GT(form.widgets, 0);
     EXPECT_EQ(form.reached, form.widgets) << "widgets /AcroForm does not reach";
+    EXPECT_EQ(form.unplaced, 0) << "fields /AcroForm reaches that no page shows";
     EXPECT_EQ(form.shown, c.shown);
 }
 
@@ -204,6 +212,12 @@ std::map<std::string, field_shown> filled_copies(long pages)
 
 const forms_case forms_cases[] = {
     {"quantity 3 of the form's page", forms_run::quantity, fill_last_copy, filled_copies(3)},
+    // The fields of page 2 alone are gone, from /CO too; "grp" and "both"
+    // keep the kids of page 1 and their copies.
+    {"quantity 3 of page 1 of a form across two pages",
+     forms_run::quantity_across_pages,
+     {"set", "qty", "21", "set", "both", "7"},
+     {{"qty", {3, "21"}}, {"total", {3, "42"}}, {"grp.a", {3, "0"}}, {"both", {3, "7"}}}},
     {"interleave, the form the later one-page file", forms_run::interleave_after, fill_last_copy, filled_copies(3)},
     // Pages: first 1, second 2, first 2, second 2, second 1. The second
     // file's fields are renamed apart from the first's; its total still
@@ -238,6 +252,41 @@ const forms_case joined_cases[] = {
     {"each with the last, two forms sharing a name", forms_run::each_with_last, fill_both, joined_forms()},
     {"plain, two forms sharing a name", forms_run::plain, fill_both, joined_forms()},
 };
+
+// Every engine keeps the rule over a form across two pages, quantity mode
+// among them, which shows page 1 alone; its lists in place or held.
+TEST(FormsRunRule, HoldsForEveryEngineOverAFormAcrossPages)
+{
+    temp_dir dir;
+    recording_dialogs dialogs;
+    const std::string back = written_fixture(dir, "back.pdf", linked_back_page(), "forms_");
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held lists" : "lists in place");
+        const std::string input = written_fixture(dir, held ? "held.pdf" : "across.pdf", form_across_pages(held), "forms_");
+        ASSERT_EQ(qpdf_check(input).exit_code, 0);
+        EXPECT_EQ(engine_rule_broken(input, back), "");
+    }
+}
+
+// The rule finds what it is there for, in a file of another program: qpdf
+// keeping page 1 of the form across pages keeps the kids and the /CO entry
+// that stood on page 2 alone, with no page under them.
+TEST(FormsRunRule, FindsFieldsOfPagesLeftOut)
+{
+    temp_dir dir;
+    const std::string input = written_fixture(dir, "across.pdf", form_across_pages(false), "forms_");
+    const std::string kept = dir.file("kept.pdf");
+    ASSERT_EQ(run_command("qpdf " + shell_quote(input) + " --pages " + shell_quote(input) + " 1 -- " + shell_quote(kept))
+                  .exit_code,
+              0);
+    const document_destinations before = read_destinations(input);
+    const document_destinations after = read_destinations(kept);
+    EXPECT_EQ(links_fault(before, before, {1, 2}), "");
+    EXPECT_NE(links_fault(before, after, {1}), "");
+    EXPECT_EQ(after.form_fault.rfind("/CO names object ", 0), 0u) << after.form_fault;
+    EXPECT_EQ(after.field_widgets.at("grp.b").on_no_page, 1);
+    EXPECT_EQ(after.field_widgets.at("both").on_no_page, 1);
+}
 
 INSTANTIATE_TEST_SUITE_P(Shown, FormsRun, testing::ValuesIn(forms_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });

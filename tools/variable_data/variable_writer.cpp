@@ -68,8 +68,9 @@ std::vector<typed_value> typed_cells(const variable_row& row, long index)
 
 } // namespace
 
-// The overlay copy without the fields that write_joined_fields wrote, and
-// with what led to an input page no produced page shows made to lead nowhere.
+// The overlay copy without the fields that write_joined_fields wrote, nor
+// those that went with the input pages no produced page shows, and with
+// what led to such a page or field made to lead nowhere.
 class variable_writer::joined_fields_copy : public overlay_copy {
 public:
     explicit joined_fields_copy(const variable_writer& writer) : writer_(writer)
@@ -79,11 +80,15 @@ public:
     }
     std::optional<copy_text> object(pdf_writer& writer, long n) override
     {
-        if (written_.count(n))
+        if (written_.count(n) || writer_.lost_fields_.objects.count(n))
             return copy_text();
         if (!writer_.lost_pages_.empty() && !writer.is_content_stream(n)) {
             const body_lookup body = [&writer](long k) { return object_body(writer.object_text(k, false)); };
-            if (auto kept = without_lost_pages(writer.object_bytes(n, false), writer_.lost_page(), body))
+            std::optional<std::string> kept = without_lost_fields(writer.object_bytes(n, false), n, writer_.lost_fields_);
+            if (auto also = without_lost_pages(kept ? std::string_view(*kept) : writer.object_bytes(n, false),
+                                               writer_.lost_page(), body))
+                kept = std::move(also);
+            if (kept)
                 return copy_text(std::move(*kept));
         }
         return overlay_copy::object(writer, n);
@@ -286,18 +291,27 @@ void variable_writer::read_template_annotations()
     joined_.clear();
     template_annots_.clear();
     lost_pages_.clear();
+    lost_fields_ = lost_fields();
     if (!plan_.quantity || static_cast<std::size_t>(plan_.template_page) >= s.pages.size())
         return;
     const long page = integer_value(s.pages[static_cast<std::size_t>(plan_.template_page)]);
-    // The input pages no produced page shows: what led to them leads nowhere.
-    for (const std::string& listed : s.pages)
-        if (const long n = integer_value(listed); n != page)
-            lost_pages_.insert(n);
+    // The input pages no produced page shows: what led to them, and the
+    // fields that stood on them alone, lead nowhere.
+    std::vector<long> pages;
+    for (const std::string& listed : s.pages) {
+        pages.push_back(integer_value(listed));
+        if (pages.back() != page)
+            lost_pages_.insert(pages.back());
+    }
     const body_lookup body = input_bodies();
+    lost_fields_ = fields_on_lost_pages(s.root_object, pages, lost_page(), body);
     std::vector<annotation_copies::item> items = annotation_items(held_value(dict_value(get_object(page), "Annots")), body);
-    for (annotation_copies::item& item : items)
+    for (annotation_copies::item& item : items) {
+        if (auto kept = without_lost_fields(item.dictionary, item.number, lost_fields_))
+            item.dictionary = std::move(*kept);
         if (auto kept = without_lost_pages(item.dictionary, lost_page(), body))
             item.dictionary = std::move(*kept);
+    }
     annotations_ = annotation_copies(page, std::move(items), body);
     joined_ = join_fields(annotations_, s.root_object, body);
 }
@@ -317,6 +331,8 @@ void variable_writer::write_joined_fields()
     const body_lookup body = input_bodies();
     for (const joined_field& f : joined_) {
         std::string text = object_text(f.holder, false);
+        if (auto kept = without_lost_fields(text, f.holder, lost_fields_))
+            text = std::move(*kept);
         if (auto kept = without_lost_pages(text, lost_page(), body))
             text = std::move(*kept);
         const std::optional<kids_insertion> insertion = insert_kids(text, f);
@@ -634,6 +650,11 @@ std::string variable_writer::new_root(long n)
     const body_lookup body = input_bodies();
     if (auto kept = without_lost_pages(catalog, lost_page(), body))
         catalog = std::move(*kept);
+    if (auto kept = without_lost_fields(catalog, n, lost_fields_))
+        catalog = std::move(*kept);
+    // A form none of whose fields is left has no /AcroForm, as qpdf writes it.
+    if (lost_fields_.emptied)
+        catalog = dict_remove_key(catalog, "AcroForm");
     if (plan_.quantity || job_.ignore_bookmarks)
         catalog = dict_remove_key(catalog, "Outlines");
     return dict_remove_key(catalog, "StructTreeRoot");

@@ -126,8 +126,10 @@ private:
     // field's widget under own_widget).
     std::vector<joined_field> joined_;
     class joined_fields_copy;
-    // Quantity mode: the input pages no produced page shows.
+    // Quantity mode: the input pages no produced page shows, and the form
+    // fields and widgets that go with them.
     std::unordered_set<long> lost_pages_;
+    lost_fields lost_fields_;
     std::function<bool(long)> lost_page() const;
     // The body of input object n, for the lookups of annotation_copies.h.
     body_lookup input_bodies();

@@ -2,6 +2,9 @@
 // exact objects it adds, and where its text lands.
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -297,6 +300,94 @@ TEST_F(VariableWriter, EveryKindOfInputKeepsItsPages)
     EXPECT_EQ(qvtest::pdfinfo(out).at("Pages"), "4");
     for (int p = 1; p <= 4; ++p)
         EXPECT_TRUE(qvtest::pages_render_alike(outlined, 2, out, p)) << "page " << p;
+}
+
+// Quantity mode shows one page of a form, and the fields that stood only on
+// its other pages go with them: out of /AcroForm /Fields (the fields qpdf
+// keeps of the same form for the same page, `qpdf in.pdf --pages in.pdf 1 --
+// out.pdf`), and further than qpdf goes, out of their parents' /Kids and of
+// /CO, so that what the form reaches stands on the pages.
+struct across_pages_case {
+    const char* what;
+    bool held; // /AcroForm and its lists objects of their own
+};
+void PrintTo(const across_pages_case& c, std::ostream* out) { *out << c.what; }
+
+struct QuantityFields : VariableWriter, ::testing::WithParamInterface<across_pages_case> {
+    // Three pages of page 1 of `in`.
+    std::string quantity_of_page_one(const std::string& in)
+    {
+        variable_job job = job_of({text_row("x")});
+        job.odd_even = page_choice::selected;
+        job.pg_no = "1";
+        job.pg_qty = "3";
+        EXPECT_EQ(run(job, {in}).size(), 1u) << testing::PrintToString(rec.messages);
+        return output_of(in);
+    }
+    // What qpdf writes keeping page 1 of `in` alone.
+    std::string qpdf_page_one(const std::string& in)
+    {
+        const std::string out = dir.file("qpdf_page_one.pdf");
+        const qvtest::command_result r = qvtest::run_command("qpdf " + qvtest::shell_quote(in) + " --pages " +
+                                                             qvtest::shell_quote(in) + " 1 -- " + qvtest::shell_quote(out));
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        return out;
+    }
+};
+
+// The full names of /AcroForm /Fields itself.
+std::set<std::string> top_fields(const qvtest::document_destinations& d)
+{
+    std::set<std::string> top;
+    for (const auto& [name, widgets] : d.field_widgets)
+        if (name.find('.') == std::string::npos)
+            top.insert(name);
+    return top;
+}
+
+TEST_P(QuantityFields, FieldsOfPagesNotProducedGoWithThem)
+{
+    const std::string in = dir.file("form.pdf");
+    qvtest::write_file(in, qvtest::form_across_pages(GetParam().held));
+    const std::string out = quantity_of_page_one(in);
+    EXPECT_QPDF_OK(out);
+    const qvtest::document_destinations before = qvtest::read_destinations(in);
+    const qvtest::document_destinations after = qvtest::read_destinations(out);
+    EXPECT_EQ(qvtest::links_fault(before, after, {1, 1, 1}), "");
+    EXPECT_EQ(after.form_fault, "");
+    EXPECT_EQ(after.missing_reference, "");
+    // Every field the form reaches has its widget on each copy of page 1, and no other.
+    std::map<std::string, long> ends;
+    for (const auto& [name, widgets] : after.field_widgets) {
+        ends[name] = widgets.ends;
+        EXPECT_EQ(widgets.on_no_page, 0) << name;
+    }
+    EXPECT_EQ(ends, (std::map<std::string, long>{{"qty", 3}, {"total", 3}, {"grp", 3}, {"grp.a", 3}, {"both", 3}}));
+    EXPECT_EQ(top_fields(after), top_fields(qvtest::read_destinations(qpdf_page_one(in))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuantityFields,
+                         ::testing::Values(across_pages_case{"lists in place", false},
+                                           across_pages_case{"lists held in objects", true}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// When page 1 shows no field, the form goes whole, as qpdf leaves it out.
+TEST_F(QuantityFields, AFormWithNoFieldLeftGoesAsQpdfLeavesIt)
+{
+    qvtest::pdf_builder b = qvtest::pdf_builder::simple(2, 300, 400);
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [10 0 R] /DA (/Helv 10 Tf 0 g)>>>>");
+    b.object(5, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 6 0 R /Annots [10 0 R]>>");
+    b.object(10, "<</Type /Annot /Subtype /Widget /FT /Tx /T (name) /P 5 0 R /Rect [20 20 200 40]>>");
+    const std::string in = input("form.pdf", b);
+    const std::string out = quantity_of_page_one(in);
+    EXPECT_QPDF_OK(out);
+    EXPECT_EQ(qvtest::read_destinations(out).missing_reference, "");
+    const auto has_form = [](const std::string& path) {
+        return qvtest::run_command("qpdf --json=2 --json-key=acroform " + qvtest::shell_quote(path)).output;
+    };
+    EXPECT_NE(has_form(in).find("\"hasacroform\": true"), std::string::npos);
+    EXPECT_NE(has_form(out).find("\"hasacroform\": false"), std::string::npos) << has_form(out);
+    EXPECT_EQ(has_form(out), has_form(qpdf_page_one(in)));
 }
 
 TEST_F(VariableWriter, OpacityStatesFontsAndStreamsByNumber)
