@@ -1,5 +1,9 @@
 #include "ui/profile_colours.h"
 
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include <QtEndian>
@@ -81,14 +85,35 @@ std::optional<srgb_conversion> srgb_conversion::of(std::string_view profile, sam
 {
     if (space_of_profile(profile) != space_of(layout))
         return std::nullopt;
+    // The conversions made last, by profile and layout: "All" reads photo
+    // after photo that share a profile, and the table of a CMYK conversion
+    // takes about a second to make. A conversion is never changed once made,
+    // so threads share it.
+    struct made_conversion {
+        std::string profile;
+        sample_layout layout;
+        std::shared_ptr<const state> conversion;
+    };
+    static std::mutex made_lock;
+    static std::deque<made_conversion> made;
+    constexpr std::size_t most_kept = 4;
+    {
+        const std::lock_guard<std::mutex> lock(made_lock);
+        for (const made_conversion& m : made)
+            if (m.layout == layout && m.profile == profile)
+                return srgb_conversion(m.conversion);
+    }
     const profile_handle source(cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
     const profile_handle srgb(cmsCreate_sRGBProfile());
     if (!source || !srgb)
         return std::nullopt;
     const bool grey = layout == sample_layout::grey8 || layout == sample_layout::grey16;
-    // A grey level has few values: each is converted once, exactly, with no
-    // table of Little CMS's own between (a coarse one bends dark greys).
     const bool ink = layout == sample_layout::cmyk8 || layout == sample_layout::cmyk8_inverted;
+    // A grey level has few values: each is converted once, exactly, with no
+    // table of Little CMS's own between (a coarse one bends dark greys). CMYK
+    // goes through a table of 33 steps a side in place of Little CMS's 17:
+    // over those, dark colours and those past sRGB's gamut came out up to 30
+    // levels off the exact conversion (36 dB on a press gradient).
     const cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION | (grey ? cmsFLAGS_NOOPTIMIZE : 0) |
                                   (ink ? cmsFLAGS_GRIDPOINTS(33) : 0);
     transform_handle transform(cmsCreateTransform(source.get(), format_of(layout), srgb.get(), rgb32_format,
@@ -116,6 +141,10 @@ std::optional<srgb_conversion> srgb_conversion::of(std::string_view profile, sam
     } else {
         s->transform = std::move(transform);
     }
+    const std::lock_guard<std::mutex> lock(made_lock);
+    made.push_front({std::string(profile), layout, s});
+    if (made.size() > most_kept)
+        made.pop_back();
     return srgb_conversion(std::move(s));
 }
 
