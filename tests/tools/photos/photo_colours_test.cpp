@@ -240,6 +240,26 @@ qvtest::jpeg_options photo_with(profile_kind kind, int orientation, bool adobe =
     return o;
 }
 
+// What ImageMagick shows of the photo turned by its Exif orientation, then
+// by `changes`: through its profile into sRGB when `through_profile`
+// (perceptual intent, black-point compensation), else its plain reading.
+QImage seen_by_convert(const qvtest::temp_dir& dir, const std::string& photo, bool through_profile,
+                       const std::string& changes)
+{
+    const std::string seen = dir.file("seen.png");
+    std::string through;
+    if (through_profile) {
+        const std::string srgb = dir.file("sRGB.icc");
+        qvtest::write_file(srgb, srgb_icc_profile());
+        through = " -intent Perceptual -black-point-compensation -profile " + qvtest::shell_quote(srgb);
+    }
+    const std::string command = "convert " + qvtest::shell_quote(photo) + " -auto-orient" + through + " " + changes +
+                                " -colorspace sRGB -strip " + qvtest::shell_quote("PNG24:" + seen);
+    const auto r = qvtest::run_command(command);
+    EXPECT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+    return QImage(QString::fromStdString(seen));
+}
+
 // The output's pixels are the photo's own, unconverted, and an RGB profile
 // goes with them byte for byte whatever Qt makes of it (printed as sRGB, an
 // Adobe RGB photo comes out dull), in every Exif orientation, saved either
@@ -253,7 +273,7 @@ TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
 {
     const profile_case& c = GetParam();
     qvtest::temp_dir dir;
-    const std::string photo = dir.file("photo.jpg"), saved = dir.file("saved.jpg"), seen = dir.file("seen.png");
+    const std::string photo = dir.file("photo.jpg"), saved = dir.file("saved.jpg");
     const qvtest::jpeg_options o = photo_with(c.kind, c.orientation);
     qvtest::write_file(photo, qvtest::make_jpeg(o));
     ASSERT_EQ(qvtest::jpeg_icc_profile(qvtest::read_file(photo)), o.icc_profile);
@@ -293,18 +313,8 @@ TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
     // samples stored the Adobe way.
     const std::string shown = dir.file("shown.jpg");
     qvtest::write_file(shown, qvtest::make_jpeg(photo_with(c.kind, c.orientation, true)));
-    std::string through;
-    if (fate == profile_fate::converted) {
-        const std::string srgb = dir.file("sRGB.icc");
-        qvtest::write_file(srgb, srgb_icc_profile());
-        through = " -intent Perceptual -black-point-compensation -profile " + qvtest::shell_quote(srgb);
-    }
-    const std::string command = "convert " + qvtest::shell_quote(shown) + " -auto-orient" + through + " " + changes +
-                                " -colorspace sRGB -strip " + qvtest::shell_quote("PNG24:" + seen);
-    const auto r = qvtest::run_command(command);
-    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.output;
     const QImage output = QImage::fromData(QByteArray::fromStdString(written));
-    const QImage reference(QString::fromStdString(seen));
+    const QImage reference = seen_by_convert(dir, shown, fate == profile_fate::converted, changes);
     ASSERT_EQ(output.size(), reference.size());
     EXPECT_GE(psnr(output, reference), 40.0);
 }
@@ -344,6 +354,41 @@ std::vector<profile_case> profile_cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, PhotoColours, testing::ValuesIn(profile_cases()));
+
+// A grey PNG of 8 or 16 bits with a grey profile (here one of gamma 1.0,
+// whose greys differ most from sRGB's) comes through it too, whole or from
+// its file, and its PNG output holds no profile.
+class PhotoColoursGreyPng : public testing::TestWithParam<int> {};
+
+TEST_P(PhotoColoursGreyPng, AGreyPngComesThroughItsProfile)
+{
+    const int depth = GetParam();
+    qvtest::temp_dir dir;
+    const std::string photo = dir.file("grey.png"), profile = dir.file("grey.icc");
+    qvtest::write_file(profile, grey_icc_profile(1.0));
+    const std::string command = "convert -size 96x64 gradient:gray15-gray90 -colorspace Gray -depth " +
+                                std::to_string(depth) + " -profile " + qvtest::shell_quote(profile) + " " +
+                                qvtest::shell_quote("PNG:" + photo);
+    const auto r = qvtest::run_command(command);
+    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+    ASSERT_EQ(identify(photo, "%z"), std::to_string(depth));
+    const QImage reference = seen_by_convert(dir, photo, true, "-filter Triangle -resize 48x32!");
+    const crop_rect crop{0, 0, 96, 64};
+    for (const save_path path : {save_path::whole_photo, save_path::from_file}) {
+        SCOPED_TRACE(name_of(path));
+        const std::string saved = dir.file("saved.png");
+        ASSERT_EQ(qv::photos::write_prepared_picture(prepared_along(path, photo, crop, output_size{300, 48, 32}), 300,
+                                                     qv::photos::picture_format::png, saved),
+                  qv::photos::prepared_outcome::written);
+        const QImage output(QString::fromStdString(saved));
+        EXPECT_FALSE(output.colorSpace().isValid());
+        EXPECT_EQ(qvtest::read_file(saved).find("iCCP"), std::string::npos) << "a profile chunk";
+        ASSERT_EQ(output.size(), reference.size());
+        EXPECT_GE(psnr(output, reference), 40.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PhotoColoursGreyPng, testing::Values(8, 16));
 
 // A JPEG of three components whose profile says its samples are Lab holds
 // L, a and b as the ICC codes them in a byte each (L from 0 to 100 over 0 to
