@@ -289,8 +289,6 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     // Turned here, not by the reader, so that the colour profile stays.
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations turn = reader.transformation();
-    // A JPEG cut short or damaged decodes with grey where its data are
-    // missing: it is refused, as for a picture row, whatever part is read.
     const std::optional<jpeg_headers> headers =
         jpeg ? read_jpeg_headers(file.handle(), file.size()) : std::optional<jpeg_headers>();
     // A CMYK JPEG whose profile makes a conversion is decoded here, its
@@ -299,14 +297,16 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     if (headers && headers->components == 4)
         ink_colours = srgb_conversion::of(headers->icc_profile,
                                           headers->adobe ? sample_layout::cmyk8_inverted : sample_layout::cmyk8);
+    // A JPEG cut short or damaged decodes with grey where its data are
+    // missing: it is refused, as for a picture row, whatever part is read.
     bool warned = false;
     QImage picture = ink_colours ? read_cmyk_part(file, reader, *ink_colours, warned) : read_watched(reader, warned);
     if (picture.isNull() || (jpeg && (warned || !jpeg_reaches_end_marker(file, headers))))
         return std::nullopt;
     // A JPEG's profile is the one its pieces make, whatever Qt made of them.
-    picture = in_own_colours(std::move(picture), headers ? QByteArray::fromStdString(headers->icc_profile)
-                                                         : picture.colorSpace().iccProfile(),
-                             headers && headers->components == 3);
+    const QByteArray profile =
+        headers ? QByteArray::fromStdString(headers->icc_profile) : picture.colorSpace().iccProfile();
+    picture = in_own_colours(std::move(picture), profile, headers && headers->components == 3);
     if (picture.isNull())
         return std::nullopt;
     // Palette, grey and 16-bit pictures cannot be painted pixel by pixel as
