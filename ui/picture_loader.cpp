@@ -17,6 +17,10 @@
 #include <QTransform>
 #include <QtGlobal>
 
+#include "ui/cmyk_jpeg.h"
+#include "ui/jpeg_headers.h"
+#include "ui/profile_colours.h"
+
 namespace qv {
 namespace {
 
@@ -120,49 +124,25 @@ QImage shown_picture(QImage picture, QImageIOHandler::Transformations turn)
     return picture;
 }
 
-// Whether a JPEG file's data reach their end marker. The marker segments
-// before the first scan are stepped over by their lengths (an Exif thumbnail
-// holds an end marker of its own); after that, entropy-coded data never hold
+// Whether a JPEG file's data reach their end marker. The first scan is found
+// by the headers' lengths (an Exif thumbnail holds an end marker of its
+// own); after that, entropy-coded data never hold
 // one (a 0xFF there is followed by a zero or a restart marker), so a file cut
 // short has none, while data after the end marker (a phone's appended video,
 // padding) still leave one to find. It is looked for from the file's end
 // back, so that only the headers and the tail are read, never again the scans
 // the decoder has just read. The decoder fills a picture cut short with grey
 // and only warns, or not at all when the cut falls between scans.
-bool jpeg_reaches_end_marker(QFile& file)
+bool jpeg_reaches_end_marker(QFile& file, const std::optional<jpeg_headers>& headers)
 {
+    if (!headers)
+        return false;
     const qint64 size = file.size();
     const int fd = file.handle();
-    unsigned char head[4];
     const auto read_at = [&](qint64 at, void* into, qint64 count) {
         return at >= 0 && at + count <= size && ::pread(fd, into, static_cast<std::size_t>(count), at) == count;
     };
-    if (!read_at(0, head, 2) || head[0] != 0xFF || head[1] != 0xD8)
-        return false;
-    qint64 scan = 2;
-    for (;;) {
-        if (!read_at(scan, head, 2) || head[0] != 0xFF)
-            return false;
-        const unsigned char marker = head[1];
-        if (marker == 0xFF) { // fill bytes before a marker
-            ++scan;
-            continue;
-        }
-        if (marker == 0xD9) // an end before any scan
-            return false;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            scan += 2;
-            continue;
-        }
-        if (!read_at(scan + 2, head + 2, 2))
-            return false;
-        const int length = head[2] << 8 | head[3];
-        if (length < 2)
-            return false;
-        scan += 2 + length;
-        if (marker == 0xDA)
-            break;
-    }
+    const qint64 scan = headers->first_scan;
     // From the end back to the first scan, in pieces that overlap by a byte
     // so that a marker across two of them is seen.
     constexpr qint64 piece = 64 * 1024;
@@ -252,6 +232,47 @@ std::string too_large_picture_message(const std::string& name, const QSize& size
 
 namespace {
 
+// A CMYK JPEG's part as the reader was asked for it (its clip, in pixels of
+// the picture as stored, and the shrink its scaled size gives), decoded with
+// its samples turned through their profile.
+QImage read_cmyk_part(QFile& file, const QImageReader& reader, const srgb_conversion& colours, bool& warned)
+{
+    const QRect clip = reader.clipRect();
+    const int shrink = clip.isNull() || reader.scaledSize().isEmpty() ? 1 : clip.width() / reader.scaledSize().width();
+    if (!file.seek(0))
+        return QImage();
+    return read_cmyk_jpeg(file.readAll(), colours, clip, shrink, warned);
+}
+
+// The picture with its colours as its profile gives them. An RGB profile
+// goes with the pixels whenever its own header names RGB, whatever Qt makes
+// of the rest (one Qt cannot parse still describes these pixels). A grey
+// picture with a grey profile, or a three-component JPEG whose profile says
+// its samples are Lab, is turned into sRGB through the profile and keeps
+// none; so was a CMYK JPEG's as it was decoded. Any other profile describes
+// no RGB picture (written into an RGB JPEG it makes the file wrong) and is
+// left out.
+QImage in_own_colours(QImage picture, const QByteArray& profile, bool three_components)
+{
+    const std::string_view bytes(profile.constData(), static_cast<std::size_t>(profile.size()));
+    const profile_space space = space_of_profile(bytes);
+    if (space == profile_space::rgb) {
+        picture.setColorSpace(QColorSpace::fromIccProfile(profile));
+        return picture;
+    }
+    std::optional<srgb_conversion> colours;
+    if (space == profile_space::grey && picture.format() == QImage::Format_Grayscale8)
+        colours = srgb_conversion::of(bytes, sample_layout::grey8);
+    else if (space == profile_space::grey && picture.format() == QImage::Format_Grayscale16)
+        colours = srgb_conversion::of(bytes, sample_layout::grey16);
+    else if (space == profile_space::lab && three_components && !picture.hasAlphaChannel())
+        colours = srgb_conversion::of(bytes, sample_layout::lab_rgb32);
+    if (colours)
+        return colours->converted(space == profile_space::lab ? picture.convertToFormat(QImage::Format_RGB32) : picture);
+    picture.setColorSpace(QColorSpace());
+    return picture;
+}
+
 // The one reading of a picture, whole or a part of it.
 std::optional<QImage> read_picture(const std::string& path, const picture_part* part, QRect* area)
 {
@@ -268,11 +289,25 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     // Turned here, not by the reader, so that the colour profile stays.
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations turn = reader.transformation();
+    const std::optional<jpeg_headers> headers =
+        jpeg ? read_jpeg_headers(file.handle(), file.size()) : std::optional<jpeg_headers>();
+    // A CMYK JPEG whose profile makes a conversion is decoded here, its
+    // samples as stored; any other through Qt.
+    std::optional<srgb_conversion> ink_colours;
+    if (headers && headers->components == 4)
+        ink_colours = srgb_conversion::of(headers->icc_profile,
+                                          headers->adobe ? sample_layout::cmyk8_inverted : sample_layout::cmyk8);
     // A JPEG cut short or damaged decodes with grey where its data are
     // missing: it is refused, as for a picture row, whatever part is read.
     bool warned = false;
-    QImage picture = read_watched(reader, warned);
-    if (picture.isNull() || (jpeg && (warned || !jpeg_reaches_end_marker(file))))
+    QImage picture = ink_colours ? read_cmyk_part(file, reader, *ink_colours, warned) : read_watched(reader, warned);
+    if (picture.isNull() || (jpeg && (warned || !jpeg_reaches_end_marker(file, headers))))
+        return std::nullopt;
+    // A JPEG's profile is the one its pieces make, whatever Qt made of them.
+    const QByteArray profile =
+        headers ? QByteArray::fromStdString(headers->icc_profile) : picture.colorSpace().iccProfile();
+    picture = in_own_colours(std::move(picture), profile, headers && headers->components == 3);
+    if (picture.isNull())
         return std::nullopt;
     // Palette, grey and 16-bit pictures cannot be painted pixel by pixel as
     // they come; the conversion keeps the resolution.
@@ -284,13 +319,6 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     picture = shown_picture(std::move(picture), turn);
     if (picture.isNull())
         return std::nullopt;
-    // The colour profile goes with the pixels to what is made of them only
-    // when its own header names RGB as its data's colour space, whatever Qt
-    // makes of the rest: a grey or CMYK profile describes no RGB picture
-    // (written into an RGB JPEG it makes the file wrong), while an RGB one
-    // that Qt cannot parse still describes these pixels and goes unchanged.
-    if (picture.colorSpace().iccProfile().mid(16, 4) != "RGB ")
-        picture.setColorSpace(QColorSpace());
     return picture;
 }
 
@@ -340,7 +368,7 @@ picture_check check_picture(const std::string& path)
     bool warned = false;
     if (read_watched(reader, warned).isNull() || warned)
         return check;
-    if (jpeg && !jpeg_reaches_end_marker(file))
+    if (jpeg && !jpeg_reaches_end_marker(file, read_jpeg_headers(file.handle(), file.size())))
         return check;
     check.readable = true;
     check.orientation = exif_orientation(reader.transformation());

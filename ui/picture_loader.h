@@ -55,9 +55,12 @@ struct picture_piece {
 QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
 
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
-// resolution and its colour profile in every Exif orientation, the profile
-// only when its header names RGB (a grey or CMYK one is dropped, an RGB one
-// Qt cannot parse is kept as it stands); nothing when the file cannot be
+// resolution and its colour profile in every Exif orientation (a JPEG's as
+// its numbered pieces make it, none when they are not sound), the profile
+// only when its header names RGB (an RGB one Qt cannot parse is kept as it
+// stands); a grey picture, or a CMYK or Lab JPEG, whose profile Little CMS
+// can convert by comes through it into sRGB and keeps none, and any other
+// profile is dropped; nothing when the file cannot be
 // read as a picture, is too large (its header's size is read first), or is a
 // JPEG whose data stop before their end marker or that the decoder reads
 // only with a warning (as check_picture judges it, so that a cut photo never

@@ -25,6 +25,14 @@ std::string make_jpeg(const jpeg_options& o)
     cinfo.in_color_space = o.components == 1 ? JCS_GRAYSCALE : o.components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 90, TRUE);
+    const bool inverted = o.components == 4 && o.adobe_cmyk;
+    cinfo.write_Adobe_marker = inverted;
+    if (o.dpi > 0) {
+        // libjpeg writes no JFIF segment for CMYK unless told to (Photoshop does).
+        cinfo.write_JFIF_header = TRUE;
+        cinfo.density_unit = 1;
+        cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(o.dpi);
+    }
     if (o.progressive)
         jpeg_simple_progression(&cinfo);
     cinfo.restart_in_rows = o.restart_interval;
@@ -65,7 +73,7 @@ std::string make_jpeg(const jpeg_options& o)
                                         : o.noise     ? static_cast<unsigned char>(std::rand() & 0xFF)
                                         : o.gradient  ? graded(c, x, y)
                                                       : o.colour[c];
-            row[i] = o.components == 4 ? static_cast<JSAMPLE>(255 - value) : value;
+            row[i] = inverted ? static_cast<JSAMPLE>(255 - value) : value;
         }
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -96,6 +104,27 @@ std::string jpeg_icc_profile(const std::string& jpeg)
     for (const auto& [number, data] : chunks)
         profile += data;
     return profile;
+}
+
+std::vector<icc_segment> icc_segments(const std::string& profile)
+{
+    constexpr std::size_t most = 65519;
+    const int count = static_cast<int>((profile.size() + most - 1) / most);
+    std::vector<icc_segment> segments;
+    for (int i = 0; i < count; ++i)
+        segments.push_back({i + 1, count, profile.substr(static_cast<std::size_t>(i) * most, most)});
+    return segments;
+}
+
+std::string with_icc_segments(const std::string& jpeg, const std::vector<icc_segment>& segments)
+{
+    std::string added;
+    for (const icc_segment& s : segments) {
+        const std::size_t length = 2 + 14 + s.data.size();
+        added += std::string("\xFF\xE2", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) +
+                 std::string("ICC_PROFILE\0", 12) + static_cast<char>(s.number) + static_cast<char>(s.count) + s.data;
+    }
+    return jpeg.substr(0, 2) + added + jpeg.substr(2);
 }
 
 } // namespace qvtest

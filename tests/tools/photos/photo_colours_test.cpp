@@ -2,11 +2,14 @@
 // from the whole photo in memory (a single Save, the last photo of "All") or
 // from the file with only the crop read, shrunk as it is decoded (the other
 // photos of "All"), or turned. An RGB colour profile goes with the pixels in
-// every Exif orientation, whatever Qt makes of it, and no grey or CMYK one
-// goes into an RGB output; both ways give the same pixels; shrinking averages grain away
-// as an averaging resample does, never samples it.
+// every Exif orientation, whatever Qt makes of it, byte for byte as its
+// pieces make it; a grey or CMYK photo's colours come through its own
+// profile into sRGB, and no grey or CMYK profile goes into an RGB output;
+// both ways give the same pixels; shrinking averages grain away as an
+// averaging resample does, never samples it.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -17,6 +20,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include "photo_fixtures.h"
 #include "support/jpeg_fixtures.h"
@@ -163,9 +167,39 @@ QImage box_average(const QImage& photo, const crop_rect& crop, int W, int H)
 // ---------------------------------------------------------------------------
 // The colour profile
 
-// The profiles a photo may carry: the first an RGB one Qt parses and makes,
-// the last an RGB one Qt cannot parse; the others describe no RGB picture.
-enum class profile_kind { adobe_rgb, grey, grey_press, cmyk_press, rgb_table };
+// The profiles a photo may carry: RGB ones (one Qt parses and makes, one it
+// cannot parse), grey ones at three gammas and a press's table-based one,
+// CMYK ones of a press (FOGRA39-like) and of PostScript, for samples stored
+// as Adobe writes them (inverted, under an Adobe segment) or as they are,
+// and a CMYK one with no table to convert by.
+enum class profile_kind {
+    adobe_rgb,
+    rgb_table,
+    grey,
+    grey_18,
+    grey_linear,
+    grey_press,
+    offset_press,
+    offset_press_plain,
+    postscript_cmyk,
+    postscript_cmyk_plain,
+    cmyk_untabled,
+};
+
+// What becomes of a kind's profile: it goes with the unchanged pixels, the
+// pixels are converted through it, or (with nothing to convert by) it is
+// left out and the pixels are read plainly.
+enum class profile_fate { kept, converted, left_out };
+
+profile_fate fate_of(profile_kind kind)
+{
+    switch (kind) {
+    case profile_kind::adobe_rgb:
+    case profile_kind::rgb_table: return profile_fate::kept;
+    case profile_kind::cmyk_untabled: return profile_fate::left_out;
+    default: return profile_fate::converted;
+    }
+}
 
 struct profile_case {
     std::string what;
@@ -178,40 +212,75 @@ void PrintTo(const profile_case& c, std::ostream* os) { *os << c.what; }
 
 class PhotoColours : public testing::TestWithParam<profile_case> {};
 
-// A photo of each kind: a gradient stored as grey, RGB or CMYK samples (the
-// CMYK ones inverted, as Adobe writes them) with the profile of that kind.
-qvtest::jpeg_options photo_with(profile_kind kind, int orientation)
+// A photo of each kind: a gradient stored as grey, RGB or CMYK samples with
+// the profile of that kind; `adobe` stores CMYK the Adobe way whatever the kind.
+qvtest::jpeg_options photo_with(profile_kind kind, int orientation, bool adobe = false)
 {
     qvtest::jpeg_options o;
     o.width = 96;
     o.height = 64;
     o.orientation = orientation;
     o.gradient = true;
-    o.components = kind == profile_kind::grey || kind == profile_kind::grey_press ? 1
-                   : kind == profile_kind::cmyk_press                             ? 4
-                                                                                  : 3;
-    o.icc_profile = kind == profile_kind::adobe_rgb    ? QColorSpace(QColorSpace::AdobeRgb).iccProfile().toStdString()
-                    : kind == profile_kind::grey       ? grey_icc_profile()
-                    : kind == profile_kind::grey_press ? grey_press_icc_profile()
-                    : kind == profile_kind::cmyk_press ? cmyk_press_icc_profile()
-                                                       : rgb_table_icc_profile();
+    switch (kind) {
+    case profile_kind::adobe_rgb: o.icc_profile = QColorSpace(QColorSpace::AdobeRgb).iccProfile().toStdString(); break;
+    case profile_kind::rgb_table: o.icc_profile = rgb_table_icc_profile(); break;
+    case profile_kind::grey: o.icc_profile = grey_icc_profile(); break;
+    case profile_kind::grey_18: o.icc_profile = grey_icc_profile(1.8); break;
+    case profile_kind::grey_linear: o.icc_profile = grey_icc_profile(1.0); break;
+    case profile_kind::grey_press: o.icc_profile = grey_press_icc_profile(); break;
+    case profile_kind::offset_press:
+    case profile_kind::offset_press_plain: o.icc_profile = offset_press_icc_profile(); break;
+    case profile_kind::postscript_cmyk:
+    case profile_kind::postscript_cmyk_plain: o.icc_profile = postscript_cmyk_icc_profile(); break;
+    case profile_kind::cmyk_untabled: o.icc_profile = cmyk_press_icc_profile(); break;
+    }
+    const std::string space = o.icc_profile.substr(16, 4);
+    o.components = space == "GRAY" ? 1 : space == "CMYK" ? 4 : 3;
+    o.adobe_cmyk = adobe || (kind != profile_kind::offset_press_plain && kind != profile_kind::postscript_cmyk_plain);
     return o;
+}
+
+// What ImageMagick shows of the photo turned by its Exif orientation, then
+// by `changes`: through its profile into sRGB when `through_profile`
+// (perceptual intent, black-point compensation), else its plain reading.
+QImage seen_by_convert(const qvtest::temp_dir& dir, const std::string& photo, bool through_profile,
+                       const std::string& changes)
+{
+    const std::string seen = dir.file("seen.png");
+    std::string through;
+    if (through_profile) {
+        const std::string srgb = dir.file("sRGB.icc");
+        qvtest::write_file(srgb, srgb_icc_profile());
+        through = " -intent Perceptual -black-point-compensation -profile " + qvtest::shell_quote(srgb);
+    }
+    const std::string command = "convert " + qvtest::shell_quote(photo) + " -auto-orient" + through + " " + changes +
+                                " -colorspace sRGB -strip " + qvtest::shell_quote("PNG24:" + seen);
+    const auto r = qvtest::run_command(command);
+    EXPECT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+    return QImage(QString::fromStdString(seen));
 }
 
 // The output's pixels are the photo's own, unconverted, and an RGB profile
 // goes with them byte for byte whatever Qt makes of it (printed as sRGB, an
 // Adobe RGB photo comes out dull), in every Exif orientation, saved either
-// way or turned. A grey or CMYK profile describes no RGB output (programs
-// that manage colour reject such a file or misread it): it is left out, and
-// the colours are what ImageMagick's plain reading of the photo gives.
-TEST_P(PhotoColours, OnlyAnRgbProfileGoesWithTheUnchangedPixels)
+// way or turned. A grey or CMYK photo's colours come through its profile
+// into sRGB, as ImageMagick shows them through it (perceptual intent,
+// black-point compensation), and the output carries no profile: one that
+// describes no RGB picture makes a colour-managed program reject the file or
+// misread it. A CMYK profile with nothing to convert by is left out, and the
+// colours are what ImageMagick's plain reading of the photo gives.
+TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
 {
     const profile_case& c = GetParam();
     qvtest::temp_dir dir;
-    const std::string photo = dir.file("photo.jpg"), saved = dir.file("saved.jpg"), seen = dir.file("seen.png");
+    const std::string photo = dir.file("photo.jpg"), saved = dir.file("saved.jpg");
     const qvtest::jpeg_options o = photo_with(c.kind, c.orientation);
     qvtest::write_file(photo, qvtest::make_jpeg(o));
     ASSERT_EQ(qvtest::jpeg_icc_profile(qvtest::read_file(photo)), o.icc_profile);
+    const profile_fate fate = fate_of(c.kind);
+    if (fate != profile_fate::left_out) {
+        ASSERT_TRUE(lcms_accepts(o.icc_profile));
+    }
 
     // The whole photo as shown, shrunk to half (the decoder shrinks it too),
     // or turned a quarter clockwise as "Rotate CW" writes it.
@@ -234,15 +303,18 @@ TEST_P(PhotoColours, OnlyAnRgbProfileGoesWithTheUnchangedPixels)
         changes = "-filter Triangle -resize " + std::to_string(size.W) + "x" + std::to_string(size.H) + "!";
     }
     const std::string written = qvtest::read_file(saved);
-    const bool rgb = c.kind == profile_kind::adobe_rgb || c.kind == profile_kind::rgb_table;
-    EXPECT_EQ(qvtest::jpeg_icc_profile(written), rgb ? o.icc_profile : std::string());
+    const std::string kept = qvtest::jpeg_icc_profile(written);
+    EXPECT_EQ(kept, fate == profile_fate::kept ? o.icc_profile : std::string());
+    if (!kept.empty()) {
+        EXPECT_TRUE(lcms_accepts(kept));
+    }
 
-    const std::string command = "convert " + qvtest::shell_quote(photo) + " -auto-orient " + changes +
-                                " -colorspace sRGB -strip " + qvtest::shell_quote("PNG24:" + seen);
-    const auto r = qvtest::run_command(command);
-    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+    // ImageMagick takes every CMYK JPEG for inverted: it is shown the same
+    // samples stored the Adobe way.
+    const std::string shown = dir.file("shown.jpg");
+    qvtest::write_file(shown, qvtest::make_jpeg(photo_with(c.kind, c.orientation, true)));
     const QImage output = QImage::fromData(QByteArray::fromStdString(written));
-    const QImage reference(QString::fromStdString(seen));
+    const QImage reference = seen_by_convert(dir, shown, fate == profile_fate::converted, changes);
     ASSERT_EQ(output.size(), reference.size());
     EXPECT_GE(psnr(output, reference), 40.0);
 }
@@ -255,24 +327,251 @@ std::vector<profile_case> profile_cases()
                          orientation, path});
     };
     for (const save_path path : {save_path::whole_photo, save_path::from_file})
-        for (int orientation = 1; orientation <= 8; ++orientation)
+        for (int orientation = 1; orientation <= 8; ++orientation) {
             add("Adobe RGB", profile_kind::adobe_rgb, orientation, path);
+            add("CMYK photo through its FOGRA39-like press profile", profile_kind::offset_press, orientation, path);
+        }
     for (const int orientation : {1, 6})
         add("Adobe RGB", profile_kind::adobe_rgb, orientation, save_path::turned);
     const std::pair<const char*, profile_kind> others[] = {
-        {"grey profile dropped", profile_kind::grey},
-        {"table-based grey press profile Qt cannot parse dropped", profile_kind::grey_press},
-        {"CMYK photo's press profile dropped", profile_kind::cmyk_press},
+        {"grey photo through its gamma 2.2 profile", profile_kind::grey},
+        {"grey photo through its gamma 1.8 profile", profile_kind::grey_18},
+        {"grey photo through its gamma 1.0 profile", profile_kind::grey_linear},
+        {"grey photo through its table-based press profile Qt cannot parse", profile_kind::grey_press},
+        {"CMYK photo through its FOGRA39-like press profile", profile_kind::offset_press},
+        {"CMYK photo stored plainly through its FOGRA39-like press profile", profile_kind::offset_press_plain},
+        {"Adobe CMYK photo through the PostScript CMYK profile", profile_kind::postscript_cmyk},
+        {"CMYK photo stored plainly through the PostScript CMYK profile", profile_kind::postscript_cmyk_plain},
+        {"CMYK photo's profile without tables dropped", profile_kind::cmyk_untabled},
         {"RGB profile Qt cannot parse kept", profile_kind::rgb_table},
     };
     for (const auto& [name, kind] : others)
         for (const save_path path : {save_path::whole_photo, save_path::from_file, save_path::turned})
             for (const int orientation : {1, 6})
-                add(name, kind, orientation, path);
+                if (kind != profile_kind::offset_press || path == save_path::turned)
+                    add(name, kind, orientation, path);
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, PhotoColours, testing::ValuesIn(profile_cases()));
+
+// A grey PNG of 8 or 16 bits with a grey profile (here one of gamma 1.0,
+// whose greys differ most from sRGB's) comes through it too, whole or from
+// its file, and its PNG output holds no profile.
+class PhotoColoursGreyPng : public testing::TestWithParam<int> {};
+
+TEST_P(PhotoColoursGreyPng, AGreyPngComesThroughItsProfile)
+{
+    const int depth = GetParam();
+    qvtest::temp_dir dir;
+    const std::string photo = dir.file("grey.png"), profile = dir.file("grey.icc");
+    qvtest::write_file(profile, grey_icc_profile(1.0));
+    const std::string command = "convert -size 96x64 gradient:gray15-gray90 -colorspace Gray -depth " +
+                                std::to_string(depth) + " -profile " + qvtest::shell_quote(profile) + " " +
+                                qvtest::shell_quote("PNG:" + photo);
+    const auto r = qvtest::run_command(command);
+    ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+    ASSERT_EQ(identify(photo, "%z"), std::to_string(depth));
+    const QImage reference = seen_by_convert(dir, photo, true, "-filter Triangle -resize 48x32!");
+    const crop_rect crop{0, 0, 96, 64};
+    for (const save_path path : {save_path::whole_photo, save_path::from_file}) {
+        SCOPED_TRACE(name_of(path));
+        const std::string saved = dir.file("saved.png");
+        ASSERT_EQ(qv::photos::write_prepared_picture(prepared_along(path, photo, crop, output_size{300, 48, 32}), 300,
+                                                     qv::photos::picture_format::png, saved),
+                  qv::photos::prepared_outcome::written);
+        const QImage output(QString::fromStdString(saved));
+        EXPECT_FALSE(output.colorSpace().isValid());
+        EXPECT_EQ(qvtest::read_file(saved).find("iCCP"), std::string::npos) << "a profile chunk";
+        ASSERT_EQ(output.size(), reference.size());
+        EXPECT_GE(psnr(output, reference), 40.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PhotoColoursGreyPng, testing::Values(8, 16));
+
+// A JPEG of three components whose profile says its samples are Lab holds
+// L, a and b as the ICC codes them in a byte each (L from 0 to 100 over 0 to
+// 255, a and b from -128 over 0 to 127 over 255): its colour comes out as
+// Little CMS gives that colour in sRGB, whole or shrunk from its file, and
+// the output has no profile. (ImageMagick reads such a photo's samples by
+// its own codes, so it is no reference here.)
+TEST(PhotoColoursLab, ALabPhotoComesThroughItsProfile)
+{
+    qvtest::temp_dir dir;
+    const std::string photo = dir.file("lab.jpg");
+    const std::string lab_profile = qvtest::read_file("/usr/share/color/icc/ghostscript/lab.icc");
+    ASSERT_EQ(lab_profile.substr(16, 4), "Lab ");
+    qvtest::jpeg_options o;
+    o.width = 48;
+    o.height = 32;
+    o.components = 3;
+    o.orientation = 8;
+    // L 60, a 50, b -40: a violet.
+    o.colour[0] = 153;
+    o.colour[1] = 178;
+    o.colour[2] = 88;
+    o.icc_profile = lab_profile;
+    qvtest::write_file(photo, qvtest::make_jpeg(o));
+
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr), srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(lab, TYPE_Lab_DBL, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    ASSERT_TRUE(transform);
+    const cmsCIELab colour{153 * 100.0 / 255, 178 - 128.0, 88 - 128.0};
+    unsigned char rgb[3];
+    cmsDoTransform(transform, &colour, rgb, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(srgb);
+    const QColor expected(rgb[0], rgb[1], rgb[2]);
+
+    const crop_rect crop{0, 0, 32, 48};
+    for (const save_path path : {save_path::whole_photo, save_path::from_file}) {
+        SCOPED_TRACE(name_of(path));
+        const QImage picture = prepared_along(path, photo, crop, output_size{300, 16, 24});
+        ASSERT_EQ(picture.size(), QSize(16, 24));
+        EXPECT_TRUE(near(picture.pixelColor(8, 12), expected, 3))
+            << picture.pixelColor(8, 12).name().toStdString() << " against " << expected.name().toStdString();
+        const std::string saved = dir.file("saved.jpg");
+        ASSERT_EQ(qv::photos::write_prepared_picture(picture, 300, qv::photos::picture_format::jpeg, saved),
+                  qv::photos::prepared_outcome::written);
+        EXPECT_EQ(qvtest::jpeg_icc_profile(qvtest::read_file(saved)), "");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The profile's pieces
+
+// A profile in a JPEG stands in APP2 pieces, each with its sequence number
+// and the count of pieces. They are put together by their numbers, and only
+// when they are sound: every number once, the counts agreeing, the size in
+// the profile's header the sum of theirs; otherwise the photo has no profile
+// (a damaged one makes a colour-managed program reject the output).
+struct pieces_case {
+    std::string what;
+    int size; // of the RGB profile
+    // The segments written for the profile.
+    std::function<std::vector<qvtest::icc_segment>(const std::string&)> pieces;
+    bool sound;
+    int orientation;
+};
+
+void PrintTo(const pieces_case& c, std::ostream* os) { *os << c.what; }
+
+class PhotoColoursPieces : public testing::TestWithParam<pieces_case> {};
+
+// An Adobe RGB profile of `size` bytes: Qt's own, with zeros after its tags
+// and the size in its header grown to match.
+std::string rgb_profile_of_size(int size)
+{
+    std::string profile = QColorSpace(QColorSpace::AdobeRgb).iccProfile().toStdString();
+    profile.resize(static_cast<std::size_t>(size), '\0');
+    for (int i = 0; i < 4; ++i)
+        profile[static_cast<std::size_t>(i)] = static_cast<char>((size >> (24 - 8 * i)) & 0xFF);
+    return profile;
+}
+
+TEST_P(PhotoColoursPieces, TheProfileIsPutTogetherByItsNumbersOrLeftOut)
+{
+    const pieces_case& c = GetParam();
+    qvtest::temp_dir dir;
+    const std::string profile = rgb_profile_of_size(c.size);
+    ASSERT_TRUE(lcms_accepts(profile));
+    qvtest::jpeg_options o;
+    o.width = 32;
+    o.height = 24;
+    o.gradient = true;
+    o.orientation = c.orientation;
+    const std::string photo = dir.file("photo.jpg");
+    qvtest::write_file(photo, qvtest::with_icc_segments(qvtest::make_jpeg(o), c.pieces(profile)));
+    const bool sideways = c.orientation >= 5;
+    const crop_rect crop{0, 0, sideways ? 24 : 32, sideways ? 32 : 24};
+    for (const save_path path : {save_path::whole_photo, save_path::from_file}) {
+        SCOPED_TRACE(name_of(path));
+        const output_size size{300, crop.cpw / 2, crop.cph / 2};
+        const std::string saved = dir.file("saved.jpg");
+        ASSERT_EQ(qv::photos::write_prepared_picture(prepared_along(path, photo, crop, size), size.R,
+                                                     qv::photos::picture_format::jpeg, saved),
+                  qv::photos::prepared_outcome::written);
+        const std::string kept = qvtest::jpeg_icc_profile(qvtest::read_file(saved));
+        EXPECT_EQ(kept.size(), c.sound ? profile.size() : 0u);
+        EXPECT_TRUE(kept == (c.sound ? profile : std::string())) << "the profile is not the original byte for byte";
+        if (!kept.empty()) {
+            EXPECT_TRUE(lcms_accepts(kept));
+        }
+    }
+}
+
+// The standard split: 65,519 bytes, then the rest.
+constexpr int first_piece = 65519;
+
+std::vector<pieces_case> pieces_cases()
+{
+    std::vector<pieces_case> cases;
+    const auto standard = [](const std::string& profile) { return qvtest::icc_segments(profile); };
+    for (int last = 1; last <= 132; ++last)
+        cases.push_back({"a last piece of " + std::to_string(last) + " bytes", first_piece + last, standard, true,
+                         1 + last % 8});
+    // Pieces in an order of the test's own: numbers and counts as given, each
+    // piece a share of the profile from its numbered place.
+    const auto split = [](std::vector<std::pair<int, int>> numbered, int parts) {
+        return [numbered, parts](const std::string& profile) {
+            const std::size_t share = (profile.size() + static_cast<std::size_t>(parts) - 1) / parts;
+            std::vector<qvtest::icc_segment> segments;
+            for (const auto& [number, count] : numbered)
+                segments.push_back({number, count, profile.substr(static_cast<std::size_t>(number - 1) * share, share)});
+            return segments;
+        };
+    };
+    cases.push_back({"two pieces, the second first", first_piece + 5,
+                     [](const std::string& profile) {
+                         auto segments = qvtest::icc_segments(profile);
+                         std::swap(segments[0], segments[1]);
+                         return segments;
+                     },
+                     true, 1});
+    cases.push_back({"three pieces in the order 3, 1, 2", 900, split({{3, 3}, {1, 3}, {2, 3}}, 3), true, 6});
+    cases.push_back({"one piece", 900, split({{1, 1}}, 1), true, 1});
+    cases.push_back({"a piece twice", 900, split({{1, 3}, {2, 3}, {2, 3}, {3, 3}}, 3), false, 1});
+    cases.push_back({"the second piece twice in place of the third", 900, split({{1, 3}, {2, 3}, {2, 3}}, 3), false,
+                     1});
+    cases.push_back({"a piece missing", 900, split({{1, 3}, {3, 3}}, 3), false, 1});
+    cases.push_back({"the last piece of the standard split missing", first_piece + 5,
+                     [](const std::string& profile) {
+                         auto segments = qvtest::icc_segments(profile);
+                         segments.pop_back();
+                         return segments;
+                     },
+                     false, 1});
+    cases.push_back({"a count that says three of two pieces", 900, split({{1, 3}, {2, 3}}, 2), false, 1});
+    cases.push_back({"a count that says one of two pieces", 900, split({{1, 1}, {2, 1}}, 2), false, 1});
+    cases.push_back({"counts that disagree", 900, split({{1, 2}, {2, 3}}, 2), false, 1});
+    cases.push_back({"a piece numbered 0", 900,
+                     [split](const std::string& profile) {
+                         auto segments = split({{1, 2}, {2, 2}}, 2)(profile);
+                         segments[1].number = 0;
+                         return segments;
+                     },
+                     false, 1});
+    cases.push_back({"the header's size one more than the pieces'", 900,
+                     [](const std::string& profile) {
+                         std::string grown = profile;
+                         grown[3] = static_cast<char>(grown[3] + 1);
+                         return qvtest::icc_segments(grown);
+                     },
+                     false, 1});
+    cases.push_back({"the header's size one less than the pieces'", first_piece + 5,
+                     [](const std::string& profile) {
+                         std::string shrunk = profile;
+                         shrunk[3] = static_cast<char>(shrunk[3] - 1);
+                         return qvtest::icc_segments(shrunk);
+                     },
+                     false, 1});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PhotoColoursPieces, testing::ValuesIn(pieces_cases()));
 
 // ---------------------------------------------------------------------------
 // The same pixels either way

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include "pdf/settings.h"
 
@@ -127,10 +128,11 @@ const std::string d50_white = xyz_tag(0.9642, 1.0, 0.8249);
 
 } // namespace
 
-std::string grey_icc_profile()
+std::string grey_icc_profile(double gamma)
 {
+    // The gamma as a number of 256ths.
     return icc_profile("mntr", "GRAY", "XYZ ", "grey", d50_white,
-                       {{"kTRC", "curv" + u32(0) + u32(1) + u16(563)}}); // gamma 563 / 256
+                       {{"kTRC", "curv" + u32(0) + u32(1) + u16(static_cast<unsigned>(std::lround(gamma * 256)))}});
 }
 
 std::string grey_press_icc_profile()
@@ -172,6 +174,108 @@ std::string rgb_table_icc_profile()
     for (int channel = 0; channel < 3; ++channel)
         table += straight();
     return icc_profile("mntr", "RGB ", "XYZ ", "rgb table", d50_white, {{"A2B0", table}});
+}
+
+namespace {
+
+// The FOGRA39 press: its paper and solid inks (CIELAB, D50) and the dot gain
+// at a middle tone (14 points for the colours, 17 for black).
+struct press_model {
+    cmsCIEXYZ paper;
+    cmsCIEXYZ solid[4]; // cyan, magenta, yellow, black, each printed alone
+    double gain[4];
+};
+
+cmsCIEXYZ xyz_of_lab(double L, double a, double b)
+{
+    const cmsCIELab lab{L, a, b};
+    cmsCIEXYZ xyz;
+    cmsLab2XYZ(cmsD50_XYZ(), &xyz, &lab);
+    return xyz;
+}
+
+// The colour printed at the node: each ink lets through, on every channel,
+// its solid's share of what the paper reflects over the part of the paper
+// its grown dots cover. Relative to the paper, as a version 2 table gives it.
+cmsInt32Number press_sample(const cmsUInt16Number in[], cmsUInt16Number out[], void* data)
+{
+    const auto& press = *static_cast<const press_model*>(data);
+    double reflected[3] = {1, 1, 1};
+    for (int ink = 0; ink < 4; ++ink) {
+        const double area = in[ink] / 65535.0;
+        const double grown = area + 4 * press.gain[ink] * area * (1 - area);
+        const double share[3] = {press.solid[ink].X / press.paper.X, press.solid[ink].Y / press.paper.Y,
+                                 press.solid[ink].Z / press.paper.Z};
+        for (int c = 0; c < 3; ++c)
+            reflected[c] *= 1 - grown + grown * share[c];
+    }
+    const cmsCIEXYZ* white = cmsD50_XYZ();
+    const cmsCIEXYZ xyz{reflected[0] * white->X, reflected[1] * white->Y, reflected[2] * white->Z};
+    cmsCIELab lab;
+    cmsXYZ2Lab(white, &lab, &xyz);
+    cmsFloat2LabEncodedV2(out, &lab);
+    return TRUE;
+}
+
+std::string profile_bytes(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(profile, nullptr, &size))
+        return {};
+    std::string bytes(size, '\0');
+    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+std::string offset_press_icc_profile()
+{
+    press_model press{xyz_of_lab(95, 0, -2),
+                      {xyz_of_lab(55, -37, -50), xyz_of_lab(48, 74, -3), xyz_of_lab(89, -5, 93), xyz_of_lab(16, 0, 0)},
+                      {0.14, 0.14, 0.14, 0.17}};
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsPipeline* table = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 11, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(grid, press_sample, &press, 0);
+    cmsPipelineInsertStage(table, cmsAT_BEGIN, grid);
+    cmsWriteTag(profile, cmsSigAToB0Tag, table);
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, &press.paper);
+    cmsMLU* name = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(name, "en", "US", "offset press, FOGRA39-like");
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, name);
+    const std::string bytes = profile_bytes(profile);
+    cmsMLUfree(name);
+    cmsPipelineFree(table);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+std::string postscript_cmyk_icc_profile()
+{
+    return qvtest::read_file("/usr/share/color/icc/ghostscript/ps_cmyk.icc");
+}
+
+std::string srgb_icc_profile()
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    const std::string bytes = profile_bytes(srgb);
+    cmsCloseProfile(srgb);
+    return bytes;
+}
+
+bool lcms_accepts(const std::string& profile)
+{
+    cmsHPROFILE opened = cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size()));
+    if (!opened)
+        return false;
+    cmsCloseProfile(opened);
+    return true;
 }
 
 void expect_same_picture(const QImage& other, const QImage& drawn)

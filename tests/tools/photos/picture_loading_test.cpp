@@ -87,7 +87,7 @@ void PrintTo(const jpeg_case& c, std::ostream* os) { *os << c.what; }
 
 class PhotoWindowJpeg : public testing::TestWithParam<jpeg_case> {};
 
-std::string noisy_photo(bool thumbnail, bool progressive)
+std::string noisy_photo(bool thumbnail, bool progressive, bool cmyk = false)
 {
     qvtest::jpeg_options o;
     o.width = 400;
@@ -95,6 +95,11 @@ std::string noisy_photo(bool thumbnail, bool progressive)
     o.noise = true;
     o.exif_thumbnail = thumbnail;
     o.progressive = progressive;
+    if (cmyk) {
+        // Decoded by the loader itself, its samples through the profile.
+        o.components = 4;
+        o.icc_profile = offset_press_icc_profile();
+    }
     return qvtest::make_jpeg(o);
 }
 
@@ -158,6 +163,29 @@ const jpeg_case jpeg_cases[] = {
          return whole;
      },
      false, true},
+    {"a whole CMYK photo with its profile", [] { return noisy_photo(true, false, true); }, true, true},
+    {"a whole progressive CMYK photo with its profile", [] { return noisy_photo(false, true, true); }, true, true},
+    {"a CMYK photo with its profile cut inside its scan data",
+     [] {
+         const std::string whole = noisy_photo(true, false, true);
+         const std::size_t scan = whole.rfind("\xFF\xDA");
+         return whole.substr(0, scan + (whole.size() - scan) * 6 / 10);
+     },
+     false, false},
+    {"a progressive CMYK photo with its profile cut after its first scans",
+     [] {
+         const std::string whole = noisy_photo(false, true, true);
+         return whole.substr(0, whole.size() * 6 / 10);
+     },
+     false, false},
+    {"a CMYK photo with its profile and a stray restart marker in its scan",
+     [] {
+         std::string whole = noisy_photo(false, false, true);
+         const std::size_t scan = whole.rfind("\xFF\xDA");
+         whole.insert(scan + (whole.size() - scan) / 2, "\xFF\xD3", 2);
+         return whole;
+     },
+     false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, PhotoWindowJpeg, testing::ValuesIn(jpeg_cases));
@@ -175,6 +203,40 @@ TEST(PhotoWindowLoading, ExifOrientationIsApplied)
     EXPECT_EQ(picture->height(), 40);
     // Turned a quarter clockwise for showing: the top-left quarter is now top right.
     EXPECT_TRUE(near(picture->pixelColor(25, 5), quarter_colours[0]));
+}
+
+// A CMYK photo read through its profile is read as any other: turned by its
+// Exif orientation, at its resolution, as RGB32, its part shrunk as asked.
+TEST(PhotoWindowLoading, ACmykPhotoThroughItsProfileIsReadAsAnyOther)
+{
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("press.jpg");
+    qvtest::jpeg_options o;
+    o.width = 48;
+    o.height = 32;
+    o.components = 4;
+    o.dark_corner = true; // CMYK: the stored picture's top-left third without ink, the rest full of every ink
+    o.orientation = 6;
+    o.dpi = 300;
+    o.icc_profile = offset_press_icc_profile();
+    qvtest::write_file(path, qvtest::make_jpeg(o));
+    const auto picture = qv::photos::open_picture(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), QSize(32, 48));
+    EXPECT_EQ(picture->format(), QImage::Format_RGB32);
+    EXPECT_EQ(qv::photos::horizontal_resolution(*picture), 300);
+    EXPECT_FALSE(picture->colorSpace().isValid());
+    // Turned a quarter clockwise: the paper-white corner is now top right.
+    EXPECT_GT(qGray(picture->pixel(28, 3)), 200);
+    EXPECT_LT(qGray(picture->pixel(3, 3)), 60);
+    EXPECT_LT(qGray(picture->pixel(28, 44)), 60);
+    // Its right half, shrunk by 2 as it is decoded.
+    const auto piece = qv::photos::open_picture(path, qv::picture_part{QRect(16, 0, 16, 48), 2});
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->area, QRect(16, 0, 16, 48));
+    EXPECT_EQ(piece->picture.size(), QSize(8, 24));
+    EXPECT_GT(qGray(piece->picture.pixel(6, 1)), 200);
+    EXPECT_LT(qGray(piece->picture.pixel(6, 20)), 60);
 }
 
 TEST(PhotoWindowLoading, A48MegapixelPhotoLoads)

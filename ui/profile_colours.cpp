@@ -1,0 +1,184 @@
+#include "ui/profile_colours.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <QtEndian>
+
+#include <lcms2.h>
+
+namespace qv {
+
+profile_space space_of_profile(std::string_view profile)
+{
+    if (profile.size() < 20)
+        return profile_space::none;
+    const std::string_view space = profile.substr(16, 4);
+    return space == "RGB "   ? profile_space::rgb
+           : space == "GRAY" ? profile_space::grey
+           : space == "CMYK" ? profile_space::cmyk
+           : space == "Lab " ? profile_space::lab
+                             : profile_space::other;
+}
+
+namespace {
+
+// RGB32 as it lies in memory: 0xAARRGGBB in the machine's order.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr cmsUInt32Number rgb32_format = TYPE_BGRA_8;
+constexpr cmsUInt32Number lab_in_rgb32_format =
+    COLORSPACE_SH(PT_Lab) | EXTRA_SH(1) | CHANNELS_SH(3) | BYTES_SH(1) | DOSWAP_SH(1) | SWAPFIRST_SH(1);
+#else
+constexpr cmsUInt32Number rgb32_format = TYPE_ARGB_8;
+constexpr cmsUInt32Number lab_in_rgb32_format = COLORSPACE_SH(PT_Lab) | EXTRA_SH(1) | CHANNELS_SH(3) | BYTES_SH(1) |
+                                                SWAPFIRST_SH(1);
+#endif
+
+constexpr cmsUInt32Number opaque = 0xFF000000u;
+
+struct profile_closer {
+    void operator()(void* profile) const { cmsCloseProfile(profile); }
+};
+using profile_handle = std::unique_ptr<void, profile_closer>;
+
+struct transform_deleter {
+    void operator()(void* transform) const { cmsDeleteTransform(transform); }
+};
+using transform_handle = std::unique_ptr<void, transform_deleter>;
+
+profile_space space_of(sample_layout layout)
+{
+    switch (layout) {
+    case sample_layout::grey8:
+    case sample_layout::grey16: return profile_space::grey;
+    case sample_layout::cmyk8:
+    case sample_layout::cmyk8_inverted: return profile_space::cmyk;
+    case sample_layout::lab_rgb32: return profile_space::lab;
+    }
+    return profile_space::other;
+}
+
+cmsUInt32Number format_of(sample_layout layout)
+{
+    switch (layout) {
+    case sample_layout::grey8: return TYPE_GRAY_8;
+    case sample_layout::grey16: return TYPE_GRAY_16;
+    case sample_layout::cmyk8: return TYPE_CMYK_8;
+    case sample_layout::cmyk8_inverted: return TYPE_CMYK_8_REV;
+    case sample_layout::lab_rgb32: return lab_in_rgb32_format;
+    }
+    return 0;
+}
+
+} // namespace
+
+struct srgb_conversion::state {
+    sample_layout layout;
+    transform_handle transform; // CMYK and Lab samples
+    std::vector<QRgb> table;    // grey samples: one colour per level
+};
+
+std::optional<srgb_conversion> srgb_conversion::of(std::string_view profile, sample_layout layout)
+{
+    if (space_of_profile(profile) != space_of(layout))
+        return std::nullopt;
+    // The conversions made last, by profile and layout: "All" reads photo
+    // after photo that share a profile, and the table of a CMYK conversion
+    // takes about a second to make. A conversion is never changed once made,
+    // so threads share it.
+    struct made_conversion {
+        std::string profile;
+        sample_layout layout;
+        std::shared_ptr<const state> conversion;
+    };
+    static std::mutex made_lock;
+    static std::deque<made_conversion> made;
+    constexpr std::size_t most_kept = 4;
+    {
+        const std::lock_guard<std::mutex> lock(made_lock);
+        for (const made_conversion& m : made)
+            if (m.layout == layout && m.profile == profile)
+                return srgb_conversion(m.conversion);
+    }
+    const profile_handle source(cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
+    const profile_handle srgb(cmsCreate_sRGBProfile());
+    if (!source || !srgb)
+        return std::nullopt;
+    const bool grey = layout == sample_layout::grey8 || layout == sample_layout::grey16;
+    const bool ink = layout == sample_layout::cmyk8 || layout == sample_layout::cmyk8_inverted;
+    // A grey level has few values: each is converted once, exactly, with no
+    // table of Little CMS's own between (a coarse one bends dark greys). CMYK
+    // goes through a table of 33 steps a side in place of Little CMS's 17:
+    // over those, dark colours and those past sRGB's gamut came out up to 30
+    // levels off the exact conversion (36 dB on a press gradient).
+    const cmsUInt32Number flags = cmsFLAGS_BLACKPOINTCOMPENSATION | (grey ? cmsFLAGS_NOOPTIMIZE : 0) |
+                                  (ink ? cmsFLAGS_GRIDPOINTS(33) : 0);
+    transform_handle transform(cmsCreateTransform(source.get(), format_of(layout), srgb.get(), rgb32_format,
+                                                  INTENT_PERCEPTUAL, flags));
+    if (!transform)
+        return std::nullopt;
+    auto s = std::make_shared<state>();
+    s->layout = layout;
+    if (grey) {
+        const std::size_t levels = layout == sample_layout::grey8 ? 256 : 65536;
+        s->table.resize(levels);
+        if (layout == sample_layout::grey8) {
+            std::vector<unsigned char> level(levels);
+            for (std::size_t i = 0; i < levels; ++i)
+                level[i] = static_cast<unsigned char>(i);
+            cmsDoTransform(transform.get(), level.data(), s->table.data(), static_cast<cmsUInt32Number>(levels));
+        } else {
+            std::vector<std::uint16_t> level(levels);
+            for (std::size_t i = 0; i < levels; ++i)
+                level[i] = static_cast<std::uint16_t>(i);
+            cmsDoTransform(transform.get(), level.data(), s->table.data(), static_cast<cmsUInt32Number>(levels));
+        }
+        for (QRgb& colour : s->table)
+            colour |= opaque;
+    } else {
+        s->transform = std::move(transform);
+    }
+    const std::lock_guard<std::mutex> lock(made_lock);
+    made.push_front({std::string(profile), layout, s});
+    if (made.size() > most_kept)
+        made.pop_back();
+    return srgb_conversion(std::move(s));
+}
+
+void srgb_conversion::convert(const void* samples, QRgb* out, int count) const
+{
+    if (count <= 0)
+        return;
+    if (s_->layout == sample_layout::grey8) {
+        const auto* level = static_cast<const unsigned char*>(samples);
+        for (int i = 0; i < count; ++i)
+            out[i] = s_->table[level[i]];
+        return;
+    }
+    if (s_->layout == sample_layout::grey16) {
+        const auto* level = static_cast<const std::uint16_t*>(samples);
+        for (int i = 0; i < count; ++i)
+            out[i] = s_->table[level[i]];
+        return;
+    }
+    cmsDoTransform(s_->transform.get(), samples, out, static_cast<cmsUInt32Number>(count));
+    for (int i = 0; i < count; ++i)
+        out[i] |= opaque;
+}
+
+QImage srgb_conversion::converted(const QImage& picture) const
+{
+    QImage out(picture.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
+    out.setDotsPerMeterX(picture.dotsPerMeterX());
+    out.setDotsPerMeterY(picture.dotsPerMeterY());
+    for (int y = 0; y < picture.height(); ++y)
+        convert(picture.constScanLine(y), reinterpret_cast<QRgb*>(out.scanLine(y)), picture.width());
+    return out;
+}
+
+} // namespace qv

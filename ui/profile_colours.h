@@ -1,0 +1,51 @@
+#pragma once
+// A photo's colours through its own ICC profile: samples that a profile
+// describes as grey, CMYK or Lab are turned into sRGB by Little CMS with the
+// perceptual intent and black-point compensation, as a colour-managed
+// program shows them. The target is Little CMS's own sRGB (the colour space
+// an RGB picture without a profile is taken to be in). An RGB profile needs
+// none of this: it goes with the pixels unchanged.
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include <QImage>
+
+namespace qv {
+
+// The colour space a profile's header names for its data (bytes 16 to 19).
+enum class profile_space { none, rgb, grey, cmyk, lab, other };
+profile_space space_of_profile(std::string_view profile);
+
+// How the samples to convert lie in memory, one pixel after another.
+enum class sample_layout {
+    grey8,          // one byte
+    grey16,         // one unsigned 16-bit number, in the machine's order
+    cmyk8,          // four bytes, C M Y K, 0 for no ink
+    cmyk8_inverted, // four bytes, 255 for no ink, as Photoshop writes them
+    lab_rgb32,      // a QRgb of RGB32 whose red, green and blue hold L, a and b
+};
+
+// A conversion of one profile's samples into sRGB.
+class srgb_conversion {
+public:
+    // Nothing when the profile is not of the layout's colour space, or Little
+    // CMS cannot make a conversion from it (damaged, or without the table for
+    // this direction).
+    static std::optional<srgb_conversion> of(std::string_view profile, sample_layout layout);
+
+    // Turns `count` pixels of samples into opaque RGB32 pixels.
+    void convert(const void* samples, QRgb* out, int count) const;
+
+    // The picture turned into RGB32 through the profile; it must be of the
+    // layout: Format_Grayscale8 for grey8, Format_Grayscale16 for grey16,
+    // Format_RGB32 for lab_rgb32. Its resolution is kept.
+    QImage converted(const QImage& picture) const;
+
+private:
+    struct state;
+    explicit srgb_conversion(std::shared_ptr<const state> s) : s_(std::move(s)) {}
+    std::shared_ptr<const state> s_;
+};
+
+} // namespace qv
