@@ -9,9 +9,10 @@
 // photo, through photo_saver with a save_view that shows nothing; each press
 // saves the working picture (the photo decoded whole) with the crop the
 // preview computes from the photo's size, the print size and the controls'
-// start values, puts its backup back and makes the next photo current. The
-// direct call saves each photo from its file, only the crop decoded, shrunk
-// while it is decoded. Both paths and their ratio are printed.
+// start values, puts its backup back and makes the next photo current. Beside
+// it, one press with "All" ticked, which saves every photo but the last from
+// its file. The direct call saves each photo from its file, only the crop
+// decoded, shrunk while it is decoded. The paths and their ratios are printed.
 // Two sets of photos: grain smoothed over neighbouring pixels, as a lens and a
 // sensor's colour filter leave it, and grain independent from pixel to pixel
 // (a high-ISO shot, fabric; 12 MB files whose entropy decoding dominates).
@@ -218,9 +219,9 @@ bool save_direct(const std::vector<std::string>& inputs, const fs::path& out)
 }
 
 // The window's path: the folder opened as the home folder, then Save pressed
-// once for each photo, into `out`. Only the list's count and the end of the
-// list may be told.
-bool save_by_window(const fs::path& folder, int count, const fs::path& out)
+// once for each photo, or once with "All" ticked, into `out`. Only the list's
+// count and the end may be told.
+bool save_by_window(const fs::path& folder, int count, const fs::path& out, bool all)
 {
     start_gui();
     qvtest::recording_dialogs rec;
@@ -230,8 +231,11 @@ bool save_by_window(const fs::path& folder, int count, const fs::path& out)
     unseen_window view(walk);
     if (!qv::photos::open_photo_list(walk, folder.string()))
         return false;
-    for (int press = 0; press < count; ++press)
-        saver.save_one(view, false);
+    if (all)
+        saver.save_all(view, false);
+    else
+        for (int press = 0; press < count; ++press)
+            saver.save_one(view, false);
     const bool told_only_the_ends = rec.messages.size() == 2 &&
                                     rec.messages[0] == qv::photos::pictures_available_message(count) &&
                                     rec.messages[1].starts_with(qv::photos::job_completed);
@@ -344,7 +348,7 @@ constexpr double window_against_direct = 1.1;
 // Times and judges one set; false when a side failed.
 bool run_set(const fs::path& folder, const photo_set& set)
 {
-    for (const char* side : {"window", "direct", "convert", "vipsthumbnail"})
+    for (const char* side : {"window", "all", "direct", "convert", "vipsthumbnail"})
         fs::create_directories(folder / side);
     std::vector<std::string> inputs;
     for (int i = 0; i < photo_count; ++i) {
@@ -361,7 +365,8 @@ bool run_set(const fs::path& folder, const photo_set& set)
                 set.name, photo_width, photo_height, static_cast<double>(fs::file_size(inputs[0])) / 1e6, crop.cpw,
                 crop.cph, crop.cpl, crop.cpt);
 
-    const measure window = in_child([&] { return save_by_window(folder, photo_count, folder / "window"); });
+    const measure window = in_child([&] { return save_by_window(folder, photo_count, folder / "window", false); });
+    const measure all = in_child([&] { return save_by_window(folder, photo_count, folder / "all", true); });
     const measure direct = in_child([&] { return save_direct(inputs, folder / "direct"); });
     measure theirs;
     theirs.ok = true;
@@ -373,11 +378,16 @@ bool run_set(const fs::path& folder, const photo_set& set)
         theirs.ok = theirs.ok && one.ok;
     }
     const measure vips = vipsthumbnail_all(inputs, folder / "vipsthumbnail");
-    if (!window.ok || !direct.ok || !theirs.ok) {
-        std::cerr << (!window.ok ? "the window's saves" : !direct.ok ? "the direct saves" : "convert") << " failed\n";
+    if (!window.ok || !all.ok || !direct.ok || !theirs.ok) {
+        std::cerr << (!window.ok ? "the window's saves"
+                      : !all.ok  ? "the window's save of all"
+                      : !direct.ok ? "the direct saves"
+                                   : "convert")
+                  << " failed\n";
         return false;
     }
     print("ours, the window's Save (folder opened, 20 presses)", window);
+    print("ours, the window's Save with All ticked (one press)", all);
     print("ours, the direct call (the crop decoded shrunk)", direct);
     print("convert", theirs);
     if (vips.ok)
@@ -385,6 +395,7 @@ bool run_set(const fs::path& folder, const photo_set& set)
     else
         std::printf("vipsthumbnail: not run (Debian's libvips-tools)\n");
     ratio_line("window", window, "direct call", direct, window_against_direct);
+    ratio_line("window's All", all, "direct call", direct, window_against_direct);
     ratio_line("window", window, "convert", theirs, 0.2);
     if (vips.ok) {
         ratio_line("window", window, "vipsthumbnail", vips, set.cpu_against_vips);
@@ -392,18 +403,19 @@ bool run_set(const fs::path& folder, const photo_set& set)
     }
 
     // Each saved photo beside convert's averaging resample, and the window's
-    // beside the direct call's.
+    // (a press a photo, and All) beside the direct call's.
     double lowest = 99, lowest_paths = 99, most_grain = 0;
     bool same_size = true;
     for (const auto& input : inputs) {
         const std::string name = fs::path(input).stem().string() + ".jpg";
         const QImage by_window((folder / "window" / name).string().c_str());
+        const QImage by_all((folder / "all" / name).string().c_str());
         const QImage direct_picture((folder / "direct" / name).string().c_str());
         const QImage averaged((folder / "convert" / name).string().c_str());
         same_size = same_size && !by_window.isNull() && by_window.size() == direct_picture.size() &&
-                    by_window.size() == averaged.size();
+                    by_all.size() == direct_picture.size() && by_window.size() == averaged.size();
         lowest = std::min({lowest, psnr(by_window, averaged), psnr(direct_picture, averaged)});
-        lowest_paths = std::min(lowest_paths, psnr(by_window, direct_picture));
+        lowest_paths = std::min({lowest_paths, psnr(by_window, direct_picture), psnr(by_all, direct_picture)});
         most_grain = std::max({most_grain, grain_of(by_window) / std::max(grain_of(averaged), 1e-6),
                                grain_of(direct_picture) / std::max(grain_of(averaged), 1e-6)});
     }
@@ -411,7 +423,7 @@ bool run_set(const fs::path& folder, const photo_set& set)
         std::printf("  saved photos NOT all of one size OVER\n");
     std::printf("  lowest PSNR to convert's averaging resample %.1f dB%s\n", lowest,
                 set.smoothed ? (lowest >= 40 ? " (at least 40)" : " (at least 40) OVER") : "");
-    std::printf("  lowest PSNR between the window's path and the direct call %.1f dB%s\n", lowest_paths,
+    std::printf("  lowest PSNR between the window's saves and the direct call %.1f dB%s\n", lowest_paths,
                 lowest_paths >= 45 ? " (at least 45)" : " (at least 45) OVER");
     std::printf("  grain left, at most %.2fx convert's (at most 1.25)%s\n", most_grain,
                 most_grain <= 1.25 ? "" : " OVER");
