@@ -4,9 +4,10 @@
 // on the same crops:
 //   vipsthumbnail in.jpg... -s 1181x1771 -m centre -o folder/%s.jpg[Q=100]
 //   convert in.jpg -crop WxH+X+Y +repage -filter Triangle -resize 1181x1771! -quality 100 out.jpg
-// Our side is timed two ways. The window's path is what a user runs: the
-// photo folder opened as the home folder, then Save pressed once for every
-// photo, through photo_saver with a save_view that shows nothing; each press
+// Our side is timed three ways. The window's path is what a user runs: the
+// photo folder opened as the home folder (timed apart: it reads the first
+// photo whole before any press), then Save pressed once for every photo,
+// through photo_saver with a save_view that shows nothing; each press
 // saves the working picture (the photo decoded whole) with the crop the
 // preview computes from the photo's size, the print size and the controls'
 // start values, puts its backup back and makes the next photo current. Beside
@@ -27,6 +28,7 @@
 // Run by hand:
 //   photos_bench [folder]
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,11 +65,34 @@ constexpr int photo_count = 20;
 constexpr int photo_width = 6000;
 constexpr int photo_height = 4000;
 
+// A step a child takes before what is timed (the window's opening of its
+// folder): its wall-clock and CPU time, which the child writes into memory
+// shared with the parent and in_child takes off the child's figures.
+struct set_aside {
+    double seconds = 0;
+    double cpu_seconds = 0;
+};
+
+set_aside& shared_set_aside()
+{
+    static auto* shared = static_cast<set_aside*>(
+        mmap(nullptr, sizeof(set_aside), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    return *shared;
+}
+
+double own_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qvbench::seconds_of(usage.ru_utime) + qvbench::seconds_of(usage.ru_stime);
+}
+
 struct measure {
     double seconds = 0;
     double cpu_seconds = 0;
     long peak_kb = 0;
     bool ok = false;
+    set_aside untimed; // already taken off seconds and cpu_seconds
 };
 
 void on_one_core()
@@ -83,6 +108,7 @@ template <typename Work>
 measure in_child(Work work)
 {
     measure m;
+    shared_set_aside() = set_aside{};
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -97,6 +123,9 @@ measure in_child(Work work)
                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.peak_kb = usage.ru_maxrss;
     m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    m.untimed = shared_set_aside();
+    m.seconds -= m.untimed.seconds;
+    m.cpu_seconds -= m.untimed.cpu_seconds;
     return m;
 }
 
@@ -229,8 +258,12 @@ bool save_by_window(const fs::path& folder, int count, const fs::path& out, bool
     qv::photos::photo_saver saver(walk);
     saver.destinationfolder = out.string();
     unseen_window view(walk);
+    // Opening the folder reads its first photo whole; the presses start from there.
+    const auto opening = std::chrono::steady_clock::now();
+    const double opening_cpu = own_cpu_seconds();
     if (!qv::photos::open_photo_list(walk, folder.string()))
         return false;
+    shared_set_aside() = {qvbench::seconds_since(opening), own_cpu_seconds() - opening_cpu};
     if (all)
         saver.save_all(view, false);
     else
@@ -386,8 +419,10 @@ bool run_set(const fs::path& folder, const photo_set& set)
                   << " failed\n";
         return false;
     }
-    print("ours, the window's Save (folder opened, 20 presses)", window);
+    print("ours, the window's Save (20 presses)", window);
     print("ours, the window's Save with All ticked (one press)", all);
+    std::printf("  (before the presses, opening the folder read its first photo whole: %.2f s, %.2f s CPU)\n",
+                window.untimed.seconds, window.untimed.cpu_seconds);
     print("ours, the direct call (the crop decoded shrunk)", direct);
     print("convert", theirs);
     if (vips.ok)
