@@ -19,7 +19,9 @@
 // (a high-ISO shot, fabric; 12 MB files whose entropy decoding dominates).
 // Every side runs in child processes on one core (VIPS_CONCURRENCY=1,
 // MAGICK_THREAD_LIMIT=1 and a one-core affinity), so that its wall-clock
-// time, CPU time and peak memory are its own; the ratios compare CPU time.
+// time, CPU time and peak memory are its own; ours and vipsthumbnail run
+// three times in turn and the run with the least CPU time counts; the
+// ratios compare CPU time.
 // Every saved photo is compared with convert's averaging resample (its
 // triangle filter), which is no path of ours: the peak signal-to-noise ratio,
 // and the grain left (the RMS difference from a 3 x 3 mean) beside the grain
@@ -310,6 +312,14 @@ measure vipsthumbnail_all(const std::vector<std::string>& inputs, const fs::path
     });
 }
 
+// Keeps in `best` the run of a side with the least CPU time, from its first
+// run on; a failed run fails the side.
+void least_cpu(measure& best, const measure& run, bool first)
+{
+    if (first || (best.ok && (!run.ok || run.cpu_seconds < best.cpu_seconds)))
+        best = run;
+}
+
 // The peak signal-to-noise ratio of two pictures of one size, in dB over
 // their red, green and blue samples; -1 when their sizes differ.
 double psnr(const QImage& a, const QImage& b)
@@ -398,9 +408,17 @@ bool run_set(const fs::path& folder, const photo_set& set)
                 set.name, photo_width, photo_height, static_cast<double>(fs::file_size(inputs[0])) / 1e6, crop.cpw,
                 crop.cph, crop.cpl, crop.cpt);
 
-    const measure window = in_child([&] { return save_by_window(folder, photo_count, folder / "window", false); });
-    const measure all = in_child([&] { return save_by_window(folder, photo_count, folder / "all", true); });
-    const measure direct = in_child([&] { return save_direct(inputs, folder / "direct"); });
+    // Each of ours, and vipsthumbnail, run three times in turn; the run with
+    // the least CPU time counts, as the least disturbed by other work.
+    measure window, all, direct, vips;
+    for (int round = 0; round < 3; ++round) {
+        const bool first = round == 0;
+        least_cpu(window, in_child([&] { return save_by_window(folder, photo_count, folder / "window", false); }),
+                  first);
+        least_cpu(all, in_child([&] { return save_by_window(folder, photo_count, folder / "all", true); }), first);
+        least_cpu(direct, in_child([&] { return save_direct(inputs, folder / "direct"); }), first);
+        least_cpu(vips, vipsthumbnail_all(inputs, folder / "vipsthumbnail"), first);
+    }
     measure theirs;
     theirs.ok = true;
     for (const auto& input : inputs) {
@@ -410,7 +428,6 @@ bool run_set(const fs::path& folder, const photo_set& set)
         theirs.peak_kb = std::max(theirs.peak_kb, one.peak_kb);
         theirs.ok = theirs.ok && one.ok;
     }
-    const measure vips = vipsthumbnail_all(inputs, folder / "vipsthumbnail");
     if (!window.ok || !all.ok || !direct.ok || !theirs.ok) {
         std::cerr << (!window.ok ? "the window's saves"
                       : !all.ok  ? "the window's save of all"
