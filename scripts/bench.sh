@@ -18,9 +18,11 @@
 # and 1,000,000 numbered pages with an EAN-13 (peak memory and time per page); then the
 # multiple-up tool on 1,000 and 10,000 pages beside qpdf --empty --pages; then
 # the photo tool's save of twenty 24-megapixel JPEGs with smoothed and with
-# independent grain, its CPU time beside vipsthumbnail's (VIPS_CONCURRENCY=1;
-# Debian's libvips-tools, installed below when missing) and ImageMagick's
-# convert, its pictures beside convert's averaging resample; then
+# independent grain, as a user's presses of Save take it in the window and
+# by the direct call from each file, their CPU time beside each other's and
+# vipsthumbnail's (VIPS_CONCURRENCY=1; Debian's libvips-tools, installed below
+# when missing) and ImageMagick's convert, its pictures beside convert's
+# averaging resample; then
 # the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."

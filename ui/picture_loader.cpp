@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,14 +181,100 @@ void note_decoder_warning(QtMsgType type, const QMessageLogContext& context, con
         earlier_handler(type, context, text);
 }
 
+// Pixel memory handed back by the pictures the loader made, kept for the
+// next decode of as many bytes. Memory the process has not written yet costs
+// a page fault for every 4 KB the first time it is written: for a photo held
+// whole that costs more than decoding it, and the photo tool decodes a whole
+// photo for every one it shows. One buffer kept makes a walk along a camera's
+// photos, all of one size, take fresh memory twice and then none.
+class spare_pixels {
+public:
+    // A picture of that size over the kept buffer when it has as many bytes,
+    // else over a new one; 4 bytes a pixel (RGB32 or ARGB32).
+    static QImage picture(QSize size, QImage::Format format)
+    {
+        const auto line = static_cast<qsizetype>(size.width()) * 4;
+        const auto bytes = static_cast<std::size_t>(line) * static_cast<std::size_t>(size.height());
+        unsigned char* pixels = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(lock());
+            if (kept().data && kept().bytes == bytes)
+                pixels = std::exchange(kept(), buffer{}).data;
+        }
+        if (!pixels)
+            pixels = fresh_pixels(bytes);
+        if (!pixels)
+            return QImage();
+        return QImage(pixels, size.width(), size.height(), line, format, given_back, new buffer{bytes, pixels});
+    }
+
+private:
+    // New memory, in huge pages where the system gives them on request: a
+    // photo's buffer then faults some fifty times, not some twenty thousand.
+    static unsigned char* fresh_pixels(std::size_t bytes)
+    {
+        constexpr std::size_t huge_page = std::size_t{2} << 20;
+        if (bytes < huge_page)
+            return static_cast<unsigned char*>(std::malloc(bytes));
+        const std::size_t whole = (bytes + huge_page - 1) / huge_page * huge_page;
+        void* pixels = std::aligned_alloc(huge_page, whole);
+        if (pixels)
+            ::madvise(pixels, whole, MADV_HUGEPAGE);
+        return static_cast<unsigned char*>(pixels);
+    }
+    struct buffer {
+        std::size_t bytes = 0;
+        unsigned char* data = nullptr;
+    };
+    static std::mutex& lock()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static buffer& kept()
+    {
+        static buffer b;
+        return b;
+    }
+    // The last picture over a buffer is gone: the buffer is kept in place of
+    // the one kept before.
+    static void given_back(void* info)
+    {
+        std::unique_ptr<buffer> returned(static_cast<buffer*>(info));
+        buffer dropped = *returned;
+        {
+            std::lock_guard<std::mutex> hold(lock());
+            std::swap(dropped, kept());
+        }
+        std::free(dropped.data);
+    }
+};
+
+// The picture the reader is about to give, over spare pixels when it gives
+// 4 bytes a pixel, for the decoder to write into (a decoder that gives
+// another size or format makes its own); a null picture otherwise.
+QImage picture_to_read_into(QImageReader& reader)
+{
+    const QSize size = reader.scaledSize().isValid() ? reader.scaledSize()
+                       : reader.clipRect().isValid() ? reader.clipRect().size()
+                                                     : reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isEmpty() || too_large_picture(size) ||
+        (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32))
+        return QImage();
+    return spare_pixels::picture(size, format);
+}
+
 // Decodes the reader's picture, noting whether the decoder warned.
 QImage read_watched(QImageReader& reader, bool& warned)
 {
     static std::once_flag installed;
     std::call_once(installed, [] { earlier_handler = qInstallMessageHandler(note_decoder_warning); });
+    QImage picture = picture_to_read_into(reader);
     decoding = true;
     decoder_warned = false;
-    QImage picture = reader.read();
+    if (!reader.read(&picture))
+        picture = QImage();
     decoding = false;
     warned = decoder_warned;
     return picture;

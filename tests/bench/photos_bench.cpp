@@ -1,25 +1,36 @@
-// Times the photo tool's save of twenty generated 24-megapixel JPEGs at
-// 100 x 150 mm and 300 dpi (1181 x 1771 pixels, the preview's centred crop),
-// each read from its file, beside vipsthumbnail and ImageMagick's convert on
-// the same crops:
+// Times what a press of Save costs in the photo tool, on twenty generated
+// 24-megapixel JPEGs printed at 100 x 150 mm and 300 dpi (1181 x 1771 pixels,
+// the preview's centred crop), beside vipsthumbnail and ImageMagick's convert
+// on the same crops:
 //   vipsthumbnail in.jpg... -s 1181x1771 -m centre -o folder/%s.jpg[Q=100]
 //   convert in.jpg -crop WxH+X+Y +repage -filter Triangle -resize 1181x1771! -quality 100 out.jpg
-// on two sets of photos: grain smoothed over neighbouring pixels, as a lens
-// and a sensor's colour filter leave it, and grain independent from pixel to
-// pixel (a high-ISO shot, fabric; 12 MB files whose entropy decoding
-// dominates). Every side runs in child processes on one core
-// (VIPS_CONCURRENCY=1, MAGICK_THREAD_LIMIT=1 and a one-core affinity), so
-// that its wall-clock time, CPU time and peak memory are its own; the ratios
-// compare CPU time. The save decodes only the crop, shrunk while it is
-// decoded; the path of an edited photo (the whole photo decoded, its crop
-// resampled) is timed beside it. Every saved photo is compared with
-// convert's averaging resample (its triangle filter), which is no path of
-// ours: the peak signal-to-noise ratio, and the grain left (the RMS
-// difference from a 3 x 3 mean) beside the grain convert leaves; and with the
-// whole-photo path's picture, which must give the same pixels.
+// Our side is timed three ways. The window's path is what a user runs: the
+// photo folder opened as the home folder (timed apart: it reads the first
+// photo whole before any press), then Save pressed once for every photo,
+// through photo_saver with a save_view that shows nothing; each press
+// saves the working picture (the photo decoded whole) with the crop the
+// preview computes from the photo's size, the print size and the controls'
+// start values, puts its backup back and makes the next photo current. Beside
+// it, one press with "All" ticked, which saves every photo but the last from
+// its file. The direct call saves each photo from its file, only the crop
+// decoded, shrunk while it is decoded. The paths and their ratios are printed.
+// Two sets of photos: grain smoothed over neighbouring pixels, as a lens and a
+// sensor's colour filter leave it, and grain independent from pixel to pixel
+// (a high-ISO shot, fabric; 12 MB files whose entropy decoding dominates).
+// Every side runs in child processes on one core (VIPS_CONCURRENCY=1,
+// MAGICK_THREAD_LIMIT=1 and a one-core affinity), so that its wall-clock
+// time, CPU time and peak memory are its own; ours and vipsthumbnail run
+// three times in turn and the run with the least CPU time counts; the
+// ratios compare CPU time.
+// Every saved photo is compared with convert's averaging resample (its
+// triangle filter), which is no path of ours: the peak signal-to-noise ratio,
+// and the grain left (the RMS difference from a 3 x 3 mean) beside the grain
+// convert leaves; and the window's pictures with the direct call's, which
+// must give the same pixels.
 // Run by hand:
 //   photos_bench [folder]
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,10 +50,14 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include "support/recording_dialogs.h"
 #include "timing.h"
 #include "tools/photos/crop.h"
-#include "tools/photos/picture_loading.h"
+#include "tools/photos/photo_list.h"
+#include "tools/photos/photo_saver.h"
+#include "tools/photos/photo_walk.h"
 #include "tools/photos/prepared_photo.h"
+#include "tools/photos/print_size.h"
 
 namespace {
 
@@ -52,11 +67,34 @@ constexpr int photo_count = 20;
 constexpr int photo_width = 6000;
 constexpr int photo_height = 4000;
 
+// A step a child takes before what is timed (the window's opening of its
+// folder): its wall-clock and CPU time, which the child writes into memory
+// shared with the parent and in_child takes off the child's figures.
+struct set_aside {
+    double seconds = 0;
+    double cpu_seconds = 0;
+};
+
+set_aside& shared_set_aside()
+{
+    static auto* shared = static_cast<set_aside*>(
+        mmap(nullptr, sizeof(set_aside), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    return *shared;
+}
+
+double own_cpu_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qvbench::seconds_of(usage.ru_utime) + qvbench::seconds_of(usage.ru_stime);
+}
+
 struct measure {
     double seconds = 0;
     double cpu_seconds = 0;
     long peak_kb = 0;
     bool ok = false;
+    set_aside untimed; // already taken off seconds and cpu_seconds
 };
 
 void on_one_core()
@@ -72,6 +110,7 @@ template <typename Work>
 measure in_child(Work work)
 {
     measure m;
+    shared_set_aside() = set_aside{};
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -86,6 +125,9 @@ measure in_child(Work work)
                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     m.peak_kb = usage.ru_maxrss;
     m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    m.untimed = shared_set_aside();
+    m.seconds -= m.untimed.seconds;
+    m.cpu_seconds -= m.untimed.cpu_seconds;
     return m;
 }
 
@@ -139,42 +181,103 @@ bool generate_photo(const std::string& path, int seed, bool smoothed)
     return writer.write(picture);
 }
 
-qv::photos::crop_rect centred_crop()
+// The print size as typed, and what "Change" makes of it: the preview's
+// canvas of the print's proportions (166 x 250 for 100 x 150 mm).
+const qv::photos::print_fields typed_print = {"100", "150", "300"};
+
+// The crop settings the window's controls give for a photo of that size at
+// their start values: fitted automatically, anchored in the middle, no zoom
+// or pan (crop_settings' own defaults).
+qv::photos::crop_settings window_crop_settings(QSize size)
 {
-    // The preview canvas "Change" gives a 100 x 150 print: 166 x 250.
+    const auto frame = qv::photos::print_frame_of(typed_print.width_mm, typed_print.height_mm);
     qv::photos::crop_settings s;
-    s.W = photo_width;
-    s.H = photo_height;
-    s.CW = 166;
-    s.CH = 250;
-    s.ow = 100;
-    s.oh = 150;
-    return *qv::photos::crop_rectangle(s);
+    s.W = size.width();
+    s.H = size.height();
+    s.CW = *frame->canvas_width;
+    s.CH = *frame->canvas_height;
+    s.ow = frame->ow;
+    s.oh = frame->oh;
+    return s;
 }
 
-// The save of every input into `out`: from its file (what the tool saves of a
-// photo as read), or from the whole photo decoded (an edited photo's path).
-bool save_ours(const std::vector<std::string>& inputs, const fs::path& out, bool whole)
+qv::photos::crop_rect centred_crop()
+{
+    return *qv::photos::crop_rectangle(window_crop_settings(QSize(photo_width, photo_height)));
+}
+
+// The photo window with no widget: its controls at their start values with
+// the print size typed, "JPEG" chosen, the preview's crop drawn from the
+// working picture as the window draws it when a photo becomes current.
+class unseen_window final : public qv::photos::save_view {
+public:
+    explicit unseen_window(const qv::photos::photo_walk& walk) : walk_(walk) {}
+    qv::photos::print_fields typed_print_size() override { return typed_print; }
+    int selected_format() override { return 1; }
+    std::optional<qv::photos::crop_rect> drawn_crop() override
+    {
+        return qv::photos::crop_rectangle(window_crop_settings(walk_.photo.size()));
+    }
+    qv::photos::crop_settings fresh_crop_settings(QSize size) override { return window_crop_settings(size); }
+
+private:
+    const qv::photos::photo_walk& walk_;
+};
+
+void start_gui()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "photos_bench";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
-    const auto size = qv::photos::output_picture_size("100", "150", "300");
+    static int argc = 1;
+    static char name[] = "photos_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// The direct call: every input saved into `out` from its file.
+bool save_direct(const std::vector<std::string>& inputs, const fs::path& out)
+{
+    start_gui();
+    const auto size = qv::photos::output_picture_size(typed_print.width_mm, typed_print.height_mm,
+                                                      typed_print.resolution);
     const auto crop = centred_crop();
     for (const auto& input : inputs) {
         const std::string target = (out / (fs::path(input).stem().string() + ".jpg")).string();
-        auto outcome = qv::photos::prepared_outcome::not_made;
-        if (!whole) {
-            outcome = qv::photos::write_prepared_photo(input, crop, *size, qv::photos::picture_format::jpeg, target);
-        } else if (const auto photo = qv::photos::open_picture(input)) {
-            outcome = qv::photos::write_prepared_photo(*photo, crop, *size, qv::photos::picture_format::jpeg, target);
-        }
-        if (outcome != qv::photos::prepared_outcome::written)
+        if (qv::photos::write_prepared_photo(input, crop, *size, qv::photos::picture_format::jpeg, target) !=
+            qv::photos::prepared_outcome::written)
             return false;
     }
     return true;
+}
+
+// The window's path: the folder opened as the home folder, then Save pressed
+// once for each photo, or once with "All" ticked, into `out`. Only the list's
+// count and the end may be told.
+bool save_by_window(const fs::path& folder, int count, const fs::path& out, bool all)
+{
+    start_gui();
+    qvtest::recording_dialogs rec;
+    qv::photos::photo_walk walk;
+    qv::photos::photo_saver saver(walk);
+    saver.destinationfolder = out.string();
+    unseen_window view(walk);
+    // Opening the folder reads its first photo whole; the presses start from there.
+    const auto opening = std::chrono::steady_clock::now();
+    const double opening_cpu = own_cpu_seconds();
+    if (!qv::photos::open_photo_list(walk, folder.string()))
+        return false;
+    shared_set_aside() = {qvbench::seconds_since(opening), own_cpu_seconds() - opening_cpu};
+    if (all)
+        saver.save_all(view, false);
+    else
+        for (int press = 0; press < count; ++press)
+            saver.save_one(view, false);
+    const bool told_only_the_ends = rec.messages.size() == 2 &&
+                                    rec.messages[0] == qv::photos::pictures_available_message(count) &&
+                                    rec.messages[1].starts_with(qv::photos::job_completed);
+    if (!told_only_the_ends)
+        for (const auto& m : rec.messages)
+            std::cerr << "told: " << m << "\n";
+    return told_only_the_ends;
 }
 
 measure convert_one(const std::string& input, const std::string& output, const qv::photos::crop_rect& crop)
@@ -207,6 +310,14 @@ measure vipsthumbnail_all(const std::vector<std::string>& inputs, const fs::path
         execvp("vipsthumbnail", const_cast<char* const*>(args.data()));
         return false;
     });
+}
+
+// Keeps in `best` the run of a side with the least CPU time, from its first
+// run on; a failed run fails the side.
+void least_cpu(measure& best, const measure& run, bool first)
+{
+    if (first || (best.ok && (!run.ok || run.cpu_seconds < best.cpu_seconds)))
+        best = run;
 }
 
 // The peak signal-to-noise ratio of two pictures of one size, in dB over
@@ -257,14 +368,14 @@ double grain_of(const QImage& picture)
 
 void print(const char* who, const measure& m)
 {
-    std::printf("%-44s %7.2f s (%6.2f s CPU) %5ld MB peak\n", who, m.seconds, m.cpu_seconds, m.peak_kb / 1024);
+    std::printf("%-52s %7.2f s (%6.2f s CPU) %5ld MB peak\n", who, m.seconds, m.cpu_seconds, m.peak_kb / 1024);
 }
 
-// "CPU time ours / name: 0.23x (at most 0.3)", and OVER past it.
-void ratio_line(const char* name, const measure& ours, const measure& theirs, double at_most)
+// "CPU time window / name: 0.23x (at most 0.3)", and OVER past it.
+void ratio_line(const char* ours_name, const measure& ours, const char* name, const measure& theirs, double at_most)
 {
     const double ratio = ours.cpu_seconds / std::max(theirs.cpu_seconds, 1e-6);
-    std::printf("  CPU time ours / %s: %.2fx (at most %.1f; wall %.2fx)%s\n", name, ratio, at_most,
+    std::printf("  CPU time %s / %s: %.2fx (at most %.1f; wall %.2fx)%s\n", ours_name, name, ratio, at_most,
                 ours.seconds / std::max(theirs.seconds, 1e-6), ratio <= at_most ? "" : " OVER");
 }
 
@@ -274,10 +385,13 @@ struct photo_set {
     double cpu_against_vips; // the most CPU time ours may take beside vipsthumbnail's
 };
 
+// The most CPU time the window's path may take beside the direct call's.
+constexpr double window_against_direct = 1.1;
+
 // Times and judges one set; false when a side failed.
 bool run_set(const fs::path& folder, const photo_set& set)
 {
-    for (const char* side : {"ours", "whole", "convert", "vipsthumbnail"})
+    for (const char* side : {"window", "all", "direct", "convert", "vipsthumbnail"})
         fs::create_directories(folder / side);
     std::vector<std::string> inputs;
     for (int i = 0; i < photo_count; ++i) {
@@ -294,8 +408,17 @@ bool run_set(const fs::path& folder, const photo_set& set)
                 set.name, photo_width, photo_height, static_cast<double>(fs::file_size(inputs[0])) / 1e6, crop.cpw,
                 crop.cph, crop.cpl, crop.cpt);
 
-    const measure ours = in_child([&] { return save_ours(inputs, folder / "ours", false); });
-    const measure whole = in_child([&] { return save_ours(inputs, folder / "whole", true); });
+    // Each of ours, and vipsthumbnail, run three times in turn; the run with
+    // the least CPU time counts, as the least disturbed by other work.
+    measure window, all, direct, vips;
+    for (int round = 0; round < 3; ++round) {
+        const bool first = round == 0;
+        least_cpu(window, in_child([&] { return save_by_window(folder, photo_count, folder / "window", false); }),
+                  first);
+        least_cpu(all, in_child([&] { return save_by_window(folder, photo_count, folder / "all", true); }), first);
+        least_cpu(direct, in_child([&] { return save_direct(inputs, folder / "direct"); }), first);
+        least_cpu(vips, vipsthumbnail_all(inputs, folder / "vipsthumbnail"), first);
+    }
     measure theirs;
     theirs.ok = true;
     for (const auto& input : inputs) {
@@ -305,42 +428,55 @@ bool run_set(const fs::path& folder, const photo_set& set)
         theirs.peak_kb = std::max(theirs.peak_kb, one.peak_kb);
         theirs.ok = theirs.ok && one.ok;
     }
-    const measure vips = vipsthumbnail_all(inputs, folder / "vipsthumbnail");
-    if (!ours.ok || !whole.ok || !theirs.ok) {
-        std::cerr << (!ours.ok ? "our save" : !whole.ok ? "our save of the whole photos" : "convert") << " failed\n";
+    if (!window.ok || !all.ok || !direct.ok || !theirs.ok) {
+        std::cerr << (!window.ok ? "the window's saves"
+                      : !all.ok  ? "the window's save of all"
+                      : !direct.ok ? "the direct saves"
+                                   : "convert")
+                  << " failed\n";
         return false;
     }
-    print("ours (the crop decoded at the print's scale)", ours);
-    print("ours, whole photo decoded (an edited photo)", whole);
+    print("ours, the window's Save (20 presses)", window);
+    print("ours, the window's Save with All ticked (one press)", all);
+    std::printf("  (before the presses, opening the folder read its first photo whole: %.2f s, %.2f s CPU)\n",
+                window.untimed.seconds, window.untimed.cpu_seconds);
+    print("ours, the direct call (the crop decoded shrunk)", direct);
     print("convert", theirs);
     if (vips.ok)
         print("vipsthumbnail", vips);
     else
         std::printf("vipsthumbnail: not run (Debian's libvips-tools)\n");
-    ratio_line("convert", ours, theirs, 0.2);
-    if (vips.ok)
-        ratio_line("vipsthumbnail", ours, vips, set.cpu_against_vips);
+    ratio_line("window", window, "direct call", direct, window_against_direct);
+    ratio_line("window's All", all, "direct call", direct, window_against_direct);
+    ratio_line("window", window, "convert", theirs, 0.2);
+    if (vips.ok) {
+        ratio_line("window", window, "vipsthumbnail", vips, set.cpu_against_vips);
+        ratio_line("direct call", direct, "vipsthumbnail", vips, set.cpu_against_vips);
+    }
 
-    // Each saved photo beside convert's averaging resample and beside the
-    // whole-photo path's picture.
+    // Each saved photo beside convert's averaging resample, and the window's
+    // (a press a photo, and All) beside the direct call's.
     double lowest = 99, lowest_paths = 99, most_grain = 0;
     bool same_size = true;
     for (const auto& input : inputs) {
         const std::string name = fs::path(input).stem().string() + ".jpg";
-        const QImage saved((folder / "ours" / name).string().c_str());
-        const QImage drawn((folder / "whole" / name).string().c_str());
+        const QImage by_window((folder / "window" / name).string().c_str());
+        const QImage by_all((folder / "all" / name).string().c_str());
+        const QImage direct_picture((folder / "direct" / name).string().c_str());
         const QImage averaged((folder / "convert" / name).string().c_str());
-        same_size = same_size && !saved.isNull() && saved.size() == drawn.size() && saved.size() == averaged.size();
-        lowest = std::min(lowest, psnr(saved, averaged));
-        lowest_paths = std::min(lowest_paths, psnr(saved, drawn));
-        most_grain = std::max({most_grain, grain_of(saved) / std::max(grain_of(averaged), 1e-6),
-                               grain_of(drawn) / std::max(grain_of(averaged), 1e-6)});
+        same_size = same_size && !by_window.isNull() && by_window.size() == direct_picture.size() &&
+                    by_all.size() == direct_picture.size() && by_window.size() == averaged.size();
+        lowest = std::min({lowest, psnr(by_window, averaged), psnr(direct_picture, averaged)});
+        lowest_paths = std::min({lowest_paths, psnr(by_window, direct_picture), psnr(by_all, direct_picture)});
+        most_grain = std::max({most_grain, grain_of(by_window) / std::max(grain_of(averaged), 1e-6),
+                               grain_of(direct_picture) / std::max(grain_of(averaged), 1e-6)});
     }
     if (!same_size)
         std::printf("  saved photos NOT all of one size OVER\n");
     std::printf("  lowest PSNR to convert's averaging resample %.1f dB%s\n", lowest,
                 set.smoothed ? (lowest >= 40 ? " (at least 40)" : " (at least 40) OVER") : "");
-    std::printf("  lowest PSNR between the file path and the whole-photo path %.1f dB\n", lowest_paths);
+    std::printf("  lowest PSNR between the window's saves and the direct call %.1f dB%s\n", lowest_paths,
+                lowest_paths >= 45 ? " (at least 45)" : " (at least 45) OVER");
     std::printf("  grain left, at most %.2fx convert's (at most 1.25)%s\n", most_grain,
                 most_grain <= 1.25 ? "" : " OVER");
     return true;

@@ -1,6 +1,7 @@
 #include "tools/photos/resampling.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -131,6 +132,23 @@ void across(const QRgb* row, const axis_weights& x, std::uint16_t* out)
     }
 }
 
+// Adds each block of Shrink pixels of a picture row into the sums of its
+// output pixel: red and blue side by side in one word, green in another.
+template <int Shrink>
+void add_blocks(const QRgb* row, int outputs, std::uint32_t* red_blue, std::uint32_t* green)
+{
+    for (int x = 0; x < outputs; ++x) {
+        const QRgb* block = row + x * Shrink;
+        std::uint32_t rb = 0, g = 0;
+        for (int dx = 0; dx < Shrink; ++dx) {
+            rb += block[dx] & 0x00FF00FFu;
+            g += block[dx] & 0x0000FF00u;
+        }
+        red_blue[x] += rb;
+        green[x] += g;
+    }
+}
+
 } // namespace
 
 QImage resampled(const QImage& picture, const QRectF& area, QSize size)
@@ -206,32 +224,30 @@ picture_piece box_shrunk(const QImage& picture, const QRect& area, int shrink)
     QImage out(grown.size() / shrink, QImage::Format_RGB32);
     if (flat.isNull() || out.isNull())
         return {QImage(), QRect()};
+    // A block of at most 8 x 8 adds up to less than 2^16 in each lane of the
+    // sums, and its cell count is a power of two.
     const int w = out.width();
-    std::vector<std::uint32_t> sum(3 * static_cast<std::size_t>(w));
-    const std::uint32_t cells = static_cast<std::uint32_t>(shrink * shrink);
+    std::vector<std::uint32_t> red_blue(static_cast<std::size_t>(w));
+    std::vector<std::uint32_t> green(static_cast<std::size_t>(w));
+    const int cell_bits = std::countr_zero(static_cast<unsigned>(shrink * shrink));
+    const std::uint32_t half = (1u << cell_bits) >> 1;
     for (int y = 0; y < out.height(); ++y) {
-        std::fill(sum.begin(), sum.end(), 0u);
+        std::fill(red_blue.begin(), red_blue.end(), 0u);
+        std::fill(green.begin(), green.end(), 0u);
         for (int dy = 0; dy < shrink; ++dy) {
             const auto* row = reinterpret_cast<const QRgb*>(flat.constScanLine(grown.top() + y * shrink + dy)) +
                               grown.left();
-            for (int x = 0; x < w; ++x) {
-                std::uint32_t r = 0, g = 0, b = 0;
-                for (int dx = 0; dx < shrink; ++dx) {
-                    const QRgb p = row[x * shrink + dx];
-                    r += (p >> 16) & 0xFFu;
-                    g += (p >> 8) & 0xFFu;
-                    b += p & 0xFFu;
-                }
-                sum[3 * x] += r;
-                sum[3 * x + 1] += g;
-                sum[3 * x + 2] += b;
+            switch (shrink) {
+            case 2: add_blocks<2>(row, w, red_blue.data(), green.data()); break;
+            case 4: add_blocks<4>(row, w, red_blue.data(), green.data()); break;
+            default: add_blocks<8>(row, w, red_blue.data(), green.data()); break;
             }
         }
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x)
-            line[x] = qRgb(static_cast<int>((sum[3 * x] + cells / 2) / cells),
-                           static_cast<int>((sum[3 * x + 1] + cells / 2) / cells),
-                           static_cast<int>((sum[3 * x + 2] + cells / 2) / cells));
+            line[x] = qRgb(static_cast<int>(((red_blue[x] >> 16) + half) >> cell_bits),
+                           static_cast<int>(((green[x] >> 8) + half) >> cell_bits),
+                           static_cast<int>(((red_blue[x] & 0xFFFFu) + half) >> cell_bits));
     }
     return {out, grown};
 }

@@ -253,6 +253,30 @@ TEST(PhotoWindowLoading, A48MegapixelPhotoLoads)
     EXPECT_EQ(picture->size(), QSize(8000, 6000));
 }
 
+// Photos of one size read one after another, as a walk along a camera's
+// photos reads them, each keep their own pixels: the memory a picture was
+// read into serves a later read only once no copy of that picture is left.
+TEST(PhotoWindowLoading, APictureKeepsItsPixelsWhileOthersOfItsSizeAreRead)
+{
+    qvtest::temp_dir dir;
+    const std::string plain = dir.file("plain.jpg"), mirrored = dir.file("mirrored.jpg");
+    make_photo(plain, 40, 30, "-quality 95");
+    make_photo(mirrored, 40, 30, "-flop -quality 95");
+    const auto top_left = [](const QImage& picture) { return picture.pixelColor(5, 5); };
+    auto first = qv::photos::open_picture(mirrored);
+    ASSERT_TRUE(first);
+    const QImage kept = *first; // the preview's copy outlives the walk's picture
+    first.reset();
+    for (int round = 0; round < 3; ++round) {
+        const auto plain_read = qv::photos::open_picture(plain);
+        const auto mirrored_read = qv::photos::open_picture(mirrored);
+        ASSERT_TRUE(plain_read && mirrored_read);
+        EXPECT_TRUE(near(top_left(*plain_read), quarter_colours[0])) << "round " << round;
+        EXPECT_TRUE(near(top_left(*mirrored_read), quarter_colours[1])) << "round " << round;
+        EXPECT_TRUE(near(top_left(kept), quarter_colours[1])) << "round " << round;
+    }
+}
+
 TEST(PhotoWindowLoading, PictureTypes)
 {
     EXPECT_EQ(qv::photos::all_image_file_types(), "image/jpeg;image/png;image/tiff;");
