@@ -3,7 +3,8 @@
 // copies all its objects under new numbers into one output, and finishes the
 // output with a new catalog, page tree and cross-reference table. No widget
 // here: what the run does to its window goes through combine_view, messages
-// through qv::show_message.
+// through qv::show_message. Its merged layers and its merged form each have
+// a file of their own (combine_layers.cpp, combine_forms.cpp).
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -160,6 +161,11 @@ private:
     std::vector<std::pair<long, std::string>> held_back_;
     std::vector<long> interleave_copies_; // the numbers of its later copies
 };
+
+// The items of an array text, without its brackets; "" for no array.
+std::string array_items(const std::string& array);
+// Appends items to a list of items, a blank between.
+void add_items(std::string& list, const std::string& items);
 
 // The run of the combine window over its list (ending as the window expects:
 // rows emptied when finished, kept when an input is unusable).
