@@ -195,14 +195,25 @@ void combine_reader::reset_engine()
     renamed_.clear();
 }
 
+bool combine_reader::own_page_root() const
+{
+    return tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
+}
+
+bool combine_reader::left_out(long n, long position)
+{
+    return n == 0 || is_free(state.object_free[static_cast<std::size_t>(position)]) || copy_leaves_out(n) ||
+           (n == pono && own_page_root() && page_numbers_.count(n) == 0);
+}
+
 long combine_reader::new_number(long n)
 {
     const long position = n < 0 ? -1 : state.position_of(n);
-    if (position < 0)
+    // What the output does not hold is named by no reference: it reads null.
+    if (position < 0 || left_out(n, position))
         return -1;
     const long m = obj_start_no + 1 + position;
-    // Every number handed out counts, also one that names a free entry, so the
-    // next input starts above it and such a reference never meets its objects.
+    // The next input starts above every number handed out.
     last_new_no = std::max(last_new_no, m);
     return m;
 }
@@ -291,7 +302,7 @@ bool combine_reader::write_pdf()
     if (!first_pdf)
         collect_named_destinations();
     collect_form();
-    const bool reparent = tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
+    const bool reparent = own_page_root();
     // Interleave: the page shown after every page of the first input and the
     // fields its copies join are written once the copies have numbers.
     const long interleaved = tree_mode == combine_mode::interleave && !first_pdf ? interleaved_page() : 0;
@@ -305,7 +316,7 @@ bool combine_reader::write_pdf()
     }
     for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
         const long n = s.object_nos[i];
-        if (n == 0 || is_free(s.object_free[i]) || copy_leaves_out(n))
+        if (left_out(n, static_cast<long>(i)))
             continue;
         const long m = new_number(n);
         const bool page = page_numbers_.count(n) != 0;
@@ -383,7 +394,7 @@ long combine_reader::interleaved_page()
     const auto& s = state;
     for (std::size_t i = s.object_nos.size(); i-- > 0;) {
         const long n = s.object_nos[i];
-        if (n != 0 && !is_free(s.object_free[i]) && page_numbers_.count(n) && !copy_leaves_out(n))
+        if (page_numbers_.count(n) && !left_out(n, static_cast<long>(i)))
             return n;
     }
     return 0;

@@ -68,7 +68,8 @@ public:
 
     // Empties the engine state for a new output.
     void reset_engine();
-    // The new number of input object n; -1 when the input does not hold n.
+    // The new number of input object n; -1 when the output holds no copy of
+    // it (left_out), and so every reference to it is written as null.
     long new_number(long n) override;
     // The text of input object n under its new number; nothing when it cannot be read.
     std::optional<std::string> new_object(long n);
@@ -80,6 +81,13 @@ public:
     bool write_xref();
 
 private:
+    // Whether the output writes a page root of its own in place of each input's (odd/even, interleave).
+    bool own_page_root() const;
+    // Whether the output holds no copy of input object n, at `position` in
+    // the input's index: object 0, a free entry, an object every copy leaves
+    // out (copy_leaves_out), or the input's page root where the output's own
+    // root takes its place.
+    bool left_out(long n, long position);
     std::string page_tree_kids(long& count) const;
     // Notes the optional content (layers) that the current input's catalog
     // declares, its references renumbered.

@@ -196,6 +196,36 @@ TEST_F(Combine, InterleaveOutputBytes)
               std::string::npos);
 }
 
+TEST_F(Combine, AReferenceToWhatTheOutputLeavesOutIsNull)
+{
+    // A page whose /Parent is misspelt keeps the key, naming its file's page
+    // root, which odd/even and interleave replace with a root of their own.
+    const std::string a = dir.file("a.pdf");
+    qvtest::write_file(a, sized_document({A1, A2})
+                              .object(3, "<</Type /Page /Parnet 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R>>")
+                              .build());
+    const std::string b = sized("b.pdf", {B1});
+    for (const auto mode : {combine_mode::plain, combine_mode::odd_even, combine_mode::interleave,
+                            combine_mode::each_with_last}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        run(listed({a, b}, mode));
+        const std::string out = output("a_combined.pdf");
+        EXPECT_QPDF_OK(out);
+        EXPECT_EQ(qvtest::read_destinations(out).missing_reference, "");
+        qv::pdf_reader reader;
+        ASSERT_TRUE(reader.read_input(out));
+        ASSERT_TRUE(reader.analyze());
+        std::vector<std::string> misspelt;
+        for (const std::string& page : reader.state.pages)
+            if (const std::string value = qv::dict_value(reader.get_object(qv::integer_value(page)), "Parnet");
+                !value.empty())
+                misspelt.push_back(value);
+        // Plain outputs keep the input's page root under the new one.
+        const std::string kept = mode == combine_mode::plain || mode == combine_mode::each_with_last ? "3 0 R" : "null";
+        EXPECT_EQ(misspelt, std::vector<std::string>{kept});
+    }
+}
+
 TEST_F(Combine, ReparentedPagesKeepWhatTheyInherited)
 {
     // The inherited fixture draws through a form named in the root's
