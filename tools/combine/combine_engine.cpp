@@ -192,7 +192,7 @@ void combine_reader::reset_engine()
     interleave_copies_.clear();
     layers_ = layer_lists{};
     form_ = form_lists{};
-    renamed_.clear();
+    field_edits_.clear();
 }
 
 bool combine_reader::own_page_root() const
@@ -329,12 +329,16 @@ bool combine_reader::write_pdf()
             show_message(not_found_in_input(n));
             return false;
         }
-        // What the copy changes besides the numbers: names led explicitly, a field renamed.
+        // What the copy changes besides the numbers: names led explicitly, a
+        // field's name and default appearance.
         std::optional<std::string> edited;
         if (!named_destinations_.empty())
             edited = with_explicit_destinations(bytes, named_destinations_);
-        if (const auto renamed = renamed_.find(n); renamed != renamed_.end())
-            edited = dict_set_value(edited ? *edited : std::string(bytes), "T", " " + renamed->second);
+        if (field_edits_.count(n)) {
+            std::string field = edited ? std::move(*edited) : std::string(bytes);
+            edit_field(n, field);
+            edited = std::move(field);
+        }
         const bool held_back = held.count(m) != 0;
         if (!page && n != pono && n != catalog && !edited && !held_back) {
             // Renumbered where its references stand; the rest (a picture's
@@ -416,8 +420,7 @@ std::string combine_reader::copied_body(long n)
     if (!named_destinations_.empty())
         if (auto led = with_explicit_destinations(text, named_destinations_))
             text = std::move(*led);
-    if (const auto renamed = renamed_.find(n); renamed != renamed_.end())
-        text = dict_set_value(text, "T", " " + renamed->second);
+    edit_field(n, text);
     return renumber_value(object_body(text), *this);
 }
 
@@ -432,8 +435,8 @@ void combine_reader::read_interleave_annotations(long page)
         if (!named_destinations_.empty())
             if (auto led = with_explicit_destinations(item.dictionary, named_destinations_))
                 item.dictionary = std::move(*led);
-        if (const auto renamed = renamed_.find(item.number); item.number > 0 && renamed != renamed_.end())
-            item.dictionary = dict_set_value(item.dictionary, "T", " " + renamed->second);
+        if (item.number > 0)
+            edit_field(item.number, item.dictionary);
         item.number = item.number > 0 ? new_number(item.number) : 0;
         item.dictionary = renumber_value(item.dictionary, *this);
         item.listed = renumber_value(item.listed, *this);

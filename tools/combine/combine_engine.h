@@ -5,6 +5,7 @@
 // here: what the run does to its window goes through combine_view, messages
 // through qv::show_message. Its merged layers and its merged form each have
 // a file of their own (combine_layers.cpp, combine_forms.cpp).
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -122,22 +123,41 @@ private:
     // The forms of the inputs so far, renumbered: the first input's
     // /AcroForm (which the output catalog keeps), every input's top-level
     // fields and calculation order, the first /DA and /NeedAppearances any
-    // input gives, the resources of /DR by name (the first input's before
-    // any later one's), and every field's full name. A later input whose
-    // fields join the form makes the output catalog's /AcroForm the merged one.
+    // input gives, the resources of /DR by name (a later input's under a new
+    // name where the name is taken by another object), and every field's full
+    // name as text (text_string_utf8). A later input whose fields join the
+    // form makes the output catalog's /AcroForm the merged one.
     struct form_lists {
         std::string first, fields, co, da, need_appearances, dr;
         bool later_input = false;
         std::unordered_set<std::string> full_names;
     };
     form_lists form_;
-    // The current input's top-level fields whose full name an earlier input
-    // took: their new /T, by input number.
-    std::unordered_map<long, std::string> renamed_;
-    // Reads the current input's form into form_ and renamed_.
+    // What the merge of forms changes in a field of the current input, by
+    // input number: its /T (a top-level field whose full name an earlier
+    // input took) and its /DA (its form's /DA pushed down to a top-level
+    // field without one, or a /DA naming a resource the merge renamed); ""
+    // where it changes nothing.
+    struct field_edit {
+        std::string t, da;
+    };
+    std::unordered_map<long, field_edit> field_edits_;
+    // The new names of the current input's /DR resources, by kind (/Font ...)
+    // and old name, both as their bytes; the new name as written.
+    using resource_renames = std::map<std::string, std::map<std::string, std::string>>;
+    // Reads the current input's form into form_ and field_edits_.
     void collect_form();
-    // Adds the full names of field n (named `name`) and of its kids to `names`.
-    void add_full_names(long n, const std::string& name, std::unordered_set<std::string>& names, int depth = 0);
+    // Adds the current input's /DR (a dictionary's text) to form_.dr and gives what it renamed.
+    resource_renames merge_resources(const std::string& resources);
+    // The current input's top-level fields among the items of its /Fields:
+    // each once, less an item that another item holds below it through
+    // /Kids (a kid listed at the top as well, which some writers do).
+    std::vector<long> top_fields(const std::string& fields);
+    // The kids of a field (its object's text).
+    std::vector<pdf_reference> field_kids(const std::string& field);
+    // Puts into `text` (an object or a dictionary) what field_edits_ changes
+    // in input object n; false when it changes nothing.
+    bool edit_field(long n, std::string& text) const;
     std::string merged_form() const;
     // The text of input object n as the output holds it, without its header:
     // names led explicitly, renamed, renumbered. What a lookup in output

@@ -1,15 +1,20 @@
 // The merged form (/AcroForm) of a combined output.
 #include "tools/combine/combine_engine.h"
 
+#include <algorithm>
+#include <set>
+
+#include "pdf/annotation_copies.h"
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
+#include "pdf/winansi.h"
 
 namespace qv::combine {
 
 namespace {
 
-// The bytes a partial name (/T) stands for; "" for none.
-std::string partial_name(const std::string& value)
+// The bytes a string value stands for; "" for a value that is no string.
+std::string string_bytes(const std::string& value)
 {
     pdf_lexer lexer(value);
     const pdf_token token = lexer.next();
@@ -30,13 +35,15 @@ std::string hex_string(const std::string& bytes)
     return text + ">";
 }
 
-// The partial name with "+k" after it (in UTF-16 for a name in UTF-16).
-std::string with_suffix(const std::string& name, long k)
+// The partial name's bytes with `suffix` (ASCII) after it, in the name's own
+// encoding: UTF-16BE for a name in UTF-16BE, else the bytes themselves
+// (which PDFDocEncoding and UTF-8 read alike).
+std::string with_suffix(const std::string& name, const std::string& suffix)
 {
-    const std::string suffix = "+" + std::to_string(k);
     if (name.compare(0, 2, "\xFE\xFF") != 0)
         return name + suffix;
-    std::string wide = name;
+    // A last odd byte is no character: the suffix starts on a whole one.
+    std::string wide = name.substr(0, name.size() & ~std::size_t{1});
     for (const char c : suffix) {
         wide += '\0';
         wide += c;
@@ -51,22 +58,164 @@ std::string raw_value(const std::string& dictionary, const char* key)
     return entry ? dictionary.substr(entry->value.begin, entry->value.end - entry->value.begin) : std::string();
 }
 
+// The resource kind an operator names with its name operands: what a
+// default appearance (/DA) may use of /DR.
+const char* resource_kind(std::string_view op)
+{
+    if (op == "Tf")
+        return "Font";
+    if (op == "cs" || op == "CS")
+        return "ColorSpace";
+    if (op == "scn" || op == "SCN")
+        return "Pattern";
+    if (op == "gs")
+        return "ExtGState";
+    return nullptr;
+}
+
+// A /DA value (its string as written) with each resource name that its
+// operators use and `renamed` renames replaced, as a literal string; the
+// value itself when it names none.
+std::string with_renamed_resources(const std::string& da, const std::map<std::string, std::map<std::string, std::string>>& renamed)
+{
+    if (renamed.empty())
+        return da;
+    const std::string bytes = string_bytes(da);
+    std::vector<std::pair<pdf_span, const std::string*>> replace;
+    std::vector<pdf_token> operands;
+    pdf_lexer lexer(bytes);
+    for (pdf_token token = lexer.next(); token.kind != pdf_token_kind::end; token = lexer.next()) {
+        if (token.kind != pdf_token_kind::keyword) {
+            operands.push_back(token);
+            continue;
+        }
+        if (const char* kind = resource_kind(lexer.text(token)); kind && renamed.count(kind)) {
+            const auto& names = renamed.at(kind);
+            for (const pdf_token& operand : operands)
+                if (operand.kind == pdf_token_kind::name)
+                    if (const auto hit = names.find(token_bytes(lexer.text(operand), operand.kind)); hit != names.end())
+                        replace.push_back({{operand.begin, operand.end}, &hit->second});
+        }
+        operands.clear();
+    }
+    if (replace.empty())
+        return da;
+    std::string out;
+    std::size_t from = 0;
+    for (const auto& [span, name] : replace) {
+        out.append(bytes, from, span.begin - from);
+        out += "/" + *name;
+        from = span.end;
+    }
+    out.append(bytes, from, std::string::npos);
+    return "(" + escape_literal(out) + ")";
+}
+
 } // namespace
 
-void combine_reader::add_full_names(long n, const std::string& name, std::unordered_set<std::string>& names, int depth)
+std::vector<pdf_reference> combine_reader::field_kids(const std::string& field)
 {
-    names.insert(name);
-    if (depth > 32)
-        return;
-    for (const pdf_reference& kid : references_in(held_value(dict_value(object_text(n, false), "Kids")))) {
-        const std::string partial = partial_name(held_value(dict_value(object_text(kid.number, false), "T")));
-        add_full_names(kid.number, partial.empty() ? name : name + "." + partial, names, depth + 1);
+    return references_in(held_value(dict_value(field, "Kids")));
+}
+
+std::vector<long> combine_reader::top_fields(const std::string& fields)
+{
+    std::vector<long> listed;
+    std::unordered_set<long> seen;
+    for (const pdf_reference& item : references_in(fields))
+        if (seen.insert(item.number).second)
+            listed.push_back(item.number);
+    // Which listed items each item holds below it.
+    std::set<std::pair<long, long>> holds;
+    for (const long item : listed) {
+        std::unordered_set<long> reached{item};
+        std::vector<long> next{item};
+        while (!next.empty()) {
+            const long n = next.back();
+            next.pop_back();
+            for (const pdf_reference& kid : field_kids(object_text(n, false))) {
+                if (!reached.insert(kid.number).second)
+                    continue;
+                next.push_back(kid.number);
+                if (seen.count(kid.number))
+                    holds.insert({item, kid.number});
+            }
+        }
     }
+    // A field that two items hold through each other (a loop) stays at the top.
+    std::vector<long> tops;
+    for (const long item : listed) {
+        const bool below = std::any_of(holds.begin(), holds.end(), [&](const std::pair<long, long>& h) {
+            return h.second == item && !holds.count({item, h.first});
+        });
+        if (!below)
+            tops.push_back(item);
+    }
+    return tops;
+}
+
+combine_reader::resource_renames combine_reader::merge_resources(const std::string& resources)
+{
+    resource_renames renamed;
+    if (resources.compare(0, 2, "<<") != 0)
+        return renamed;
+    if (form_.dr.empty())
+        form_.dr = "<<>>";
+    for (const pdf_value_pair& kind : value_pairs(resources)) {
+        if (kind.key.kind != pdf_token_kind::name)
+            continue;
+        const std::string key = token_bytes(resources.substr(kind.name.begin, kind.name.end - kind.name.begin), kind.key.kind);
+        const std::string named =
+            renumber_value(held_value(resources.substr(kind.value.begin, kind.value.end - kind.value.begin)), *this);
+        std::string have = dict_value(form_.dr, key);
+        if (have.empty() || named.compare(0, 2, "<<") != 0 || have.compare(0, 2, "<<") != 0) {
+            if (have.empty())
+                form_.dr = dict_add_key(form_.dr, std::string(resources, kind.name.begin + 1, kind.name.end - kind.name.begin - 1), named);
+            continue;
+        }
+        for (const pdf_value_pair& entry : value_pairs(named)) {
+            if (entry.key.kind != pdf_token_kind::name)
+                continue;
+            const std::string written = named.substr(entry.name.begin + 1, entry.name.end - entry.name.begin - 1);
+            const std::string name = token_bytes(named.substr(entry.name.begin, entry.name.end - entry.name.begin), entry.key.kind);
+            const std::string value = named.substr(entry.value.begin, entry.value.end - entry.value.begin);
+            const std::string taken = dict_value(have, name);
+            if (taken.empty()) {
+                have = dict_add_key(have, written, value);
+                continue;
+            }
+            if (taken == clean_value(value))
+                continue; // the same object under the same name
+            // Another object holds the name: this one takes the first free
+            // suffix, free in this input's resources too, as qpdf does.
+            long k = 1;
+            while (!dict_value(have, name + "_" + std::to_string(k)).empty() ||
+                   find_own_dict_entry(named, name + "_" + std::to_string(k)))
+                ++k;
+            const std::string suffix = "_" + std::to_string(k);
+            have = dict_add_key(have, written + suffix, value);
+            renamed[key][name] = written + suffix;
+        }
+        form_.dr = dict_set_value(form_.dr, key, " " + have);
+    }
+    return renamed;
+}
+
+bool combine_reader::edit_field(long n, std::string& text) const
+{
+    const auto edit = field_edits_.find(n);
+    if (edit == field_edits_.end())
+        return false;
+    if (!edit->second.t.empty())
+        text = dict_set_value(text, "T", " " + edit->second.t);
+    if (!edit->second.da.empty())
+        text = dict_set_value(text, "DA", " " + edit->second.da);
+    return true;
 }
 
 void combine_reader::collect_form()
 {
-    renamed_.clear();
+    field_edits_.clear();
     const std::string form = held_value(dict_value(state.root_object, "AcroForm"));
     if (form.compare(0, 2, "<<") != 0)
         return;
@@ -74,54 +223,59 @@ void combine_reader::collect_form()
         form_.later_input = true;
     else
         form_.first = renumber_value(form, *this);
+    // A later form keeps its look: a resource whose name the output's form
+    // gives to another object is renamed, and so is every use of it in a
+    // /DA of this form; its own /DA goes down to its fields that lack one,
+    // which would otherwise take the output's (the first input's).
+    const resource_renames renamed = merge_resources(held_value(dict_value(form, "DR")));
+    const std::string da = with_renamed_resources(held_value(raw_value(form, "DA")), renamed);
+    const std::vector<long> tops = top_fields(held_value(dict_value(form, "Fields")));
     // A later field whose full name is taken is renamed by a suffix on its
-    // own partial name, as qpdf does, so that the two stay apart.
-    const std::string fields = held_value(dict_value(form, "Fields"));
+    // own partial name, as qpdf does, so that the two stay apart; its kids
+    // keep their names. Names are compared as text.
     std::unordered_set<std::string> names;
-    for (const pdf_reference& top : references_in(fields)) {
-        std::string name = partial_name(held_value(dict_value(object_text(top.number, false), "T")));
-        if (name.empty())
-            continue;
-        if (!first_pdf && form_.full_names.count(name)) {
-            long k = 1;
-            while (form_.full_names.count(with_suffix(name, k)) || names.count(with_suffix(name, k)))
-                ++k;
-            name = with_suffix(name, k);
-            renamed_[top.number] = hex_string(name);
+    std::unordered_set<long> walked;
+    for (const long top : tops) {
+        std::vector<std::pair<long, std::string>> next{{top, {}}}; // a field and its parent's full name
+        while (!next.empty()) {
+            const auto [n, parent] = next.back();
+            next.pop_back();
+            if (!walked.insert(n).second)
+                continue;
+            const std::string field = object_text(n, false);
+            const std::string partial = string_bytes(held_value(raw_value(field, "T")));
+            std::string name = partial.empty()  ? parent
+                               : parent.empty() ? text_string_utf8(partial)
+                                                : parent + "." + text_string_utf8(partial);
+            const std::string own_da = held_value(raw_value(field, "DA"));
+            if (n == top && !first_pdf && !partial.empty() && form_.full_names.count(name)) {
+                long k = 1;
+                const auto candidate = [&] { return name + "+" + std::to_string(k); };
+                while (form_.full_names.count(candidate()) || names.count(candidate()))
+                    ++k;
+                field_edits_[n].t = hex_string(with_suffix(partial, "+" + std::to_string(k)));
+                name = candidate();
+            }
+            if (n == top && !first_pdf && own_da.empty() && !da.empty())
+                field_edits_[n].da = da;
+            if (const std::string changed = with_renamed_resources(own_da, renamed); changed != own_da)
+                field_edits_[n].da = changed;
+            if (!name.empty())
+                names.insert(name);
+            for (const pdf_reference& kid : field_kids(field))
+                next.emplace_back(kid.number, name);
         }
-        add_full_names(top.number, name, names);
     }
     form_.full_names.insert(names.begin(), names.end());
-    add_items(form_.fields, array_items(renumber_value(fields, *this)));
+    for (const long top : tops)
+        if (const long m = new_number(top); m > 0)
+            add_items(form_.fields, std::to_string(m) + " 0 R");
     add_items(form_.co, array_items(renumber_value(held_value(dict_value(form, "CO")), *this)));
     // What the first input's form lacks, a later one's gives.
     if (form_.da.empty())
-        form_.da = held_value(raw_value(form, "DA"));
+        form_.da = da;
     if (form_.need_appearances.empty())
         form_.need_appearances = held_value(dict_value(form, "NeedAppearances"));
-    const std::string resources = held_value(dict_value(form, "DR"));
-    if (resources.compare(0, 2, "<<") != 0)
-        return;
-    if (form_.dr.empty())
-        form_.dr = "<<>>";
-    for (const pdf_value_pair& kind : value_pairs(resources)) {
-        if (kind.key.kind != pdf_token_kind::name)
-            continue;
-        const std::string key = resources.substr(kind.name.begin + 1, kind.name.end - kind.name.begin - 1);
-        const std::string named =
-            renumber_value(held_value(resources.substr(kind.value.begin, kind.value.end - kind.value.begin)), *this);
-        std::string have = dict_value(form_.dr, key);
-        if (have.empty() || named.compare(0, 2, "<<") != 0 || have.compare(0, 2, "<<") != 0) {
-            if (have.empty())
-                form_.dr = dict_add_key(form_.dr, key, named);
-            continue;
-        }
-        for (const pdf_value_pair& entry : value_pairs(named))
-            if (entry.key.kind == pdf_token_kind::name)
-                have = dict_add_key(have, named.substr(entry.name.begin + 1, entry.name.end - entry.name.begin - 1),
-                                    named.substr(entry.value.begin, entry.value.end - entry.value.begin));
-        form_.dr = dict_set_value(form_.dr, key, " " + have);
-    }
 }
 
 std::string combine_reader::merged_form() const
