@@ -66,8 +66,8 @@ std::string form_document(int pages, const std::string& s, const std::string& na
 
 // A form on the last of `pages` pages of 300 x 400 whose /DA is `da` and
 // whose /DR gives the name /F1 to the standard font `font`: a field "grp"
-// holding the text field "k" as its kid, which /Fields lists as well (as
-// some writers do), and a text field for each of `fields`, its own widget,
+// holding the text field "k" as its kid, which /Fields lists as well, before
+// it (as some writers do), and a text field for each of `fields`, its own widget,
 // given by its /T as written and any entries of its own (a /DA).
 std::string look_document(int pages, const std::string& font, const std::string& da,
                           const std::vector<std::string>& fields)
@@ -75,7 +75,7 @@ std::string look_document(int pages, const std::string& font, const std::string&
     pdf_builder b = pdf_builder::simple(pages, 300, 400);
     const std::string page = std::to_string(3 + 2 * (pages - 1)) + " 0 R";
     const std::string widget = "/Type /Annot /Subtype /Widget /F 4 /P " + page + " ";
-    std::string listed = "10 0 R 11 0 R";
+    std::string listed = "11 0 R 10 0 R";
     std::string annots = "11 0 R";
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const std::string n = std::to_string(12 + k) + " 0 R";
