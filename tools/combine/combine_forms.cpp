@@ -232,8 +232,10 @@ void combine_reader::collect_form()
     const std::vector<long> tops = top_fields(held_value(dict_value(form, "Fields")));
     // A later field whose full name is taken is renamed by a suffix on its
     // own partial name, as qpdf does, so that the two stay apart; its kids
-    // keep their names. Names are compared as text.
+    // keep their names. Names are compared as text. Two fields of this input
+    // that share a name (one field to a viewer) share the new one too, as qpdf gives it.
     std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> suffixes; // a taken name, the suffix its fields get
     std::unordered_set<long> walked;
     for (const long top : tops) {
         std::vector<std::pair<long, std::string>> next{{top, {}}}; // a field and its parent's full name
@@ -249,12 +251,12 @@ void combine_reader::collect_form()
                                                 : parent + "." + text_string_utf8(partial);
             const std::string own_da = held_value(raw_value(field, "DA"));
             if (n == top && !first_pdf && !partial.empty() && form_.full_names.count(name)) {
-                long k = 1;
-                const auto candidate = [&] { return name + "+" + std::to_string(k); };
-                while (form_.full_names.count(candidate()) || names.count(candidate()))
-                    ++k;
-                field_edits_[n].t = hex_string(with_suffix(partial, "+" + std::to_string(k)));
-                name = candidate();
+                auto [suffix, fresh] = suffixes.try_emplace(name);
+                for (long k = 1; fresh && suffix->second.empty(); ++k)
+                    if (const std::string s = "+" + std::to_string(k); !form_.full_names.count(name + s) && !names.count(name + s))
+                        suffix->second = s;
+                field_edits_[n].t = hex_string(with_suffix(partial, suffix->second));
+                name += suffix->second;
             }
             if (n == top && !first_pdf && own_da.empty() && !da.empty())
                 field_edits_[n].da = da;

@@ -568,8 +568,12 @@ TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
         fonts.push_back(font.substr(entry.name.begin, entry.name.end - entry.name.begin));
     std::sort(fonts.begin(), fonts.end());
     EXPECT_EQ(fonts, c.fonts);
+    // No two fields share a full name, unless two of one file did.
     const qvtest::document_destinations read = qvtest::read_destinations(out);
-    EXPECT_EQ(read.shared_field_name, "");
+    if (std::all_of(inputs.begin(), inputs.end(),
+                    [](const std::string& in) { return qvtest::read_destinations(in).shared_field_name.empty(); })) {
+        EXPECT_EQ(read.shared_field_name, "");
+    }
     for (const auto& [field, font] : c.field_fonts) {
         const auto named = read.field_fonts.find(field);
         EXPECT_EQ(named == read.field_fonts.end() ? "no field" : named->second, font) << field;
@@ -598,11 +602,17 @@ const form_case form_cases[] = {
       field_document({"/T (third)"}, "/DA (/F1 7 Tf 0 g) /DR <</Font <</F1 20 0 R>>>>")},
      {"other", "plain", "sized", "third", "x"}, "(/F1 10 Tf 0 g)", "", {"/F1", "/F1_1", "/F1_2", "/F1_3", "/Helv"},
      {{"x", "Courier"}, {"plain", "Times-Bold"}, {"sized", "Times-Bold"}, {"other", "Helvetica"}, {"third", "Helvetica"}}},
-    // One name in PDFDocEncoding, UTF-16BE, UTF-8 with its byte-order mark, escaped.
+    // One name in PDFDocEncoding, UTF-16BE, UTF-8 with its byte-order mark.
     {"NamesAreComparedAsText",
      {field_document({"/T (name)", "/T (caf\\351)", "/T (\\200x)"}, ""),
-      field_document({"/T <FEFF006E0061006D0065>", "/T <EFBBBF636166C3A9>", "/T <FEFF20220078>", "/T (n\\141me)"}, "")},
-     {"caf\xC3\xA9", "caf\xC3\xA9+1", "name", "name+1", "name+2", "\xE2\x80\xA2x", "\xE2\x80\xA2x+1"}, "", "", {}, {}},
+      field_document({"/T <FEFF006E0061006D0065>", "/T <EFBBBF636166C3A9>", "/T <FEFF20220078>"}, "")},
+     {"caf\xC3\xA9", "caf\xC3\xA9+1", "name", "name+1", "\xE2\x80\xA2x", "\xE2\x80\xA2x+1"}, "", "", {}, {}},
+    // The later file's two fields of one name, written two ways, stay one
+    // name, as qpdf keeps them; a name of its own stays as it is.
+    {"ALaterFilesFieldsOfOneNameKeepOneName",
+     {one_field("name", ""),
+      field_document({"/T <FEFF006E0061006D0065>", "/T (n\\141me)", "/T (name+2)"}, "")},
+     {"name", "name+1", "name+1", "name+2"}, "", "", {}, {}},
     {"AKidListedAtTheTopIsRenamedWithItsParentOnly",
      {kid_at_the_top(), kid_at_the_top()},
      {"grp+1.k", "grp.k"}, "", "", {}, {}},
