@@ -124,6 +124,14 @@ struct kids_insertion {
 };
 std::optional<kids_insertion> insert_kids(const std::string& holder_text, const joined_field& f);
 
+// The text a string stands for, as UTF-8, read as PDF reads a field's
+// partial name (/T) and every text string: UTF-16BE after its byte-order mark
+// FE FF, UTF-8 after its mark EF BB BF, PDFDocEncoding otherwise (a code it
+// leaves undefined, or a lone surrogate, becomes U+FFFD). `bytes` are the
+// string's bytes (token_bytes). Full names are compared as these texts, so
+// "(name)" and <FEFF006E0061006D0065> name one field.
+std::string text_string_utf8(std::string_view bytes);
+
 // An object's text with what leads to a page the output leaves out (`lost`)
 // made to lead nowhere: a link annotation loses its /Dest or go-to /A that
 // leads there (also through an object of its own, read through `body_of`)

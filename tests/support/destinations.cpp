@@ -131,14 +131,85 @@ public:
         }
     }
 
+    // A field's partial name (/T) as text; "" when it has none.
+    std::string partial_name(const std::string& field)
+    {
+        const auto entry = qv::find_own_dict_entry(field, "T");
+        if (!entry)
+            return "";
+        const std::string value = resolved(field.substr(entry->value.begin, entry->value.end - entry->value.begin));
+        qv::pdf_lexer lexer(value);
+        const qv::pdf_token token = lexer.next();
+        if (token.kind != qv::pdf_token_kind::literal_string && token.kind != qv::pdf_token_kind::hex_string)
+            return "";
+        return qv::text_string_utf8(qv::token_bytes(lexer.text(token), token.kind));
+    }
+
+    // Field n's full name as text, through its /Parent chain, as viewers read it.
+    std::string full_name(long n)
+    {
+        std::string name;
+        std::unordered_set<long> seen;
+        for (long at = n; at > 0 && seen.insert(at).second;) {
+            const std::string field = reader_.get_object(at);
+            if (const std::string partial = partial_name(field); !partial.empty())
+                name = name.empty() ? partial : partial + "." + name;
+            const auto parent = qv::single_reference(qv::dict_value(field, "Parent"));
+            at = parent ? parent->number : 0;
+        }
+        return name;
+    }
+
+    // The /BaseFont of the font that field n's default appearance names: its
+    // /DA, its nearest parent's, else the form's, the font found in the
+    // form's /DR; "" when there is none.
+    std::string default_font(long n, const std::string& form)
+    {
+        std::string da;
+        std::unordered_set<long> seen;
+        for (long at = n; at > 0 && da.empty() && seen.insert(at).second;) {
+            const std::string field = reader_.get_object(at);
+            if (const auto entry = qv::find_own_dict_entry(field, "DA"))
+                da = resolved(field.substr(entry->value.begin, entry->value.end - entry->value.begin));
+            const auto parent = qv::single_reference(qv::dict_value(field, "Parent"));
+            at = parent ? parent->number : 0;
+        }
+        if (da.empty())
+            if (const auto entry = qv::find_own_dict_entry(form, "DA"))
+                da = resolved(form.substr(entry->value.begin, entry->value.end - entry->value.begin));
+        qv::pdf_lexer da_lexer(da);
+        const qv::pdf_token string = da_lexer.next();
+        const std::string operators = qv::token_bytes(da_lexer.text(string), string.kind);
+        // The name operand of Tf: "/F1 12 Tf".
+        std::string font;
+        qv::pdf_lexer lexer(operators);
+        std::vector<qv::pdf_token> operands;
+        for (qv::pdf_token token = lexer.next(); token.kind != qv::pdf_token_kind::end; token = lexer.next()) {
+            if (token.kind != qv::pdf_token_kind::keyword) {
+                operands.push_back(token);
+                continue;
+            }
+            if (lexer.is_keyword(token, "Tf") && operands.size() >= 2 && operands[operands.size() - 2].kind == qv::pdf_token_kind::name)
+                font = qv::token_bytes(lexer.text(operands[operands.size() - 2]), qv::pdf_token_kind::name);
+            operands.clear();
+        }
+        if (font.empty())
+            return "";
+        const std::string fonts = resolved(qv::dict_value(resolved(qv::dict_value(form, "DR")), "Font"));
+        const std::string base = qv::dict_value(resolved(qv::dict_value(fonts, font)), "BaseFont");
+        return base.empty() ? "" : base.substr(1);
+    }
+
     // The fields /AcroForm reaches through /Kids; the first full name two
-    // separate fields share goes to `shared`. Each field's full name and
-    // parent go to `tree`, those without kids to `ends`; a /CO entry that is
-    // not among them breaks the form.
-    std::unordered_set<long> form_fields(const std::string& catalog, std::string& shared)
+    // separate fields share (compared as text) goes to `shared`, and the
+    // font of each named field's default appearance to `fonts`. Each field's
+    // full name and parent go to `tree`, those without kids to `ends`; a /CO
+    // entry that is not among them breaks the form.
+    std::unordered_set<long> form_fields(const std::string& catalog, std::string& shared,
+                                         std::map<std::string, std::string>& fonts)
     {
         std::unordered_set<long> reached;
-        std::unordered_set<std::string> full_names;
+        std::unordered_map<std::string, long> full_names;
         std::vector<std::tuple<long, std::string, long>> next; // a field, its parent's full name, its parent
         const std::string form = resolved(qv::dict_value(catalog, "AcroForm"));
         for (const qv::pdf_reference& r : qv::references_in(resolved(qv::dict_value(form, "Fields"))))
@@ -150,12 +221,12 @@ public:
                 continue;
             const std::string field = reader_.get_object(n);
             std::string name = parent;
-            if (const std::string partial = qv::dict_value(field, "T"); !partial.empty()) {
-                qv::pdf_lexer lexer(partial);
-                const qv::pdf_token token = lexer.next();
-                name = (parent.empty() ? "" : parent + ".") + qv::token_bytes(lexer.text(token), token.kind);
-                if (!full_names.insert(name).second && shared.empty())
+            if (!partial_name(field).empty()) {
+                name = full_name(n);
+                const auto [at, fresh] = full_names.emplace(name, n);
+                if (!fresh && at->second != n && shared.empty())
                     shared = name;
+                fonts.emplace(name, default_font(n, form));
             }
             tree.emplace(n, std::pair{name, above});
             const std::vector<qv::pdf_reference> kids = qv::references_in(resolved(qv::dict_value(field, "Kids")));
@@ -308,7 +379,7 @@ document_destinations read_destinations(const std::string& path)
     const std::string open = qv::trim_white(d.resolved(qv::dict_value(catalog, "OpenAction")));
     found.open_action = open.rfind("<<", 0) == 0 && qv::dict_value(open, "S") != "/GoTo" ? 0 : d.target(open);
 
-    const std::unordered_set<long> fields = d.form_fields(catalog, found.shared_field_name);
+    const std::unordered_set<long> fields = d.form_fields(catalog, found.shared_field_name, found.field_fonts);
     std::unordered_map<long, long> listed_by; // annotation -> the page object that lists it
     std::vector<std::pair<long, long>> paired; // a markup and its popup, a popup and its markup
     for (const std::string& listed : reader.state.pages) {

@@ -30,8 +30,14 @@ struct document_destinations {
     // Per page, the widgets it lists that /AcroForm /Fields does not reach
     // (through /Kids).
     std::vector<long> unreached_widgets;
-    // A full name that two separate fields of /AcroForm share; "" when none.
+    // A full name that two separate fields of /AcroForm share, the names
+    // compared as text (a name in UTF-16BE is the same name in
+    // PDFDocEncoding); "" when none.
     std::string shared_field_name;
+    // By full name (as UTF-8 text): the /BaseFont of the font that the
+    // field's default appearance names (its own /DA, its nearest parent's,
+    // else the form's) in the form's /DR; "" where there is none.
+    std::map<std::string, std::string> field_fonts;
     // The first break of the form's tree: a widget a page lists that is not
     // among the /Kids of the field its /Parent names, a kid whose /Parent is
     // not the field that lists it, a widget with a parent and no partial

@@ -7,10 +7,15 @@
 // that shows the field. Then every widget of every page is read back, one line
 // each, its items separated by tabs:
 //
-//   widget <page from 1> <full name> <type> <value> <shown>
+//   widget <page from 1> <full name> <type> <value> <shown> <font> <field>
 //
 // where <shown> is what the widget itself shows: a button's appearance state
-// (/AS), the text its appearance stream draws for the others. A line
+// (/AS), the text its appearance stream draws for the others; <font> the
+// /BaseFont of the font that its default appearance names (the /DA of the
+// widget, else of its nearest parent field that has one, else of /AcroForm),
+// found in /AcroForm /DR (this mupdf draws a filled field in a standard font
+// of the name's choosing, never from /DR); <field> the object that holds the
+// last partial name of its full name, the field itself. A line
 // "unplaced <n>" counts what the form reaches that no page shows: the ends of
 // its tree (widgets, fields without kids) that no page lists, and the /CO
 // entries that are no field /Fields reaches. A last line "reached <n> <m>"
@@ -28,6 +33,31 @@ function fullName(object) {
         name = name === "" ? partial : partial + "." + name;
     }
     return name;
+}
+
+// The object of the field a widget belongs to: the widget or its nearest
+// parent that has a partial name.
+function fieldOf(object) {
+    for (var depth = 0; object && depth < 32; ++depth, object = object.Parent)
+        if (object.T !== undefined && object.T !== null)
+            return object;
+    return null;
+}
+
+// The /BaseFont of the font the widget's default appearance names.
+function fontOf(object, form) {
+    var da = null;
+    for (var depth = 0; object && depth < 32 && !da; ++depth, object = object.Parent)
+        if (object.DA)
+            da = object.DA;
+    if (!da && form)
+        da = form.DA;
+    var named = da ? /\/([^\s\/\[\]()<>{}%]+)\s+[-+0-9.]+\s+Tf/.exec(da.asString()) : null;
+    if (!named || !form || !form.DR || !form.DR.Font)
+        return "";
+    var name = named[1].replace(/#([0-9A-Fa-f]{2})/g, function (m, hex) { return String.fromCharCode(parseInt(hex, 16)); });
+    var font = form.DR.Font.get(name);
+    return font && font.BaseFont ? font.BaseFont.toString().substring(1) : "";
 }
 
 // The strings the appearance stream shows with Tj.
@@ -120,7 +150,9 @@ for (var i = 0; i < all.length; ++i) {
     var type = w.widget.getFieldType();
     var button = type === "checkbox" || type === "radiobutton";
     var shows = button ? (w.object.AS ? w.object.AS.toString().substring(1) : "") : shownText(w.object);
-    print(["widget", w.page + 1, w.name, type, w.widget.getValue(), shows].join("\t"));
+    var field = fieldOf(w.object);
+    print(["widget", w.page + 1, w.name, type, w.widget.getValue(), shows, fontOf(w.object, form),
+           field ? field.toString() : ""].join("\t"));
     if (reached[w.object.toString()])
         ++count;
 }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,36 @@ std::string form_document(int pages, const std::string& s, const std::string& na
     return b.build();
 }
 
+// A form on the last of `pages` pages of 300 x 400 whose /DA is `da` and
+// whose /DR gives the name /F1 to the standard font `font`: a field "grp"
+// holding the text field "k" as its kid, which /Fields lists as well, before
+// it (as some writers do), and a text field for each of `fields`, its own widget,
+// given by its /T as written and any entries of its own (a /DA).
+std::string look_document(int pages, const std::string& font, const std::string& da,
+                          const std::vector<std::string>& fields)
+{
+    pdf_builder b = pdf_builder::simple(pages, 300, 400);
+    const std::string page = std::to_string(3 + 2 * (pages - 1)) + " 0 R";
+    const std::string widget = "/Type /Annot /Subtype /Widget /F 4 /P " + page + " ";
+    std::string listed = "11 0 R 10 0 R";
+    std::string annots = "11 0 R";
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const std::string n = std::to_string(12 + k) + " 0 R";
+        listed += " " + n;
+        annots += " " + n;
+        b.object(12 + static_cast<int>(k), "<<" + widget + "/FT /Tx " + fields[k] + " /Rect [20 " +
+                                               std::to_string(300 - 40 * k) + " 200 " + std::to_string(330 - 40 * k) + "]>>");
+    }
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [" + listed + "] /DA (" + da +
+                    ") /DR <</Font <</F1 30 0 R>>>>>>>>");
+    b.object(3 + 2 * (pages - 1), "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents " +
+                                      std::to_string(4 + 2 * (pages - 1)) + " 0 R /Resources <<>> /Annots [" + annots + "]>>");
+    b.object(10, "<</FT /Tx /T (grp) /Kids [11 0 R]>>");
+    b.object(11, "<<" + widget + "/Parent 10 0 R /T (k) /Rect [20 40 200 70]>>");
+    b.object(30, "<</Type /Font /Subtype /Type1 /BaseFont /" + font + " /Encoding /WinAnsiEncoding>>");
+    return b.build();
+}
+
 // What every widget of one field shows, page by page.
 struct field_shown {
     long pages;        // the pages that show the field
@@ -77,6 +108,8 @@ void PrintTo(const field_shown& f, std::ostream* out) { *out << f.pages << " pag
 struct filled_form {
     std::string failure;                      // what mupdf said when the script did not run through
     std::map<std::string, field_shown> shown; // by full name; "differs" when copies differ
+    std::map<std::string, std::string> fonts; // by full name: the font its default appearance names; "differs" likewise
+    std::map<std::string, std::set<std::string>> fields; // by full name: the fields (objects) of that name
     long widgets = 0;                         // the widgets the pages list
     long reached = 0;                         // of them, those /AcroForm reaches
     long unplaced = -1;                       // what /AcroForm reaches and no page shows
@@ -111,6 +144,10 @@ filled_form filled(const std::string& path, const std::vector<std::string>& acti
         } else if (items.size() >= 5 && items[0] == "widget") {
             std::string& on_page = pages[items[2]][qv::integer_value(items[1])];
             on_page += (on_page.empty() ? "" : " ") + (items.size() > 5 ? items[5] : std::string());
+            const std::string font = items.size() > 6 ? items[6] : std::string();
+            if (const auto [known, fresh] = form.fonts.emplace(items[2], font); !fresh && known->second != font)
+                known->second = "differs";
+            form.fields[items[2]].insert(items.size() > 7 ? items[7] : std::string());
         } else if (!line.empty()) {
             form.failure += line + "\n"; // a warning mupdf gave reading the form
         }
@@ -135,13 +172,15 @@ bool mutool_runs_javascript()
     return run_command("mutool run " + shell_quote(script) + " 2>&1").output == "function\n";
 }
 
-enum class forms_run { quantity, quantity_across_pages, interleave_after, interleave_itself, each_with_last, plain };
+enum class forms_run { quantity, quantity_across_pages, interleave_after, interleave_itself, each_with_last, plain,
+                       look_plain, look_each_with_last, look_interleave };
 
 struct forms_case {
     const char* what;
     forms_run run;
     std::vector<std::string> actions; // for fill_form.js
     std::map<std::string, field_shown> shown;
+    std::map<std::string, std::string> fonts; // the font some fields' default appearance names, by full name
 };
 void PrintTo(const forms_case& c, std::ostream* out) { *out << c.what; }
 
@@ -180,6 +219,23 @@ protected:
             run_combine(run == forms_run::plain ? combine_mode::plain : combine_mode::each_with_last, {a, b});
             return qv::output_path(a, qv::combined_suffix);
         }
+        case forms_run::look_plain:
+        case forms_run::look_each_with_last:
+        case forms_run::look_interleave: {
+            // Both forms name their own font /F1; the later one also names
+            // "name", in UTF-16BE, and lists a kid at the top likewise.
+            const bool interleave = run == forms_run::look_interleave;
+            const std::string a =
+                written("a.pdf", look_document(interleave ? 2 : 1, "Courier", "/F1 10 Tf 0 g", {"/T (name)"}));
+            const std::string b =
+                written("b.pdf", look_document(1, "Times-Bold", "/F1 9 Tf 0 0 1 rg",
+                                               {"/T <FEFF006E0061006D0065>", "/T (plain)", "/T (sized) /DA (/F1 12 Tf 0 g)"}));
+            run_combine(run == forms_run::look_plain       ? combine_mode::plain
+                        : run == forms_run::look_interleave ? combine_mode::interleave
+                                                            : combine_mode::each_with_last,
+                        {a, b});
+            return qv::output_path(a, qv::combined_suffix);
+        }
         }
         return {};
     }
@@ -199,6 +255,13 @@ TEST_P(FormsRun, EveryCopyShowsTheValueAndTotalsFollow)
     EXPECT_EQ(form.reached, form.widgets) << "widgets /AcroForm does not reach";
     EXPECT_EQ(form.unplaced, 0) << "fields /AcroForm reaches that no page shows";
     EXPECT_EQ(form.shown, c.shown);
+    // Every full name is read once: two fields of one name would be one field to the user.
+    for (const auto& [name, fields] : form.fields)
+        EXPECT_EQ(fields.size(), 1u) << "fields named " << name << ": " << testing::PrintToString(fields);
+    for (const auto& [name, font] : c.fonts) {
+        const auto named = form.fonts.find(name);
+        EXPECT_EQ(named == form.fonts.end() ? "no field" : named->second, font) << name;
+    }
 }
 
 const std::vector<std::string> fill_last_copy = {"set", "qty", "21", "click", "size", "2", "click", "agreed", "0"};
@@ -211,14 +274,15 @@ std::map<std::string, field_shown> filled_copies(long pages)
 }
 
 const forms_case forms_cases[] = {
-    {"quantity 3 of the form's page", forms_run::quantity, fill_last_copy, filled_copies(3)},
+    {"quantity 3 of the form's page", forms_run::quantity, fill_last_copy, filled_copies(3), {}},
     // The fields of page 2 alone are gone, from /CO too; "grp" and "both"
     // keep the kids of page 1 and their copies.
     {"quantity 3 of page 1 of a form across two pages",
      forms_run::quantity_across_pages,
      {"set", "qty", "21", "set", "both", "7"},
-     {{"qty", {3, "21"}}, {"total", {3, "42"}}, {"grp.a", {3, "0"}}, {"both", {3, "7"}}}},
-    {"interleave, the form the later one-page file", forms_run::interleave_after, fill_last_copy, filled_copies(3)},
+     {{"qty", {3, "21"}}, {"total", {3, "42"}}, {"grp.a", {3, "0"}}, {"both", {3, "7"}}},
+     {}},
+    {"interleave, the form the later one-page file", forms_run::interleave_after, fill_last_copy, filled_copies(3), {}},
     // Pages: first 1, second 2, first 2, second 2, second 1. The second
     // file's fields are renamed apart from the first's; its total still
     // reads the quantity its script names, which is the first file's.
@@ -234,7 +298,8 @@ const forms_case forms_cases[] = {
       {"agreed+1", {2, "Off"}},
       {"size+1", {2, "Off Off L"}},
       {"qty+1", {2, "21"}},
-      {"total+1", {2, "10"}}}},
+      {"total+1", {2, "10"}}},
+     {}},
 };
 
 // Two forms that share the field "name": the later one's is renamed, each
@@ -248,9 +313,28 @@ std::map<std::string, field_shown> joined_forms()
 const std::vector<std::string> fill_both = {"set", "qty", "3", "set", "qtyB", "4", "click", "agreedB", "0",
                                             "click", "sizeB", "0"};
 
+// The later form of two that give /F1 to fonts of their own: its fields keep
+// its font, whether their /DA is their own or their form's, and its names
+// stay apart from the first's, compared as text.
+const std::vector<std::string> fill_looks = {"set", "name", "Ann", "set", "name+1", "Bob", "set", "plain", "P",
+                                             "set", "sized", "S",   "set", "grp.k",  "G",   "set", "grp+1.k", "K"};
+std::map<std::string, field_shown> filled_looks(long later_pages)
+{
+    return {{"name", {1, "Ann"}},   {"grp.k", {1, "G"}},           {"name+1", {later_pages, "Bob"}},
+            {"plain", {later_pages, "P"}}, {"sized", {later_pages, "S"}}, {"grp+1.k", {later_pages, "K"}}};
+}
+const std::map<std::string, std::string> look_fonts = {{"name", "Courier"},     {"grp.k", "Courier"},
+                                                       {"name+1", "Times-Bold"}, {"plain", "Times-Bold"},
+                                                       {"sized", "Times-Bold"},  {"grp+1.k", "Times-Bold"}};
+
 const forms_case joined_cases[] = {
-    {"each with the last, two forms sharing a name", forms_run::each_with_last, fill_both, joined_forms()},
-    {"plain, two forms sharing a name", forms_run::plain, fill_both, joined_forms()},
+    {"each with the last, two forms sharing a name", forms_run::each_with_last, fill_both, joined_forms(), {}},
+    {"plain, two forms sharing a name", forms_run::plain, fill_both, joined_forms(), {}},
+    {"plain, the later form's own fonts and names", forms_run::look_plain, fill_looks, filled_looks(1), look_fonts},
+    {"each with the last, the later form's own fonts and names", forms_run::look_each_with_last, fill_looks,
+     filled_looks(1), look_fonts},
+    {"interleave, the later form's own fonts and names shown twice", forms_run::look_interleave, fill_looks,
+     filled_looks(2), look_fonts},
 };
 
 // Every engine keeps the rule over a form across two pages, quantity mode

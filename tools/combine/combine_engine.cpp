@@ -110,6 +110,22 @@ std::optional<std::string> with_explicit_destinations(std::string_view text,
 
 } // namespace
 
+std::string array_items(const std::string& array)
+{
+    if (array.size() < 2 || array.front() != '[' || array.back() != ']')
+        return {};
+    return trim_white(array.substr(1, array.size() - 2));
+}
+
+void add_items(std::string& list, const std::string& items)
+{
+    if (items.empty())
+        return;
+    if (!list.empty())
+        list += ' ';
+    list += items;
+}
+
 void combine_view::caption(const std::string&) {}
 void combine_view::row_taken(long, bool) {}
 void combine_view::remove_all_rows() {}
@@ -176,17 +192,28 @@ void combine_reader::reset_engine()
     interleave_copies_.clear();
     layers_ = layer_lists{};
     form_ = form_lists{};
-    renamed_.clear();
+    field_edits_.clear();
+}
+
+bool combine_reader::own_page_root() const
+{
+    return tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
+}
+
+bool combine_reader::left_out(long n, long position)
+{
+    return n == 0 || is_free(state.object_free[static_cast<std::size_t>(position)]) || copy_leaves_out(n) ||
+           (n == pono && own_page_root() && page_numbers_.count(n) == 0);
 }
 
 long combine_reader::new_number(long n)
 {
     const long position = n < 0 ? -1 : state.position_of(n);
-    if (position < 0)
+    // What the output does not hold is named by no reference: it reads null.
+    if (position < 0 || left_out(n, position))
         return -1;
     const long m = obj_start_no + 1 + position;
-    // Every number handed out counts, also one that names a free entry, so the
-    // next input starts above it and such a reference never meets its objects.
+    // The next input starts above every number handed out.
     last_new_no = std::max(last_new_no, m);
     return m;
 }
@@ -275,7 +302,7 @@ bool combine_reader::write_pdf()
     if (!first_pdf)
         collect_named_destinations();
     collect_form();
-    const bool reparent = tree_mode == combine_mode::odd_even || tree_mode == combine_mode::interleave;
+    const bool reparent = own_page_root();
     // Interleave: the page shown after every page of the first input and the
     // fields its copies join are written once the copies have numbers.
     const long interleaved = tree_mode == combine_mode::interleave && !first_pdf ? interleaved_page() : 0;
@@ -289,7 +316,7 @@ bool combine_reader::write_pdf()
     }
     for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
         const long n = s.object_nos[i];
-        if (n == 0 || is_free(s.object_free[i]) || copy_leaves_out(n))
+        if (left_out(n, static_cast<long>(i)))
             continue;
         const long m = new_number(n);
         const bool page = page_numbers_.count(n) != 0;
@@ -302,12 +329,16 @@ bool combine_reader::write_pdf()
             show_message(not_found_in_input(n));
             return false;
         }
-        // What the copy changes besides the numbers: names led explicitly, a field renamed.
+        // What the copy changes besides the numbers: names led explicitly, a
+        // field's name and default appearance.
         std::optional<std::string> edited;
         if (!named_destinations_.empty())
             edited = with_explicit_destinations(bytes, named_destinations_);
-        if (const auto renamed = renamed_.find(n); renamed != renamed_.end())
-            edited = dict_set_value(edited ? *edited : std::string(bytes), "T", " " + renamed->second);
+        if (field_edits_.count(n)) {
+            std::string field = edited ? std::move(*edited) : std::string(bytes);
+            edit_field(n, field);
+            edited = std::move(field);
+        }
         const bool held_back = held.count(m) != 0;
         if (!page && n != pono && n != catalog && !edited && !held_back) {
             // Renumbered where its references stand; the rest (a picture's
@@ -367,7 +398,7 @@ long combine_reader::interleaved_page()
     const auto& s = state;
     for (std::size_t i = s.object_nos.size(); i-- > 0;) {
         const long n = s.object_nos[i];
-        if (n != 0 && !is_free(s.object_free[i]) && page_numbers_.count(n) && !copy_leaves_out(n))
+        if (page_numbers_.count(n) && !left_out(n, static_cast<long>(i)))
             return n;
     }
     return 0;
@@ -389,8 +420,7 @@ std::string combine_reader::copied_body(long n)
     if (!named_destinations_.empty())
         if (auto led = with_explicit_destinations(text, named_destinations_))
             text = std::move(*led);
-    if (const auto renamed = renamed_.find(n); renamed != renamed_.end())
-        text = dict_set_value(text, "T", " " + renamed->second);
+    edit_field(n, text);
     return renumber_value(object_body(text), *this);
 }
 
@@ -405,8 +435,8 @@ void combine_reader::read_interleave_annotations(long page)
         if (!named_destinations_.empty())
             if (auto led = with_explicit_destinations(item.dictionary, named_destinations_))
                 item.dictionary = std::move(*led);
-        if (const auto renamed = renamed_.find(item.number); item.number > 0 && renamed != renamed_.end())
-            item.dictionary = dict_set_value(item.dictionary, "T", " " + renamed->second);
+        if (item.number > 0)
+            edit_field(item.number, item.dictionary);
         item.number = item.number > 0 ? new_number(item.number) : 0;
         item.dictionary = renumber_value(item.dictionary, *this);
         item.listed = renumber_value(item.listed, *this);
@@ -486,219 +516,6 @@ void combine_reader::write_interleave_copies()
         output.put_object(f.holder, text + insertion->after);
     }
     held_back_.clear();
-}
-
-// ---------------------------------------------------------------------------
-// Layers
-
-namespace {
-
-// The items of an array text, without its brackets; "" for no array.
-std::string array_items(const std::string& array)
-{
-    if (array.size() < 2 || array.front() != '[' || array.back() != ']')
-        return {};
-    return trim_white(array.substr(1, array.size() - 2));
-}
-
-void add_items(std::string& list, const std::string& items)
-{
-    if (items.empty())
-        return;
-    if (!list.empty())
-        list += ' ';
-    list += items;
-}
-
-} // namespace
-
-void combine_reader::collect_layers(const std::string& catalog)
-{
-    const std::string properties = held_value(dict_value(catalog, "OCProperties"));
-    if (properties.compare(0, 2, "<<") != 0)
-        return;
-    if (!first_pdf)
-        layers_.later_input = true;
-    const std::string groups = array_items(renumber_value(held_value(dict_value(properties, "OCGs")), *this));
-    const std::string defaults = held_value(dict_value(properties, "D"));
-    if (layers_.first_properties.empty()) {
-        layers_.first_properties = renumber_value(properties, *this);
-        layers_.first_defaults = renumber_value(defaults, *this);
-    }
-    auto listed = [&](const char* key) { return array_items(renumber_value(held_value(dict_value(defaults, key)), *this)); };
-    const std::string on = listed("ON");
-    std::string off = listed("OFF");
-    // Hidden unless listed as shown: the output's default shows what is not listed.
-    if (dict_value(defaults, "BaseState") == "/OFF") {
-        const std::vector<pdf_reference> shown = references_in(on);
-        off.clear();
-        for (const pdf_reference& group : references_in(groups))
-            if (std::find(shown.begin(), shown.end(), group) == shown.end())
-                add_items(off, reference_text(group));
-    }
-    add_items(layers_.groups, groups);
-    add_items(layers_.on, on);
-    add_items(layers_.off, off);
-    add_items(layers_.order, listed("Order"));
-    add_items(layers_.radio, listed("RBGroups"));
-    add_items(layers_.locked, listed("Locked"));
-}
-
-std::string combine_reader::merged_layers() const
-{
-    // The first declaring input's default dictionary keeps its name, intent,
-    // automatic states and the like; its lists become the lists of all.
-    std::string defaults = layers_.first_defaults;
-    if (defaults.compare(0, 2, "<<") != 0)
-        defaults = "<<>>";
-    defaults = dict_remove_key(defaults, "BaseState");
-    const std::pair<const char*, const std::string*> lists[] = {
-        {"ON", &layers_.on},          {"OFF", &layers_.off},        {"Order", &layers_.order},
-        {"RBGroups", &layers_.radio}, {"Locked", &layers_.locked},
-    };
-    for (const auto& [key, items] : lists) {
-        defaults = dict_remove_key(defaults, key);
-        if (!items->empty())
-            defaults = dict_add_key(defaults, key, "[" + *items + "]");
-    }
-    const std::string properties = dict_set_value(layers_.first_properties, "OCGs", " [" + layers_.groups + "]");
-    return dict_set_value(properties, "D", " " + defaults);
-}
-
-// ---------------------------------------------------------------------------
-// Forms
-
-namespace {
-
-// The bytes a partial name (/T) stands for; "" for none.
-std::string partial_name(const std::string& value)
-{
-    pdf_lexer lexer(value);
-    const pdf_token token = lexer.next();
-    if (token.kind != pdf_token_kind::literal_string && token.kind != pdf_token_kind::hex_string)
-        return {};
-    return token_bytes(lexer.text(token), token.kind);
-}
-
-// A string object of the bytes, written in hexadecimal.
-std::string hex_string(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text = "<";
-    for (const unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text + ">";
-}
-
-// The partial name with "+k" after it (in UTF-16 for a name in UTF-16).
-std::string with_suffix(const std::string& name, long k)
-{
-    const std::string suffix = "+" + std::to_string(k);
-    if (name.compare(0, 2, "\xFE\xFF") != 0)
-        return name + suffix;
-    std::string wide = name;
-    for (const char c : suffix) {
-        wide += '\0';
-        wide += c;
-    }
-    return wide;
-}
-
-// The value of a key as written, strings untouched; "" when absent.
-std::string raw_value(const std::string& dictionary, const char* key)
-{
-    const auto entry = find_own_dict_entry(dictionary, key);
-    return entry ? dictionary.substr(entry->value.begin, entry->value.end - entry->value.begin) : std::string();
-}
-
-} // namespace
-
-void combine_reader::add_full_names(long n, const std::string& name, std::unordered_set<std::string>& names, int depth)
-{
-    names.insert(name);
-    if (depth > 32)
-        return;
-    for (const pdf_reference& kid : references_in(held_value(dict_value(object_text(n, false), "Kids")))) {
-        const std::string partial = partial_name(held_value(dict_value(object_text(kid.number, false), "T")));
-        add_full_names(kid.number, partial.empty() ? name : name + "." + partial, names, depth + 1);
-    }
-}
-
-void combine_reader::collect_form()
-{
-    renamed_.clear();
-    const std::string form = held_value(dict_value(state.root_object, "AcroForm"));
-    if (form.compare(0, 2, "<<") != 0)
-        return;
-    if (!first_pdf)
-        form_.later_input = true;
-    else
-        form_.first = renumber_value(form, *this);
-    // A later field whose full name is taken is renamed by a suffix on its
-    // own partial name, as qpdf does, so that the two stay apart.
-    const std::string fields = held_value(dict_value(form, "Fields"));
-    std::unordered_set<std::string> names;
-    for (const pdf_reference& top : references_in(fields)) {
-        std::string name = partial_name(held_value(dict_value(object_text(top.number, false), "T")));
-        if (name.empty())
-            continue;
-        if (!first_pdf && form_.full_names.count(name)) {
-            long k = 1;
-            while (form_.full_names.count(with_suffix(name, k)) || names.count(with_suffix(name, k)))
-                ++k;
-            name = with_suffix(name, k);
-            renamed_[top.number] = hex_string(name);
-        }
-        add_full_names(top.number, name, names);
-    }
-    form_.full_names.insert(names.begin(), names.end());
-    add_items(form_.fields, array_items(renumber_value(fields, *this)));
-    add_items(form_.co, array_items(renumber_value(held_value(dict_value(form, "CO")), *this)));
-    // What the first input's form lacks, a later one's gives.
-    if (form_.da.empty())
-        form_.da = held_value(raw_value(form, "DA"));
-    if (form_.need_appearances.empty())
-        form_.need_appearances = held_value(dict_value(form, "NeedAppearances"));
-    const std::string resources = held_value(dict_value(form, "DR"));
-    if (resources.compare(0, 2, "<<") != 0)
-        return;
-    if (form_.dr.empty())
-        form_.dr = "<<>>";
-    for (const pdf_value_pair& kind : value_pairs(resources)) {
-        if (kind.key.kind != pdf_token_kind::name)
-            continue;
-        const std::string key = resources.substr(kind.name.begin + 1, kind.name.end - kind.name.begin - 1);
-        const std::string named =
-            renumber_value(held_value(resources.substr(kind.value.begin, kind.value.end - kind.value.begin)), *this);
-        std::string have = dict_value(form_.dr, key);
-        if (have.empty() || named.compare(0, 2, "<<") != 0 || have.compare(0, 2, "<<") != 0) {
-            if (have.empty())
-                form_.dr = dict_add_key(form_.dr, key, named);
-            continue;
-        }
-        for (const pdf_value_pair& entry : value_pairs(named))
-            if (entry.key.kind == pdf_token_kind::name)
-                have = dict_add_key(have, named.substr(entry.name.begin + 1, entry.name.end - entry.name.begin - 1),
-                                    named.substr(entry.value.begin, entry.value.end - entry.value.begin));
-        form_.dr = dict_set_value(form_.dr, key, " " + have);
-    }
-}
-
-std::string combine_reader::merged_form() const
-{
-    std::string form = form_.first.compare(0, 2, "<<") == 0 ? form_.first : std::string("<<>>");
-    form = dict_set_value(form, "Fields", " [" + form_.fields + "]");
-    if (!form_.co.empty())
-        form = dict_set_value(form, "CO", " [" + form_.co + "]");
-    if (!form_.da.empty())
-        form = dict_set_value(form, "DA", " " + form_.da);
-    if (!form_.need_appearances.empty())
-        form = dict_set_value(form, "NeedAppearances", " " + form_.need_appearances);
-    if (!form_.dr.empty())
-        form = dict_set_value(form, "DR", " " + form_.dr);
-    return form;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // copies all its objects under new numbers into one output, and finishes the
 // output with a new catalog, page tree and cross-reference table. No widget
 // here: what the run does to its window goes through combine_view, messages
-// through qv::show_message.
+// through qv::show_message. Its merged layers and its merged form each have
+// a file of their own (combine_layers.cpp, combine_forms.cpp).
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -67,7 +69,8 @@ public:
 
     // Empties the engine state for a new output.
     void reset_engine();
-    // The new number of input object n; -1 when the input does not hold n.
+    // The new number of input object n; -1 when the output holds no copy of
+    // it (left_out), and so every reference to it is written as null.
     long new_number(long n) override;
     // The text of input object n under its new number; nothing when it cannot be read.
     std::optional<std::string> new_object(long n);
@@ -79,6 +82,13 @@ public:
     bool write_xref();
 
 private:
+    // Whether the output writes a page root of its own in place of each input's (odd/even, interleave).
+    bool own_page_root() const;
+    // Whether the output holds no copy of input object n, at `position` in
+    // the input's index: object 0, a free entry, an object every copy leaves
+    // out (copy_leaves_out), or the input's page root where the output's own
+    // root takes its place.
+    bool left_out(long n, long position);
     std::string page_tree_kids(long& count) const;
     // Notes the optional content (layers) that the current input's catalog
     // declares, its references renumbered.
@@ -113,22 +123,41 @@ private:
     // The forms of the inputs so far, renumbered: the first input's
     // /AcroForm (which the output catalog keeps), every input's top-level
     // fields and calculation order, the first /DA and /NeedAppearances any
-    // input gives, the resources of /DR by name (the first input's before
-    // any later one's), and every field's full name. A later input whose
-    // fields join the form makes the output catalog's /AcroForm the merged one.
+    // input gives, the resources of /DR by name (a later input's under a new
+    // name where the name is taken by another object), and every field's full
+    // name as text (text_string_utf8). A later input whose fields join the
+    // form makes the output catalog's /AcroForm the merged one.
     struct form_lists {
         std::string first, fields, co, da, need_appearances, dr;
         bool later_input = false;
         std::unordered_set<std::string> full_names;
     };
     form_lists form_;
-    // The current input's top-level fields whose full name an earlier input
-    // took: their new /T, by input number.
-    std::unordered_map<long, std::string> renamed_;
-    // Reads the current input's form into form_ and renamed_.
+    // What the merge of forms changes in a field of the current input, by
+    // input number: its /T (a top-level field whose full name an earlier
+    // input took) and its /DA (its form's /DA pushed down to a top-level
+    // field without one, or a /DA naming a resource the merge renamed); ""
+    // where it changes nothing.
+    struct field_edit {
+        std::string t, da;
+    };
+    std::unordered_map<long, field_edit> field_edits_;
+    // The new names of the current input's /DR resources, by kind (/Font ...)
+    // and old name, both as their bytes; the new name as written.
+    using resource_renames = std::map<std::string, std::map<std::string, std::string>>;
+    // Reads the current input's form into form_ and field_edits_.
     void collect_form();
-    // Adds the full names of field n (named `name`) and of its kids to `names`.
-    void add_full_names(long n, const std::string& name, std::unordered_set<std::string>& names, int depth = 0);
+    // Adds the current input's /DR (a dictionary's text) to form_.dr and gives what it renamed.
+    resource_renames merge_resources(const std::string& resources);
+    // The current input's top-level fields among the items of its /Fields:
+    // each once, less an item that another item holds below it through
+    // /Kids (a kid listed at the top as well, which some writers do).
+    std::vector<long> top_fields(const std::string& fields);
+    // The kids of a field (its object's text).
+    std::vector<pdf_reference> field_kids(const std::string& field);
+    // Puts into `text` (an object or a dictionary) what field_edits_ changes
+    // in input object n; false when it changes nothing.
+    bool edit_field(long n, std::string& text) const;
     std::string merged_form() const;
     // The text of input object n as the output holds it, without its header:
     // names led explicitly, renamed, renumbered. What a lookup in output
@@ -160,6 +189,11 @@ private:
     std::vector<std::pair<long, std::string>> held_back_;
     std::vector<long> interleave_copies_; // the numbers of its later copies
 };
+
+// The items of an array text, without its brackets; "" for no array.
+std::string array_items(const std::string& array);
+// Appends items to a list of items, a blank between.
+void add_items(std::string& list, const std::string& items);
 
 // The run of the combine window over its list (ending as the window expects:
 // rows emptied when finished, kept when an input is unusable).

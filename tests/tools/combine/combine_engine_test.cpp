@@ -2,6 +2,7 @@
 // the finished output and the failures that must leave nothing behind.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,36 @@ TEST_F(Combine, InterleaveOutputBytes)
     EXPECT_NE(bytes.find("/Root 18 0 R"), std::string::npos);
     EXPECT_NE(bytes.find("\r16 0 obj\n<</Type /Page /Parent 1 0 R /MediaBox [0 0 400 500] /Contents 15 0 R"),
               std::string::npos);
+}
+
+TEST_F(Combine, AReferenceToWhatTheOutputLeavesOutIsNull)
+{
+    // A page whose /Parent is misspelt keeps the key, naming its file's page
+    // root, which odd/even and interleave replace with a root of their own.
+    const std::string a = dir.file("a.pdf");
+    qvtest::write_file(a, sized_document({A1, A2})
+                              .object(3, "<</Type /Page /Parnet 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R>>")
+                              .build());
+    const std::string b = sized("b.pdf", {B1});
+    for (const auto mode : {combine_mode::plain, combine_mode::odd_even, combine_mode::interleave,
+                            combine_mode::each_with_last}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        run(listed({a, b}, mode));
+        const std::string out = output("a_combined.pdf");
+        EXPECT_QPDF_OK(out);
+        EXPECT_EQ(qvtest::read_destinations(out).missing_reference, "");
+        qv::pdf_reader reader;
+        ASSERT_TRUE(reader.read_input(out));
+        ASSERT_TRUE(reader.analyze());
+        std::vector<std::string> misspelt;
+        for (const std::string& page : reader.state.pages)
+            if (const std::string value = qv::dict_value(reader.get_object(qv::integer_value(page)), "Parnet");
+                !value.empty())
+                misspelt.push_back(value);
+        // Plain outputs keep the input's page root under the new one.
+        const std::string kept = mode == combine_mode::plain || mode == combine_mode::each_with_last ? "3 0 R" : "null";
+        EXPECT_EQ(misspelt, std::vector<std::string>{kept});
+    }
 }
 
 TEST_F(Combine, ReparentedPagesKeepWhatTheyInherited)
@@ -444,27 +475,57 @@ TEST_F(Combine, AGoToAnotherFileKeepsItsName)
 }
 
 // Every file's fields join the output's form: a later field whose full name
-// is taken gets a suffix on its partial name, and what the first file's form
-// lacks (/DA, /DR resources by name, /NeedAppearances) a later one gives.
+// is taken (compared as text) gets a suffix on its partial name, what the
+// first file's form lacks (/DA, /DR resources by name, /NeedAppearances) a
+// later one gives, and a later field keeps the font its own form gave it.
 struct form_case {
     const char* name;
     std::vector<std::string> files;    // each a one-page document
     std::vector<std::string> names;    // the full names of the output's fields, sorted
     std::string da, need_appearances;  // of the output's form
     std::vector<std::string> fonts;    // the names of its /DR /Font, sorted
+    std::map<std::string, std::string> field_fonts; // the font some fields' default appearance names, by full name
 };
 void PrintTo(const form_case& c, std::ostream* out) { *out << c.name; }
 
-// One page whose one text field, its own widget, is named `name`; the form
-// holds `entries` besides /Fields (fonts 20 Helvetica and 21 ZapfDingbats).
-std::string one_field(const std::string& name, const std::string& entries)
+// One page whose text fields, each its own widget, are `fields` (the
+// entries of each, its /T among them); the form holds `entries` besides
+// /Fields (fonts 20 Helvetica, 21 ZapfDingbats, 22 Courier, 23 Times-Bold).
+std::string field_document(const std::vector<std::string>& fields, const std::string& entries)
 {
     qvtest::pdf_builder b = sized_document({A1});
-    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [10 0 R] " + entries + ">>>>");
-    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>> /Annots [10 0 R]>>");
-    b.object(10, "<</Type /Annot /Subtype /Widget /FT /Tx /T (" + name + ") /Rect [10 10 100 30] /P 3 0 R>>");
+    std::string listed;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const int n = 10 + static_cast<int>(k);
+        listed += std::to_string(n) + " 0 R ";
+        b.object(n, "<</Type /Annot /Subtype /Widget /FT /Tx " + fields[k] + " /Rect [10 " + std::to_string(10 + 25 * k) +
+                        " 100 " + std::to_string(30 + 25 * k) + "] /P 3 0 R>>");
+    }
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [" + listed + "] " + entries + ">>>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>> /Annots [" +
+                    listed + "]>>");
     b.object(20, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
     b.object(21, "<</Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats>>");
+    b.object(22, "<</Type /Font /Subtype /Type1 /BaseFont /Courier>>");
+    b.object(23, "<</Type /Font /Subtype /Type1 /BaseFont /Times-Bold>>");
+    return b.build();
+}
+
+// One such field, named `name` (a literal string's text).
+std::string one_field(const std::string& name, const std::string& entries)
+{
+    return field_document({"/T (" + name + ")"}, entries);
+}
+
+// A field "grp" holding the text field "k" as its kid, which /Fields lists as
+// well, as some writers do.
+std::string kid_at_the_top()
+{
+    qvtest::pdf_builder b = sized_document({A1});
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [10 0 R 11 0 R]>>>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>> /Annots [11 0 R]>>");
+    b.object(10, "<</FT /Tx /T (grp) /Kids [11 0 R]>>");
+    b.object(11, "<</Type /Annot /Subtype /Widget /Parent 10 0 R /T (k) /Rect [10 10 100 30] /P 3 0 R>>");
     return b.build();
 }
 
@@ -507,20 +568,54 @@ TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
         fonts.push_back(font.substr(entry.name.begin, entry.name.end - entry.name.begin));
     std::sort(fonts.begin(), fonts.end());
     EXPECT_EQ(fonts, c.fonts);
+    // No two fields share a full name, unless two of one file did.
+    const qvtest::document_destinations read = qvtest::read_destinations(out);
+    if (std::all_of(inputs.begin(), inputs.end(),
+                    [](const std::string& in) { return qvtest::read_destinations(in).shared_field_name.empty(); })) {
+        EXPECT_EQ(read.shared_field_name, "");
+    }
+    for (const auto& [field, font] : c.field_fonts) {
+        const auto named = read.field_fonts.find(field);
+        EXPECT_EQ(named == read.field_fonts.end() ? "no field" : named->second, font) << field;
+    }
 }
 
 const form_case form_cases[] = {
     {"ALaterFormJoinsAFirstFileWithoutOne",
      {sized_document({A1}).build(),
       one_field("x", "/DA (/Helv 0 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>> /NeedAppearances true")},
-     {"x"}, "(/Helv 0 Tf 0 g)", "true", {"/Helv"}},
+     {"x"}, "(/Helv 0 Tf 0 g)", "true", {"/Helv"}, {{"x", "Helvetica"}}},
+    // The later /Helv is another object (of the same font): it takes a name of its own, as qpdf gives it.
     {"WhatTheFirstFormLacksALaterOneGives",
      {one_field("x", "/DA (/Helv 9 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>>"),
       one_field("y", "/DA (/ZaDb 0 Tf 0 g) /DR <</Font <</Helv 20 0 R /ZaDb 21 0 R>>>> /NeedAppearances true")},
-     {"x", "y"}, "(/Helv 9 Tf 0 g)", "true", {"/Helv", "/ZaDb"}},
+     {"x", "y"}, "(/Helv 9 Tf 0 g)", "true", {"/Helv", "/Helv_1", "/ZaDb"}, {{"x", "Helvetica"}, {"y", "ZapfDingbats"}}},
     {"ATakenNameGetsTheNextFreeSuffix",
      {one_field("x", ""), one_field("x", ""), one_field("x+1", ""), one_field("x", "")},
-     {"x", "x+1", "x+1+1", "x+2"}, "", "", {}},
+     {"x", "x+1", "x+1+1", "x+2"}, "", "", {}, {}},
+    // Both forms give /F1 to a font of their own; the later one's default
+    // appearance, and a field's own, keep naming the later font.
+    {"ALaterFormKeepsItsFonts",
+     {field_document({"/T (x)"}, "/DA (/F1 10 Tf 0 g) /DR <</Font <</F1 22 0 R /Helv 20 0 R>>>>"),
+      field_document({"/T (plain)", "/T (sized) /DA (/F1 12 Tf 0 g)", "/T (other) /DA (/F1_1 8 Tf 0 g)"},
+                     "/DA (/F1 9 Tf 0 0 1 rg) /DR <</Font <</F1 23 0 R /F1_1 20 0 R>>>>"),
+      field_document({"/T (third)"}, "/DA (/F1 7 Tf 0 g) /DR <</Font <</F1 20 0 R>>>>")},
+     {"other", "plain", "sized", "third", "x"}, "(/F1 10 Tf 0 g)", "", {"/F1", "/F1_1", "/F1_2", "/F1_3", "/Helv"},
+     {{"x", "Courier"}, {"plain", "Times-Bold"}, {"sized", "Times-Bold"}, {"other", "Helvetica"}, {"third", "Helvetica"}}},
+    // One name in PDFDocEncoding, UTF-16BE, UTF-8 with its byte-order mark.
+    {"NamesAreComparedAsText",
+     {field_document({"/T (name)", "/T (caf\\351)", "/T (\\200x)"}, ""),
+      field_document({"/T <FEFF006E0061006D0065>", "/T <EFBBBF636166C3A9>", "/T <FEFF20220078>"}, "")},
+     {"caf\xC3\xA9", "caf\xC3\xA9+1", "name", "name+1", "\xE2\x80\xA2x", "\xE2\x80\xA2x+1"}, "", "", {}, {}},
+    // The later file's two fields of one name, written two ways, stay one
+    // name, as qpdf keeps them; a name of its own stays as it is.
+    {"ALaterFilesFieldsOfOneNameKeepOneName",
+     {one_field("name", ""),
+      field_document({"/T <FEFF006E0061006D0065>", "/T (n\\141me)", "/T (name+2)"}, "")},
+     {"name", "name+1", "name+1", "name+2"}, "", "", {}, {}},
+    {"AKidListedAtTheTopIsRenamedWithItsParentOnly",
+     {kid_at_the_top(), kid_at_the_top()},
+     {"grp+1.k", "grp.k"}, "", "", {}, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CombineForms, testing::ValuesIn(form_cases),

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pdf_builder.h"
+#include "support/pdf_update.h"
+#include "support/raw_pdf.h"
+#include "support/recording_dialogs.h"
 #include "tools/combine/combine_engine.h"
 #include "tools/combine/renumber.h"
 
@@ -80,25 +84,44 @@ TEST(RenumberHeader, TextWithoutObjectHeaderIsNotCopied)
 }
 
 // The renumbering rule on a real object index: a number's position decides,
-// free positions keep their numbers free, numbers the input lacks become null.
+// and what the output holds no copy of (a number the input lacks or lists
+// free, an entry that misses its object and that nothing names, the page
+// root that odd/even and interleave replace) becomes null.
 TEST(RenumberRule, PositionInTheObjectIndexDecides)
 {
+    qvtest::raw_pdf pdf = qvtest::pdf_start();
+    pdf.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    pdf.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    pdf.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300]>>");
+    // The index lists 0, 3, 4 (whose entry misses it), 1 and 2 in that order; 7 is free.
+    const std::string table = "0 1\n" + qvtest::entry(0, 65535, 'f') + "3 2\n" + qvtest::entry(pdf.offset[3], 0, 'n') +
+                              qvtest::entry(pdf.offset[3], 0, 'n') + "1 2\n" + qvtest::entry(pdf.offset[1], 0, 'n') +
+                              qvtest::entry(pdf.offset[2], 0, 'n') + "7 1\n" + qvtest::entry(0, 1, 'f');
+    pdf.add_table(table, "<</Size 8 /Root 1 0 R>>");
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("index.pdf");
+    qvtest::write_file(path, pdf.bytes);
+    qvtest::recording_dialogs dialogs;
+
     qv::combine::combine_reader reader;
-    auto& s = reader.state;
-    s.add_entry(0, 0, 65535, 'f');
-    s.add_entry(1, 10, 0, 'n');
-    s.add_entry(2, 20, 0, 'n');
-    s.add_entry(7, 30, 0, 'f');
-    s.add_entry(3, 40, 0, 'n');
+    ASSERT_TRUE(reader.read_input(path));
+    ASSERT_TRUE(reader.analyze());
     reader.obj_start_no = 0;
-    EXPECT_EQ(reader.new_number(1), 2); // the number 1 stays free in a plain output
-    EXPECT_EQ(reader.new_number(3), 5);
+    EXPECT_EQ(reader.new_number(3), 2);
+    EXPECT_EQ(reader.new_number(1), 4);
+    EXPECT_EQ(reader.new_number(2), 5);
     EXPECT_EQ(reader.new_number(9), -1);
+    EXPECT_EQ(reader.new_number(7), -1);
+    EXPECT_EQ(reader.new_number(4), -1);
     EXPECT_EQ(reader.last_new_no, 5);
-    EXPECT_EQ(reader.new_number(7), 4); // a free entry's number, which the output lists as free
     reader.obj_start_no = 10;
-    EXPECT_EQ(reader.new_number(1), 12);
-    EXPECT_EQ(reader.last_new_no, 12);
+    EXPECT_EQ(reader.new_number(1), 14);
+    EXPECT_EQ(reader.last_new_no, 14);
+    for (const auto mode : {qv::combine::combine_mode::odd_even, qv::combine::combine_mode::interleave}) {
+        reader.tree_mode = mode;
+        EXPECT_EQ(reader.new_number(2), -1);
+        EXPECT_EQ(reader.new_number(3), 12);
+    }
 }
 
 } // namespace
