@@ -168,7 +168,11 @@ TEST(PdfLexerObjects, DamagedObjectsStopBeforeTheNextHeader)
 // object as it does without a watch, and stops at the watch's first throw.
 struct long_scan_case {
     const char* what;
-    std::string text;
+    // The text is head, a long run of fill, and tail; made by the test, so
+    // that listing the tests builds none of it.
+    const char* head;
+    char fill;
+    const char* tail;
 };
 void PrintTo(const long_scan_case& c, std::ostream* out) { *out << c.what; }
 
@@ -177,20 +181,20 @@ class LongScans : public testing::TestWithParam<long_scan_case> {};
 constexpr std::size_t long_run = (std::size_t{7} << 20) / 2; // 3.5 MB
 
 const long_scan_case long_scan_cases[] = {
-    {"zeros where the header should be", std::string(long_run, '\0') + "3 0 obj 1 endobj"},
-    {"zeros after the header", "3 0 obj " + std::string(long_run, '\0') + "1 endobj"},
-    {"a string that never closes", "3 0 obj (" + std::string(long_run, 'a')},
-    {"a comment without an end of line", "3 0 obj 1 %" + std::string(long_run, 'c')},
-    {"a name that runs on", "3 0 obj /" + std::string(long_run, 'n') + " endobj"},
-    {"brackets that never close", "3 0 obj " + std::string(long_run, '[')},
-    {"stream data without endstream", "3 0 obj <</Length 5>> stream\n" + std::string(long_run, 'x')},
-    {"blanks between the data and endstream",
-     "3 0 obj <</Length 3>> stream\nabc" + std::string(long_run, ' ') + "endstream endobj"},
+    {"zeros where the header should be", "", '\0', "3 0 obj 1 endobj"},
+    {"zeros after the header", "3 0 obj ", '\0', "1 endobj"},
+    {"a string that never closes", "3 0 obj (", 'a', ""},
+    {"a comment without an end of line", "3 0 obj 1 %", 'c', ""},
+    {"a name that runs on", "3 0 obj /", 'n', " endobj"},
+    {"brackets that never close", "3 0 obj ", '[', ""},
+    {"stream data without endstream", "3 0 obj <</Length 5>> stream\n", 'x', ""},
+    {"blanks between the data and endstream", "3 0 obj <</Length 3>> stream\nabc", ' ', "endstream endobj"},
 };
 
 TEST_P(LongScans, AskTheWatchAboutOnceAMegabyte)
 {
-    const std::string& text = GetParam().text;
+    const long_scan_case& c = GetParam();
+    const std::string text = c.head + std::string(long_run, c.fill) + c.tail;
     std::size_t asked = 0;
     const qv::scan_watch watch = [&](std::size_t, std::size_t passed) {
         if (passed == 0)

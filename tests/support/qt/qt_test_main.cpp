@@ -7,6 +7,10 @@
 
 int main(int argc, char** argv)
 {
+    ::testing::InitGoogleTest(&argc, argv);
+    // A listing names the tests and does nothing else: no application, no screens.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM");
     // The offscreen screen is a desktop's, with a laptop's small screen beside it.
     QTemporaryFile screens;
@@ -18,6 +22,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", platform);
     }
     QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
