@@ -632,15 +632,24 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
             ++d;
         if (d < n && text[d] == '\n')
             ++d;
+        std::optional<pdf_span> length_value;
+        pdf_lexer entries(text.substr(0, layout.value.end), layout.value.begin + 2);
+        each_dict_entry(entries, [&](const pdf_token& k, pdf_span value) {
+            if (name_matches(entries.text(k), "Length")) {
+                length_value = value;
+                ++layout.length_entries;
+            }
+            return false;
+        });
         std::optional<long> length;
-        if (const auto entry = find_dict_entry(text, layout.value, "Length")) {
-            pdf_lexer number(text.substr(0, entry->value.end), entry->value.begin);
+        if (length_value) {
+            pdf_lexer number(text.substr(0, length_value->end), length_value->begin);
             const pdf_token l = number.next();
             if (number.is_whole_number(l) && number.next().kind == pdf_token_kind::end)
                 length = number.whole_value(l);
             else if (lengths && *lengths)
-                if (const auto reference = single_reference(
-                        text.substr(entry->value.begin, entry->value.end - entry->value.begin)))
+                if (const auto reference =
+                        single_reference(text.substr(length_value->begin, length_value->end - length_value->begin)))
                     length = (*lengths)(*reference);
         }
         static constexpr std::string_view endstream = "endstream";
@@ -652,6 +661,7 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
             const std::size_t k = skip_white(text, e, watch);
             if (text.compare(k, endstream.size(), endstream) == 0) {
                 layout.data = {d, e};
+                layout.length_told = true;
                 after = k + endstream.size();
             }
         }

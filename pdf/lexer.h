@@ -192,6 +192,8 @@ struct pdf_object_layout {
     bool stream = false;
     std::size_t stream_keyword = 0;           // offset of "stream"
     pdf_span data;                            // the stream data
+    bool length_told = false;                 // whether the data were found by the dictionary's /Length
+    std::size_t length_entries = 0;           // how many /Length entries the dictionary holds
     std::optional<std::size_t> endobj;        // offset of the object's own "endobj"
     std::size_t end = 0;                      // just after "endobj", or where reading stopped
 };
@@ -200,8 +202,9 @@ struct pdf_object_layout {
 using stream_length_lookup = std::function<std::optional<long>(const pdf_reference&)>;
 
 // Reads the object that begins at `start`. Stream data is skipped by its
-// /Length when "endstream" follows there, else up to the next "endstream"
-// (a wrong /Length is common). The data begins after the end of line that
+// /Length (the last one, where the dictionary gives it twice, as qpdf and
+// MuPDF read it) when "endstream" follows there, else up to the next
+// "endstream" (a wrong /Length is common). The data begins after the end of line that
 // follows "stream". Without an "endobj" of its own (damaged text) `endobj`
 // is empty and `end` tells where reading stopped. `watch`, when given, is
 // asked as the read goes (text that may lose its end or change under it):

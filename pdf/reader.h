@@ -249,6 +249,20 @@ public:
     // read from this document: stream data that holds "endstream" is kept whole.
     pdf_object_layout layout_with_lengths(std::string_view object);
 
+    // How a copy writes a stream whose dictionary does not tell the length of
+    // the data found (its /Length missing, wrong, given more than once, or
+    // held in an object that gives no such number): `head`, the object's text
+    // before its data with one direct /Length of their size, then the text
+    // from `data` on (the data and what follows them) as it stands. Nothing
+    // for a stream whose /Length holds (copied byte for byte) and for any
+    // other object. Every copy of an input object writes through it, before
+    // it renumbers the object.
+    struct length_mend {
+        std::string head;
+        std::size_t data = 0;
+    };
+    std::optional<length_mend> stream_length_mend(std::string_view object);
+
     // Whether a copy of every object the cross-reference data lists leaves
     // object n out: a cross-reference stream (the input's own index, which an
     // output replaces with its table) that the final data gives the number

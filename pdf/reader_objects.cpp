@@ -353,6 +353,19 @@ pdf_object_layout pdf_reader::layout_with_lengths(std::string_view object)
     return read_object_layout(object, 0, &lengths, &watch);
 }
 
+std::optional<pdf_reader::length_mend> pdf_reader::stream_length_mend(std::string_view object)
+{
+    const pdf_object_layout layout = layout_with_lengths(object);
+    // Without its own "endobj" the data were never found whole: nothing is told of them.
+    if (!layout.stream || !layout.endobj || (layout.length_told && layout.length_entries == 1))
+        return std::nullopt;
+    std::string head(object.substr(0, layout.data.begin));
+    for (std::string without; (without = dict_remove_key(head, "Length")).size() != head.size();)
+        head = std::move(without);
+    head = dict_add_key(head, "Length", integer_text(static_cast<long>(layout.data.end - layout.data.begin)));
+    return length_mend{std::move(head), layout.data.begin};
+}
+
 long pdf_reader::object_end_at(long start)
 {
     const pdf_object_layout layout = layout_at(start);

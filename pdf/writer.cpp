@@ -205,7 +205,11 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
             show_message(integer_text(n) + " Object not found");
             return false;
         }
-        output.put_object(n, text->bytes());
+        const std::string_view bytes = text->bytes();
+        if (const std::optional<length_mend> mend = stream_length_mend(bytes))
+            output.put_object(n, mend->head, bytes.substr(mend->data));
+        else
+            output.put_object(n, bytes);
     }
     return true;
 }

@@ -343,12 +343,22 @@ bool combine_reader::write_pdf()
         if (!page && n != pono && n != catalog && !edited && !held_back) {
             // Renumbered where its references stand; the rest (a picture's
             // data) goes to the output from where it lies in the input.
+            const std::optional<length_mend> mend = stream_length_mend(bytes);
+            const std::string_view before_data = mend ? std::string_view(mend->head) : bytes;
             std::size_t rest = 0;
-            if (const std::optional<std::string> head = renumbered_head(bytes, m, *this, rest))
-                output.put_object(m, *head, bytes.substr(rest));
+            if (std::optional<std::string> head = renumbered_head(before_data, m, *this, rest)) {
+                std::string_view after = bytes.substr(rest);
+                if (mend) {
+                    head->append(before_data.substr(rest));
+                    after = bytes.substr(mend->data);
+                }
+                output.put_object(m, *head, after);
+            }
             continue;
         }
         std::string text = edited ? std::move(*edited) : std::string(bytes);
+        if (const std::optional<length_mend> mend = stream_length_mend(text))
+            text = mend->head + text.substr(mend->data);
         // A copied reference to an object the input lacks reads null, and a
         // page's content array must hold streams only: such a page would come
         // out without part of its drawing.

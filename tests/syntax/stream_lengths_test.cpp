@@ -1,0 +1,311 @@
+// A stream whose /Length does not tell its data (too short, too long,
+// missing, or held in an object that holds a wrong number or in none) is read
+// by its "endstream"; every engine then writes it with the true length: the
+// output passes qpdf --check without a warning, renders like the input, and
+// each such stream it copies holds the data qpdf reads from the input.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engines/engines.h"
+#include "pdf/fonts.h"
+#include "pdf/lexer.h"
+#include "pdf/toolkit.h"
+#include "support/page_fixtures.h"
+#include "support/pdf_builder.h"
+#include "support/pdf_check.h"
+#include "support/raw_pdf.h"
+#include "support/recording_dialogs.h"
+#include "support/render.h"
+
+namespace {
+
+using namespace qvtest;
+
+enum class fault { none, too_short, too_long, missing, held_wrong, held_nowhere };
+enum class place { content, picture, font_file, object_stream };
+
+const char* fault_name(fault f)
+{
+    switch (f) {
+    case fault::none: return "a true /Length";
+    case fault::too_short: return "a /Length 7 bytes short";
+    case fault::too_long: return "a /Length 13 bytes long";
+    case fault::missing: return "no /Length";
+    case fault::held_wrong: return "a /Length held in an object with a wrong number";
+    case fault::held_nowhere: return "a /Length held in an object the file lacks";
+    }
+    return "";
+}
+
+const char* place_name(place p)
+{
+    switch (p) {
+    case place::content: return "on a page's content";
+    case place::picture: return "on a picture";
+    case place::font_file: return "on a font file";
+    case place::object_stream: return "on an object stream";
+    }
+    return "";
+}
+
+// The object that holds a wrong length, and a number no object has.
+constexpr long wrong_holder = 20;
+constexpr long no_holder = 21;
+
+// The broken stream carries this key, so that its copy is found in an
+// output whatever number the engine gives it.
+const std::string marker = "/QVBroken true ";
+
+// A stream object's body: `dict` ("<<...>>" without /Length) with the
+// length entry `f` gives, then the data.
+std::string stream_body(const std::string& dict, const std::string& data, fault f, bool marked)
+{
+    const long size = static_cast<long>(data.size());
+    std::string length;
+    switch (f) {
+    case fault::none: length = "/Length " + std::to_string(size) + " "; break;
+    case fault::too_short: length = "/Length " + std::to_string(size - 7) + " "; break;
+    case fault::too_long: length = "/Length " + std::to_string(size + 13) + " "; break;
+    case fault::missing: break;
+    case fault::held_wrong: length = "/Length " + std::to_string(wrong_holder) + " 0 R "; break;
+    case fault::held_nowhere: length = "/Length " + std::to_string(no_holder) + " 0 R "; break;
+    }
+    return "<<" + length + (marked ? marker : "") + dict.substr(2) + "\nstream\n" + data + "\nendstream";
+}
+
+// An object text of the project's font ("N 0 obj" CR body CR "endobj") as a body.
+std::string body_of(const std::string& object)
+{
+    const auto header = qv::read_object_header(object);
+    const std::size_t end = object.rfind("endobj");
+    return object.substr(header->end, end - header->end);
+}
+
+// A 6 x 6 RGB picture of coloured squares, no byte of it a letter of "endstream".
+std::string picture_samples()
+{
+    std::string samples;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool dark = (x / 2 + y / 2) % 2 == 0;
+            samples += static_cast<char>(dark ? 0x10 : 0xF0);
+            samples += static_cast<char>(dark ? 0x20 + 8 * x : 0xE0);
+            samples += static_cast<char>(dark ? 0x80 : 0x30 + 8 * y);
+        }
+    return samples;
+}
+
+struct family_member {
+    place where;
+    fault what;
+    bool object_streams; // the catalog, page tree and font descriptor in an object stream, a cross-reference stream
+};
+
+// Two pages; the first draws marks, a picture and a word in an embedded
+// TrueType font, the second marks only. The stream at `where` has the length `what` gives.
+std::string fixture(const family_member& m)
+{
+    const std::array<std::string, 3> font = qv::font_objects(*qv::find_embedded_font(1), 10);
+    const std::string font_file = font[2];
+    const qv::pdf_object_layout file_layout = qv::read_object_layout(font_file);
+    const std::string font_dict = qv::dict_remove_key(
+        font_file.substr(file_layout.value.begin, file_layout.value.end - file_layout.value.begin), "Length");
+    const std::string font_data =
+        font_file.substr(file_layout.data.begin, file_layout.data.end - file_layout.data.begin);
+
+    const std::string resources = "/Resources <</Font <</F1 10 0 R>> /XObject <</Im1 6 0 R>>>>";
+    auto page = [&](int contents) {
+        return "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] " + resources + " /Contents " +
+               std::to_string(contents) + " 0 R>>";
+    };
+    auto length_of = [&](place p) { return p == m.where ? m.what : fault::none; };
+    const std::string content = page_marks(0, 0, 200, 300) +
+                                "\nq 80 0 0 80 60 110 cm /Im1 Do Q\nBT /F1 28 Tf 30 60 Td (Lengths) Tj ET";
+
+    raw_pdf f = pdf_start("%PDF-1.5");
+    f.add(3, page(4));
+    f.add(4, stream_body("<<>>", content, length_of(place::content), m.where == place::content));
+    f.add(5, page(7));
+    f.add(6, stream_body("<</Type /XObject /Subtype /Image /Width 6 /Height 6 /ColorSpace /DeviceRGB "
+                         "/BitsPerComponent 8>>",
+                         picture_samples(), length_of(place::picture), m.where == place::picture));
+    f.add(7, stream_body("<<>>", page_marks(0, 0, 200, 300) + "\n0 g 120 200 40 40 re f", fault::none, false));
+    f.add(10, body_of(font[0]));
+    f.add(12, stream_body(font_dict, font_data, length_of(place::font_file), m.where == place::font_file));
+    if (m.what == fault::held_wrong)
+        f.add(wrong_holder, "3");
+    const std::string catalog = "<</Type /Catalog /Pages 2 0 R>>";
+    const std::string tree = "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>";
+    if (!m.object_streams) {
+        f.add(1, catalog);
+        f.add(2, tree);
+        f.add(11, body_of(font[1]));
+        std::vector<long> numbers = {1, 2, 3, 4, 5, 6, 7, 10, 11, 12};
+        if (m.what == fault::held_wrong)
+            numbers.push_back(wrong_holder);
+        f.add_table(f.table_of(numbers), "<</Size " + std::to_string(numbers.back() + 1) + " /Root 1 0 R>>");
+        return f.bytes;
+    }
+    // The object stream's own data, as the project's builder writes it, given the length asked for.
+    const std::string packed_object =
+        "30 0 obj\n" + object_stream_object({{1, catalog}, {2, tree}, {11, body_of(font[1])}}) + "\nendobj";
+    const qv::pdf_object_layout packed_layout = qv::read_object_layout(packed_object);
+    const std::string packed_dict = qv::dict_remove_key(
+        packed_object.substr(packed_layout.value.begin, packed_layout.value.end - packed_layout.value.begin), "Length");
+    f.add(30, stream_body(packed_dict,
+                          packed_object.substr(packed_layout.data.begin, packed_layout.data.end - packed_layout.data.begin),
+                          length_of(place::object_stream), m.where == place::object_stream));
+    const long at = static_cast<long>(f.bytes.size());
+    std::vector<xref_row> rows(41, xref_row{0, 0, 0});
+    rows[0] = {0, 0, 65535};
+    for (const long n : {3, 4, 5, 6, 7, 10, 12, 30})
+        rows[static_cast<std::size_t>(n)] = {1, f.offset[n], 0};
+    if (m.what == fault::held_wrong)
+        rows[wrong_holder] = {1, f.offset[wrong_holder], 0};
+    rows[1] = {2, 30, 0};
+    rows[2] = {2, 30, 1};
+    rows[11] = {2, 30, 2};
+    rows[40] = {1, at, 0};
+    f.add_xref_stream(40, xref_stream_object(rows, "1 4 2", nullptr, "/Size 41 /Root 1 0 R"));
+    return f.bytes;
+}
+
+std::vector<family_member> family()
+{
+    std::vector<family_member> members;
+    for (const fault what : {fault::too_short, fault::too_long, fault::missing, fault::held_wrong, fault::held_nowhere}) {
+        for (const place where : {place::content, place::picture, place::font_file})
+            for (const bool object_streams : {false, true})
+                members.push_back({where, what, object_streams});
+        members.push_back({place::object_stream, what, true});
+    }
+    return members;
+}
+
+std::string member_name(const family_member& m)
+{
+    return std::string(fault_name(m.what)) + " " + place_name(m.where) +
+           (m.object_streams ? ", cross-reference stream" : ", classic table");
+}
+
+// Where a file's marked stream stands: its object number as qpdf lists the objects.
+std::vector<long> marked_objects(const std::string& path)
+{
+    const command_result json = run_command("{ qpdf --json=2 --json-key=qpdf " + shell_quote(path) + " 2>/dev/null; }");
+    std::vector<long> numbers;
+    for (std::size_t at = json.output.find("\"/QVBroken\""); at != std::string::npos;
+         at = json.output.find("\"/QVBroken\"", at + 1)) {
+        const std::size_t key = json.output.rfind("\"obj:", at);
+        if (key != std::string::npos)
+            numbers.push_back(qv::integer_value(std::string_view(json.output).substr(key + 5)));
+    }
+    return numbers;
+}
+
+// A stream's data as qpdf reads them (repairing the file where it must).
+std::string raw_data(const std::string& path, long number)
+{
+    return run_command("{ qpdf --show-object=" + std::to_string(number) + " --raw-stream-data " + shell_quote(path) +
+                       " 2>/dev/null; }")
+        .output;
+}
+
+// qpdf counts the end of line before "endstream" as data where it repairs a
+// length; PDF counts it as no part of them.
+std::string without_final_eol(std::string data)
+{
+    if (!data.empty() && data.back() == '\n')
+        data.pop_back();
+    if (!data.empty() && data.back() == '\r')
+        data.pop_back();
+    return data;
+}
+
+class StreamLengths : public testing::TestWithParam<engine_param> {};
+
+TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
+{
+    const writing_engine& engine = *GetParam().engine;
+    temp_dir dir;
+    const std::string partner = dir.file("partner.pdf");
+    pdf_builder::simple(1, 150, 150).write(partner);
+    const std::vector<family_member> members = family();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const family_member& m = members[i];
+        SCOPED_TRACE(member_name(m));
+        const std::string name = "in" + std::to_string(i) + ".pdf";
+        const std::string input = written_fixture(dir, name, fixture(m), "stream_lengths_");
+        // The fixture is broken as asked, and its data read past the length all the same.
+        EXPECT_NE(qpdf_check(input).exit_code, 0);
+        ASSERT_EQ(marked_objects(input).size(), 1u);
+        const std::string input_data = without_final_eol(raw_data(input, marked_objects(input).front()));
+        ASSERT_FALSE(input_data.empty());
+        std::vector<gray_image> input_pages;
+        for (int page = 1; page <= 2; ++page)
+            input_pages.push_back(render_page(input, page));
+
+        std::vector<std::string> outputs;
+        {
+            recording_dialogs dialogs;
+            outputs = engine.run(input, partner);
+            if (!m.object_streams && !engine.for_classic_tables) {
+                EXPECT_TRUE(outputs.empty());
+                continue;
+            }
+            EXPECT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
+        }
+        for (const std::string& out : outputs) {
+            const command_result check = qpdf_check(out);
+            EXPECT_EQ(check.exit_code, 0) << check.output;
+            EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+            // A picture and a font are copied by every engine; a page's content
+            // and an object stream where the engine keeps them.
+            const std::vector<long> copies = marked_objects(out);
+            if (m.where == place::picture || m.where == place::font_file) {
+                EXPECT_FALSE(copies.empty()) << out;
+            }
+            for (const long n : copies) {
+                const std::string data = raw_data(out, n);
+                EXPECT_TRUE(data == input_data) << out << " object " << n << ": " << data.size() << " bytes, "
+                                                << input_data.size() << " read from the input";
+            }
+        }
+        if (engine.pages) {
+            ASSERT_EQ(outputs.size(), 1u);
+            const std::vector<expected_page> pages = engine.pages(2);
+            for (std::size_t k = 0; k < pages.size(); ++k)
+                if (pages[k].source == page_source::input) {
+                    EXPECT_TRUE(images_alike(input_pages[static_cast<std::size_t>(pages[k].page - 1)],
+                                             render_page(outputs.front(), static_cast<int>(k + 1)),
+                                             "output page " + std::to_string(k + 1)));
+                }
+            continue;
+        }
+        // Sheets and pages drawn on: page for page what the engine makes of
+        // the same file with every length true, under the same name.
+        temp_dir sound_dir;
+        const std::string sound = sound_dir.file(name);
+        write_file(sound, fixture({m.where, fault::none, m.object_streams}));
+        std::vector<std::string> sound_outputs;
+        {
+            recording_dialogs dialogs;
+            sound_outputs = engine.run(sound, partner);
+        }
+        ASSERT_EQ(sound_outputs.size(), outputs.size());
+        for (std::size_t o = 0; o < outputs.size(); ++o) {
+            const long count = qv::integer_value(pdfinfo(outputs[o])["Pages"]);
+            EXPECT_EQ(count, qv::integer_value(pdfinfo(sound_outputs[o])["Pages"]));
+            for (int k = 1; k <= count; ++k)
+                EXPECT_TRUE(pages_render_alike(outputs[o], k, sound_outputs[o], k)) << outputs[o] << " page " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEngine, StreamLengths, testing::ValuesIn(every_engine()),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+} // namespace
