@@ -25,7 +25,7 @@ namespace {
 
 using namespace qvtest;
 
-enum class fault { none, too_short, too_long, missing, held_wrong, held_nowhere };
+enum class fault { none, too_short, too_long, missing, held_wrong, held_nowhere, twice };
 enum class place { content, picture, font_file, object_stream };
 
 const char* fault_name(fault f)
@@ -37,6 +37,7 @@ const char* fault_name(fault f)
     case fault::missing: return "no /Length";
     case fault::held_wrong: return "a /Length held in an object with a wrong number";
     case fault::held_nowhere: return "a /Length held in an object the file lacks";
+    case fault::twice: return "a true /Length, then a wrong one";
     }
     return "";
 }
@@ -73,6 +74,7 @@ std::string stream_body(const std::string& dict, const std::string& data, fault 
     case fault::missing: break;
     case fault::held_wrong: length = "/Length " + std::to_string(wrong_holder) + " 0 R "; break;
     case fault::held_nowhere: length = "/Length " + std::to_string(no_holder) + " 0 R "; break;
+    case fault::twice: length = "/Length " + std::to_string(size) + " /Length " + std::to_string(size + 13) + " "; break;
     }
     return "<<" + length + (marked ? marker : "") + dict.substr(2) + "\nstream\n" + data + "\nendstream";
 }
@@ -177,7 +179,8 @@ std::string fixture(const family_member& m)
 std::vector<family_member> family()
 {
     std::vector<family_member> members;
-    for (const fault what : {fault::too_short, fault::too_long, fault::missing, fault::held_wrong, fault::held_nowhere}) {
+    for (const fault what :
+         {fault::too_short, fault::too_long, fault::missing, fault::held_wrong, fault::held_nowhere, fault::twice}) {
         for (const place where : {place::content, place::picture, place::font_file})
             for (const bool object_streams : {false, true})
                 members.push_back({where, what, object_streams});
