@@ -260,7 +260,15 @@ bool save_by_window(const fs::path& folder, int count, const fs::path& out, bool
     qv::photos::photo_saver saver(walk);
     saver.destinationfolder = out.string();
     unseen_window view(walk);
-    // Opening the folder reads its first photo whole; the presses start from there.
+    // As the window reads a photo that becomes current: shrunk while it is
+    // decoded to what its crop at the controls' start values needs.
+    const auto size = qv::photos::output_picture_size(typed_print.width_mm, typed_print.height_mm,
+                                                      typed_print.resolution);
+    walk.wanted_shrink = [&](QSize shown) {
+        const auto crop = qv::photos::crop_rectangle(window_crop_settings(shown));
+        return crop ? qv::photos::decoder_shrink(*crop, *size) : 1;
+    };
+    // Opening the folder reads its first photo; the presses start from there.
     const auto opening = std::chrono::steady_clock::now();
     const double opening_cpu = own_cpu_seconds();
     if (!qv::photos::open_photo_list(walk, folder.string()))
