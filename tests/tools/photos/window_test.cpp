@@ -109,8 +109,9 @@ TEST_F(PhotoWindow, OpensWithItsDesign)
 // preview shows the same crop of it, panned too.
 TEST_F(PhotoWindow, APhotoHeldShrunkFillsThePreviewWithItsCrop)
 {
-    ASSERT_TRUE(drop({photo_file("four.jpg", 3000, 2000, "-quality 95")}));
+    ASSERT_TRUE(drop({photo_file("four.jpg", 3000, 2000, "-density 300 -units PixelsPerInch -quality 95")}));
     ASSERT_GT(window->walk.shrink, 1);
+    EXPECT_EQ(window->o_res->text().toStdString(), "300");
     EXPECT_EQ(window->hor->maximum(), 1500);
     ASSERT_TRUE(window->crop);
     EXPECT_EQ(window->crop->cpl, 700);
