@@ -6,11 +6,12 @@
 //   convert in.jpg -crop WxH+X+Y +repage -filter Triangle -resize 1181x1771! -quality 100 out.jpg
 // Our side is timed three ways. The window's path is what a user runs: the
 // photo folder opened as the home folder (timed apart: it reads the first
-// photo whole before any press), then Save pressed once for every photo,
-// through photo_saver with a save_view that shows nothing; each press
-// saves the working picture (the photo decoded whole) with the crop the
-// preview computes from the photo's size, the print size and the controls'
-// start values, puts its backup back and makes the next photo current. Beside
+// photo before any press), then Save pressed once for every photo, through
+// photo_saver with a save_view that shows nothing; each press saves the
+// working picture (the photo read once, shrunk while it is decoded to what
+// its crop needs, as the window reads it) with the crop the preview computes
+// from the photo's size, the print size and the controls' start values, puts
+// its backup back and makes the next photo current, reading it. Beside
 // it, one press with "All" ticked, which saves every photo but the last from
 // its file. The direct call saves each photo from its file, only the crop
 // decoded, shrunk while it is decoded. The paths and their ratios are printed.
@@ -216,7 +217,7 @@ public:
     int selected_format() override { return 1; }
     std::optional<qv::photos::crop_rect> drawn_crop() override
     {
-        return qv::photos::crop_rectangle(window_crop_settings(walk_.photo.size()));
+        return qv::photos::crop_rectangle(window_crop_settings(qv::photos::photo_size(walk_)));
     }
     qv::photos::crop_settings fresh_crop_settings(QSize size) override { return window_crop_settings(size); }
 
@@ -260,7 +261,15 @@ bool save_by_window(const fs::path& folder, int count, const fs::path& out, bool
     qv::photos::photo_saver saver(walk);
     saver.destinationfolder = out.string();
     unseen_window view(walk);
-    // Opening the folder reads its first photo whole; the presses start from there.
+    // As the window reads a photo that becomes current: shrunk while it is
+    // decoded to what its crop at the controls' start values needs.
+    const auto size = qv::photos::output_picture_size(typed_print.width_mm, typed_print.height_mm,
+                                                      typed_print.resolution);
+    walk.wanted_shrink = [&](QSize shown) {
+        const auto crop = qv::photos::crop_rectangle(window_crop_settings(shown));
+        return crop ? qv::photos::decoder_shrink(*crop, *size) : 1;
+    };
+    // Opening the folder reads its first photo; the presses start from there.
     const auto opening = std::chrono::steady_clock::now();
     const double opening_cpu = own_cpu_seconds();
     if (!qv::photos::open_photo_list(walk, folder.string()))
@@ -436,9 +445,15 @@ bool run_set(const fs::path& folder, const photo_set& set)
                   << " failed\n";
         return false;
     }
+    // Only the window's path opens its folder before the presses: a side
+    // that set no opening aside timed no press of Save.
+    if (window.untimed.cpu_seconds <= 0 || all.untimed.cpu_seconds <= 0) {
+        std::cerr << "the window's path opened no folder: it timed no press of Save\n";
+        return false;
+    }
     print("ours, the window's Save (20 presses)", window);
     print("ours, the window's Save with All ticked (one press)", all);
-    std::printf("  (before the presses, opening the folder read its first photo whole: %.2f s, %.2f s CPU)\n",
+    std::printf("  (before the presses, opening the folder read its first photo: %.2f s, %.2f s CPU)\n",
                 window.untimed.seconds, window.untimed.cpu_seconds);
     print("ours, the direct call (the crop decoded shrunk)", direct);
     print("convert", theirs);

@@ -115,12 +115,12 @@ std::optional<pixel_point> canvas_pixel(const crop_rect& crop, int CW, int CH, i
     return pixel_point{*px, *py};
 }
 
-void draw_crop(QPainter& painter, const QImage& photo, const crop_rect& crop, const QRectF& target)
+void draw_crop(QPainter& painter, const QImage& photo, const crop_rect& crop, const QRectF& target, int shrink)
 {
-    if (photo.isNull() || crop.cpw <= 0 || crop.cph <= 0 || target.isEmpty())
+    if (photo.isNull() || crop.cpw <= 0 || crop.cph <= 0 || target.isEmpty() || shrink < 1)
         return;
     const QRectF whole(crop.cpl, crop.cpt, crop.cpw, crop.cph);
-    const QRectF source = whole.intersected(QRectF(0, 0, photo.width(), photo.height()));
+    const QRectF source = whole.intersected(QRectF(0, 0, photo.width() * shrink, photo.height() * shrink));
     if (source.isEmpty())
         return;
     // The part of the crop that lies on the photo goes where it falls in the target.
@@ -131,7 +131,9 @@ void draw_crop(QPainter& painter, const QImage& photo, const crop_rect& crop, co
                         source.height() * sy);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawImage(placed, photo, source);
+    painter.drawImage(placed, photo,
+                      QRectF(source.left() / shrink, source.top() / shrink, source.width() / shrink,
+                             source.height() / shrink));
     painter.restore();
 }
 

@@ -49,7 +49,8 @@ struct pixel_point {
 std::optional<pixel_point> canvas_pixel(const crop_rect& crop, int CW, int CH, int x, int y);
 
 // Draws the crop of the photo scaled onto target (the preview); where the crop reaches past
-// the photo nothing is drawn, so what lay there stays.
-void draw_crop(QPainter& painter, const QImage& photo, const crop_rect& crop, const QRectF& target);
+// the photo nothing is drawn, so what lay there stays. The picture may hold
+// the photo `shrink` times smaller on each side than the crop's pixels.
+void draw_crop(QPainter& painter, const QImage& photo, const crop_rect& crop, const QRectF& target, int shrink = 1);
 
 } // namespace qv::photos

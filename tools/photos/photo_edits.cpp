@@ -30,6 +30,8 @@ bool recolour(photo_walk& walk, colour_change change, const colour_values& value
     }
     QImage& photo = walk.photo;
     photo = std::move(*picture);
+    walk.shrink = 1;
+    walk.edited = true;
     switch (change) {
     case colour_change::bright: {
         const auto t = brightness_table(values.bright);
@@ -68,6 +70,9 @@ bool turn_photo(photo_walk& walk, double degrees)
         show_message(name + " is a symbolic link or no plain file: it is shown and saved from, but not turned.");
         return false;
     }
+    // The turn is written over the file: it takes every pixel of the photo.
+    if (!whole_photo(walk))
+        return false;
     // The photo's file is written only while the window holds a backup of it.
     if (!walk.backups.holds_backup(path) && !walk.backups.make_backup(path)) {
         show_message("Cannot rotate " + name + ": no backup can be made beside it.");

@@ -20,8 +20,8 @@ struct colour_values {
     bool invert = false;
 };
 
-// Reads the current photo's file again and makes the one change on it, so
-// that one change is in force at a time. False with no current photo, and
+// Reads the current photo's file again, whole, and makes the one change on
+// it, so that one change is in force at a time. False with no current photo, and
 // after "<name> cannot be read as a picture." when the file does not load
 // (the working picture stays).
 bool recolour(photo_walk& walk, colour_change change, const colour_values& values);
@@ -30,7 +30,8 @@ bool recolour(photo_walk& walk, colour_change change, const colour_values& value
 // it over its file as JPEG, making the photo's backup first when the ledger
 // holds none, and reads it again. False with no current photo, and after a
 // message when the photo is a link or no plain file, has no backup, cannot
-// be turned or written, or does not load again.
+// be turned or written, or does not load again. A photo held shrunk is read
+// whole first.
 bool turn_photo(photo_walk& walk, double degrees);
 
 // Puts the current photo's backup back, naming a backup it may not use or a

@@ -133,8 +133,13 @@ bool photo_saver::save_current(save_view& view, output_run& run)
     if (!plan)
         return false;
     int code = 0;
+    // The working picture serves unless it is held more shrunk than the crop
+    // is read at (a zoom or a print size changed since it was read); an
+    // unedited photo is then saved from its file, as "All" saves it.
+    const bool from_file = !walk_.edited && walk_.shrink > decoder_shrink(*crop, *size);
     const prepared_outcome outcome =
-        write_prepared_photo(walk_.photo, *crop, *size, plan->format, plan->path, &code);
+        from_file ? write_prepared_photo(walk_.photofolder, *crop, *size, plan->format, plan->path, &code)
+                  : write_prepared_photo(walk_.photo, walk_.shrink, *crop, *size, plan->format, plan->path, &code);
     if (!saved(outcome, plan->path, code))
         return false;
     run.record_written(plan->path);

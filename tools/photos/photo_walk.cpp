@@ -7,6 +7,24 @@
 #include "tools/photos/picture_loading.h"
 
 namespace qv::photos {
+namespace {
+
+// The photo in the file, read once at the shrink wanted for its size (the
+// decoder shrinks while it decodes), or whole.
+std::optional<picture_piece> working_picture(const std::string& path, const std::function<int(QSize)>& wanted_shrink)
+{
+    const std::optional<QSize> size = wanted_shrink ? picture_size(path) : std::nullopt;
+    const int shrink = size ? wanted_shrink(*size) : 1;
+    if (shrink > 1)
+        return open_picture(path, picture_part{QRect(QPoint(0, 0), *size), shrink});
+    std::optional<QImage> picture = open_picture(path);
+    if (!picture)
+        return std::nullopt;
+    const QRect area = picture->rect();
+    return picture_piece{std::move(*picture), area};
+}
+
+} // namespace
 
 bool show_photo(photo_walk& walk, const std::string& path, show_form form)
 {
@@ -15,8 +33,8 @@ bool show_photo(photo_walk& walk, const std::string& path, show_form form)
     if (refused_as_too_large(path, name))
         return false;
     // Read first: only a file that loads becomes current and gets a backup.
-    std::optional<QImage> picture = open_picture(path);
-    if (!picture) {
+    std::optional<picture_piece> piece = working_picture(path, walk.wanted_shrink);
+    if (!piece) {
         show_message(unreadable_picture_message(name));
         return false;
     }
@@ -24,7 +42,25 @@ bool show_photo(photo_walk& walk, const std::string& path, show_form form)
         walk.backups.make_backup(path);
     walk.photofolder = path;
     walk.photoname = name;
+    walk.shrink = piece->area.width() / piece->picture.width();
+    walk.photo = std::move(piece->picture);
+    walk.edited = false;
+    return true;
+}
+
+QSize photo_size(const photo_walk& walk) { return walk.photo.size() * walk.shrink; }
+
+bool whole_photo(photo_walk& walk)
+{
+    if (walk.shrink == 1)
+        return true;
+    std::optional<QImage> picture = open_picture(walk.photofolder);
+    if (!picture) {
+        show_message(unreadable_picture_message(walk.photoname));
+        return false;
+    }
     walk.photo = std::move(*picture);
+    walk.shrink = 1;
     return true;
 }
 

@@ -2,10 +2,12 @@
 // The walk along the photo list, without widgets: which photo is current, its
 // working picture, and the steps that make a file current or move on. The
 // window shows the result in its controls.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QImage>
+#include <QSize>
 
 #include "tools/photos/backup_ledger.h"
 
@@ -20,9 +22,28 @@ struct photo_walk {
     int photonumber = 0;             // position of the current photo in it
     std::string photofolder;         // the current photo's file
     std::string photoname;           // its name
-    QImage photo;                    // the working picture; null while no photo is current
-    backup_ledger backups;           // the backups this window made
+    // The working picture, `shrink` (1, 2, 4 or 8) times smaller on each
+    // side than the photo, as its decoder shrank it; null while no photo is
+    // current. A photo far larger than the print needs is never held whole
+    // unless an edit needs every pixel of it.
+    QImage photo;
+    int shrink = 1;
+    // Changed since it was read from its file (a colour change, a touch-up);
+    // an edited photo is held whole.
+    bool edited = false;
+    backup_ledger backups; // the backups this window made
+    // The shrink a photo of that size (as shown) is read at when it becomes
+    // current; none: it is read whole.
+    std::function<int(QSize)> wanted_shrink;
 };
+
+// The size of the current photo as shown, in its own pixels.
+QSize photo_size(const photo_walk& walk);
+
+// Makes the working picture whole, reading the photo's file again when it
+// is held shrunk; false, after "<name> cannot be read as a picture.", when
+// the file no longer gives it (the working picture stays).
+bool whole_photo(photo_walk& walk);
 
 // Makes the file the current photo. A file that does not load gets
 // "<name> cannot be read as a picture." and what was current stays (false).

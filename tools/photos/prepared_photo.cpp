@@ -55,25 +55,33 @@ QImage output_picture(const picture_piece& piece, const QColorSpace& profile, co
     return picture;
 }
 
-int shrink_of(const crop_rect& crop, const output_size& size)
+// A value in pixels of the photo in pixels of the photo held `shrink` times
+// smaller, rounded down.
+int held_pixel(int v, int shrink) { return v >= 0 ? v / shrink : -((-v + shrink - 1) / shrink); }
+
+} // namespace
+
+int decoder_shrink(const crop_rect& crop, const output_size& size)
 {
     return shrink_for(QSizeF(crop.cpw, crop.cph), QSize(size.W, size.H));
 }
 
-} // namespace
-
-QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size)
+QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size, int photo_shrink)
 {
-    if (crop.cpw <= 0 || crop.cph <= 0)
+    if (crop.cpw <= 0 || crop.cph <= 0 || photo_shrink < 1)
         return QImage();
-    const picture_piece piece =
-        box_shrunk(photo, QRect(crop.cpl, crop.cpt, crop.cpw, crop.cph), shrink_of(crop, size));
+    const int h = photo_shrink;
+    // The pixels of the held picture the crop touches.
+    const QRect held(QPoint(held_pixel(crop.cpl, h), held_pixel(crop.cpt, h)),
+                     QPoint(held_pixel(crop.cpl + crop.cpw - 1, h), held_pixel(crop.cpt + crop.cph - 1, h)));
+    picture_piece piece = box_shrunk(photo, held, std::max(1, decoder_shrink(crop, size) / h));
+    piece.area = QRect(piece.area.topLeft() * h, piece.area.size() * h);
     return output_picture(piece, photo.colorSpace(), crop, size);
 }
 
 std::optional<picture_piece> read_crop(const std::string& photo_path, const crop_rect& crop, const output_size& size)
 {
-    return open_picture(photo_path, picture_part{QRect(crop.cpl, crop.cpt, crop.cpw, crop.cph), shrink_of(crop, size)});
+    return open_picture(photo_path, picture_part{QRect(crop.cpl, crop.cpt, crop.cpw, crop.cph), decoder_shrink(crop, size)});
 }
 
 QImage picture_of_part(const picture_piece& piece, const crop_rect& crop, const output_size& size)
@@ -151,10 +159,12 @@ prepared_outcome write_prepared_picture(const QImage& picture, int R, picture_fo
     return code == 0 ? prepared_outcome::written : prepared_outcome::not_written;
 }
 
-prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
-                                      picture_format format, const std::string& path, int* write_error)
+prepared_outcome write_prepared_photo(const QImage& photo, int photo_shrink, const crop_rect& crop,
+                                      const output_size& size, picture_format format, const std::string& path,
+                                      int* write_error)
 {
-    return write_prepared_picture(prepared_picture(photo, crop, size), size.R, format, path, write_error);
+    return write_prepared_picture(prepared_picture(photo, crop, size, photo_shrink), size.R, format, path,
+                                  write_error);
 }
 
 prepared_outcome write_prepared_photo(const std::string& photo_path, const crop_rect& crop, const output_size& size,

@@ -30,12 +30,18 @@ std::optional<output_size> output_picture_size(const std::string& width_mm, cons
 // picture loader's memory limit.
 bool makeable(const output_size& size);
 
+// The power of two (1 to 8) by which the photo's decoder shrinks the crop
+// when it reads it from the file for that output size.
+int decoder_shrink(const crop_rect& crop, const output_size& size);
+
 // The output picture: size.W x size.H at size.R dpi, the crop of the photo
 // resampled into it (white where the crop reaches past the photo), in the
-// photo's colour profile. The photo is first shrunk in blocks by the power of
-// two its decoder would shrink it by when read from its file, so that both
-// ways give the same pixels.
-QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size);
+// photo's colour profile. The photo may be held `photo_shrink` times smaller
+// on each side than the photo the crop is in pixels of (as its decoder shrank
+// it). It is first shrunk further in blocks up to the power of two its
+// decoder would shrink the crop by when read from its file, so that both ways
+// give the same pixels.
+QImage prepared_picture(const QImage& photo, const crop_rect& crop, const output_size& size, int photo_shrink = 1);
 
 // The part of the photo's file that the crop shows, as the picture loader
 // reads it for the output size: only the crop is read, shrunk while it is
@@ -78,8 +84,9 @@ prepared_outcome write_prepared_picture(const QImage& picture, int R, picture_fo
 
 // The whole save of one prepared photo: the picture made, then written by
 // write_prepared_picture.
-prepared_outcome write_prepared_photo(const QImage& photo, const crop_rect& crop, const output_size& size,
-                                      picture_format format, const std::string& path, int* write_error = nullptr);
+prepared_outcome write_prepared_photo(const QImage& photo, int photo_shrink, const crop_rect& crop,
+                                      const output_size& size, picture_format format, const std::string& path,
+                                      int* write_error = nullptr);
 
 // The same save from the photo's file as it stands, only the crop read.
 prepared_outcome write_prepared_photo(const std::string& photo_path, const crop_rect& crop, const output_size& size,

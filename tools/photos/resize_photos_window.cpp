@@ -33,6 +33,12 @@ QString signed_text(int value) { return value > 0 ? QStringLiteral("+%1").arg(va
 
 void resize_photos_window::connect_handlers()
 {
+    // A photo is read once, shrunk while it is decoded to what its preview and save need.
+    walk.wanted_shrink = [this](QSize size) {
+        int shrink = 1;
+        call_on_window_thread([&] { shrink = working_shrink(size); });
+        return shrink;
+    };
     card->on_paint = [this](QPainter& painter) { handle([&] { card_Paint(painter); }); };
     card->on_press = [this](int x, int y) { handle([=, this] { card_MouseDown(x, y); }); };
     // A drop is taken after the drag has ended and the window has been redrawn.
@@ -120,7 +126,20 @@ void resize_photos_window::Event_Close()
 // ---------------------------------------------------------------------------
 // Preview
 
-crop_settings resize_photos_window::current_crop_settings() const { return crop_settings_for(photo.size()); }
+crop_settings resize_photos_window::current_crop_settings() const { return crop_settings_for(photo_size(walk)); }
+
+int resize_photos_window::working_shrink(QSize size) const
+{
+    // The crop a photo gets as it becomes current: pan and zoom at 0.
+    crop_settings s = crop_settings_for(size);
+    s.zoom = 0;
+    s.hor = 0;
+    s.ver = 0;
+    const std::optional<crop_rect> start = crop_rectangle(s);
+    const std::optional<output_size> out =
+        output_picture_size(dow->text().toStdString(), doh->text().toStdString(), res->text().toStdString());
+    return start && out && makeable(*out) ? decoder_shrink(*start, *out) : 1;
+}
 
 crop_settings resize_photos_window::crop_settings_for(QSize size) const
 {
@@ -146,6 +165,7 @@ void resize_photos_window::drawphoto()
         return;
     crop = crop_rectangle(current_crop_settings());
     shown_photo_ = photo;
+    shown_shrink_ = walk.shrink;
     shown_crop_ = crop;
     card->update();
 }
@@ -160,10 +180,11 @@ void resize_photos_window::card_Paint(QPainter& painter)
             return;
         crop = crop_rectangle(current_crop_settings());
         shown_photo_ = photo;
+        shown_shrink_ = walk.shrink;
         shown_crop_ = crop;
     }
     if (!shown_photo_.isNull() && shown_crop_)
-        draw_crop(painter, shown_photo_, *shown_crop_, QRectF(0, 0, card->width(), card->height()));
+        draw_crop(painter, shown_photo_, *shown_crop_, QRectF(0, 0, card->width(), card->height()), shown_shrink_);
 }
 
 void resize_photos_window::card_MouseDown(int x, int y)
@@ -176,10 +197,14 @@ void resize_photos_window::card_MouseDown(int x, int y)
         return;
     if (!touch->isChecked()) {
         // Outside the photo there is no colour to take: the swatch stays.
-        if (const auto colour = picked_colour(photo, pixel->x, pixel->y))
+        if (const auto colour = picked_colour(photo, pixel->x / walk.shrink, pixel->y / walk.shrink))
             ccolor->set_fill(*colour);
         return;
     }
+    // A touch-up paints the photo's own pixels.
+    if (!whole_photo(walk))
+        return;
+    walk.edited = true;
     const int radius = touch_up_radius(number_value(bs->text().toStdString()), photo);
     touch_up(photo, pixel->x, pixel->y, radius, ccolor->fill());
     drawphoto();
@@ -243,7 +268,7 @@ void resize_photos_window::card_DropObject(const std::string& path)
 
 void resize_photos_window::reset_photo_controls(bool reset_brightness)
 {
-    reset_photo_controls(photo.size(), reset_brightness);
+    reset_photo_controls(photo_size(walk), reset_brightness);
 }
 
 void resize_photos_window::reset_photo_controls(QSize size, bool reset_brightness)
@@ -367,6 +392,7 @@ public:
             w_.o_res->setText(QString::number(resolution));
             // The preview shows the crop as it is saved.
             w_.shown_photo_ = picture;
+            w_.shown_shrink_ = 1;
             w_.shown_crop_ = crop_rect{0, 0, picture.width(), picture.height()};
             w_.card->repaint();
         });

@@ -260,6 +260,9 @@ public:
 
     // What the preview's crop is worked out from.
     crop_settings current_crop_settings() const;
+    // The shrink a photo of that size is read at as it becomes current: what
+    // its crop at the start values of pan and zoom needs for the typed print size.
+    int working_shrink(QSize size) const;
 
 protected:
     void Event_Open() override;
@@ -287,6 +290,7 @@ private:
     colour_change pending_colour_ = colour_change::none;
     // What the preview drew last, which it shows while a run changes the photo.
     QImage shown_photo_;
+    int shown_shrink_ = 1;
     std::optional<crop_rect> shown_crop_;
 };
 

@@ -2,6 +2,7 @@
 // saving one photo or all with the index, refused saves, the print-size
 // fields, colour changes, and rotation with its backup.
 #include <filesystem>
+#include <ostream>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -153,9 +154,9 @@ TEST_F(PhotoEdit, SavingAllSavesWhatEachSingleSaveSaves)
     window->all->setChecked(true);
     save();
     ASSERT_EQ(edited_names(), names);
-    // The last photo stays current, read whole.
+    // The last photo stays current.
     EXPECT_EQ(window->photoname, "4.jpg");
-    EXPECT_EQ(window->photo.size(), QSize(1600, 1000));
+    EXPECT_EQ(qv::photos::photo_size(window->walk), QSize(1600, 1000));
 
     const std::string single = dir.file("single");
     window->all->setChecked(false);
@@ -507,5 +508,87 @@ TEST_F(PhotoEdit, ARotatedFirstPhotoIsGivenBackAndAForeignCopyRefusesTheTurn)
     EXPECT_EQ(sha256_of(third), third_hash);
     EXPECT_EQ(qvtest::read_file(photos + "/Copy of c.png"), "someone's file");
 }
+
+// A photo far larger than its print is held as its decoder shrinks it for
+// the crop. Saved unedited, it gives the pixels the direct call gives from
+// its file (zoomed in past what it is held at too); an edit (a colour change,
+// inversion, a touch-up, a turn) shows in what is saved.
+enum class photo_edit { none, zoom, brightness, inversion, touch_up, turn };
+
+struct shrunk_save_case {
+    const char* what;
+    photo_edit edit;
+};
+
+void PrintTo(const shrunk_save_case& c, std::ostream* os) { *os << c.what; }
+
+class PhotoEditShrunk : public photo_window_test, public testing::WithParamInterface<shrunk_save_case> {};
+
+TEST_P(PhotoEditShrunk, SaveCarriesItsEditOrTheFilesOwnPixels)
+{
+    const shrunk_save_case& c = GetParam();
+    // Grain, so that a picture read coarser than the crop needs shows blurred.
+    const std::string path = photo_file("big.jpg", 1600, 1200, "-attenuate 0.6 +noise Gaussian -quality 95");
+    photo_file("next.jpg", 600, 400);
+    choose_home(photos);
+    ASSERT_EQ(window->photoname, "big.jpg");
+    ASSERT_GT(window->walk.shrink, 1) << "a photo larger than its print is held shrunk";
+    const QColor paint(255, 0, 255);
+    switch (c.edit) {
+    case photo_edit::none: break;
+    case photo_edit::zoom: window->zoom->setValue(200); break;
+    case photo_edit::brightness:
+        window->bright->setValue(60);
+        settle();
+        break;
+    case photo_edit::inversion: window->invert_iamge->click(); break;
+    case photo_edit::touch_up:
+        window->ccolor->set_fill(paint);
+        window->bs->setText("80");
+        window->touch->setChecked(true);
+        window->card_MouseDown(100, 125);
+        break;
+    case photo_edit::turn: window->PushButton3->click(); break;
+    }
+    ASSERT_TRUE(window->crop);
+    // The direct call, from the file as it stands (a turn is written into it).
+    const qv::photos::output_size size{300, 236, 295};
+    QImage expected = qv::photos::prepared_picture(path, *window->crop, size);
+    if (c.edit == photo_edit::brightness) {
+        const auto t = qv::photos::brightness_table(60);
+        qv::photos::apply_tables(expected, t, t, t);
+    } else if (c.edit == photo_edit::inversion) {
+        const auto t = qv::photos::inversion_table();
+        qv::photos::apply_tables(expected, t, t, t);
+    }
+    // Both through the JPEG writer, whose colour subsampling blurs the grain alike.
+    const std::string direct = dir.file("direct.jpg");
+    ASSERT_EQ(qv::photos::write_prepared_picture(expected, size.R, qv::photos::picture_format::jpeg, direct),
+              qv::photos::prepared_outcome::written);
+    expected = QImage(QString::fromStdString(direct));
+    window->PushButton6->click();
+    EXPECT_EQ(window->photoname, "next.jpg");
+    const QImage saved(QString::fromStdString(edited("big.jpg")));
+    ASSERT_EQ(saved.size(), expected.size());
+    if (c.edit == photo_edit::touch_up) {
+        // The disc lies over the preview's centre, the output's centre.
+        EXPECT_TRUE(near(saved.pixelColor(118, 147), paint, 20)) << saved.pixelColor(118, 147).name().toStdString();
+        EXPECT_FALSE(near(expected.pixelColor(118, 147), paint, 60));
+        EXPECT_GE(psnr(saved.copy(0, 0, 236, 100), expected.copy(0, 0, 236, 100)), 40.0);
+    } else {
+        EXPECT_GE(psnr(saved, expected), c.edit == photo_edit::none || c.edit == photo_edit::zoom ? 45.0 : 40.0);
+    }
+}
+
+const shrunk_save_case shrunk_save_cases[] = {
+    {"unedited", photo_edit::none},
+    {"zoomed in past the shrink it is held at", photo_edit::zoom},
+    {"brightness", photo_edit::brightness},
+    {"inversion", photo_edit::inversion},
+    {"touch-up", photo_edit::touch_up},
+    {"turned", photo_edit::turn},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, PhotoEditShrunk, testing::ValuesIn(shrunk_save_cases));
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "support/jpeg_fixtures.h"
 #include "support/pdf_check.h"
 #include "support/pdf_builder.h"
+#include "tools/photos/photo_walk.h"
 #include "tools/photos/picture_loading.h"
 #include "tools/photos/prepared_photo.h"
 #include "tools/photos/turning.h"
@@ -36,20 +37,35 @@ using namespace phototest;
 using qv::photos::crop_rect;
 using qv::photos::output_size;
 
-// A single Save and the last photo of "All" draw the whole photo the window
-// holds; the other photos of "All" are read from their files; "Rotate CW"
+// A single Save draws the working picture the window holds: read shrunk
+// as its decoder shrinks it for the crop, or whole once an edit needs every
+// pixel; the other photos of "All" are read from their files; "Rotate CW"
 // writes the photo the window holds turned into its own file.
-enum class save_path { whole_photo, from_file, turned };
+enum class save_path { whole_photo, working, from_file, turned };
 
 const char* name_of(save_path path)
 {
-    return path == save_path::whole_photo ? "whole photo" : path == save_path::from_file ? "from its file" : "turned";
+    switch (path) {
+    case save_path::whole_photo: return "whole photo";
+    case save_path::working: return "working picture";
+    case save_path::from_file: return "from its file";
+    case save_path::turned: return "turned";
+    }
+    return "";
 }
 
 QImage prepared_along(save_path path, const std::string& photo, const crop_rect& crop, const output_size& size)
 {
     if (path == save_path::from_file)
         return qv::photos::prepared_picture(photo, crop, size);
+    if (path == save_path::working) {
+        qv::photos::photo_walk walk;
+        walk.wanted_shrink = [&](QSize) { return qv::photos::decoder_shrink(crop, size); };
+        if (!qv::photos::show_photo(walk, photo, qv::photos::show_form::home_folder))
+            return QImage();
+        EXPECT_EQ(walk.shrink, qv::photos::decoder_shrink(crop, size)) << "the photo is held shrunk";
+        return qv::photos::prepared_picture(walk.photo, crop, size, walk.shrink);
+    }
     const auto picture = qv::photos::open_picture(photo);
     return picture ? qv::photos::prepared_picture(*picture, crop, size) : QImage();
 }
@@ -101,20 +117,6 @@ QImage grainy_photo(int w, int h, int grain, bool smoothed)
                                 std::clamp(60 + (x + y) * 130 / (w + h) + n, 0, 255)));
         }
     return photo;
-}
-
-// Peak signal-to-noise ratio over the red, green and blue samples, in dB.
-double psnr(const QImage& a, const QImage& b)
-{
-    double squares = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
-                squares += d * d;
-        }
-    const double mean = squares / (3.0 * a.width() * a.height());
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 // The grain a picture shows: the RMS difference of its green samples from
@@ -326,7 +328,7 @@ std::vector<profile_case> profile_cases()
         cases.push_back({kind_name + ", Exif orientation " + std::to_string(orientation) + ", " + name_of(path), kind,
                          orientation, path});
     };
-    for (const save_path path : {save_path::whole_photo, save_path::from_file})
+    for (const save_path path : {save_path::whole_photo, save_path::working, save_path::from_file})
         for (int orientation = 1; orientation <= 8; ++orientation) {
             add("Adobe RGB", profile_kind::adobe_rgb, orientation, path);
             add("CMYK photo through its FOGRA39-like press profile", profile_kind::offset_press, orientation, path);
@@ -346,7 +348,7 @@ std::vector<profile_case> profile_cases()
         {"RGB profile Qt cannot parse kept", profile_kind::rgb_table},
     };
     for (const auto& [name, kind] : others)
-        for (const save_path path : {save_path::whole_photo, save_path::from_file, save_path::turned})
+        for (const save_path path : {save_path::whole_photo, save_path::working, save_path::from_file, save_path::turned})
             for (const int orientation : {1, 6})
                 if (kind != profile_kind::offset_press || path == save_path::turned)
                     add(name, kind, orientation, path);
@@ -603,11 +605,14 @@ TEST_P(PhotoColoursAgree, ASingleSaveAndAllGiveTheSamePixels)
         bytes = with_exif_orientation(bytes, c.orientation);
     qvtest::write_file(photo, bytes);
     const output_size size{300, c.W, c.H};
-    const QImage single = prepared_along(save_path::whole_photo, photo, c.crop, size);
     const QImage all = prepared_along(save_path::from_file, photo, c.crop, size);
-    ASSERT_EQ(single.size(), QSize(c.W, c.H));
     ASSERT_EQ(all.size(), QSize(c.W, c.H));
-    EXPECT_GE(psnr(single, all), 45.0);
+    for (const save_path single_path : {save_path::whole_photo, save_path::working}) {
+        SCOPED_TRACE(name_of(single_path));
+        const QImage single = prepared_along(single_path, photo, c.crop, size);
+        ASSERT_EQ(single.size(), QSize(c.W, c.H));
+        EXPECT_GE(psnr(single, all), 45.0);
+    }
 }
 
 const agreement_case agreement_cases[] = {

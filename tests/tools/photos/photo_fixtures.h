@@ -62,6 +62,10 @@ bool lcms_accepts(const std::string& profile);
 // Whether two colours are within `tolerance` on every channel (JPEG drifts a little).
 bool near(const QColor& a, const QColor& b, int tolerance = 12);
 
+// Peak signal-to-noise ratio of two pictures of one size over their red,
+// green and blue samples, in dB (99 when they are equal).
+double psnr(const QImage& a, const QImage& b);
+
 // Where the picture drawn from the whole photo is one colour for two pixels
 // around, the other picture shows that colour: a quarter in the wrong place, a
 // turn the wrong way or a shifted crop all land on such pixels. Both are of

@@ -2,6 +2,7 @@
 // colour picking, touch-up, the slider captions, and the "Copy of" backups
 // judged by the files' bytes and inodes.
 #include <filesystem>
+#include <tuple>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -102,6 +103,27 @@ TEST_F(PhotoWindow, OpensWithItsDesign)
     window->close();
     EXPECT_FALSE(qv::is_tool_open("resize_photos"));
     EXPECT_EQ(qvtest::folder_names(desktop), std::vector<std::string>{});
+}
+
+// A photo far larger than its print is held as its decoder shrinks it; the
+// preview shows the same crop of it, panned too.
+TEST_F(PhotoWindow, APhotoHeldShrunkFillsThePreviewWithItsCrop)
+{
+    ASSERT_TRUE(drop({photo_file("four.jpg", 3000, 2000, "-density 300 -units PixelsPerInch -quality 95")}));
+    ASSERT_GT(window->walk.shrink, 1);
+    EXPECT_EQ(window->o_res->text().toStdString(), "300");
+    EXPECT_EQ(window->hor->maximum(), 1500);
+    ASSERT_TRUE(window->crop);
+    EXPECT_EQ(window->crop->cpl, 700);
+    EXPECT_EQ(window->crop->cpw, 1600);
+    // Columns 700-2300 of the photo across 200 pixels: the quarters meet at (100, 125).
+    for (const auto& [x, y, quarter] : {std::tuple{50, 60, 0}, {150, 60, 1}, {50, 190, 2}, {150, 190, 3}})
+        EXPECT_TRUE(near(card_pixel(x, y), quarter_colours[quarter])) << x << "," << y;
+    // Panned 600 pixels left (the crop moves right): the left quarters end at column 25 of the preview.
+    window->hor->setValue(-600);
+    ASSERT_EQ(window->crop->cpl, 1300);
+    for (const auto& [x, y, quarter] : {std::tuple{12, 60, 0}, {40, 60, 1}, {12, 190, 2}, {40, 190, 3}})
+        EXPECT_TRUE(near(card_pixel(x, y), quarter_colours[quarter])) << x << "," << y;
 }
 
 TEST_F(PhotoWindow, ADroppedPhotoFillsThePreviewWithItsCrop)
