@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -217,6 +219,25 @@ std::string raw_data(const std::string& path, long number)
         .output;
 }
 
+// How many /Length keys the dictionary of object n holds where the file
+// writes it: a reader that takes the first of two would read a wrong one.
+std::size_t length_keys(const std::string& file, long n)
+{
+    const std::string header = std::to_string(n) + " 0 obj";
+    std::size_t at = file.find(header);
+    while (at != std::string::npos && at > 0 && file[at - 1] != '\n' && file[at - 1] != '\r')
+        at = file.find(header, at + 1);
+    if (at == std::string::npos)
+        return 0;
+    const std::size_t data = file.find("stream", at);
+    std::size_t keys = 0;
+    static const std::string key = "/Length";
+    for (std::size_t k = file.find(key, at); k < data; k = file.find(key, k + 1))
+        if (k + key.size() < file.size() && !std::isalnum(static_cast<unsigned char>(file[k + key.size()])))
+            ++keys;
+    return keys;
+}
+
 // qpdf counts the end of line before "endstream" as data where it repairs a
 // length; PDF counts it as no part of them.
 std::string without_final_eol(std::string data)
@@ -237,6 +258,7 @@ TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
     const std::string partner = dir.file("partner.pdf");
     pdf_builder::simple(1, 150, 150).write(partner);
     const std::vector<family_member> members = family();
+    std::map<std::pair<place, bool>, std::vector<std::vector<gray_image>>> sound_sheets;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const family_member& m = members[i];
         SCOPED_TRACE(member_name(m));
@@ -244,8 +266,9 @@ TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
         const std::string input = written_fixture(dir, name, fixture(m), "stream_lengths_");
         // The fixture is broken as asked, and its data read past the length all the same.
         EXPECT_NE(qpdf_check(input).exit_code, 0);
-        ASSERT_EQ(marked_objects(input).size(), 1u);
-        const std::string input_data = without_final_eol(raw_data(input, marked_objects(input).front()));
+        const std::vector<long> marked = marked_objects(input);
+        ASSERT_EQ(marked.size(), 1u);
+        const std::string input_data = without_final_eol(raw_data(input, marked.front()));
         ASSERT_FALSE(input_data.empty());
         std::vector<gray_image> input_pages;
         for (int page = 1; page <= 2; ++page)
@@ -271,7 +294,9 @@ TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
             if (m.where == place::picture || m.where == place::font_file) {
                 EXPECT_FALSE(copies.empty()) << out;
             }
+            const std::string written = read_file(out);
             for (const long n : copies) {
+                EXPECT_EQ(length_keys(written, n), 1u) << out << " object " << n;
                 const std::string data = raw_data(out, n);
                 EXPECT_TRUE(data == input_data) << out << " object " << n << ": " << data.size() << " bytes, "
                                                 << input_data.size() << " read from the input";
@@ -289,21 +314,28 @@ TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
             continue;
         }
         // Sheets and pages drawn on: page for page what the engine makes of
-        // the same file with every length true, under the same name.
-        temp_dir sound_dir;
-        const std::string sound = sound_dir.file(name);
-        write_file(sound, fixture({m.where, fault::none, m.object_streams}));
-        std::vector<std::string> sound_outputs;
-        {
+        // the same file with every length true, under the same name (run once
+        // for each place and table).
+        std::vector<std::vector<gray_image>>& sound = sound_sheets[{m.where, m.object_streams}];
+        if (sound.empty()) {
+            temp_dir sound_dir;
+            const std::string sound_input = sound_dir.file(name);
+            write_file(sound_input, fixture({m.where, fault::none, m.object_streams}));
             recording_dialogs dialogs;
-            sound_outputs = engine.run(sound, partner);
+            for (const std::string& out : engine.run(sound_input, partner)) {
+                sound.emplace_back();
+                const long count = qv::integer_value(pdfinfo(out)["Pages"]);
+                for (int k = 1; k <= count; ++k)
+                    sound.back().push_back(render_page(out, k));
+            }
         }
-        ASSERT_EQ(sound_outputs.size(), outputs.size());
+        ASSERT_EQ(sound.size(), outputs.size());
         for (std::size_t o = 0; o < outputs.size(); ++o) {
             const long count = qv::integer_value(pdfinfo(outputs[o])["Pages"]);
-            EXPECT_EQ(count, qv::integer_value(pdfinfo(sound_outputs[o])["Pages"]));
+            ASSERT_EQ(static_cast<std::size_t>(count), sound[o].size()) << outputs[o];
             for (int k = 1; k <= count; ++k)
-                EXPECT_TRUE(pages_render_alike(outputs[o], k, sound_outputs[o], k)) << outputs[o] << " page " << k;
+                EXPECT_TRUE(images_alike(render_page(outputs[o], k), sound[o][static_cast<std::size_t>(k - 1)],
+                                         outputs[o] + " page " + std::to_string(k)));
         }
     }
 }
