@@ -27,7 +27,7 @@ namespace {
 
 using namespace qvtest;
 
-enum class fault { none, too_short, too_long, missing, held_wrong, held_nowhere, twice };
+enum class fault { none, too_short, too_long, missing, held_wrong, held_nowhere, twice, twice_true_last };
 enum class place { content, picture, font_file, object_stream };
 
 const char* fault_name(fault f)
@@ -40,6 +40,7 @@ const char* fault_name(fault f)
     case fault::held_wrong: return "a /Length held in an object with a wrong number";
     case fault::held_nowhere: return "a /Length held in an object the file lacks";
     case fault::twice: return "a true /Length, then a wrong one";
+    case fault::twice_true_last: return "a wrong /Length, then a true one";
     }
     return "";
 }
@@ -77,6 +78,9 @@ std::string stream_body(const std::string& dict, const std::string& data, fault 
     case fault::held_wrong: length = "/Length " + std::to_string(wrong_holder) + " 0 R "; break;
     case fault::held_nowhere: length = "/Length " + std::to_string(no_holder) + " 0 R "; break;
     case fault::twice: length = "/Length " + std::to_string(size) + " /Length " + std::to_string(size + 13) + " "; break;
+    case fault::twice_true_last:
+        length = "/Length " + std::to_string(size + 13) + " /Length " + std::to_string(size) + " ";
+        break;
     }
     return "<<" + length + (marked ? marker : "") + dict.substr(2) + "\nstream\n" + data + "\nendstream";
 }
@@ -182,7 +186,8 @@ std::vector<family_member> family()
 {
     std::vector<family_member> members;
     for (const fault what :
-         {fault::too_short, fault::too_long, fault::missing, fault::held_wrong, fault::held_nowhere, fault::twice}) {
+         {fault::too_short, fault::too_long, fault::missing, fault::held_wrong, fault::held_nowhere, fault::twice,
+          fault::twice_true_last}) {
         for (const place where : {place::content, place::picture, place::font_file})
             for (const bool object_streams : {false, true})
                 members.push_back({where, what, object_streams});
@@ -264,8 +269,12 @@ TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
         SCOPED_TRACE(member_name(m));
         const std::string name = "in" + std::to_string(i) + ".pdf";
         const std::string input = written_fixture(dir, name, fixture(m), "stream_lengths_");
-        // The fixture is broken as asked, and its data read past the length all the same.
-        EXPECT_NE(qpdf_check(input).exit_code, 0);
+        // The fixture is broken as asked, and its data read past the length
+        // all the same; a true /Length last is broken only for a reader that
+        // takes the first, which qpdf does not.
+        if (m.what != fault::twice_true_last) {
+            EXPECT_NE(qpdf_check(input).exit_code, 0);
+        }
         const std::vector<long> marked = marked_objects(input);
         ASSERT_EQ(marked.size(), 1u);
         const std::string input_data = without_final_eol(raw_data(input, marked.front()));
