@@ -333,8 +333,16 @@ private:
     // The integer value of a text's first field ("12 0 R" gives 12).
     static long first_number(const std::string& text);
     bool read_xref_chain();
+    // `damaged`: a line of the section is neither a subsection header nor an
+    // entry, so what it lists cannot be trusted.
     bool read_table_section(long offset, bool newest, std::string& prev, std::string& xref_stream,
-                            std::vector<long>& freed);
+                            std::vector<long>& freed, bool& damaged);
+    // For a damaged table, as qpdf rebuilds one: every object is where the
+    // file's last header line of its number stands, except what a newer
+    // section freed; compressed entries of newer sections without such a
+    // header stay. `newest`: the damaged section was the newest, so its
+    // trailer is not known either, and the file's first trailer stands in.
+    void index_from_object_headers(bool newest);
     bool read_stream_section(long offset, bool newest, std::string& prev);
     bool unpack_object_streams();
     long endobj_at_or_after(long offset);

@@ -111,8 +111,14 @@ bool pdf_reader::read_xref_chain()
         if (s.mb.compare(static_cast<std::size_t>(offset), 4, "xref") == 0) {
             std::string hidden_stream;
             std::vector<long> freed;
-            if (!read_table_section(offset, newest, prev, hidden_stream, freed))
+            bool damaged = false;
+            if (!read_table_section(offset, newest, prev, hidden_stream, freed, damaged))
                 return false;
+            if (damaged) {
+                // As qpdf reconstructs it: older sections are not read.
+                index_from_object_headers(newest);
+                break;
+            }
             if (!hidden_stream.empty()) {
                 const long stream_offset = landing(integer_value(hidden_stream));
                 std::string ignored_prev;
@@ -146,7 +152,7 @@ bool pdf_reader::read_xref_chain()
 }
 
 bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev, std::string& hidden_stream,
-                                    std::vector<long>& freed)
+                                    std::vector<long>& freed, bool& damaged)
 {
     auto& s = state;
     const long t = find_token(s.mb, "trailer", offset + 4);
@@ -200,10 +206,18 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
         return found;
     };
     s.reserve_entries((end - cursor) / 20);
+    auto digits = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
 
     std::string_view header;
     bool first_header = true;
     while (next_line(cursor, header)) {
+        std::string_view numbers[3];
+        if (entry_fields(header, numbers) != 2 || !digits(numbers[0]) || !digits(numbers[1])) {
+            damaged = true;
+            return true;
+        }
         long start = bounded(field(header, 1));
         s.object_count = bounded(field(header, 2));
         // The oldest section's first subsection may number its free entry of object 0 wrongly.
@@ -220,6 +234,12 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
             std::string_view entry[3];
             const std::size_t found = entry_fields(line, entry);
             const std::string_view kind = found >= 3 ? entry[2] : std::string_view{};
+            // Entry 0 is taken whatever its line holds.
+            if (j != 0 && (found < 3 || !digits(entry[0]) || !digits(entry[1]) || kind.size() != 1 ||
+                std::string_view("nNfF").find(kind[0]) == std::string_view::npos)) {
+                damaged = true;
+                return true;
+            }
             const bool in_use = kind.size() == 1 && (kind[0] == 'n' || kind[0] == 'N');
             const bool free = kind.size() == 1 && (kind[0] == 'f' || kind[0] == 'F');
             if (j >= 0 && s.position_of(j) < 0 && freed_numbers_.count(j) == 0 && (in_use || j == 0)) {
@@ -233,6 +253,77 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
         }
     }
     return true;
+}
+
+void pdf_reader::index_from_object_headers(bool newest)
+{
+    auto& s = state;
+    const std::string_view file(s.mb);
+    struct found_header {
+        long offset, generation;
+    };
+    std::unordered_map<long, found_header> found;
+    std::vector<long> order; // numbers as first met, so that the index lists them in file order
+    std::string first_trailer;
+    // Each line whose first token begins a header "n g obj" (the tokens after
+    // it may run on over line ends), or is the keyword "trailer".
+    constexpr std::size_t piece = std::size_t{1} << 20;
+    std::size_t next_watch = piece;
+    for (std::size_t line = 0; line < file.size();) {
+        std::size_t eol = file.find_first_of("\r\n", line);
+        if (eol == std::string_view::npos)
+            eol = file.size();
+        std::size_t at = line;
+        while (at < eol && (file[at] == ' ' || file[at] == '\t' || file[at] == '\f' || file[at] == '\0'))
+            ++at;
+        if (at < eol && file[at] >= '0' && file[at] <= '9') {
+            const auto header = read_object_header(header_text(at));
+            if (header && header->number > 0 &&
+                found.insert_or_assign(header->number, found_header{static_cast<long>(at), header->generation}).second)
+                order.push_back(header->number);
+        } else if (newest && first_trailer.empty() && file.compare(at, 7, "trailer") == 0 &&
+                   (at + 7 >= file.size() || is_pdf_white(static_cast<unsigned char>(file[at + 7])) ||
+                    is_pdf_delimiter(static_cast<unsigned char>(file[at + 7])))) {
+            first_trailer = trailer_dictionary(file, static_cast<long>(at));
+        }
+        if (eol >= next_watch) {
+            if (s.mb.lost_by_now(piece))
+                stop_if_input_lost();
+            next_watch = eol + piece;
+        }
+        line = eol + 1;
+    }
+
+    // What newer sections freed stays free, and object 0 stays; every plain
+    // entry, and a compressed one, gives way to the header of its number.
+    std::vector<std::size_t> kept;
+    for (std::size_t k = 0; k < s.object_nos.size(); ++k) {
+        const long number = s.object_nos[k];
+        const char kind = ascii_lower(s.object_free[k]);
+        if (number == 0 || kind == 'f') {
+            kept.push_back(k);
+            found.erase(number);
+        } else if (kind == 'c' && !found.count(number)) {
+            kept.push_back(k);
+        }
+    }
+    for (const long number : freed_numbers_)
+        found.erase(number);
+    const std::vector<long> nos = s.object_nos, loc = s.object_loc, ver = s.object_ver;
+    const std::vector<char> kinds = s.object_free;
+    s.clear_entries();
+    s.reserve_entries(kept.size() + order.size());
+    for (const std::size_t k : kept)
+        s.add_entry(nos[k], loc[k], ver[k], kinds[k]);
+    for (const long number : order) {
+        const auto it = found.find(number);
+        if (it == found.end())
+            continue;
+        s.add_entry(number, it->second.offset, it->second.generation, 'n');
+        s.last_obj = std::max(s.last_obj, number);
+    }
+    if (!first_trailer.empty())
+        s.trailer_object = first_trailer;
 }
 
 bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev)

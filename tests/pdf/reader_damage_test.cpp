@@ -238,6 +238,73 @@ TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
     }
 }
 
+// A classic table with a line that is neither a subsection header nor an
+// entry is read as qpdf reads it: every object from the last header of its
+// number in the file (older tables unread) but what a newer table freed, and, when
+// the damaged table is the newest, the file's first trailer.
+TEST(DamagedInput, ADamagedTableIsReadAsQpdfRebuildsIt)
+{
+    struct damage {
+        const char* what;
+        bool newest;              // which table holds the damaged line
+        std::string entry_line;   // what stands for the entry of object 6 (newest) or 2 (oldest)
+    };
+    const damage damages[] = {
+        {"a word for an entry of the newest table", true, "garbage\n"},
+        {"a ';' for an entry's blank in the newest table", true, "@;00000 n \n"},
+        {"an entry without its kind in the oldest table", false, "@ 00000   \n"},
+    };
+    for (const damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.4");
+        f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+        f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+        f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300]>>");
+        f.add(4, "(four)");
+        f.add(5, "(five)");
+        auto line = [&](long number) {
+            const std::string digits = std::to_string(f.offset.at(number));
+            return std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+        };
+        auto damaged = [&](long number) {
+            std::string text = d.entry_line;
+            const std::size_t at = text.find('@');
+            return at == std::string::npos ? text : text.replace(at, 1, line(number).substr(0, 10));
+        };
+        std::string oldest = f.table_of({1, 2, 3, 4, 5});
+        if (!d.newest)
+            oldest.replace(oldest.find(line(2)), line(2).size(), damaged(2));
+        const long first = f.add_table(oldest, "<</Size 6 /Root 1 0 R /Info 5 0 R>>");
+        // The update rewrites 5, adds 6 and a second catalog 7, and frees 4.
+        f.add(5, "(five again)");
+        f.add(6, "(six)");
+        f.add(7, "<</Type /Catalog /Pages 2 0 R /PageMode /UseOutlines>>");
+        const long newest = f.add_table("4 4\n" + entry(0, 1, 'f') + line(5) + (d.newest ? damaged(6) : line(6)) + line(7),
+                                        "<</Size 8 /Root 7 0 R /Info 6 0 R /Prev " + std::to_string(first) + ">>");
+        qvtest::temp_dir dir;
+        const std::string path = dir.file("damaged.pdf");
+        qvtest::write_file(path, f.bytes);
+        const auto check = qvtest::qpdf_check(path);
+        ASSERT_NE(check.output.find("reconstruct cross-reference table"), std::string::npos) << check.output;
+
+        reading r;
+        ASSERT_TRUE(r.index(f.bytes, newest));
+        auto qpdf_shows = [&](const std::string& what) {
+            return qv::trim_white(qvtest::run_command("qpdf --no-warn --show-object=" + what + " " + qvtest::shell_quote(path) +
+                                                " 2>/dev/null").output);
+        };
+        const std::string trailer = qpdf_shows("trailer");
+        for (const char* key : {"Root", "Info"})
+            EXPECT_EQ(qv::dict_value(r.reader.state.trailer_object, key), qv::dict_value(trailer, key)) << key;
+        // An object the reader does not find is qpdf's null.
+        for (const long n : {4, 5, 6}) {
+            const std::string body = qv::trim_white(qv::object_body(r.reader.get_object(n)));
+            EXPECT_EQ(body.empty() ? "null" : body, qpdf_shows(std::to_string(n))) << n;
+        }
+        EXPECT_EQ(qv::dict_value(r.reader.get_object(7), "PageMode"), "/UseOutlines");
+    }
+}
+
 TEST(DamagedInput, PageTreeThatNamesItself)
 {
     qvtest::pdf_builder b;

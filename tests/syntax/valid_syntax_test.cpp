@@ -5,7 +5,8 @@
 // makes of it; each WildSyntax case is a construct met in files from outside.
 // IndirectValues gives every engine and the information window each of those
 // files and its twin with values held in objects of their own, and asks for
-// the same outputs and the same report.
+// the same outputs and the same report. DamagedTables asks the same outputs of
+// a file whose cross-reference table holds a damaged line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "support/high_numbers.h"
 #include "support/indirect_values.h"
 #include "support/page_fixtures.h"
+#include "support/pdf_update.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -681,27 +683,28 @@ std::string output_summary(const std::string& path)
     return summary;
 }
 
+// Each engine's run over `input`, summarised at once (a later engine may write to the same name).
+std::vector<engine_result> run_every_engine(qvtest::recording_dialogs& dialogs, const std::string& input,
+                                            const std::string& partner)
+{
+    std::vector<engine_result> results;
+    for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
+        dialogs.messages.clear();
+        engine_result result;
+        for (const std::string& out : engine.run(input, partner)) {
+            EXPECT_QPDF_OK(out);
+            result.outputs.push_back(output_summary(out));
+        }
+        result.messages = dialogs.messages;
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
 class IndirectValues : public testing::TestWithParam<indirect_case> {
 protected:
     qvtest::recording_dialogs dialogs;
     qvtest::temp_dir as_written, held;
-
-    // Each engine's run over `input`, summarised at once (a later engine may write to the same name).
-    std::vector<engine_result> run_every_engine(const std::string& input, const std::string& partner)
-    {
-        std::vector<engine_result> results;
-        for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
-            dialogs.messages.clear();
-            engine_result result;
-            for (const std::string& out : engine.run(input, partner)) {
-                EXPECT_QPDF_OK(out);
-                result.outputs.push_back(output_summary(out));
-            }
-            result.messages = dialogs.messages;
-            results.push_back(std::move(result));
-        }
-        return results;
-    }
 
     // What the information window shows for `input`: its report and the pass's messages.
     std::string information_shown(const std::string& input)
@@ -739,8 +742,8 @@ TEST_P(IndirectValues, EnginesWriteTheSameOutputsForValuesHeldInObjects)
 
     // The pages, sizes and turns the information window lists, turns held in objects included.
     EXPECT_EQ(information_shown(twin), information_shown(input));
-    const std::vector<engine_result> expected = run_every_engine(input, partner);
-    const std::vector<engine_result> got = run_every_engine(twin, partner);
+    const std::vector<engine_result> expected = run_every_engine(dialogs, input, partner);
+    const std::vector<engine_result> got = run_every_engine(dialogs, twin, partner);
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t k = 0; k < got.size(); ++k) {
         SCOPED_TRACE(qvtest::writing_engines()[k].name);
@@ -750,6 +753,99 @@ TEST_P(IndirectValues, EnginesWriteTheSameOutputsForValuesHeldInObjects)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IndirectValues, testing::ValuesIn(indirect_cases()),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------
+// A cross-reference table with a line that is neither a subsection header nor
+// an entry (text a program wrote into it, a pasted piece of a stream, an entry
+// whose blank became another byte): what it lists cannot be trusted, so the
+// objects are found by their headers, as qpdf rebuilds such a table. Every
+// engine writes what it writes for the same file with a sound table.
+
+// Two pages with words; an update gives page 2 new content.
+std::string updated_document()
+{
+    const std::string base = pdf_builder::boxes({"0 0 300 400", "0 0 300 400"}).build();
+    const std::string data = "0 g 2 2 8 8 re f BT /F1 12 Tf 40 200 Td (Updated) Tj ET";
+    return qvtest::append_update(base, {{6, "<</Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
+                                                "\nendstream"}});
+}
+
+// Where the newest section's "6 1" header stands, and the entry of object 4 in the oldest table.
+std::size_t newest_header(const std::string& pdf) { return pdf.rfind("xref\n6 1\n") + 5; }
+std::size_t oldest_entry_of_4(const std::string& pdf)
+{
+    const std::size_t table = pdf.find("xref");
+    std::size_t at = pdf.find('\n', pdf.find('\n', table) + 1) + 1; // the entry of object 0
+    for (int k = 0; k < 4; ++k)
+        at = pdf.find('\n', at) + 1;
+    return at;
+}
+
+struct damaged_table_case {
+    const char* what;
+    const char* seed; // its name among the engine fuzz target's seeds
+    std::string (*damage)(std::string);
+};
+void PrintTo(const damaged_table_case& c, std::ostream* out) { *out << c.what; }
+
+const damaged_table_case damaged_table_cases[] = {
+    {"the newest entry's blank written as ';'", "entry_blank",
+     [](std::string pdf) {
+         pdf[newest_header(pdf) + 4 + 10] = ';';
+         return pdf;
+     }},
+    {"a comment line before the newest subsection", "comment_line",
+     [](std::string pdf) { return pdf.insert(newest_header(pdf), "% saved by Editor 2.1\n"); }},
+    // Its lines read as headers would swallow the real header and entry.
+    {"a piece of a content stream pasted into the newest table", "pasted_stream",
+     [](std::string pdf) { return pdf.insert(newest_header(pdf), "stream\n0 0 1 rg\n10 10 m 90 90 l S\nendstream\n"); }},
+    {"a subsection header that is not two numbers", "header_word",
+     [](std::string pdf) { return pdf.replace(newest_header(pdf), 3, "6 one"); }},
+    // Same length, so that the newest table's offsets still hold.
+    {"an older table's entry with an unknown kind", "older_kind",
+     [](std::string pdf) {
+         pdf[oldest_entry_of_4(pdf) + 17] = '?';
+         return pdf;
+     }},
+};
+
+class DamagedTables : public testing::TestWithParam<damaged_table_case> {
+protected:
+    qvtest::recording_dialogs dialogs;
+    qvtest::temp_dir sound_dir, damaged_dir;
+};
+
+TEST_P(DamagedTables, EnginesWriteWhatTheSoundTableGives)
+{
+    const std::string sound_bytes = updated_document();
+    const std::string damaged_bytes = GetParam().damage(sound_bytes);
+    const std::string sound = sound_dir.file("input.pdf");
+    const std::string damaged = damaged_dir.file("input.pdf");
+    qvtest::write_file(sound, sound_bytes);
+    qvtest::write_file(damaged, damaged_bytes);
+    qvtest::keep_for_fuzzing(std::string("damaged_table_") + GetParam().seed + ".pdf", damaged_bytes);
+    // qpdf sees the damage too, and rebuilds the table.
+    EXPECT_QPDF_OK(sound);
+    const auto check = qvtest::qpdf_check(damaged);
+    ASSERT_EQ(check.exit_code, 3) << check.output;
+    ASSERT_NE(check.output.find("reconstruct cross-reference table"), std::string::npos) << check.output;
+    ASSERT_NE(output_summary(sound).find("Updated"), std::string::npos);
+
+    const std::string partner = sound_dir.file("partner.pdf");
+    pdf_builder::simple(1, 150, 150).write(partner);
+    const std::vector<engine_result> expected = run_every_engine(dialogs, sound, partner);
+    const std::vector<engine_result> got = run_every_engine(dialogs, damaged, partner);
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](const engine_result& r) { return !r.outputs.empty(); }));
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(qvtest::writing_engines()[k].name);
+        EXPECT_EQ(got[k].messages, expected[k].messages);
+        EXPECT_EQ(got[k].outputs, expected[k].outputs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedTables, testing::ValuesIn(damaged_table_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

@@ -368,9 +368,6 @@ const failure_case failure_cases[] = {
     // The table entry of the page's content moved into its header: no bytes of another object are copied.
     {"OffsetMissesItsObject", qvtest::with_shifted_entry(sized_document({{200, 300}}).build(), 4, 2),
      "b.pdf: 4 Object not found"},
-    // A page drawing an object the table does not list: its copy would hold null where a stream belongs.
-    {"ContentEntryDamaged", qvtest::with_damaged_entry(sized_document({{200, 300}}).build(), 4),
-     "b.pdf: 4 Object not found"},
     {"ContentArrayNamesUnlistedObject",
      sized_document({{200, 300}})
          .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents [4 0 R 9 0 R]>>")
@@ -386,6 +383,31 @@ const failure_case failure_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, CombineFailures, testing::ValuesIn(failure_cases),
                          [](const auto& info) { return info.param.name; });
+
+// A table entry that is neither in use nor free makes the table untrustworthy:
+// its objects are found by their headers (as qpdf rebuilds such a table), so
+// the page keeps its content and the output is the one the sound file gives.
+TEST_F(Combine, ADamagedTableEntryIsFoundByItsObjectsHeader)
+{
+    const std::string a = sized("a.pdf", {A1});
+    const std::string b = dir.file("b.pdf");
+    const std::string sound = sized_document({{200, 300}}).build();
+    for (const auto mode : {combine_mode::plain, combine_mode::odd_even, combine_mode::each_with_last}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        rec.messages.clear();
+        qvtest::write_file(b, sound);
+        run(listed({a, b}, mode));
+        const std::string expected = qvtest::read_file(output("a_combined.pdf"));
+        const std::vector<std::string> said = rec.messages;
+        ASSERT_EQ(said.size(), 1u);
+        rec.messages.clear();
+        qvtest::write_file(b, qvtest::with_damaged_entry(sound, 4));
+        run(listed({a, b}, mode));
+        EXPECT_EQ(rec.messages, said);
+        EXPECT_QPDF_OK(output("a_combined.pdf"));
+        EXPECT_EQ(qvtest::read_file(output("a_combined.pdf")), expected);
+    }
+}
 
 TEST_F(Combine, NeverOverwritesAListedFile)
 {
