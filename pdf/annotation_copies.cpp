@@ -391,22 +391,29 @@ std::optional<std::string> without_lost_pages(std::string_view text, const std::
         }
     }
     const std::string_view now = link ? std::string_view(out) : text;
-    const pdf_span value = own_value(now);
+    if (std::optional<std::string> nulled = with_references_nulled(now, lost))
+        return nulled;
+    return changed ? std::optional<std::string>(std::move(out)) : std::nullopt;
+}
+
+std::optional<std::string> with_references_nulled(std::string_view text, const std::function<bool(long)>& lost)
+{
+    const pdf_span value = own_value(text);
     std::vector<pdf_span> where;
     const std::vector<pdf_reference> references =
-        references_in(now.substr(value.begin, value.end - value.begin), &where);
+        references_in(text.substr(value.begin, value.end - value.begin), &where);
     std::string nulled;
     std::size_t from = 0;
     for (std::size_t r = 0; r < references.size(); ++r) {
         if (!lost(references[r].number))
             continue;
-        nulled.append(now.substr(from, value.begin + where[r].begin - from));
+        nulled.append(text.substr(from, value.begin + where[r].begin - from));
         nulled += "null";
         from = value.begin + where[r].end;
     }
     if (from == 0)
-        return changed ? std::optional<std::string>(std::move(out)) : std::nullopt;
-    nulled.append(now.substr(from));
+        return std::nullopt;
+    nulled.append(text.substr(from));
     return nulled;
 }
 

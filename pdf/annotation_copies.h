@@ -140,6 +140,10 @@ std::string text_string_utf8(std::string_view bytes);
 std::optional<std::string> without_lost_pages(std::string_view text, const std::function<bool(long)>& lost,
                                               const body_lookup& body_of);
 
+// An object's text with every reference in its value (a stream's dictionary)
+// to an object `lost` names written as null; nothing when it names none.
+std::optional<std::string> with_references_nulled(std::string_view text, const std::function<bool(long)>& lost);
+
 // The form fields and widgets that go with the pages an output leaves out: a
 // widget that only pages left out list in /Annots, and a field all of whose
 // kids go (a field without kids or widgets stays). Also the arrays held in

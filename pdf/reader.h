@@ -271,6 +271,9 @@ public:
     // its entry points and that nothing the trailer leads to names (a stale
     // entry no output needs). Asks nothing of the user.
     bool copy_leaves_out(long n);
+    // The cross-reference streams copy_leaves_out leaves out: the only objects
+    // it leaves out that a kept object may still name.
+    std::vector<long> xref_streams_left_out();
 
     // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
     virtual std::string new_root(long n);

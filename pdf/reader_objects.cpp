@@ -498,6 +498,16 @@ bool pdf_reader::is_xref_stream(long n)
     return equals_ignoring_case(dict_value(object_bytes(n, false), "Type"), "/XRef");
 }
 
+std::vector<long> pdf_reader::xref_streams_left_out()
+{
+    std::vector<long> left_out;
+    for (const long n : xref_streams_)
+        if (is_xref_stream(n))
+            left_out.push_back(n);
+    std::sort(left_out.begin(), left_out.end());
+    return left_out;
+}
+
 bool pdf_reader::copy_leaves_out(long n)
 {
     if (is_xref_stream(n))

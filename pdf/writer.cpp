@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pdf/annotation_copies.h"
 #include "pdf/dialogs.h"
 #include "pdf/filters.h"
 #include "pdf/lexer.h"
@@ -178,6 +179,14 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
     progress().progress_maximum(last);
     const long step = std::max(1, settings().progress_step);
     const long catalog = integer_value(s.root_object);
+    // A kept object may name an input cross-reference stream, which the copy
+    // leaves out: that reference is written as null. Only an object whose
+    // text holds such a number's digits is read for its references.
+    const std::vector<long> left_out = xref_streams_left_out();
+    std::vector<std::string> left_out_digits;
+    for (const long n : left_out)
+        left_out_digits.push_back(std::to_string(n));
+    const auto is_left_out = [&](long n) { return std::binary_search(left_out.begin(), left_out.end(), n); };
     for (long i = 0; i <= last; ++i) {
         if (i % step == 0)
             progress().progress_value(i, true);
@@ -205,7 +214,13 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
             show_message(integer_text(n) + " Object not found");
             return false;
         }
-        const std::string_view bytes = text->bytes();
+        std::string_view bytes = text->bytes();
+        std::optional<std::string> nulled;
+        if (std::any_of(left_out_digits.begin(), left_out_digits.end(),
+                        [&](const std::string& digits) { return bytes.find(digits) != std::string_view::npos; }))
+            nulled = with_references_nulled(bytes, is_left_out);
+        if (nulled)
+            bytes = *nulled;
         if (const std::optional<length_mend> mend = stream_length_mend(bytes))
             output.put_object(n, mend->head, bytes.substr(mend->data));
         else

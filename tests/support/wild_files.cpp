@@ -231,4 +231,23 @@ std::string wild_reused_xref_stream_number()
     return f.bytes;
 }
 
+std::string wild_page_naming_xref_stream()
+{
+    raw_pdf f = pdf_start("%PDF-1.5");
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>");
+    f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources 8 0 R /QVIndex 7 0 R>>");
+    f.add(4, stream_body(marks_and_word(0, "Named")));
+    f.add(5, text_page(2, 6, 8));
+    f.add(6, stream_body(marks_and_word(1, "Index")));
+    f.add(8, font_resources(9));
+    f.add(9, helvetica);
+    const long at = static_cast<long>(f.bytes.size());
+    std::vector<xref_row> rows = {{0, 0, 65535}};
+    for (long n = 1; n <= 9; ++n)
+        rows.push_back(n == 7 ? xref_row{1, at, 0} : xref_row{1, f.offset[n], 0});
+    f.add_xref_stream(7, xref_stream_object(rows, "1 2 1", nullptr, "/Size 10 /Root 1 0 R"));
+    return f.bytes;
+}
+
 } // namespace qvtest

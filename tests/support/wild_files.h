@@ -49,4 +49,10 @@ std::string wild_missing_decode_parms();
 // the resources (the font) both pages now name.
 std::string wild_reused_xref_stream_number();
 
+// A file whose only cross-reference section is a stream that page 1 names
+// under a key of no meaning to the page (as a damaged producer may write):
+// the stream is the input's own index, which no output copies, so no output
+// may keep the reference.
+std::string wild_page_naming_xref_stream();
+
 } // namespace qvtest

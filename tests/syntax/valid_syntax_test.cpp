@@ -22,6 +22,7 @@
 #include "pdf/reader.h"
 #include "pdf/text_utils.h"
 #include "pdf/toolkit.h"
+#include "support/destinations.h"
 #include "support/high_numbers.h"
 #include "support/indirect_values.h"
 #include "support/page_fixtures.h"
@@ -235,6 +236,8 @@ public:
     {
         const long n = qv::integer_value(qvtest::pdfinfo(input)["Pages"]);
         const qvtest::source_words words = qvtest::words_of_sources(input, partner);
+        // No reference leads to an object an output lacks, unless one in the input did.
+        const bool input_complete = qvtest::read_destinations(input).missing_reference.empty();
         for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
             SCOPED_TRACE(engine.name);
             dialogs.messages.clear();
@@ -250,6 +253,9 @@ public:
                 EXPECT_EQ(qvtest::content_lost(engine, words, out), "");
                 // The input's cross-reference streams are its own index: never copied.
                 EXPECT_EQ(qvtest::read_file(out).find("/XRef"), std::string::npos) << out;
+                if (input_complete) {
+                    EXPECT_EQ(qvtest::read_destinations(out).missing_reference, "") << out;
+                }
                 if (also)
                     also(out);
             }
@@ -635,6 +641,8 @@ const wild_case wild_cases[] = {
      qvtest::wild_reused_xref_stream_number, nullptr, nullptr, false},
     {"/DecodeParms, and an item of a /DecodeParms array, naming a missing object", "missing_decode_parms",
      qvtest::wild_missing_decode_parms},
+    {"a page naming its file's cross-reference stream", "page_names_xref_stream", qvtest::wild_page_naming_xref_stream,
+     nullptr, nullptr, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WildSyntax, testing::ValuesIn(wild_cases),
