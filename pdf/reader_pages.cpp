@@ -23,11 +23,20 @@ namespace {
 
 // A rectangle with its corners as lower-left and upper-right: [612 792 0 0]
 // becomes [0 0 612 792], each number keeping its text. A rectangle already in
-// that order, or one that is not four numbers, stays as it is.
+// that order stays as it is. A value that is no array of four numbers is no
+// box ("", as if the key were absent): its text would otherwise be written
+// into a form's /BBox.
 std::string normalized_box(const std::string& box)
 {
     if (box.empty() || box.front() != '[')
-        return box;
+        return {};
+    pdf_lexer lexer(box, 1);
+    int numbers = 0;
+    for (pdf_token t = lexer.next(); t.kind != pdf_token_kind::array_close; t = lexer.next())
+        if (t.kind != pdf_token_kind::number || ++numbers > 4)
+            return {};
+    if (numbers != 4 || !trim_white(box.substr(lexer.position())).empty())
+        return {};
     std::vector<std::string> f = fields(without_chars(box, "[]"));
     if (f.size() != 4)
         return box;

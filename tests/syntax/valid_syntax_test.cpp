@@ -482,6 +482,19 @@ std::string page_without_media_box()
     return b.build();
 }
 
+// Page 2's media box is no rectangle: it swallowed the page's keys after it
+// (a damaged file), holds three numbers, or five. A viewer draws such a page
+// at a size of its own choosing; the tools say the page has none.
+const char* const bad_media_boxes[] = {"[0 0 /Contents 6 0 R /Resources <<>>]", "[0 0 200]", "[0 0 200 300 400]"};
+template <int k>
+std::string page_with_bad_media_box()
+{
+    pdf_builder b = two_marked_pages();
+    b.object(5, std::string("<</Type /Page /Parent 2 0 R /Contents 6 0 R /Resources <<>> /MediaBox ") +
+                    bad_media_boxes[k] + ">>");
+    return b.build();
+}
+
 // Bytes before the header, as a mail gateway or web server leaves them;
 // every offset counts from the header.
 std::string bytes_before_the_header() { return "Content-Type: application/pdf\r\n\r\n" + two_marked_pages().build(); }
@@ -609,6 +622,10 @@ const wild_case wild_cases[] = {
     {"layers of both documents", "layers", layers, other_layers, nullptr, true, true},
     {"rotations of -270, -450 and an inherited 450", "rotations", rotations_beyond_a_turn},
     {"a page without a media box", "no_media_box", page_without_media_box, nullptr, "Page 2 has no page size."},
+    {"a media box that swallowed the page's keys", "media_box_keys", page_with_bad_media_box<0>, nullptr,
+     "Page 2 has no page size."},
+    {"a media box of three numbers", "media_box_three", page_with_bad_media_box<1>, nullptr, "Page 2 has no page size."},
+    {"a media box of five numbers", "media_box_five", page_with_bad_media_box<2>, nullptr, "Page 2 has no page size."},
     {"bytes before the header", "bytes_before_header", bytes_before_the_header},
     {"cross-reference rows with the TIFF predictor", "tiff_predictor", tiff_predictor_rows, nullptr, nullptr, false},
     {"a dictionary in the trailer ahead of /Root", "nested_trailer", nested_trailer_dictionary},
