@@ -3,9 +3,9 @@
 // from the file with only the crop read, shrunk as it is decoded (the other
 // photos of "All"), or turned. An RGB colour profile goes with the pixels in
 // every Exif orientation, whatever Qt makes of it, byte for byte as its
-// pieces make it; a grey or CMYK photo's colours (a CMYK TIFF's too) come
-// through its own profile into sRGB, and no grey or CMYK profile goes into
-// an RGB output; both ways give the same pixels; shrinking averages grain
+// pieces make it; a grey or CMYK photo's colours (a CMYK TIFF's too, and a
+// Lab TIFF's) come through its own profile into sRGB, and no grey, CMYK or
+// Lab profile goes into an RGB output; both ways give the same pixels; shrinking averages grain
 // away as an averaging resample does, never samples it.
 #include <algorithm>
 #include <cmath>
@@ -177,7 +177,8 @@ QImage box_average(const QImage& photo, const crop_rect& crop, int W, int H)
 // CMYK ones of a press (FOGRA39-like) and of PostScript, for samples stored
 // as Adobe writes them (inverted, under an Adobe segment) or as they are,
 // a CMYK one with no table to convert by, and none on CMYK samples stored
-// either way.
+// either way; an abstract Lab one that changes the colours, and none on Lab
+// samples.
 enum class profile_kind {
     adobe_rgb,
     rgb_table,
@@ -192,6 +193,8 @@ enum class profile_kind {
     cmyk_untabled,
     cmyk_without_profile,
     cmyk_without_profile_plain,
+    lab_editing,
+    lab_without_profile,
 };
 
 // What becomes of a kind's profile: it goes with the unchanged pixels, the
@@ -215,12 +218,19 @@ profile_fate fate_of(profile_kind kind)
 // (its inks always as they are: TIFF has no inverted CMYK).
 enum class photo_file { jpeg, tiff8, tiff16 };
 
+bool lab_kind(profile_kind kind)
+{
+    return kind == profile_kind::lab_editing || kind == profile_kind::lab_without_profile;
+}
+
 struct profile_case {
     std::string what;
     profile_kind kind;
     int orientation;
     save_path path;
     photo_file file = photo_file::jpeg;
+    // How a TIFF of a Lab kind codes its samples.
+    qvtest::tiff_colours lab_coding = qvtest::tiff_colours::cie_lab;
 };
 
 void PrintTo(const profile_case& c, std::ostream* os) { *os << c.what; }
@@ -248,8 +258,10 @@ qvtest::jpeg_options photo_with(profile_kind kind, int orientation, bool adobe =
     case profile_kind::postscript_cmyk:
     case profile_kind::postscript_cmyk_plain: o.icc_profile = postscript_cmyk_icc_profile(); break;
     case profile_kind::cmyk_untabled: o.icc_profile = cmyk_press_icc_profile(); break;
+    case profile_kind::lab_editing: o.icc_profile = lab_editing_icc_profile(); break;
     case profile_kind::cmyk_without_profile:
-    case profile_kind::cmyk_without_profile_plain: break;
+    case profile_kind::cmyk_without_profile_plain:
+    case profile_kind::lab_without_profile: break;
     }
     const std::string space = o.icc_profile.empty() ? "CMYK" : o.icc_profile.substr(16, 4);
     o.components = space == "GRAY" ? 1 : space == "CMYK" ? 4 : 3;
@@ -258,11 +270,14 @@ qvtest::jpeg_options photo_with(profile_kind kind, int orientation, bool adobe =
     return o;
 }
 
-// The same photo as a CMYK TIFF of `bits` a sample.
-qvtest::cmyk_tiff_options tiff_with(profile_kind kind, int orientation, int bits)
+// The same photo as a TIFF of `bits` a sample, CMYK or, of a Lab kind, Lab
+// coded as `lab_coding` says.
+qvtest::cmyk_tiff_options tiff_with(profile_kind kind, int orientation, int bits,
+                                    qvtest::tiff_colours lab_coding = qvtest::tiff_colours::cie_lab)
 {
     const qvtest::jpeg_options o = photo_with(kind, orientation);
     qvtest::cmyk_tiff_options t;
+    t.colours = lab_kind(kind) ? lab_coding : qvtest::tiff_colours::cmyk;
     t.width = o.width;
     t.height = o.height;
     t.bits = bits;
@@ -291,6 +306,21 @@ QImage seen_by_convert(const qvtest::temp_dir& dir, const std::string& photo, bo
     return QImage(QString::fromStdString(seen));
 }
 
+// What Little CMS's tificc shows of a CIELab TIFF in sRGB (perceptual intent,
+// black-point compensation), through its profile or else as the CIE L*a*b*
+// of a D50 white, turned by its orientation, then by `changes`. (ImageMagick
+// turns Lab into RGB by its own formula of a D65 white and ignores the
+// profile; neither reads ICCLab.)
+QImage seen_by_tificc(const qvtest::temp_dir& dir, const std::string& photo, const std::string& changes)
+{
+    const std::string srgb = dir.file("sRGB.tif");
+    const std::string command =
+        "tificc '-i*Lab' -t0 -b -w8 " + qvtest::shell_quote(photo) + " " + qvtest::shell_quote(srgb);
+    const auto r = qvtest::run_command(command);
+    EXPECT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+    return seen_by_convert(dir, srgb, false, changes);
+}
+
 // The output's pixels are the photo's own, unconverted, and an RGB profile
 // goes with them byte for byte whatever Qt makes of it (printed as sRGB, an
 // Adobe RGB photo comes out dull), in every Exif orientation, saved either
@@ -302,7 +332,9 @@ QImage seen_by_convert(const qvtest::temp_dir& dir, const std::string& photo, bo
 // colours are what ImageMagick's plain reading of the photo gives, as they
 // are for a CMYK photo without a profile: its samples are inverted only
 // under Adobe's marker. A CMYK TIFF of 8 or 16 bits a sample comes through
-// its profile as a JPEG does.
+// its profile as a JPEG does; a Lab TIFF through its own Lab profile, or
+// without one as the CIE L*a*b* of a D50 white, as tificc shows it, whether
+// its samples are coded as CIELab or as ICCLab.
 TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
 {
     const profile_case& c = GetParam();
@@ -310,14 +342,15 @@ TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
     const bool tiff = c.file != photo_file::jpeg;
     const std::string photo = dir.file(tiff ? "photo.tif" : "photo.jpg"), saved = dir.file("saved.jpg");
     const qvtest::jpeg_options o = photo_with(c.kind, c.orientation);
+    const int bits = c.file == photo_file::tiff16 ? 16 : 8;
     if (tiff) {
-        ASSERT_TRUE(qvtest::write_cmyk_tiff(photo, tiff_with(c.kind, c.orientation, c.file == photo_file::tiff16 ? 16 : 8)));
+        ASSERT_TRUE(qvtest::write_cmyk_tiff(photo, tiff_with(c.kind, c.orientation, bits, c.lab_coding)));
     } else {
         qvtest::write_file(photo, qvtest::make_jpeg(o));
         ASSERT_EQ(qvtest::jpeg_icc_profile(qvtest::read_file(photo)), o.icc_profile);
     }
     const profile_fate fate = fate_of(c.kind);
-    if (fate != profile_fate::left_out) {
+    if (fate != profile_fate::left_out && !o.icc_profile.empty()) {
         ASSERT_TRUE(lcms_accepts(o.icc_profile));
     }
 
@@ -356,7 +389,17 @@ TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
         qvtest::write_file(shown, qvtest::make_jpeg(photo_with(c.kind, c.orientation, true)));
     }
     const QImage output = QImage::fromData(QByteArray::fromStdString(written));
-    const QImage reference = seen_by_convert(dir, shown, fate == profile_fate::converted, changes);
+    QImage reference;
+    if (lab_kind(c.kind)) {
+        // tificc reads no ICCLab: it is shown the same picture coded as CIELab.
+        if (c.lab_coding == qvtest::tiff_colours::icc_lab) {
+            shown = dir.file("shown.tif");
+            ASSERT_TRUE(qvtest::write_cmyk_tiff(shown, tiff_with(c.kind, c.orientation, bits)));
+        }
+        reference = seen_by_tificc(dir, shown, changes);
+    } else {
+        reference = seen_by_convert(dir, shown, fate == profile_fate::converted, changes);
+    }
     ASSERT_EQ(output.size(), reference.size());
     EXPECT_GE(psnr(output, reference), 40.0);
 }
@@ -410,6 +453,28 @@ std::vector<profile_case> profile_cases()
                 add_tiff(photo_file::tiff8, orientation, path);
             add_tiff(photo_file::tiff16, orientation, path);
         }
+    // Lab TIFF: CIELab of either depth without a profile on every path, with
+    // its editing profile in a single Save and from its file; ICCLab either
+    // way in a single Save.
+    const auto add_lab = [&](photo_file file, qvtest::tiff_colours coding, profile_kind kind, int orientation,
+                             save_path path) {
+        add(std::string(coding == qvtest::tiff_colours::icc_lab ? "ICCLab" : "CIELab") + " TIFF of " +
+                (file == photo_file::tiff16 ? "16" : "8") + " bits " +
+                (kind == profile_kind::lab_editing ? "through its Lab profile" : "without a profile"),
+            kind, orientation, path);
+        cases.back().file = file;
+        cases.back().lab_coding = coding;
+    };
+    for (const photo_file file : {photo_file::tiff8, photo_file::tiff16}) {
+        for (const save_path path : {save_path::whole_photo, save_path::working, save_path::from_file, save_path::turned})
+            for (const int orientation : {1, 6})
+                add_lab(file, qvtest::tiff_colours::cie_lab, profile_kind::lab_without_profile, orientation, path);
+        for (const save_path path : {save_path::working, save_path::from_file})
+            for (const int orientation : {1, 6})
+                add_lab(file, qvtest::tiff_colours::cie_lab, profile_kind::lab_editing, orientation, path);
+        for (const profile_kind kind : {profile_kind::lab_without_profile, profile_kind::lab_editing})
+            add_lab(file, qvtest::tiff_colours::icc_lab, kind, 6, save_path::working);
+    }
     return cases;
 }
 
