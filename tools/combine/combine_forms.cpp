@@ -8,7 +8,7 @@
 #include "pdf/arrays.h"
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
-#include "pdf/winansi.h"
+#include "pdf/text_strings.h"
 
 namespace qv::combine {
 
