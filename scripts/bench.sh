@@ -12,7 +12,8 @@
 # size, beside its analysis (CPU time, peak memory). Then times the reader's analysis pass on
 # generated documents of 20,000 and 40,000 pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
-# combine tool on two 5,000-page documents beside qpdf --empty --pages; then
+# combine tool on two 5,000-page documents, and on a form whose 64,000 kids
+# /Fields lists as well joined with itself, beside qpdf --empty --pages; then
 # the shapes tool on 1,000 and 2,000 pages beside qpdf's page copy and overlay; then
 # the variable-data run on 10,000 and 100,000 records beside qpdf, and on 100,000
 # and 1,000,000 numbered pages with an EAN-13 (peak memory and time per page); then the
