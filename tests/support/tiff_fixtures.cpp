@@ -9,7 +9,7 @@
 
 namespace qvtest {
 
-bool write_cmyk_tiff(const std::string& path, const cmyk_tiff_options& o)
+bool write_tiff(const std::string& path, const tiff_options& o)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (!tiff)

@@ -13,7 +13,7 @@ namespace qvtest {
 // a 16-bit L of 100 at 65280).
 enum class tiff_colours { cmyk, cie_lab, icc_lab };
 
-struct cmyk_tiff_options {
+struct tiff_options {
     tiff_colours colours = tiff_colours::cmyk;
     int width = 60;
     int height = 40;
@@ -29,7 +29,7 @@ struct cmyk_tiff_options {
 };
 
 // Writes the TIFF file (LZW-compressed, no extra samples); false when libtiff fails.
-bool write_cmyk_tiff(const std::string& path, const cmyk_tiff_options& options);
+bool write_tiff(const std::string& path, const tiff_options& options);
 
 // The little-endian TIFF's bytes with the width and height of its first
 // directory changed (and nothing else): a header that lies about the picture.

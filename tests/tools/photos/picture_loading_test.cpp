@@ -274,7 +274,7 @@ TEST_P(PhotoWindowTiff, ACmykOrLabTiffIsReadAsAnyOther)
     const tiff_case& c = GetParam();
     qvtest::temp_dir dir;
     const std::string path = dir.file("press.tif");
-    qvtest::cmyk_tiff_options o;
+    qvtest::tiff_options o;
     o.colours = c.colours;
     o.width = 48;
     o.height = 32;
@@ -286,7 +286,7 @@ TEST_P(PhotoWindowTiff, ACmykOrLabTiffIsReadAsAnyOther)
     o.dpi = 300;
     if (c.colours == qvtest::tiff_colours::cmyk)
         o.icc_profile = offset_press_icc_profile();
-    ASSERT_TRUE(qvtest::write_cmyk_tiff(path, o));
+    ASSERT_TRUE(qvtest::write_tiff(path, o));
     const auto picture = qv::photos::open_picture(path);
     ASSERT_TRUE(picture);
     expect_turned_press_photo(*picture);
@@ -321,14 +321,14 @@ TEST(PhotoWindowLoading, ACmykOrLabTiffTooLargeOrDamagedIsRefused)
     for (const qvtest::tiff_colours colours : {qvtest::tiff_colours::cmyk, qvtest::tiff_colours::cie_lab}) {
         SCOPED_TRACE(colours == qvtest::tiff_colours::cmyk ? "CMYK" : "CIELab");
         qvtest::temp_dir dir;
-        qvtest::cmyk_tiff_options o;
+        qvtest::tiff_options o;
         o.colours = colours;
         o.width = 400;
         o.height = 300;
         if (colours == qvtest::tiff_colours::cmyk)
             o.icc_profile = offset_press_icc_profile();
         const std::string whole = dir.file("whole.tif"), huge = dir.file("huge.tif"), damaged = dir.file("damaged.tif");
-        ASSERT_TRUE(qvtest::write_cmyk_tiff(whole, o));
+        ASSERT_TRUE(qvtest::write_tiff(whole, o));
         const std::string bytes = qvtest::read_file(whole);
         qvtest::write_file(huge, qvtest::with_tiff_size(bytes, 16000, 16000));
         // libtiff writes the directory after the samples: the samples' middle
