@@ -313,12 +313,14 @@ protected:
     // nothing when it has none. Items that are no reference count as unreadable.
     std::optional<std::vector<pdf_reference>> node_kids(const std::string& node);
     // The value of `key` on node `start` or on its nearest ancestor through
-    // /Parent, as written there; "" when none has it. `start` is a page-tree
-    // node, or with start_is_page a page.
+    // /Parent, as written there; "" when none has it. A box (a key ending in
+    // "Box") that stated_box reads as none counts as absent where it stands.
+    // `start` is a page-tree node, or with start_is_page a page.
     std::string inherited_value(long start, const std::string& key, bool start_is_page = false);
     // A page's text with what it inherits from its page tree (MediaBox,
     // CropBox, Resources, Rotate) written into it where it has none of its
-    // own: a page moved under a new page tree keeps its look.
+    // own (an own box that is no box gives way): a page moved under a new
+    // page tree keeps its look.
     std::string with_inherited_attributes(const std::string& page);
     // Drops the caches that belong to the document in hand.
     void forget_document();
@@ -389,11 +391,14 @@ private:
     std::string last_box_inputs_[3];
     std::string last_box_result_;
     bool last_box_had_media_ = true; // whether the page unrotated_box measured last has a /MediaBox
-    // The last box value get_page_dimension put in order ("" before the first), and its answer.
+    // The last box value stated_box put in order ("" before the first), and its answer.
     std::string last_box_value_;
     std::string last_normalized_box_;
     // An array's text with each reference replaced by the value of the object it names.
     std::string with_numbers_resolved(const std::string& array);
+    // The box a page's box value stands for, resolved and in corner order
+    // ("[x1 y1 x2 y2]"); "" for a value that is no array of four numbers.
+    std::string stated_box(std::string value);
     // Whether object n is a stream: what named(n).stream tells, kept in less room.
     bool names_stream(long n);
 
