@@ -251,17 +251,25 @@ public:
 
     // How a copy writes a stream whose dictionary does not tell the length of
     // the data found (its /Length missing, wrong, given more than once, or
-    // held in an object that gives no such number): `head`, the object's text
-    // before its data with one direct /Length of their size, then the text
-    // from `data` on (the data and what follows them) as it stands. Nothing
-    // for a stream whose /Length holds (copied byte for byte) and for any
-    // other object. Every copy of an input object writes through it, before
-    // it renumbers the object.
+    // held in an object that gives no such number, or a keyword other than
+    // "endstream" after its data): `head`, the object's text before its data
+    // with one direct /Length of their size, then the `size` bytes of data
+    // from `data` on as they stand, then `tail` ("endstream" and "endobj"),
+    // never what followed the data in the input. Nothing for a stream whose
+    // /Length holds and whose object ends right (copied byte for byte), for
+    // one whose end was not found, and for any other object. Every copy of an
+    // input object writes through it, before it renumbers the object.
     struct length_mend {
         std::string head;
         std::size_t data = 0;
+        std::size_t size = 0;
+        static constexpr std::string_view tail = "\rendstream\rendobj";
+        // The mended object's whole text, for a copy that edits it further.
+        std::string text(std::string_view object) const;
     };
     std::optional<length_mend> stream_length_mend(std::string_view object);
+    // The same for an object already read with layout_with_lengths.
+    std::optional<length_mend> stream_length_mend(std::string_view object, const pdf_object_layout& layout);
 
     // Whether a copy of every object the cross-reference data lists leaves
     // object n out: a cross-reference stream (the input's own index, which an

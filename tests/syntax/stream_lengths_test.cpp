@@ -2,14 +2,19 @@
 // missing, or held in an object that holds a wrong number or in none) is read
 // by its "endstream"; every engine then writes it with the true length: the
 // output passes qpdf --check without a warning, renders like the input, and
-// each such stream it copies holds the data qpdf reads from the input.
+// each such stream it copies holds the data qpdf reads from the input. Data
+// that hold the word "endstream" themselves run to the one that ends their
+// object, and come out whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engines/engines.h"
@@ -22,6 +27,7 @@
 #include "support/raw_pdf.h"
 #include "support/recording_dialogs.h"
 #include "support/render.h"
+#include "support/text_boxes.h"
 
 namespace {
 
@@ -345,6 +351,161 @@ TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
             for (int k = 1; k <= count; ++k)
                 EXPECT_TRUE(images_alike(render_page(outputs[o], k), sound[o][static_cast<std::size_t>(k - 1)],
                                          outputs[o] + " page " + std::to_string(k)));
+        }
+    }
+}
+
+// A page's content whose data hold the word "endstream" (in a string, or as
+// the bytes of an inline image) under a /Length that does not lead to the
+// object's own "endstream", or a true /Length whose "endstream" is misspelt:
+// the data run to the "endstream" that ends the object (before its "endobj",
+// or before what follows where "endobj" is missing), whether the stream is
+// the file's last object or one in the middle. Every engine writes it
+// once, whole: the output is sound and shows the words of the same file
+// with its stream written right.
+enum class held_word { in_string, in_inline_image };
+
+struct whole_data_member {
+    held_word where;
+    fault length;   // the /Length's fault (none: true)
+    bool misspelt;  // "enxstream" in place of "endstream"
+    bool last;      // the stream is the file's last object (else it stands between the pages)
+    bool xref_stream;
+    bool no_endobj = false; // the stream's object lacks its "endobj"
+};
+
+std::string member_name(const whole_data_member& m)
+{
+    std::string name =
+        m.where == held_word::in_string ? "\"(endstream)\" in a string, " : "the bytes endstream in an inline image, ";
+    name += m.misspelt ? "a true /Length before \"enxstream\"" : fault_name(m.length);
+    name += m.last ? ", the last object" : ", a middle object";
+    name += m.no_endobj ? " without endobj" : "";
+    return name + (m.xref_stream ? ", cross-reference stream" : ", classic table");
+}
+
+std::vector<whole_data_member> whole_data_family()
+{
+    std::vector<whole_data_member> members;
+    for (const bool xref_stream : {false, true})
+        for (const bool last : {false, true}) {
+            for (const fault length : {fault::too_short, fault::too_long, fault::missing})
+                members.push_back({held_word::in_string, length, false, last, xref_stream});
+            members.push_back({held_word::in_inline_image, fault::too_short, false, last, xref_stream});
+            members.push_back({held_word::in_string, fault::none, true, last, xref_stream});
+            members.push_back({held_word::in_string, fault::too_short, false, last, xref_stream, true});
+        }
+    return members;
+}
+
+// Two pages with words in Helvetica; page 1's content is the member's stream
+// (with `sound`, its /Length true and its keyword right).
+std::string whole_data_fixture(const whole_data_member& m, bool sound)
+{
+    const std::string held = m.where == held_word::in_string
+                                 ? "BT /F1 14 Tf 20 150 Td (endstream) Tj ET"
+                                 : "q 90 0 0 10 20 150 cm BI /W 9 /H 1 /BPC 8 /CS /G ID endstream EI Q";
+    const std::string content = page_marks(0, 0, 200, 300) + "\nBT /F1 14 Tf 20 200 Td (Opening) Tj ET\n" + held +
+                                "\nBT /F1 14 Tf 20 100 Td (Closing) Tj ET";
+    std::string broken = stream_body("<<>>", content, sound ? fault::none : m.length, false);
+    if (m.misspelt && !sound)
+        broken.replace(broken.size() - 9, 9, "enxstream");
+    auto page = [](int contents) {
+        return "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources <</Font <</F1 8 0 R>>>> /Contents " +
+               std::to_string(contents) + " 0 R>>";
+    };
+    raw_pdf f = pdf_start("%PDF-1.5");
+    auto add_broken = [&] {
+        f.add(4, broken);
+        if (m.no_endobj && !sound)
+            f.bytes.erase(f.bytes.size() - 7); // "endobj\n"
+    };
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>");
+    f.add(3, page(4));
+    if (!m.last)
+        add_broken();
+    f.add(5, page(6));
+    f.add(6, stream_body("<<>>", page_marks(0, 0, 200, 300) + "\nBT /F1 14 Tf 20 150 Td (Second) Tj ET", fault::none,
+                         false));
+    f.add(8, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+    if (m.last)
+        add_broken();
+    if (!m.xref_stream) {
+        f.add_table(f.table_of({1, 2, 3, 4, 5, 6, 8}), "<</Size 9 /Root 1 0 R>>");
+        return f.bytes;
+    }
+    const long at = static_cast<long>(f.bytes.size());
+    std::vector<xref_row> rows(10, xref_row{0, 0, 0});
+    rows[0] = {0, 0, 65535};
+    for (const long n : {1, 2, 3, 4, 5, 6, 8})
+        rows[static_cast<std::size_t>(n)] = {1, f.offset[n], 0};
+    rows[9] = {1, at, 0};
+    f.add_xref_stream(9, xref_stream_object(rows, "1 4 2", nullptr, "/Size 10 /Root 1 0 R"));
+    return f.bytes;
+}
+
+// The words of a file where pdftotext finds them: page, word and place.
+std::vector<std::string> placed_words(const std::string& path)
+{
+    std::vector<std::string> words;
+    for (const word_box& w : word_boxes(path))
+        words.push_back(std::to_string(w.page) + " " + w.word + " " + std::to_string(std::lround(w.x_min)) + " " +
+                        std::to_string(std::lround(w.y_min)));
+    return words;
+}
+
+TEST_P(StreamLengths, DataHoldingTheWordEndstreamComeOutWhole)
+{
+    const writing_engine& engine = *GetParam().engine;
+    temp_dir dir;
+    const std::string partner = dir.file("partner.pdf");
+    pdf_builder::simple(1, 150, 150).write(partner);
+    // What the engine writes for each sound twin, by content, place and table: the words of each output.
+    std::map<std::tuple<held_word, bool, bool>, std::vector<std::vector<std::string>>> sound_words;
+    const std::vector<whole_data_member> members = whole_data_family();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const whole_data_member& m = members[i];
+        SCOPED_TRACE(member_name(m));
+        // One name for every input and its twin: a sheet's description names the file.
+        const std::string name = "whole.pdf";
+        std::vector<std::vector<std::string>>& sound = sound_words[{m.where, m.last, m.xref_stream}];
+        if (sound.empty()) {
+            temp_dir sound_dir;
+            const std::string sound_input = sound_dir.file(name);
+            write_file(sound_input, whole_data_fixture(m, true));
+            EXPECT_QPDF_OK(sound_input);
+            recording_dialogs dialogs;
+            for (const std::string& out : engine.run(sound_input, partner))
+                sound.push_back(placed_words(out));
+            for (const std::vector<std::string>& words : sound) {
+                const bool closing = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+                    return w.find(" Closing ") != std::string::npos;
+                });
+                EXPECT_TRUE(closing) << testing::PrintToString(words);
+            }
+        }
+        const std::string bytes = whole_data_fixture(m, false);
+        keep_for_fuzzing("stream_lengths_whole" + std::to_string(i) + ".pdf", bytes);
+        const std::string input = dir.file(name);
+        write_file(input, bytes);
+        EXPECT_NE(qpdf_check(input).exit_code, 0);
+        std::vector<std::string> outputs;
+        {
+            recording_dialogs dialogs;
+            outputs = engine.run(input, partner);
+            if (!m.xref_stream && !engine.for_classic_tables) {
+                EXPECT_TRUE(outputs.empty());
+                continue;
+            }
+            EXPECT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
+        }
+        ASSERT_EQ(outputs.size(), sound.size());
+        for (std::size_t o = 0; o < outputs.size(); ++o) {
+            const command_result check = qpdf_check(outputs[o]);
+            EXPECT_EQ(check.exit_code, 0) << check.output;
+            EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+            EXPECT_EQ(placed_words(outputs[o]), sound[o]) << outputs[o];
         }
     }
 }
