@@ -181,7 +181,8 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
     const long catalog = integer_value(s.root_object);
     // A kept object may name an input cross-reference stream, which the copy
     // leaves out: that reference is written as null. Only an object whose
-    // text holds such a number's digits is read for its references.
+    // text before its stream data holds such a number's digits is read for
+    // its references; the data are never searched.
     const std::vector<long> left_out = xref_streams_left_out();
     std::vector<std::string> left_out_digits;
     for (const long n : left_out)
@@ -225,7 +226,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
         const std::string_view rest = mend ? bytes.substr(mend->data, mend->size) : bytes.substr(head.size());
         std::optional<std::string> nulled;
         if (std::any_of(left_out_digits.begin(), left_out_digits.end(),
-                        [&](const std::string& digits) { return bytes.find(digits) != std::string_view::npos; }))
+                        [&](const std::string& digits) { return head.find(digits) != std::string_view::npos; }))
             nulled = with_references_nulled(head, is_left_out);
         if (nulled)
             head = *nulled;
