@@ -11,10 +11,10 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "engines/engines.h"
@@ -455,51 +455,84 @@ std::vector<std::string> placed_words(const std::string& path)
     return words;
 }
 
+// The members' broken inputs and, for each kind of held word, the file
+// written right, made and checked once for every engine: each in a folder of
+// its own under one name, since a sheet's description names the file.
+struct whole_data_inputs {
+    whole_data_inputs();
+    temp_dir dir;
+    std::string partner;
+    std::vector<std::string> inputs; // by member
+    std::map<held_word, std::string> sound;
+};
+
+whole_data_inputs::whole_data_inputs() : partner(dir.file("partner.pdf"))
+{
+    pdf_builder::simple(1, 150, 150).write(partner);
+    auto written = [&](const std::string& folder, const std::string& bytes) {
+        std::filesystem::create_directory(dir.file(folder));
+        const std::string path = dir.file(folder + "/whole.pdf");
+        write_file(path, bytes);
+        return path;
+    };
+    const std::vector<whole_data_member> members = whole_data_family();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const whole_data_member& m = members[i];
+        const std::string bytes = whole_data_fixture(m, false);
+        keep_for_fuzzing("stream_lengths_whole" + std::to_string(i) + ".pdf", bytes);
+        inputs.push_back(written("in" + std::to_string(i), bytes));
+        EXPECT_NE(qpdf_check(inputs.back()).exit_code, 0) << member_name(m);
+        // Written right in a cross-reference stream, which every engine reads.
+        if (!sound.count(m.where)) {
+            const whole_data_member right{m.where, fault::none, false, false, true};
+            sound[m.where] = written(m.where == held_word::in_string ? "sound_string" : "sound_image",
+                                     whole_data_fixture(right, true));
+            EXPECT_QPDF_OK(sound[m.where]);
+        }
+    }
+}
+
+// Made at the first case that needs them, removed when the program ends.
+const whole_data_inputs& shared_whole_data_inputs()
+{
+    static const whole_data_inputs shared;
+    return shared;
+}
+
 TEST_P(StreamLengths, DataHoldingTheWordEndstreamComeOutWhole)
 {
     const writing_engine& engine = *GetParam().engine;
-    temp_dir dir;
-    const std::string partner = dir.file("partner.pdf");
-    pdf_builder::simple(1, 150, 150).write(partner);
-    // What the engine writes for each sound twin, by content, place and table: the words of each output.
-    std::map<std::tuple<held_word, bool, bool>, std::vector<std::vector<std::string>>> sound_words;
+    const whole_data_inputs& shared = shared_whole_data_inputs();
+    // What the engine writes for each sound file: the words of each output, where they stand.
+    std::map<held_word, std::vector<std::vector<std::string>>> sound_words;
+    for (const auto& [where, path] : shared.sound) {
+        recording_dialogs dialogs;
+        std::vector<std::vector<std::string>>& sound = sound_words[where];
+        for (const std::string& out : engine.run(path, shared.partner))
+            sound.push_back(placed_words(out));
+        EXPECT_FALSE(sound.empty()) << testing::PrintToString(dialogs.messages);
+        for (const std::vector<std::string>& words : sound) {
+            const bool closing = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+                return w.find(" Closing ") != std::string::npos;
+            });
+            EXPECT_TRUE(closing) << testing::PrintToString(words);
+        }
+    }
     const std::vector<whole_data_member> members = whole_data_family();
     for (std::size_t i = 0; i < members.size(); ++i) {
         const whole_data_member& m = members[i];
         SCOPED_TRACE(member_name(m));
-        // One name for every input and its twin: a sheet's description names the file.
-        const std::string name = "whole.pdf";
-        std::vector<std::vector<std::string>>& sound = sound_words[{m.where, m.last, m.xref_stream}];
-        if (sound.empty()) {
-            temp_dir sound_dir;
-            const std::string sound_input = sound_dir.file(name);
-            write_file(sound_input, whole_data_fixture(m, true));
-            EXPECT_QPDF_OK(sound_input);
-            recording_dialogs dialogs;
-            for (const std::string& out : engine.run(sound_input, partner))
-                sound.push_back(placed_words(out));
-            for (const std::vector<std::string>& words : sound) {
-                const bool closing = std::any_of(words.begin(), words.end(), [](const std::string& w) {
-                    return w.find(" Closing ") != std::string::npos;
-                });
-                EXPECT_TRUE(closing) << testing::PrintToString(words);
-            }
-        }
-        const std::string bytes = whole_data_fixture(m, false);
-        keep_for_fuzzing("stream_lengths_whole" + std::to_string(i) + ".pdf", bytes);
-        const std::string input = dir.file(name);
-        write_file(input, bytes);
-        EXPECT_NE(qpdf_check(input).exit_code, 0);
         std::vector<std::string> outputs;
         {
             recording_dialogs dialogs;
-            outputs = engine.run(input, partner);
+            outputs = engine.run(shared.inputs[i], shared.partner);
             if (!m.xref_stream && !engine.for_classic_tables) {
                 EXPECT_TRUE(outputs.empty());
                 continue;
             }
             EXPECT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
         }
+        const std::vector<std::vector<std::string>>& sound = sound_words[m.where];
         ASSERT_EQ(outputs.size(), sound.size());
         for (std::size_t o = 0; o < outputs.size(); ++o) {
             const command_result check = qpdf_check(outputs[o]);
