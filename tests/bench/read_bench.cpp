@@ -367,6 +367,15 @@ measure combine_with_copy(const std::string& path, const std::string& copy)
     });
 }
 
+// "own MB": the peak of the pass's own memory beyond its start (resident
+// anonymous pages, the mapped input's pages not counted); "KB/page": that
+// per page of input, "!" past 0.5.
+void print_header()
+{
+    std::printf("%-20s %-20s %7s %7s %7s %7s %7s | %-34s %7s %7s %7s | %6s %6s\n", "file", "pass", "wall s", "cpu s",
+                "peak MB", "own MB", "KB/page", "peer", "wall s", "cpu s", "peak MB", "wall x", "cpu x");
+}
+
 // The picture file written in each cross-reference form (a classic table, a
 // cross-reference stream, a hybrid file): every writing pass's peak memory
 // beside combine's on the same form, within 10 MB of it. The copy reads no
@@ -778,6 +787,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "--forms") {
         fs::create_directories(argv[2]);
         const qvtest::recording_dialogs dialogs;
+        print_header();
         picture_form_rows(argv[2]);
         return 0;
     }
@@ -809,11 +819,7 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     // Engines' messages are recorded, not shown.
     const qvtest::recording_dialogs dialogs;
-    // "own MB": the peak of the pass's own memory beyond its start (resident
-    // anonymous pages, the mapped input's pages not counted); "KB/page": that
-    // per page of input, "!" past 0.5.
-    std::printf("%-20s %-20s %7s %7s %7s %7s %7s | %-34s %7s %7s %7s | %6s %6s\n", "file", "pass", "wall s", "cpu s",
-                "peak MB", "own MB", "KB/page", "peer", "wall s", "cpu s", "peak MB", "wall x", "cpu x");
+    print_header();
     for (const long pages : {1000L, 10000L, 100000L, 200000L}) {
         if (pages > largest)
             break;
