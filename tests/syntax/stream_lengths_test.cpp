@@ -260,34 +260,67 @@ std::string without_final_eol(std::string data)
     return data;
 }
 
+// The family's inputs, what qpdf reads of each marked stream and how each
+// page renders, made once for every engine.
+struct length_inputs {
+    length_inputs();
+    temp_dir dir;
+    std::string partner;
+    struct input {
+        std::string path;
+        std::string data; // the marked stream's data as qpdf reads them; empty when not found once
+        std::vector<gray_image> pages;
+    };
+    std::vector<input> inputs; // by member
+};
+
+length_inputs::length_inputs() : partner(dir.file("partner.pdf"))
+{
+    pdf_builder::simple(1, 150, 150).write(partner);
+    const std::vector<family_member> members = family();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const family_member& m = members[i];
+        input& in = inputs.emplace_back();
+        in.path = written_fixture(dir, "in" + std::to_string(i) + ".pdf", fixture(m), "stream_lengths_");
+        // The fixture is broken as asked, and its data read past the length
+        // all the same; a true /Length last is broken only for a reader that
+        // takes the first, which qpdf does not.
+        if (m.what != fault::twice_true_last) {
+            EXPECT_NE(qpdf_check(in.path).exit_code, 0) << member_name(m);
+        }
+        const std::vector<long> marked = marked_objects(in.path);
+        EXPECT_EQ(marked.size(), 1u) << member_name(m);
+        if (marked.size() == 1)
+            in.data = without_final_eol(raw_data(in.path, marked.front()));
+        for (int page = 1; page <= 2; ++page)
+            in.pages.push_back(render_page(in.path, page));
+    }
+}
+
+// Made at the first case that needs them, removed when the program ends.
+const length_inputs& shared_length_inputs()
+{
+    static const length_inputs shared;
+    return shared;
+}
+
 class StreamLengths : public testing::TestWithParam<engine_param> {};
 
 TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
 {
     const writing_engine& engine = *GetParam().engine;
-    temp_dir dir;
-    const std::string partner = dir.file("partner.pdf");
-    pdf_builder::simple(1, 150, 150).write(partner);
+    const length_inputs& shared = shared_length_inputs();
+    const std::string& partner = shared.partner;
     const std::vector<family_member> members = family();
     std::map<std::pair<place, bool>, std::vector<std::vector<gray_image>>> sound_sheets;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const family_member& m = members[i];
         SCOPED_TRACE(member_name(m));
         const std::string name = "in" + std::to_string(i) + ".pdf";
-        const std::string input = written_fixture(dir, name, fixture(m), "stream_lengths_");
-        // The fixture is broken as asked, and its data read past the length
-        // all the same; a true /Length last is broken only for a reader that
-        // takes the first, which qpdf does not.
-        if (m.what != fault::twice_true_last) {
-            EXPECT_NE(qpdf_check(input).exit_code, 0);
-        }
-        const std::vector<long> marked = marked_objects(input);
-        ASSERT_EQ(marked.size(), 1u);
-        const std::string input_data = without_final_eol(raw_data(input, marked.front()));
+        const std::string& input = shared.inputs[i].path;
+        const std::string& input_data = shared.inputs[i].data;
         ASSERT_FALSE(input_data.empty());
-        std::vector<gray_image> input_pages;
-        for (int page = 1; page <= 2; ++page)
-            input_pages.push_back(render_page(input, page));
+        const std::vector<gray_image>& input_pages = shared.inputs[i].pages;
 
         std::vector<std::string> outputs;
         {
