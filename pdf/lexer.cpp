@@ -518,7 +518,9 @@ bool closes_object(std::string_view text, std::size_t at, const scan_watch* watc
 }
 
 // Where "N G obj" begins when the "obj" at `k` ends such a header that stands
-// after `from`; nothing when it is no header.
+// after `from` at the start of a line (as a file's headers stand, and as qpdf
+// looks for them when it repairs a file) or right after "endstream"; a
+// string "(1 0 obj)" in a page's content is none. Nothing when it is no header.
 std::optional<std::size_t> header_ending_at(std::string_view text, std::size_t k, std::size_t from)
 {
     std::size_t i = k;
@@ -533,9 +535,15 @@ std::optional<std::size_t> header_ending_at(std::string_view text, std::size_t k
         if (i == digits_end)
             return std::nullopt;
     }
-    if (i > from && class_of(text[i - 1]) == regular)
-        return std::nullopt;
-    return i;
+    std::size_t line = i;
+    while (line > from && (text[line - 1] == ' ' || text[line - 1] == '\t'))
+        --line;
+    if (line == from || text[line - 1] == '\n' || text[line - 1] == '\r')
+        return i;
+    static constexpr std::string_view endstream = "endstream";
+    return line >= from + endstream.size() && text.compare(line - endstream.size(), endstream.size(), endstream) == 0
+               ? std::optional<std::size_t>(i)
+               : std::nullopt;
 }
 
 // Where the object whose stream data begin at `from` ends: at its "endobj",

@@ -135,6 +135,8 @@ const object_case object_cases[] = {
     {"no /Length over an inline image of the bytes endstream",
      "3 0 obj <</Filter /X>> stream\nBI /W 9 /H 1 /BPC 8 /CS /G ID endstream EI\r\nendstream\r\nendobj", "Filter", "/X",
      "BI /W 9 /H 1 /BPC 8 /CS /G ID endstream EI"},
+    {"a wrong /Length over data holding an object's header in a string, which is no line of its own",
+     "3 0 obj <</Length 1>> stream\nBT (1 0 obj) Tj ET\nendstream\nendobj", "Length", "1", "BT (1 0 obj) Tj ET"},
     {"a wrong /Length over data holding endobj in a string",
      "3 0 obj <</Length 1>> stream\n(endobj) Tj\nendstream\nendobj", "Length", "1", "(endobj) Tj"},
     {"a true /Length and a misspelt endstream: the data the /Length tells",
@@ -179,6 +181,12 @@ TEST(PdfLexerObjects, DamagedObjectsStopBeforeTheNextHeader)
     EXPECT_TRUE(stream.ended_without_endobj);
     EXPECT_EQ(unclosed.substr(stream.data.begin, stream.data.end - stream.data.begin), "ab (endstream) c");
     EXPECT_EQ(unclosed.substr(0, stream.end), "3 0 obj <</Length 1>> stream\nab (endstream) c\nendstream");
+    // The same with the next header on the line of "endstream".
+    const std::string same_line = "3 0 obj <</Length 1>> stream\nab (endstream) c\nendstream 4 0 obj <<>> endobj";
+    const qv::pdf_object_layout on_line = qv::read_object_layout(same_line);
+    EXPECT_FALSE(on_line.endobj.has_value());
+    EXPECT_EQ(same_line.substr(on_line.data.begin, on_line.data.end - on_line.data.begin), "ab (endstream) c");
+    EXPECT_EQ(same_line.substr(0, on_line.end), "3 0 obj <</Length 1>> stream\nab (endstream) c\nendstream");
     // Read alone, that text ends the object after its data.
     const qv::pdf_object_layout alone = qv::read_object_layout(unclosed.substr(0, stream.end));
     EXPECT_TRUE(alone.ended_without_endobj);
