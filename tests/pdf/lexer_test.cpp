@@ -164,6 +164,18 @@ TEST(PdfLexerObjects, IndirectLengthIsLookedUp)
     EXPECT_EQ(layout.end, object.size());
 }
 
+// Data holding "endstream endobj" under a wrong /Length cannot be told from
+// an object that ends there: they are cut at that "endstream", as qpdf
+// reads them, and the object ends at that "endobj".
+TEST(PdfLexerObjects, DataHoldingEndstreamAndEndobjEndThere)
+{
+    const std::string file = "3 0 obj <</Length 1>> stream\nBT (endstream endobj) Tj ET\nendstream\nendobj";
+    const qv::pdf_object_layout layout = qv::read_object_layout(file);
+    EXPECT_EQ(file.substr(layout.data.begin, layout.data.end - layout.data.begin), "BT (");
+    ASSERT_TRUE(layout.endobj.has_value());
+    EXPECT_EQ(file.substr(0, layout.end), "3 0 obj <</Length 1>> stream\nBT (endstream endobj");
+}
+
 TEST(PdfLexerObjects, DamagedObjectsStopBeforeTheNextHeader)
 {
     // No endobj before the next object: reading stops after the value.
