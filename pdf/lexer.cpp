@@ -493,6 +493,120 @@ std::optional<pdf_object_header> header_from(pdf_lexer& lexer)
     return pdf_object_header{lexer.whole_value(n), lexer.whole_value(g), o.end};
 }
 
+// Whether the text at `at`, past white space and comments, closes the object
+// before it: the end of the text, "endobj", or the start of another part of
+// a file (an object's header, "xref", "trailer", "startxref").
+bool closes_object(std::string_view text, std::size_t at, const scan_watch* watch)
+{
+    const std::size_t from = skip_white(text, at, watch);
+    if (from >= text.size())
+        return true;
+    // What is read here is a few short tokens: a string or comment that runs
+    // on is no close, and is not read to its end.
+    constexpr std::size_t room = 256;
+    pdf_lexer lexer(text.substr(0, std::min(text.size(), from + room)), from);
+    const pdf_token t = lexer.next();
+    if (t.kind == pdf_token_kind::end)
+        return lexer.text().size() == text.size();
+    if (lexer.is_keyword(t, "endobj") || lexer.is_keyword(t, "xref") || lexer.is_keyword(t, "trailer") ||
+        lexer.is_keyword(t, "startxref"))
+        return true;
+    if (!lexer.is_whole_number(t))
+        return false;
+    const pdf_token g = lexer.next();
+    return lexer.is_whole_number(g) && lexer.is_keyword(lexer.next(), "obj");
+}
+
+// Where "N G obj" begins when the "obj" at `k` ends such a header that stands
+// after `from` at the start of a line (as a file's headers stand, and as qpdf
+// looks for them when it repairs a file) or right after "endstream"; a
+// string "(1 0 obj)" in a page's content is none. Nothing when it is no header.
+std::optional<std::size_t> header_ending_at(std::string_view text, std::size_t k, std::size_t from)
+{
+    std::size_t i = k;
+    for (int number = 0; number < 2; ++number) {
+        if (i == from || class_of(text[i - 1]) != white)
+            return std::nullopt;
+        while (i > from && class_of(text[i - 1]) == white)
+            --i;
+        const std::size_t digits_end = i;
+        while (i > from && is_digit(text[i - 1]))
+            --i;
+        if (i == digits_end)
+            return std::nullopt;
+    }
+    std::size_t line = i;
+    while (line > from && (text[line - 1] == ' ' || text[line - 1] == '\t'))
+        --line;
+    if (line == from || text[line - 1] == '\n' || text[line - 1] == '\r')
+        return i;
+    static constexpr std::string_view endstream = "endstream";
+    return line >= from + endstream.size() && text.compare(line - endstream.size(), endstream.size(), endstream) == 0
+               ? std::optional<std::size_t>(i)
+               : std::nullopt;
+}
+
+// Where the object whose stream data begin at `from` ends: at its "endobj",
+// or, where that is missing, where the next object's header begins; the end
+// of the text when neither follows. An "endobj" the data hold (in a string of
+// a content stream) is none: the object's own has "endstream" before it, or
+// the next part of the file after it.
+struct object_close {
+    std::size_t at = 0;
+    bool endobj = false;
+};
+object_close close_of_stream(std::string_view text, std::size_t from, const scan_watch* watch)
+{
+    static constexpr std::string_view endstream = "endstream";
+    for (std::size_t k = find_watched(text, "obj", from, watch); k != std::string_view::npos;
+         k = find_watched(text, "obj", k + 3, watch)) {
+        if (k + 3 < text.size() && class_of(text[k + 3]) == regular)
+            continue;
+        if (k >= from + 3 && text.compare(k - 3, 3, "end") == 0) {
+            const std::size_t e = k - 3;
+            if (e > from && class_of(text[e - 1]) == regular)
+                continue;
+            std::size_t b = e;
+            while (b > from && class_of(text[b - 1]) == white)
+                --b;
+            if ((b >= from + endstream.size() && text.compare(b - endstream.size(), endstream.size(), endstream) == 0) ||
+                closes_object(text, k + 3, watch))
+                return {e, true};
+            continue;
+        }
+        if (const std::optional<std::size_t> header = header_ending_at(text, k, from))
+            return {*header, false};
+    }
+    return {text.size(), false};
+}
+
+// Whether text[from, to) is one word between white space, as a misspelt
+// keyword stands where "endstream" belongs.
+bool one_word_between(std::string_view text, std::size_t from, std::size_t to)
+{
+    std::size_t i = from;
+    while (i < to && class_of(text[i]) == white)
+        ++i;
+    const std::size_t word = i;
+    while (i < to && class_of(text[i]) == regular)
+        ++i;
+    if (i == word)
+        return false;
+    while (i < to && class_of(text[i]) == white)
+        ++i;
+    return i == to;
+}
+
+// The data that end at `e` without the end of line before "endstream".
+std::size_t before_end_of_line(std::string_view text, std::size_t d, std::size_t e)
+{
+    if (e > d && text[e - 1] == '\n')
+        --e;
+    if (e > d && text[e - 1] == '\r')
+        --e;
+    return e;
+}
+
 } // namespace
 
 std::optional<pdf_object_header> read_object_header(std::string_view text)
@@ -653,35 +767,51 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
                     length = (*lengths)(*reference);
         }
         static constexpr std::string_view endstream = "endstream";
+        const std::size_t n_left = n - d;
+        const bool fits = length && *length >= 0 && static_cast<std::size_t>(*length) <= n_left;
         std::size_t after = std::string_view::npos;
-        if (length && *length >= 0 && static_cast<std::size_t>(*length) <= n - d) {
+        if (fits) {
+            // The length holds when its data are followed by the "endstream" that ends the object.
             const std::size_t e = d + static_cast<std::size_t>(*length);
             if (watch)
                 (*watch)(e, 0);
             const std::size_t k = skip_white(text, e, watch);
-            if (text.compare(k, endstream.size(), endstream) == 0) {
+            if (text.compare(k, endstream.size(), endstream) == 0 && closes_object(text, k + endstream.size(), watch)) {
                 layout.data = {d, e};
                 layout.length_told = true;
                 after = k + endstream.size();
             }
         }
         if (after == std::string_view::npos) {
+            // The data run to the "endstream" that ends the object: the last
+            // one before its end, so that data holding the word (a string
+            // of a content stream, an inline image) are kept whole.
             if (watch)
                 (*watch)(d, 0);
-            const std::size_t k = find_watched(text, endstream, d, watch);
-            if (k == std::string_view::npos) {
-                const bool fits = length && *length >= 0 && static_cast<std::size_t>(*length) <= n - d;
+            const object_close close = close_of_stream(text, d, watch);
+            const std::size_t last = text.substr(d, close.at - d).rfind(endstream);
+            if (fits && d + static_cast<std::size_t>(*length) <= close.at &&
+                one_word_between(text, d + static_cast<std::size_t>(*length), close.at)) {
+                // The data the length tells, then a misspelt keyword in place of "endstream".
+                layout.data = {d, d + static_cast<std::size_t>(*length)};
+                after = close.at;
+            } else if (last != std::string_view::npos) {
+                layout.data = {d, before_end_of_line(text, d, d + last)};
+                after = d + last + endstream.size();
+            } else if (close.at < n) {
+                // No "endstream" at all: the data run to the object's end, as qpdf reads them.
+                layout.data = {d, before_end_of_line(text, d, close.at)};
+                after = close.at;
+            } else {
                 layout.data = {d, fits ? d + static_cast<std::size_t>(*length) : n};
                 layout.end = n;
                 return layout;
             }
-            std::size_t e = k;
-            if (e > d && text[e - 1] == '\n')
-                --e;
-            if (e > d && text[e - 1] == '\r')
-                --e;
-            layout.data = {d, e};
-            after = k + endstream.size();
+            if (close.endobj) {
+                layout.endobj = close.at;
+                layout.end = close.at + 6;
+                return layout;
+            }
         }
         lexer.seek(after);
         after_value = after;
@@ -692,9 +822,14 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
     // more before it, but never another object's header.
     pdf_token older;
     pdf_token old;
+    // Where reading stood before `older` and before `old`: the object ends before a header.
+    std::size_t before_older = after_value;
+    std::size_t before_old = after_value;
     while (true) {
         if (t.kind == pdf_token_kind::end) {
+            // A stream's text that ends after its data ends the object.
             layout.end = after_value;
+            layout.ended_without_endobj = layout.stream;
             return layout;
         }
         if (t.kind == pdf_token_kind::keyword) {
@@ -704,14 +839,17 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
                 layout.end = t.end;
                 return layout;
             }
-            if ((word == "obj" && lexer.is_whole_number(older) && lexer.is_whole_number(old)) || word == "xref" ||
-                word == "trailer" || word == "startxref" || word == "stream") {
-                layout.end = after_value;
+            const bool header = word == "obj" && lexer.is_whole_number(older) && lexer.is_whole_number(old);
+            if (header || word == "xref" || word == "trailer" || word == "startxref" || word == "stream") {
+                layout.end = header ? before_older : after_value;
+                layout.ended_without_endobj = word != "stream";
                 return layout;
             }
         }
         older = old;
+        before_older = before_old;
         old = t;
+        before_old = after_value;
         after_value = t.end;
         t = lexer.next();
     }

@@ -196,6 +196,10 @@ struct pdf_object_layout {
     std::size_t length_entries = 0;           // how many /Length entries the dictionary holds
     std::optional<std::size_t> endobj;        // offset of the object's own "endobj"
     std::size_t end = 0;                      // just after "endobj", or where reading stopped
+    // No "endobj", but the object's end was found: another object's header,
+    // "xref", "trailer" or "startxref" follows it, or the text ends after a
+    // stream's data.
+    bool ended_without_endobj = false;
 };
 
 // The length an indirect /Length names; nothing when it cannot be told.
@@ -203,8 +207,16 @@ using stream_length_lookup = std::function<std::optional<long>(const pdf_referen
 
 // Reads the object that begins at `start`. Stream data is skipped by its
 // /Length (the last one, where the dictionary gives it twice, as qpdf and
-// MuPDF read it) when "endstream" follows there, else up to the next
-// "endstream" (a wrong /Length is common). The data begins after the end of line that
+// MuPDF read it) when the "endstream" that ends the object follows there
+// (white space, comments and "endobj", or the next part of the file, after
+// it). Else the object's end is found: its "endobj" (one with "endstream"
+// before it or the next part of the file after it; one in the data is none),
+// or the next object's header where "endobj" is missing. The data are those
+// the /Length tells when one word alone (a misspelt keyword) stands between
+// them and that end; else (a wrong /Length is common) they run to the last
+// "endstream" before it, so that data holding the word (a string of a
+// content stream, an inline image) stay whole; without one, all up to the
+// end, as qpdf reads them. The data begins after the end of line that
 // follows "stream". Without an "endobj" of its own (damaged text) `endobj`
 // is empty and `end` tells where reading stopped. `watch`, when given, is
 // asked as the read goes (text that may lose its end or change under it):

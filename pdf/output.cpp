@@ -343,13 +343,14 @@ void pdf_output_state::start_writeback()
     written_back_ = position_;
 }
 
-void pdf_output_state::put_object(long number, std::string_view text, std::string_view rest)
+void pdf_output_state::put_object(long number, std::string_view text, std::string_view rest, std::string_view tail)
 {
     obj_loc.push_back(position_);
     obj_no.push_back(number);
     obj_gen.push_back(object_header_generation(number, text).value_or(0));
     write_bytes(text);
     write_bytes(rest);
+    write_bytes(tail);
     write_bytes(std::string_view(&cr, 1));
     obj_end.push_back(position_);
     reached_reading_step(reading_step::objects);

@@ -131,8 +131,9 @@ public:
     bool open_output_at(const std::string& path, output_run& run, const std::string& header = default_header);
 
     // Writes the object's text, then `rest` (the text's continuation, such as
-    // stream data read in place), then one CR, and records it in the index.
-    void put_object(long number, std::string_view text, std::string_view rest = {});
+    // stream data read in place), then `tail` (its end, where the copy writes
+    // it anew), then one CR, and records it in the index.
+    void put_object(long number, std::string_view text, std::string_view rest = {}, std::string_view tail = {});
     // The same for one of many objects whose numbers follow each other
     // closely from the number that start_numbered gave (`reserve` of them
     // expected): indexed in the numbered block, so that an output of millions

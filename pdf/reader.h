@@ -251,17 +251,25 @@ public:
 
     // How a copy writes a stream whose dictionary does not tell the length of
     // the data found (its /Length missing, wrong, given more than once, or
-    // held in an object that gives no such number): `head`, the object's text
-    // before its data with one direct /Length of their size, then the text
-    // from `data` on (the data and what follows them) as it stands. Nothing
-    // for a stream whose /Length holds (copied byte for byte) and for any
-    // other object. Every copy of an input object writes through it, before
-    // it renumbers the object.
+    // held in an object that gives no such number, or a keyword other than
+    // "endstream" after its data): `head`, the object's text before its data
+    // with one direct /Length of their size, then the `size` bytes of data
+    // from `data` on as they stand, then `tail` ("endstream" and "endobj"),
+    // never what followed the data in the input. Nothing for a stream whose
+    // /Length holds and whose object ends right (copied byte for byte), for
+    // one whose end was not found, and for any other object. Every copy of an
+    // input object writes through it, before it renumbers the object.
     struct length_mend {
         std::string head;
         std::size_t data = 0;
+        std::size_t size = 0;
+        static constexpr std::string_view tail = "\rendstream\rendobj";
+        // The mended object's whole text, for a copy that edits it further.
+        std::string text(std::string_view object) const;
     };
     std::optional<length_mend> stream_length_mend(std::string_view object);
+    // The same for an object already read with layout_with_lengths.
+    std::optional<length_mend> stream_length_mend(std::string_view object, const pdf_object_layout& layout);
 
     // Whether a copy of every object the cross-reference data lists leaves
     // object n out: a cross-reference stream (the input's own index, which an
@@ -313,12 +321,14 @@ protected:
     // nothing when it has none. Items that are no reference count as unreadable.
     std::optional<std::vector<pdf_reference>> node_kids(const std::string& node);
     // The value of `key` on node `start` or on its nearest ancestor through
-    // /Parent, as written there; "" when none has it. `start` is a page-tree
-    // node, or with start_is_page a page.
+    // /Parent, as written there; "" when none has it. A box (a key ending in
+    // "Box") that stated_box reads as none counts as absent where it stands.
+    // `start` is a page-tree node, or with start_is_page a page.
     std::string inherited_value(long start, const std::string& key, bool start_is_page = false);
     // A page's text with what it inherits from its page tree (MediaBox,
     // CropBox, Resources, Rotate) written into it where it has none of its
-    // own: a page moved under a new page tree keeps its look.
+    // own (an own box that is no box gives way): a page moved under a new
+    // page tree keeps its look.
     std::string with_inherited_attributes(const std::string& page);
     // Drops the caches that belong to the document in hand.
     void forget_document();
@@ -389,11 +399,14 @@ private:
     std::string last_box_inputs_[3];
     std::string last_box_result_;
     bool last_box_had_media_ = true; // whether the page unrotated_box measured last has a /MediaBox
-    // The last box value get_page_dimension put in order ("" before the first), and its answer.
+    // The last box value stated_box put in order ("" before the first), and its answer.
     std::string last_box_value_;
     std::string last_normalized_box_;
     // An array's text with each reference replaced by the value of the object it names.
     std::string with_numbers_resolved(const std::string& array);
+    // The box a page's box value stands for, resolved and in corner order
+    // ("[x1 y1 x2 y2]"); "" for a value that is no array of four numbers.
+    std::string stated_box(std::string value);
     // Whether object n is a stream: what named(n).stream tells, kept in less room.
     bool names_stream(long n);
 

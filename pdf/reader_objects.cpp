@@ -273,6 +273,9 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
             fresh_layout_->data = {};
             fresh_layout_->endobj = *layout.endobj - shift;
             fresh_layout_->end = layout.end - shift;
+        } else if (layout.stream && layout.ended_without_endobj) {
+            // A stream without "endobj": it ends where the next part of the file begins.
+            end = static_cast<long>(layout.end);
         } else {
             const long e = endobj_at_or_after(start);
             end = e < 0 ? -1 : e + 6;
@@ -333,7 +336,8 @@ pdf_object_layout pdf_reader::layout_at(long start)
         const long limit = std::min(size, start + lex_budget_);
         pdf_object_layout layout = read_object_layout(file.substr(0, static_cast<std::size_t>(limit)),
                                                       static_cast<std::size_t>(start), &lengths, &watch);
-        if (layout.endobj) {
+        // A stream without "endobj" ends where the text does only when the text is the whole file.
+        if (layout.endobj || (layout.stream && layout.ended_without_endobj && limit == size)) {
             lex_budget_ -= static_cast<long>(layout.end) - start;
             return layout;
         }
@@ -355,15 +359,31 @@ pdf_object_layout pdf_reader::layout_with_lengths(std::string_view object)
 
 std::optional<pdf_reader::length_mend> pdf_reader::stream_length_mend(std::string_view object)
 {
-    const pdf_object_layout layout = layout_with_lengths(object);
-    // Without its own "endobj" the data were never found whole: nothing is told of them.
-    if (!layout.stream || !layout.endobj || (layout.length_told && layout.length_entries == 1))
+    return stream_length_mend(object, layout_with_lengths(object));
+}
+
+std::optional<pdf_reader::length_mend> pdf_reader::stream_length_mend(std::string_view object,
+                                                                      const pdf_object_layout& layout)
+{
+    // Without an end of the object (its "endobj", or the next part of the
+    // file) the data were never found whole: nothing is told of them.
+    if (!layout.stream || !(layout.endobj || layout.ended_without_endobj) ||
+        (layout.endobj && layout.length_told && layout.length_entries == 1))
         return std::nullopt;
     std::string head(object.substr(0, layout.data.begin));
     for (std::string without; (without = dict_remove_key(head, "Length")).size() != head.size();)
         head = std::move(without);
-    head = dict_add_key(head, "Length", integer_text(static_cast<long>(layout.data.end - layout.data.begin)));
-    return length_mend{std::move(head), layout.data.begin};
+    const std::size_t size = layout.data.end - layout.data.begin;
+    head = dict_add_key(head, "Length", integer_text(static_cast<long>(size)));
+    return length_mend{std::move(head), layout.data.begin, size};
+}
+
+std::string pdf_reader::length_mend::text(std::string_view object) const
+{
+    std::string whole = head;
+    whole.append(object.substr(data, size));
+    whole.append(tail);
+    return whole;
 }
 
 long pdf_reader::object_end_at(long start)

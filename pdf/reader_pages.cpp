@@ -51,6 +51,16 @@ std::string normalized_box(const std::string& box)
     return "[" + f[0] + " " + f[1] + " " + f[2] + " " + f[3] + "]";
 }
 
+// Whether a page attribute is a box (media, crop, bleed, trim, art).
+bool is_box_key(const std::string& key) { return key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0; }
+
+// Whether a value begins as a number, as a reference does.
+bool may_be_reference(const std::string& value)
+{
+    return !value.empty() &&
+           ((value[0] >= '0' && value[0] <= '9') || value[0] == '+' || value[0] == '-' || value[0] == '.');
+}
+
 // What dict_value(text, key) gives, from the entries already read from text.
 std::string entry_value(const std::string& text, const pdf_dict_entries& entries, const std::string& key)
 {
@@ -311,8 +321,12 @@ std::string pdf_reader::with_inherited_attributes(const std::string& page)
         return page;
     std::string out = page;
     for (const char* key : inheritable_keys) {
-        if (!dict_value(out, key).empty())
-            continue;
+        if (const std::string own = dict_value(out, key); !own.empty()) {
+            // A box that is no box counts as absent: the inherited one takes its place.
+            if (!is_box_key(key) || !stated_box(own).empty())
+                continue;
+            out = dict_remove_key(out, key);
+        }
         const std::string value = inherited_value(parent, key);
         if (!value.empty())
             out = dict_add_key(out, key, value);
@@ -343,6 +357,7 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
         }
         return long_chain.insert(n).second;
     };
+    const bool box_key = is_box_key(key);
     std::string result;
     long current = start;
     bool node = !start_is_page;
@@ -373,6 +388,9 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
         // The entries of the page, and of the node met last, are read once for all their lookups.
         auto value_of = [&](const std::string& name) { return entry_value(*text, *entries, name); };
         result = value_of(key);
+        // A box that is no box counts as absent where it stands: the lookup goes on up the tree.
+        if (!result.empty() && box_key && stated_box(result).empty())
+            result.clear();
         if (!result.empty())
             break;
         if (node) {
@@ -408,24 +426,28 @@ std::string pdf_reader::own_page_value(long n, const std::string& key)
 std::string pdf_reader::get_page_dimension(long n, const std::string& key)
 {
     std::string value = inherited_value(n, key, true);
+    if (is_box_key(key))
+        return stated_box(std::move(value));
     // Only a value that begins as a number can be a reference.
-    const bool may_refer = !value.empty() && ((value[0] >= '0' && value[0] <= '9') || value[0] == '+' ||
-                                              value[0] == '-' || value[0] == '.');
-    if (may_refer)
+    if (may_be_reference(value))
         value = resolved(value, true).value_or(std::string());
-    if (key.size() > 3 && key.compare(key.size() - 3, 3, "Box") == 0) {
-        // Pages mostly repeat one box: the last one's answer serves again.
-        if (value.empty() || value.front() != '[')
-            return normalized_box(value);
-        if (value.find('R') != std::string::npos)
-            value = with_numbers_resolved(value);
-        if (value != last_box_value_) {
-            last_normalized_box_ = normalized_box(value);
-            last_box_value_ = std::move(value);
-        }
-        return last_normalized_box_;
-    }
     return value;
+}
+
+std::string pdf_reader::stated_box(std::string value)
+{
+    if (may_be_reference(value))
+        value = resolved(value, true).value_or(std::string());
+    // Pages mostly repeat one box: the last one's answer serves again.
+    if (value.empty() || value.front() != '[')
+        return normalized_box(value);
+    if (value.find('R') != std::string::npos)
+        value = with_numbers_resolved(value);
+    if (value != last_box_value_) {
+        last_normalized_box_ = normalized_box(value);
+        last_box_value_ = std::move(value);
+    }
+    return last_normalized_box_;
 }
 
 std::string pdf_reader::with_numbers_resolved(const std::string& array)

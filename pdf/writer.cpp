@@ -181,7 +181,8 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
     const long catalog = integer_value(s.root_object);
     // A kept object may name an input cross-reference stream, which the copy
     // leaves out: that reference is written as null. Only an object whose
-    // text holds such a number's digits is read for its references.
+    // text before its stream data holds such a number's digits is read for
+    // its references; the data are never searched.
     const std::vector<long> left_out = xref_streams_left_out();
     std::vector<std::string> left_out_digits;
     for (const long n : left_out)
@@ -214,17 +215,22 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
             show_message(integer_text(n) + " Object not found");
             return false;
         }
-        std::string_view bytes = text->bytes();
+        // The text before a stream's data, which alone may name objects, and
+        // the data, which go to the output as they lie in the input (a
+        // mended stream's with the keywords written anew).
+        const std::string_view bytes = text->bytes();
+        const pdf_object_layout layout = layout_with_lengths(bytes);
+        const std::optional<length_mend> mend = stream_length_mend(bytes, layout);
+        std::string_view head =
+            mend ? std::string_view(mend->head) : bytes.substr(0, layout.stream ? layout.data.begin : bytes.size());
+        const std::string_view rest = mend ? bytes.substr(mend->data, mend->size) : bytes.substr(head.size());
         std::optional<std::string> nulled;
         if (std::any_of(left_out_digits.begin(), left_out_digits.end(),
-                        [&](const std::string& digits) { return bytes.find(digits) != std::string_view::npos; }))
-            nulled = with_references_nulled(bytes, is_left_out);
+                        [&](const std::string& digits) { return head.find(digits) != std::string_view::npos; }))
+            nulled = with_references_nulled(head, is_left_out);
         if (nulled)
-            bytes = *nulled;
-        if (const std::optional<length_mend> mend = stream_length_mend(bytes))
-            output.put_object(n, mend->head, bytes.substr(mend->data));
-        else
-            output.put_object(n, bytes);
+            head = *nulled;
+        output.put_object(n, head, rest, mend ? length_mend::tail : std::string_view());
     }
     return true;
 }

@@ -9,7 +9,9 @@
 # ID cards, shapes and variable data beside combine, and the refusals of the
 # picture file cut to 4 KB, to nothing or by its last 40 bytes, or written
 # over at its length, at each step of a run, and of a garbage file of its
-# size, beside its analysis (CPU time, peak memory). Then times the reader's analysis pass on
+# size, beside its analysis (CPU time, peak memory), and every writing pass's
+# peak memory beside combine's on the pictures written with a classic table,
+# a cross-reference stream and as a hybrid file. Then times the reader's analysis pass on
 # generated documents of 20,000 and 40,000 pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
 # combine tool on two 5,000-page documents, and on a form whose 64,000 kids

@@ -14,7 +14,10 @@
 // at its length as it is analysed and as its page tree is read. The imposing
 // and overlay passes (multiple up, ID cards, shapes, variable data) stand
 // beside combine's row on the picture file, held to its CPU time and peak
-// memory, and among the refusals beside combine's.
+// memory, and among the refusals beside combine's. Last, the picture file is
+// written in each cross-reference form (a classic table, a cross-reference
+// stream, a hybrid file), and every writing pass's peak memory stands beside
+// combine's on the same form, within 10 MB of it.
 // Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]    (0: the picture file alone)
 // For profiling one pass in this process:
@@ -22,6 +25,9 @@
 //   read_bench --pass analysis|report|combine|conversion|blank|ups|idcards|shapes|variable file
 // For the refusals of the cut picture file and the garbage file alone:
 //   read_bench --cut folder
+// For the writing passes beside combine on the picture file in each
+// cross-reference form alone:
+//   read_bench --forms folder
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -47,7 +53,9 @@
 #include "pdf/reader.h"
 #include "pdf/settings.h"
 #include "support/pdf_builder.h"
+#include "support/child_peak.h"
 #include "support/pdf_check.h"
+#include "support/picture_document.h"
 #include "support/recording_dialogs.h"
 #include "timing.h"
 #include "tools/blank/blank_pages.h"
@@ -255,54 +263,13 @@ void wall_parts(const std::string& file, const std::string& what, const writing_
     std::fflush(stdout);
 }
 
-// The picture document: 8 pages, each showing its own 25 MB uncompressed picture.
-void write_picture_document(const std::string& path)
+// The picture document: 8 pages, each showing its own 25 MB uncompressed
+// picture (2887 x 2887 RGB), in one of the cross-reference forms.
+constexpr int picture_pages = 8;
+constexpr long picture_side = 2887;
+void write_picture_document(const std::string& path, qvtest::xref_form form = qvtest::xref_form::table)
 {
-    constexpr long side = 2887; // 2887 x 2887 RGB: 25 MB
-    const std::string picture(static_cast<std::size_t>(side * side * 3), '\x7f');
-    std::ofstream out(path, std::ios::binary);
-    long at = 0;
-    std::vector<long> offsets(1, 0);
-    auto add = [&](const std::string& head, const std::string* data) {
-        offsets.push_back(at);
-        std::string text = std::to_string(offsets.size() - 1) + " 0 obj\n" + head;
-        if (data)
-            text += "\nstream\n";
-        out << text;
-        at += static_cast<long>(text.size());
-        if (data) {
-            out << *data;
-            at += static_cast<long>(data->size());
-        }
-        const std::string tail = data ? "\nendstream\nendobj\n" : "\nendobj\n";
-        out << tail;
-        at += static_cast<long>(tail.size());
-    };
-    out << "%PDF-1.4\n";
-    at = 9;
-    add("<</Type /Catalog /Pages 2 0 R>>", nullptr);
-    std::string kids;
-    for (int i = 0; i < 8; ++i)
-        kids += std::to_string(3 + 3 * i) + " 0 R ";
-    add("<</Type /Pages /Kids [" + kids + "] /Count 8 /MediaBox [0 0 612 792]>>", nullptr);
-    const std::string draw = "q 600 0 0 600 6 96 cm /Im0 Do Q";
-    for (int i = 0; i < 8; ++i) {
-        const int page = 3 + 3 * i;
-        add("<</Type /Page /Parent 2 0 R /Contents " + std::to_string(page + 1) +
-                " 0 R /Resources <</XObject <</Im0 " + std::to_string(page + 2) + " 0 R>>>>>>",
-            nullptr);
-        add("<</Length " + std::to_string(draw.size()) + ">>", &draw);
-        add("<</Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
-                " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " + std::to_string(picture.size()) + ">>",
-            &picture);
-    }
-    out << "xref\n0 " << offsets.size() << "\n0000000000 65535 f \n";
-    for (std::size_t n = 1; n < offsets.size(); ++n) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010ld 00000 n \n", offsets[n]);
-        out << line;
-    }
-    out << "trailer\n<</Size " << offsets.size() << " /Root 1 0 R>>\nstartxref\n" << at << "\n%%EOF\n";
+    qvtest::write_picture_document(path, picture_pages, picture_side, form);
 }
 
 // The writing passes of the imposing and overlay tools, each run on one
@@ -384,6 +351,70 @@ std::vector<limit> beside_combine(const measure& ours, const measure& combined)
 {
     return {{"cpu to combine", ratio(ours.cpu_seconds, combined.cpu_seconds), 1.5},
             {"peak over combine", static_cast<double>(ours.peak_kb - combined.peak_kb) / 1024.0, 10, true, " MB"}};
+}
+
+// The plain combine of a file with a copy of itself, the best of three.
+measure combine_with_copy(const std::string& path, const std::string& copy)
+{
+    return best_in_child(reading_runs, [&] {
+        qv::combine::combine_settings settings;
+        settings.rows = {{"a.pdf", path}, {"copy.pdf", copy}};
+        qv::combine::combine_view view;
+        qv::combine::do_action(settings, view);
+        const bool written = fs::exists(qv::output_path(path, qv::combined_suffix));
+        fs::remove(qv::output_path(path, qv::combined_suffix));
+        return written;
+    });
+}
+
+// "own MB": the peak of the pass's own memory beyond its start (resident
+// anonymous pages, the mapped input's pages not counted); "KB/page": that
+// per page of input, "!" past 0.5.
+void print_header()
+{
+    std::printf("%-20s %-20s %7s %7s %7s %7s %7s | %-34s %7s %7s %7s | %6s %6s\n", "file", "pass", "wall s", "cpu s",
+                "peak MB", "own MB", "KB/page", "peer", "wall s", "cpu s", "peak MB", "wall x", "cpu x");
+}
+
+// The picture file written in each cross-reference form (a classic table, a
+// cross-reference stream, a hybrid file): every writing pass's peak memory
+// beside combine's on the same form, within 10 MB of it. The copy reads no
+// picture's data whatever the form, so no row grows with the pictures.
+void picture_form_rows(const fs::path& folder)
+{
+    for (const qvtest::xref_form form :
+         {qvtest::xref_form::table, qvtest::xref_form::stream, qvtest::xref_form::hybrid}) {
+        const std::string path = (folder / "pictures_form.pdf").string();
+        const std::string copy = (folder / "copy.pdf").string();
+        write_picture_document(path, form);
+        fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+        const std::string label = std::string("pictures, ") + (form == qvtest::xref_form::table    ? "table"
+                                                               : form == qvtest::xref_form::stream ? "xref stream"
+                                                                                                   : "hybrid");
+        const measure combined = combine_with_copy(path, copy);
+        std::printf("%s\n", ours_text(label, "combine", combined, picture_pages).c_str());
+        auto beside = [&](const std::string& what, const measure& ours) {
+            row(label, what, ours, picture_pages, "combine", combined,
+                {{"peak over combine", static_cast<double>(ours.peak_kb - combined.peak_kb) / 1024.0, 10, true, " MB"}});
+        };
+        const writing_measure blank = writing_in_child([&] {
+            qv::blank_pages_writer writer;
+            writer.fields.vblanks = "1";
+            writer.fields.vpage = "2";
+            qv::run_blank_pages(writer, {path});
+            const bool written = fs::exists(qv::output_path(path, qv::blank_suffix));
+            fs::remove(qv::output_path(path, qv::blank_suffix));
+            return written;
+        });
+        beside("blank pages every 2", blank.run);
+        // The conversion rewrites files whose newest section is a stream.
+        if (form == qvtest::xref_form::stream)
+            beside("standard conversion", conversion_of(path).run);
+        for (const imposing_pass& pass : imposing_passes)
+            beside(pass.what, best_in_child(1, [&] { return imposed(pass, path); }));
+        fs::remove(path);
+        fs::remove(copy);
+    }
 }
 
 void time_file(const std::string& label, const std::string& path, long pages, const fs::path& folder,
@@ -483,23 +514,13 @@ void time_file(const std::string& label, const std::string& path, long pages, co
 // The peak resident memory of this process beyond its size now, in KB (the
 // mapped input's pages included): its high-water mark is set back to what
 // it holds now, and `peak_beyond_kb` reads it later.
-long resident_kb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::atol(line.c_str() + std::strlen(key));
-    return -1;
-}
-
 long start_peak_count()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
-    return resident_kb("VmRSS:");
+    return qvtest::status_kb("VmRSS:");
 }
 
-long peak_beyond_kb(long start_kb) { return resident_kb("VmHWM:") - start_kb; }
+long peak_beyond_kb(long start_kb) { return qvtest::status_kb("VmHWM:") - start_kb; }
 
 // Bytes of no PDF syntax.
 std::string garbage_bytes(std::size_t size)
@@ -763,6 +784,13 @@ int main(int argc, char** argv)
         const qvtest::recording_dialogs dialogs;
         return one_pass(argv[2], argv[3]) ? 0 : 1;
     }
+    if (argc == 3 && std::string(argv[1]) == "--forms") {
+        fs::create_directories(argv[2]);
+        const qvtest::recording_dialogs dialogs;
+        print_header();
+        picture_form_rows(argv[2]);
+        return 0;
+    }
     if (argc == 3 && std::string(argv[1]) == "--cut") {
         const fs::path folder = argv[2];
         fs::create_directories(folder);
@@ -782,7 +810,8 @@ int main(int argc, char** argv)
                              "       read_bench --files folder pages\n"
                              "       read_bench --pass analysis|report|combine|conversion|blank|ups|idcards|shapes|"
                              "variable file\n"
-                             "       read_bench --cut folder\n");
+                             "       read_bench --cut folder\n"
+                             "       read_bench --forms folder\n");
         return 2;
     }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "read_bench";
@@ -790,11 +819,7 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     // Engines' messages are recorded, not shown.
     const qvtest::recording_dialogs dialogs;
-    // "own MB": the peak of the pass's own memory beyond its start (resident
-    // anonymous pages, the mapped input's pages not counted); "KB/page": that
-    // per page of input, "!" past 0.5.
-    std::printf("%-20s %-20s %7s %7s %7s %7s %7s | %-34s %7s %7s %7s | %6s %6s\n", "file", "pass", "wall s", "cpu s",
-                "peak MB", "own MB", "KB/page", "peer", "wall s", "cpu s", "peak MB", "wall x", "cpu x");
+    print_header();
     for (const long pages : {1000L, 10000L, 100000L, 200000L}) {
         if (pages > largest)
             break;
@@ -824,6 +849,7 @@ int main(int argc, char** argv)
         cut_refusal_rows(label, pictures, packed_pictures, folder);
         conversion_row("8 pictures, obj. str.", packed_pictures, 8, folder, 0.5, true);
     }
+    picture_form_rows(folder);
     fs::remove(packed_pictures);
     fs::remove(pictures);
     return 0;

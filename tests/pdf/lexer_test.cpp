@@ -128,6 +128,21 @@ const object_case object_cases[] = {
     {"a /Length past the end of the data", "3 0 obj <</Length 99>> stream\r\nabc\r\nendstream endobj", "Length", "99",
      "abc"},
     {"no /Length at all", "3 0 obj <</Filter /X>>stream\nab\nendstream\nendobj", "Filter", "/X", "ab"},
+    {"a /Length too short over data holding endstream in a string: the data run to the last endstream",
+     "3 0 obj <</Length 2>> stream\nBT (endstream) Tj ET\nendstream\nendobj", "Length", "2", "BT (endstream) Tj ET"},
+    {"a /Length that leads to endstream in a string, which does not end the object",
+     "3 0 obj <</Length 4>> stream\nBT (endstream) Tj ET\nendstream\nendobj", "Length", "4", "BT (endstream) Tj ET"},
+    {"no /Length over an inline image of the bytes endstream",
+     "3 0 obj <</Filter /X>> stream\nBI /W 9 /H 1 /BPC 8 /CS /G ID endstream EI\r\nendstream\r\nendobj", "Filter", "/X",
+     "BI /W 9 /H 1 /BPC 8 /CS /G ID endstream EI"},
+    {"a wrong /Length over data holding an object's header in a string, which is no line of its own",
+     "3 0 obj <</Length 1>> stream\nBT (1 0 obj) Tj ET\nendstream\nendobj", "Length", "1", "BT (1 0 obj) Tj ET"},
+    {"a wrong /Length over data holding endobj in a string",
+     "3 0 obj <</Length 1>> stream\n(endobj) Tj\nendstream\nendobj", "Length", "1", "(endobj) Tj"},
+    {"a true /Length and a misspelt endstream: the data the /Length tells",
+     "3 0 obj <</Length 3>> stream\nabc\nenxstream\nendobj", "Length", "3", "abc"},
+    {"a wrong /Length and no endstream: the data run to endobj", "3 0 obj <</Length 1>> stream\nabc def\nendobj",
+     "Length", "1", "abc def"},
     {"a key after the stream keyword is not in the dictionary", "3 0 obj <</Length 9>>stream\n/Late 1 x\nendstream endobj",
      "Late", "", "/Late 1 x"},
     {"any generation", "3 2 obj <</A 1>> endobj", "A", "1", nullptr},
@@ -149,13 +164,45 @@ TEST(PdfLexerObjects, IndirectLengthIsLookedUp)
     EXPECT_EQ(layout.end, object.size());
 }
 
+// Data holding "endstream endobj" under a wrong /Length cannot be told from
+// an object that ends there: they are cut at that "endstream", as qpdf
+// reads them, and the object ends at that "endobj".
+TEST(PdfLexerObjects, DataHoldingEndstreamAndEndobjEndThere)
+{
+    const std::string file = "3 0 obj <</Length 1>> stream\nBT (endstream endobj) Tj ET\nendstream\nendobj";
+    const qv::pdf_object_layout layout = qv::read_object_layout(file);
+    EXPECT_EQ(file.substr(layout.data.begin, layout.data.end - layout.data.begin), "BT (");
+    ASSERT_TRUE(layout.endobj.has_value());
+    EXPECT_EQ(file.substr(0, layout.end), "3 0 obj <</Length 1>> stream\nBT (endstream endobj");
+}
+
 TEST(PdfLexerObjects, DamagedObjectsStopBeforeTheNextHeader)
 {
     // No endobj before the next object: reading stops after the value.
     const std::string file = "3 0 obj <</A 1>>\r4 0 obj <<>> endobj";
     const qv::pdf_object_layout layout = qv::read_object_layout(file);
     EXPECT_FALSE(layout.endobj.has_value());
+    EXPECT_TRUE(layout.ended_without_endobj);
+    EXPECT_EQ(file.substr(0, layout.end), "3 0 obj <</A 1>>");
     EXPECT_EQ(file.substr(layout.value.begin, layout.value.end - layout.value.begin), "<</A 1>>");
+    // Stream data whose object lacks its endobj run to the last endstream
+    // before the next header; the next part of the file follows.
+    const std::string unclosed = "3 0 obj <</Length 1>> stream\nab (endstream) c\nendstream\r4 0 obj <<>> endobj";
+    const qv::pdf_object_layout stream = qv::read_object_layout(unclosed);
+    EXPECT_FALSE(stream.endobj.has_value());
+    EXPECT_TRUE(stream.ended_without_endobj);
+    EXPECT_EQ(unclosed.substr(stream.data.begin, stream.data.end - stream.data.begin), "ab (endstream) c");
+    EXPECT_EQ(unclosed.substr(0, stream.end), "3 0 obj <</Length 1>> stream\nab (endstream) c\nendstream");
+    // The same with the next header on the line of "endstream".
+    const std::string same_line = "3 0 obj <</Length 1>> stream\nab (endstream) c\nendstream 4 0 obj <<>> endobj";
+    const qv::pdf_object_layout on_line = qv::read_object_layout(same_line);
+    EXPECT_FALSE(on_line.endobj.has_value());
+    EXPECT_EQ(same_line.substr(on_line.data.begin, on_line.data.end - on_line.data.begin), "ab (endstream) c");
+    EXPECT_EQ(same_line.substr(0, on_line.end), "3 0 obj <</Length 1>> stream\nab (endstream) c\nendstream");
+    // Read alone, that text ends the object after its data.
+    const qv::pdf_object_layout alone = qv::read_object_layout(unclosed.substr(0, stream.end));
+    EXPECT_TRUE(alone.ended_without_endobj);
+    EXPECT_EQ(alone.data.end, stream.data.end);
     // Stream data without endstream runs to the end of the text.
     const qv::pdf_object_layout cut = qv::read_object_layout("3 0 obj <</Length 50>> stream\nabc");
     EXPECT_TRUE(cut.stream);

@@ -2,11 +2,16 @@
 // missing, or held in an object that holds a wrong number or in none) is read
 // by its "endstream"; every engine then writes it with the true length: the
 // output passes qpdf --check without a warning, renders like the input, and
-// each such stream it copies holds the data qpdf reads from the input.
+// each such stream it copies holds the data qpdf reads from the input. Data
+// that hold the word "endstream" themselves run to the one that ends their
+// object, and come out whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -22,6 +27,7 @@
 #include "support/raw_pdf.h"
 #include "support/recording_dialogs.h"
 #include "support/render.h"
+#include "support/text_boxes.h"
 
 namespace {
 
@@ -254,34 +260,67 @@ std::string without_final_eol(std::string data)
     return data;
 }
 
+// The family's inputs, what qpdf reads of each marked stream and how each
+// page renders, made once for every engine.
+struct length_inputs {
+    length_inputs();
+    temp_dir dir;
+    std::string partner;
+    struct input {
+        std::string path;
+        std::string data; // the marked stream's data as qpdf reads them; empty when not found once
+        std::vector<gray_image> pages;
+    };
+    std::vector<input> inputs; // by member
+};
+
+length_inputs::length_inputs() : partner(dir.file("partner.pdf"))
+{
+    pdf_builder::simple(1, 150, 150).write(partner);
+    const std::vector<family_member> members = family();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const family_member& m = members[i];
+        input& in = inputs.emplace_back();
+        in.path = written_fixture(dir, "in" + std::to_string(i) + ".pdf", fixture(m), "stream_lengths_");
+        // The fixture is broken as asked, and its data read past the length
+        // all the same; a true /Length last is broken only for a reader that
+        // takes the first, which qpdf does not.
+        if (m.what != fault::twice_true_last) {
+            EXPECT_NE(qpdf_check(in.path).exit_code, 0) << member_name(m);
+        }
+        const std::vector<long> marked = marked_objects(in.path);
+        EXPECT_EQ(marked.size(), 1u) << member_name(m);
+        if (marked.size() == 1)
+            in.data = without_final_eol(raw_data(in.path, marked.front()));
+        for (int page = 1; page <= 2; ++page)
+            in.pages.push_back(render_page(in.path, page));
+    }
+}
+
+// Made at the first case that needs them, removed when the program ends.
+const length_inputs& shared_length_inputs()
+{
+    static const length_inputs shared;
+    return shared;
+}
+
 class StreamLengths : public testing::TestWithParam<engine_param> {};
 
 TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
 {
     const writing_engine& engine = *GetParam().engine;
-    temp_dir dir;
-    const std::string partner = dir.file("partner.pdf");
-    pdf_builder::simple(1, 150, 150).write(partner);
+    const length_inputs& shared = shared_length_inputs();
+    const std::string& partner = shared.partner;
     const std::vector<family_member> members = family();
     std::map<std::pair<place, bool>, std::vector<std::vector<gray_image>>> sound_sheets;
     for (std::size_t i = 0; i < members.size(); ++i) {
         const family_member& m = members[i];
         SCOPED_TRACE(member_name(m));
         const std::string name = "in" + std::to_string(i) + ".pdf";
-        const std::string input = written_fixture(dir, name, fixture(m), "stream_lengths_");
-        // The fixture is broken as asked, and its data read past the length
-        // all the same; a true /Length last is broken only for a reader that
-        // takes the first, which qpdf does not.
-        if (m.what != fault::twice_true_last) {
-            EXPECT_NE(qpdf_check(input).exit_code, 0);
-        }
-        const std::vector<long> marked = marked_objects(input);
-        ASSERT_EQ(marked.size(), 1u);
-        const std::string input_data = without_final_eol(raw_data(input, marked.front()));
+        const std::string& input = shared.inputs[i].path;
+        const std::string& input_data = shared.inputs[i].data;
         ASSERT_FALSE(input_data.empty());
-        std::vector<gray_image> input_pages;
-        for (int page = 1; page <= 2; ++page)
-            input_pages.push_back(render_page(input, page));
+        const std::vector<gray_image>& input_pages = shared.inputs[i].pages;
 
         std::vector<std::string> outputs;
         {
@@ -345,6 +384,194 @@ TEST_P(StreamLengths, EveryOutputStreamCarriesTheLengthOfItsData)
             for (int k = 1; k <= count; ++k)
                 EXPECT_TRUE(images_alike(render_page(outputs[o], k), sound[o][static_cast<std::size_t>(k - 1)],
                                          outputs[o] + " page " + std::to_string(k)));
+        }
+    }
+}
+
+// A page's content whose data hold the word "endstream" (in a string, or as
+// the bytes of an inline image) under a /Length that does not lead to the
+// object's own "endstream", or a true /Length whose "endstream" is misspelt:
+// the data run to the "endstream" that ends the object (before its "endobj",
+// or before what follows where "endobj" is missing), whether the stream is
+// the file's last object or one in the middle. Every engine writes it
+// once, whole: the output is sound and shows the words of the same file
+// with its stream written right.
+enum class held_word { in_string, in_inline_image };
+
+struct whole_data_member {
+    held_word where;
+    fault length;   // the /Length's fault (none: true)
+    bool misspelt;  // "enxstream" in place of "endstream"
+    bool last;      // the stream is the file's last object (else it stands between the pages)
+    bool xref_stream;
+    bool no_endobj = false; // the stream's object lacks its "endobj"
+};
+
+std::string member_name(const whole_data_member& m)
+{
+    std::string name =
+        m.where == held_word::in_string ? "\"(endstream)\" in a string, " : "the bytes endstream in an inline image, ";
+    name += m.misspelt ? "a true /Length before \"enxstream\"" : fault_name(m.length);
+    name += m.last ? ", the last object" : ", a middle object";
+    name += m.no_endobj ? " without endobj" : "";
+    return name + (m.xref_stream ? ", cross-reference stream" : ", classic table");
+}
+
+std::vector<whole_data_member> whole_data_family()
+{
+    std::vector<whole_data_member> members;
+    for (const bool xref_stream : {false, true})
+        for (const bool last : {false, true}) {
+            for (const fault length : {fault::too_short, fault::too_long, fault::missing})
+                members.push_back({held_word::in_string, length, false, last, xref_stream});
+            members.push_back({held_word::in_inline_image, fault::too_short, false, last, xref_stream});
+            members.push_back({held_word::in_string, fault::none, true, last, xref_stream});
+            members.push_back({held_word::in_string, fault::too_short, false, last, xref_stream, true});
+        }
+    return members;
+}
+
+// Two pages with words in Helvetica; page 1's content is the member's stream
+// (with `sound`, its /Length true and its keyword right).
+std::string whole_data_fixture(const whole_data_member& m, bool sound)
+{
+    const std::string held = m.where == held_word::in_string
+                                 ? "BT /F1 14 Tf 20 150 Td (endstream) Tj ET"
+                                 : "q 90 0 0 10 20 150 cm BI /W 9 /H 1 /BPC 8 /CS /G ID endstream EI Q";
+    const std::string content = page_marks(0, 0, 200, 300) + "\nBT /F1 14 Tf 20 200 Td (Opening) Tj ET\n" + held +
+                                "\nBT /F1 14 Tf 20 100 Td (Closing) Tj ET";
+    std::string broken = stream_body("<<>>", content, sound ? fault::none : m.length, false);
+    if (m.misspelt && !sound)
+        broken.replace(broken.size() - 9, 9, "enxstream");
+    auto page = [](int contents) {
+        return "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources <</Font <</F1 8 0 R>>>> /Contents " +
+               std::to_string(contents) + " 0 R>>";
+    };
+    raw_pdf f = pdf_start("%PDF-1.5");
+    auto add_broken = [&] {
+        f.add(4, broken);
+        if (m.no_endobj && !sound)
+            f.bytes.erase(f.bytes.size() - 7); // "endobj\n"
+    };
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2>>");
+    f.add(3, page(4));
+    if (!m.last)
+        add_broken();
+    f.add(5, page(6));
+    f.add(6, stream_body("<<>>", page_marks(0, 0, 200, 300) + "\nBT /F1 14 Tf 20 150 Td (Second) Tj ET", fault::none,
+                         false));
+    f.add(8, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+    if (m.last)
+        add_broken();
+    if (!m.xref_stream) {
+        f.add_table(f.table_of({1, 2, 3, 4, 5, 6, 8}), "<</Size 9 /Root 1 0 R>>");
+        return f.bytes;
+    }
+    const long at = static_cast<long>(f.bytes.size());
+    std::vector<xref_row> rows(10, xref_row{0, 0, 0});
+    rows[0] = {0, 0, 65535};
+    for (const long n : {1, 2, 3, 4, 5, 6, 8})
+        rows[static_cast<std::size_t>(n)] = {1, f.offset[n], 0};
+    rows[9] = {1, at, 0};
+    f.add_xref_stream(9, xref_stream_object(rows, "1 4 2", nullptr, "/Size 10 /Root 1 0 R"));
+    return f.bytes;
+}
+
+// The words of a file where pdftotext finds them: page, word and place.
+std::vector<std::string> placed_words(const std::string& path)
+{
+    std::vector<std::string> words;
+    for (const word_box& w : word_boxes(path))
+        words.push_back(std::to_string(w.page) + " " + w.word + " " + std::to_string(std::lround(w.x_min)) + " " +
+                        std::to_string(std::lround(w.y_min)));
+    return words;
+}
+
+// The members' broken inputs and, for each kind of held word, the file
+// written right, made and checked once for every engine: each in a folder of
+// its own under one name, since a sheet's description names the file.
+struct whole_data_inputs {
+    whole_data_inputs();
+    temp_dir dir;
+    std::string partner;
+    std::vector<std::string> inputs; // by member
+    std::map<held_word, std::string> sound;
+};
+
+whole_data_inputs::whole_data_inputs() : partner(dir.file("partner.pdf"))
+{
+    pdf_builder::simple(1, 150, 150).write(partner);
+    auto written = [&](const std::string& folder, const std::string& bytes) {
+        std::filesystem::create_directory(dir.file(folder));
+        const std::string path = dir.file(folder + "/whole.pdf");
+        write_file(path, bytes);
+        return path;
+    };
+    const std::vector<whole_data_member> members = whole_data_family();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const whole_data_member& m = members[i];
+        const std::string bytes = whole_data_fixture(m, false);
+        keep_for_fuzzing("stream_lengths_whole" + std::to_string(i) + ".pdf", bytes);
+        inputs.push_back(written("in" + std::to_string(i), bytes));
+        EXPECT_NE(qpdf_check(inputs.back()).exit_code, 0) << member_name(m);
+        // Written right in a cross-reference stream, which every engine reads.
+        if (!sound.count(m.where)) {
+            const whole_data_member right{m.where, fault::none, false, false, true};
+            sound[m.where] = written(m.where == held_word::in_string ? "sound_string" : "sound_image",
+                                     whole_data_fixture(right, true));
+            EXPECT_QPDF_OK(sound[m.where]);
+        }
+    }
+}
+
+// Made at the first case that needs them, removed when the program ends.
+const whole_data_inputs& shared_whole_data_inputs()
+{
+    static const whole_data_inputs shared;
+    return shared;
+}
+
+TEST_P(StreamLengths, DataHoldingTheWordEndstreamComeOutWhole)
+{
+    const writing_engine& engine = *GetParam().engine;
+    const whole_data_inputs& shared = shared_whole_data_inputs();
+    // What the engine writes for each sound file: the words of each output, where they stand.
+    std::map<held_word, std::vector<std::vector<std::string>>> sound_words;
+    for (const auto& [where, path] : shared.sound) {
+        recording_dialogs dialogs;
+        std::vector<std::vector<std::string>>& sound = sound_words[where];
+        for (const std::string& out : engine.run(path, shared.partner))
+            sound.push_back(placed_words(out));
+        EXPECT_FALSE(sound.empty()) << testing::PrintToString(dialogs.messages);
+        for (const std::vector<std::string>& words : sound) {
+            const bool closing = std::any_of(words.begin(), words.end(), [](const std::string& w) {
+                return w.find(" Closing ") != std::string::npos;
+            });
+            EXPECT_TRUE(closing) << testing::PrintToString(words);
+        }
+    }
+    const std::vector<whole_data_member> members = whole_data_family();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const whole_data_member& m = members[i];
+        SCOPED_TRACE(member_name(m));
+        std::vector<std::string> outputs;
+        {
+            recording_dialogs dialogs;
+            outputs = engine.run(shared.inputs[i], shared.partner);
+            if (!m.xref_stream && !engine.for_classic_tables) {
+                EXPECT_TRUE(outputs.empty());
+                continue;
+            }
+            EXPECT_FALSE(outputs.empty()) << testing::PrintToString(dialogs.messages);
+        }
+        const std::vector<std::vector<std::string>>& sound = sound_words[m.where];
+        ASSERT_EQ(outputs.size(), sound.size());
+        for (std::size_t o = 0; o < outputs.size(); ++o) {
+            const command_result check = qpdf_check(outputs[o]);
+            EXPECT_EQ(check.exit_code, 0) << check.output;
+            EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+            EXPECT_EQ(placed_words(outputs[o]), sound[o]) << outputs[o];
         }
     }
 }

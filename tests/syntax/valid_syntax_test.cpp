@@ -169,11 +169,13 @@ const char* qpdf_options(twin form)
     return "";
 }
 
-// What pdfinfo -box says of one page: its rotation and its bleed box (the
-// crop box within the media box, the bleed box within that).
+// What pdfinfo -box says of one page: its rotation, its bleed box (the
+// crop box within the media box, the bleed box within that) and its size
+// (the crop box's, before the rotation).
 struct page_facts {
     int rotation = 0;
     std::vector<double> box;
+    double width = 0, height = 0;
 };
 
 std::vector<page_facts> pdfinfo_pages(const std::string& path)
@@ -190,12 +192,29 @@ std::vector<page_facts> pdfinfo_pages(const std::string& path)
         if (static_cast<long>(pages.size()) < k)
             pages.resize(static_cast<std::size_t>(k));
         page_facts& facts = pages[static_cast<std::size_t>(k - 1)];
-        if (f[2] == "rot:")
+        if (f[2] == "rot:") {
             facts.rotation = static_cast<int>(qv::integer_value(f[3]));
-        else if (f[2] == "BleedBox:" && f.size() >= 7)
+        } else if (f[2] == "size:" && f.size() >= 6) {
+            facts.width = qv::number_value(f[3]);
+            facts.height = qv::number_value(f[5]);
+        } else if (f[2] == "BleedBox:" && f.size() >= 7) {
             facts.box = {qv::number_value(f[3]), qv::number_value(f[4]), qv::number_value(f[5]), qv::number_value(f[6])};
+        }
     }
     return pages;
+}
+
+// Each page's size as pdfinfo reads it and a viewer shows it (turned by its
+// rotation), in whole points: "200 x 300".
+std::vector<std::string> page_sizes(const std::string& path)
+{
+    std::vector<std::string> sizes;
+    for (const page_facts& page : pdfinfo_pages(path)) {
+        const bool turned = page.rotation % 180 != 0;
+        sizes.push_back(std::to_string(std::lround(turned ? page.height : page.width)) + " x " +
+                        std::to_string(std::lround(turned ? page.width : page.height)));
+    }
+    return sizes;
 }
 
 // The reader and every engine run over one input, judged as the header says.
@@ -236,6 +255,8 @@ public:
     {
         const long n = qv::integer_value(qvtest::pdfinfo(input)["Pages"]);
         const qvtest::source_words words = qvtest::words_of_sources(input, partner);
+        const std::vector<std::string> input_sizes = page_sizes(input);
+        const std::vector<std::string> partner_sizes = page_sizes(partner);
         // No reference leads to an object an output lacks, unless one in the input did.
         const bool input_complete = qvtest::read_destinations(input).missing_reference.empty();
         for (const qvtest::writing_engine& engine : qvtest::writing_engines()) {
@@ -258,6 +279,21 @@ public:
                 }
                 if (also)
                     also(out);
+            }
+            // A page shown as a page keeps the size pdfinfo reads for it.
+            const auto& shown = engine.pages ? engine.pages : engine.shown_pages;
+            if (shown && outputs.size() == 1) {
+                const std::vector<std::string> sizes = page_sizes(outputs.front());
+                const std::vector<qvtest::expected_page> pages = shown(n);
+                ASSERT_EQ(sizes.size(), pages.size()) << outputs.front();
+                for (std::size_t k = 0; k < pages.size(); ++k)
+                    if (pages[k].source != qvtest::page_source::added) {
+                        const std::vector<std::string>& source =
+                            pages[k].source == qvtest::page_source::input ? input_sizes : partner_sizes;
+                        ASSERT_LE(pages[k].page, static_cast<long>(source.size()));
+                        EXPECT_EQ(sizes[k], source[static_cast<std::size_t>(pages[k].page - 1)])
+                            << outputs.front() << " page " << k + 1;
+                    }
             }
             if (!engine.pages)
                 continue;
@@ -495,6 +531,37 @@ std::string page_with_bad_media_box()
     return b.build();
 }
 
+// A media box held in an object that holds three numbers, with none above it.
+std::string page_with_referenced_bad_media_box()
+{
+    pdf_builder b = two_marked_pages();
+    b.object(5, "<</Type /Page /Parent 2 0 R /Contents 6 0 R /Resources <<>> /MediaBox 9 0 R>>");
+    b.object(9, "[0 0 200]");
+    return b.build();
+}
+
+// Page 2's own media or crop box is no rectangle (three numbers, five, or an
+// object that holds three) under a sound box its page tree hands down: it
+// counts as absent where it stands, and the inherited box holds, as viewers
+// read the page.
+const char* const bad_own_boxes[] = {"[0 0 200]", "[0 0 200 300 400]", "9 0 R"};
+template <bool crop, int k>
+std::string bad_own_box_over_inherited()
+{
+    pdf_builder b = two_marked_pages();
+    const std::string bad = bad_own_boxes[k];
+    if (crop) {
+        b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /CropBox [20 20 180 280]>>");
+        b.object(5, page(2, 6, "/CropBox " + bad + " "));
+    } else {
+        b.object(2, "<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 200 300]>>");
+        b.object(5, "<</Type /Page /Parent 2 0 R /Contents 6 0 R /Resources <<>> /MediaBox " + bad + ">>");
+    }
+    if (k == 2)
+        b.object(9, "[0 0 200]");
+    return b.build();
+}
+
 // Bytes before the header, as a mail gateway or web server leaves them;
 // every offset counts from the header.
 std::string bytes_before_the_header() { return "Content-Type: application/pdf\r\n\r\n" + two_marked_pages().build(); }
@@ -626,6 +693,20 @@ const wild_case wild_cases[] = {
      "Page 2 has no page size."},
     {"a media box of three numbers", "media_box_three", page_with_bad_media_box<1>, nullptr, "Page 2 has no page size."},
     {"a media box of five numbers", "media_box_five", page_with_bad_media_box<2>, nullptr, "Page 2 has no page size."},
+    {"a media box held in an object of three numbers", "media_box_held_three", page_with_referenced_bad_media_box,
+     nullptr, "Page 2 has no page size."},
+    {"a page's media box of three numbers under an inherited one", "own_media_box_three",
+     bad_own_box_over_inherited<false, 0>},
+    {"a page's media box of five numbers under an inherited one", "own_media_box_five",
+     bad_own_box_over_inherited<false, 1>},
+    {"a page's media box held in an object of three numbers under an inherited one", "own_media_box_held",
+     bad_own_box_over_inherited<false, 2>},
+    {"a page's crop box of three numbers under an inherited one", "own_crop_box_three",
+     bad_own_box_over_inherited<true, 0>},
+    {"a page's crop box of five numbers under an inherited one", "own_crop_box_five",
+     bad_own_box_over_inherited<true, 1>},
+    {"a page's crop box held in an object of three numbers under an inherited one", "own_crop_box_held",
+     bad_own_box_over_inherited<true, 2>},
     {"bytes before the header", "bytes_before_header", bytes_before_the_header},
     {"cross-reference rows with the TIFF predictor", "tiff_predictor", tiff_predictor_rows, nullptr, nullptr, false},
     {"a dictionary in the trailer ahead of /Root", "nested_trailer", nested_trailer_dictionary},

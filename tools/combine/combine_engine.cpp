@@ -335,15 +335,15 @@ bool combine_reader::write_pdf()
                 std::string_view after = bytes.substr(rest);
                 if (mend) {
                     head->append(before_data.substr(rest));
-                    after = bytes.substr(mend->data);
+                    after = bytes.substr(mend->data, mend->size);
                 }
-                output.put_object(m, *head, after);
+                output.put_object(m, *head, after, mend ? length_mend::tail : std::string_view());
             }
             continue;
         }
         std::string text = edited ? std::move(*edited) : std::string(bytes);
         if (const std::optional<length_mend> mend = stream_length_mend(text))
-            text = mend->head + text.substr(mend->data);
+            text = mend->text(text);
         // A copied reference to an object the input lacks reads null, and a
         // page's content array must hold streams only: such a page would come
         // out without part of its drawing.

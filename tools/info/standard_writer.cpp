@@ -49,7 +49,9 @@ public:
         // A value cut short (a dictionary, array or string that never closes)
         // would run on into the objects written after it, where the input's
         // object stream or damaged text kept it apart: the copy would lose them.
-        if (!layout.endobj) {
+        // A stream that the next object follows without "endobj" is written
+        // whole, with its keywords, by the copy.
+        if (!layout.endobj && !(layout.stream && layout.ended_without_endobj)) {
             show_message("Object " + integer_text(n) + " cannot be read.");
             return std::nullopt;
         }
