@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "pdf/arrays.h"
 #include "pdf/lexer.h"
 #include "pdf/number_text.h"
 #include "pdf/toolkit.h"
@@ -20,69 +22,7 @@ constexpr std::array<std::string_view, 18> field_keys = {"/FT", "/T",  "/TU", "/
                                                          "/DV", "/DA", "/Q",  "/DS", "/RV",  "/Opt",
                                                          "/TI", "/I",  "/MaxLen", "/Lock", "/SV", "/Parent"};
 
-// The characters of PDFDocEncoding codes 0x18-0x1F and 0x80-0xA0, which
-// differ from Latin-1; U+FFFD where the code is undefined.
-constexpr std::array<char32_t, 8> pdfdoc_accents{0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
-constexpr std::array<char32_t, 33> pdfdoc_high{
-    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
-    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
-    0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0xFFFD, 0x20AC};
-constexpr char32_t replacement = 0xFFFD;
-
-void append_code_point(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-        return;
-    }
-    const int length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-    static constexpr unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    char bytes[4];
-    for (int k = length - 1; k > 0; --k, code >>= 6)
-        bytes[k] = static_cast<char>(0x80 | (code & 0x3F));
-    bytes[0] = static_cast<char>(lead[length] | code);
-    out.append(bytes, static_cast<std::size_t>(length));
-}
-
-char32_t pdfdoc_character(unsigned char c)
-{
-    if (c >= 0x18 && c <= 0x1F)
-        return pdfdoc_accents[c - 0x18];
-    if (c >= 0x80 && c <= 0xA0)
-        return pdfdoc_high[c - 0x80];
-    return c == 0x7F || c == 0xAD ? replacement : c;
-}
-
 } // namespace
-
-std::string text_string_utf8(std::string_view bytes)
-{
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        return std::string(bytes.substr(3));
-    std::string text;
-    if (!bytes.starts_with("\xFE\xFF")) {
-        for (const char c : bytes)
-            append_code_point(text, pdfdoc_character(static_cast<unsigned char>(c)));
-        return text;
-    }
-    const auto unit = [&](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]));
-    };
-    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        char32_t code = unit(i);
-        if (code >= 0xD800 && code <= 0xDFFF) {
-            const char32_t low = i + 3 < bytes.size() ? unit(i + 2) : 0;
-            if (code <= 0xDBFF && low >= 0xDC00 && low <= 0xDFFF) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            } else {
-                code = replacement;
-            }
-        }
-        append_code_point(text, code);
-    }
-    return text;
-}
 
 annotation_copies::annotation_copies(long page, std::vector<item> items, const body_lookup& body_of)
     : page_(page), annotations_(items.size()), items_(std::move(items))
@@ -279,20 +219,21 @@ std::vector<joined_field> join_fields(annotation_copies& copies, const std::stri
     // The fields of the form, from /AcroForm down through /Kids.
     std::unordered_set<long> fields;
     std::vector<long> next;
-    for (const pdf_reference& r : references_in(held(dict_value(held(dict_value(catalog, "AcroForm")), "Fields"))))
+    for (const pdf_reference& r : array_references(held(dict_value(held(dict_value(catalog, "AcroForm")), "Fields"))))
         next.push_back(r.number);
     while (!next.empty()) {
         const long n = next.back();
         next.pop_back();
         if (n <= 0 || !fields.insert(n).second)
             continue;
-        for (const pdf_reference& r : references_in(held(dict_value(body_of(n), "Kids"))))
+        for (const pdf_reference& r : array_references(held(dict_value(body_of(n), "Kids"))))
             next.push_back(r.number);
     }
     // A copied widget joins its field: a widget of a field gets listed among
     // the field's kids; a widget that is a field of its own becomes a widget
     // of that field, which takes its number.
     std::vector<joined_field> joined;
+    std::unordered_map<long, std::size_t> joined_at; // a holder's place in `joined`
     for (std::size_t k = 0; k < copies.size(); ++k) {
         const annotation_copies::item& item = copies.original(k);
         if (item.number == 0 || !is_widget(item.dictionary) || !fields.count(item.number))
@@ -301,15 +242,15 @@ std::vector<joined_field> join_fields(annotation_copies& copies, const std::stri
         if (!dict_value(item.dictionary, "T").empty() || !parent || !fields.count(parent->number)) {
             const split_field split = split_own_field(item.dictionary, item.number, body_of);
             copies.set_dictionary(k, split.widget);
+            joined_at.try_emplace(item.number, joined.size());
             joined.push_back({item.number, {k}, true, split.field, split.widget, 0});
             continue;
         }
         // The array that lists the field's kids, which may be an object of its own.
         const auto kids = single_reference(dict_value(body_of(parent->number), "Kids"));
         const long holder = kids ? kids->number : parent->number;
-        const auto field = std::find_if(joined.begin(), joined.end(), [&](const joined_field& f) { return f.holder == holder; });
-        if (field != joined.end())
-            field->widgets.push_back(k);
+        if (const auto [at, fresh] = joined_at.try_emplace(holder, joined.size()); !fresh)
+            joined[at->second].widgets.push_back(k);
         else
             joined.push_back({holder, {k}, false, {}, {}, 0});
     }
@@ -342,103 +283,6 @@ std::optional<kids_insertion> insert_kids(const std::string& holder_text, const 
     return insertion;
 }
 
-namespace {
-
-// Whether a destination (an array, a dictionary whose /D is one, either
-// held in an object) leads to a page that `lost` names.
-bool leads_to_lost(std::string value, const std::function<bool(long)>& lost, const body_lookup& body_of)
-{
-    for (int depth = 0; depth < 8; ++depth) {
-        value = trim_white(value);
-        if (const auto held = single_reference(value)) {
-            if (lost(held->number))
-                return true;
-            value = body_of(held->number);
-        } else if (value.compare(0, 2, "<<") == 0) {
-            value = dict_value(value, "D");
-        } else if (value.compare(0, 1, "[") == 0) {
-            const auto page = first_reference(value);
-            return page && lost(page->number);
-        } else {
-            return false;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-std::optional<std::string> without_lost_pages(std::string_view text, const std::function<bool(long)>& lost,
-                                              const body_lookup& body_of)
-{
-    // A link's text is copied before anything else is read: `text` may lie
-    // where the next lookup reads.
-    const bool link = equals_ignoring_case(dict_value(text, "Subtype"), "/Link");
-    std::string out;
-    bool changed = false;
-    if (link) {
-        out = std::string(text);
-        if (leads_to_lost(dict_value(out, "Dest"), lost, body_of)) {
-            out = dict_remove_key(out, "Dest");
-            changed = true;
-        }
-        std::string action = trim_white(dict_value(out, "A"));
-        if (const auto held = single_reference(action))
-            action = body_of(held->number);
-        if (dict_value(action, "S") == "/GoTo" && leads_to_lost(dict_value(action, "D"), lost, body_of)) {
-            out = dict_remove_key(out, "A");
-            changed = true;
-        }
-    }
-    const std::string_view now = link ? std::string_view(out) : text;
-    if (std::optional<std::string> nulled = with_references_nulled(now, lost))
-        return nulled;
-    return changed ? std::optional<std::string>(std::move(out)) : std::nullopt;
-}
-
-std::optional<std::string> with_references_nulled(std::string_view text, const std::function<bool(long)>& lost)
-{
-    const pdf_span value = own_value(text);
-    std::vector<pdf_span> where;
-    const std::vector<pdf_reference> references =
-        references_in(text.substr(value.begin, value.end - value.begin), &where);
-    std::string nulled;
-    std::size_t from = 0;
-    for (std::size_t r = 0; r < references.size(); ++r) {
-        if (!lost(references[r].number))
-            continue;
-        nulled.append(text.substr(from, value.begin + where[r].begin - from));
-        nulled += "null";
-        from = value.begin + where[r].end;
-    }
-    if (from == 0)
-        return std::nullopt;
-    nulled.append(text.substr(from));
-    return nulled;
-}
-
-namespace {
-
-// The references an array's text lists as its own items (not those inside a
-// dictionary written in place).
-std::vector<long> listed_references(const std::string& array)
-{
-    std::vector<long> listed;
-    if (array.empty() || array.front() != '[')
-        return listed;
-    pdf_lexer lexer(array, 1);
-    while (true) {
-        const pdf_span item = next_value(lexer);
-        if (item.empty())
-            break;
-        if (const auto one = single_reference(std::string_view(array).substr(item.begin, item.end - item.begin)))
-            listed.push_back(one->number);
-    }
-    return listed;
-}
-
-} // namespace
-
 lost_fields fields_on_lost_pages(const std::string& catalog, const std::vector<long>& pages,
                                  const std::function<bool(long)>& lost, const body_lookup& body_of)
 {
@@ -455,15 +299,17 @@ lost_fields fields_on_lost_pages(const std::string& catalog, const std::vector<l
     };
     const std::string form = held(dict_value(catalog, "AcroForm"), &found.form);
     long fields_list = 0, order_list = 0;
-    const std::vector<long> top = listed_references(held(dict_value(form, "Fields"), &fields_list));
+    std::vector<long> top;
+    for (const pdf_reference& r : array_references(held(dict_value(form, "Fields"), &fields_list)))
+        top.push_back(r.number);
     held(dict_value(form, "CO"), &order_list);
     if (top.empty())
         return found;
     // The annotations that pages left out list and no page kept lists.
     std::unordered_set<long> gone, kept;
     for (const long page : pages)
-        for (const long n : listed_references(held(dict_value(body_of(page), "Annots"), nullptr)))
-            (lost(page) ? gone : kept).insert(n);
+        for (const pdf_reference& r : array_references(held(dict_value(body_of(page), "Annots"), nullptr)))
+            (lost(page) ? gone : kept).insert(r.number);
     for (const long n : kept)
         gone.erase(n);
     if (gone.empty())
@@ -487,7 +333,8 @@ lost_fields fields_on_lost_pages(const std::string& catalog, const std::vector<l
         open_field f{n, {}};
         if (!gone.count(n)) {
             long kids_list = 0;
-            f.kids = listed_references(held(dict_value(body_of(n), "Kids"), &kids_list));
+            for (const pdf_reference& r : array_references(held(dict_value(body_of(n), "Kids"), &kids_list)))
+                f.kids.push_back(r.number);
             if (kids_list > 0)
                 found.lists.insert(kids_list);
         }
@@ -517,57 +364,6 @@ lost_fields fields_on_lost_pages(const std::string& catalog, const std::vector<l
     }
     found.emptied = std::all_of(top.begin(), top.end(), [&](long n) { return found.objects.count(n) != 0; });
     return found;
-}
-
-std::optional<std::string> without_lost_fields(std::string_view text, long number, const lost_fields& lost)
-{
-    if (lost.objects.empty())
-        return std::nullopt;
-    const pdf_span value = own_value(text);
-    std::vector<pdf_span> where;
-    const std::vector<pdf_reference> references =
-        references_in(text.substr(value.begin, value.end - value.begin), &where);
-    if (std::none_of(references.begin(), references.end(),
-                     [&](const pdf_reference& r) { return lost.objects.count(r.number) != 0; }))
-        return std::nullopt;
-    // The lists of fields the object holds: itself, a field's /Kids, the
-    // form's /Fields and /CO (in the catalog too).
-    std::vector<pdf_span> lists;
-    const auto add = [&](pdf_span dict, std::string_view key) {
-        const auto entry = find_dict_entry(text, dict, key);
-        if (entry && !entry->value.empty() && text[entry->value.begin] == '[')
-            lists.push_back(entry->value);
-    };
-    if (lost.lists.count(number)) {
-        lists.push_back(value);
-    } else {
-        add(value, "Kids");
-        pdf_span form = value;
-        if (number != lost.form) {
-            const auto entry = find_dict_entry(text, value, "AcroForm");
-            const bool in_place = entry && !entry->value.empty() && text.substr(entry->value.begin, 2) == "<<";
-            form = in_place ? entry->value : pdf_span{};
-        }
-        if (!form.empty()) {
-            add(form, "Fields");
-            add(form, "CO");
-        }
-    }
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t r = 0; r < references.size(); ++r) {
-        if (!lost.objects.count(references[r].number))
-            continue;
-        const std::size_t begin = value.begin + where[r].begin;
-        out.append(text.substr(from, begin - from));
-        const bool listed = std::any_of(lists.begin(), lists.end(),
-                                        [&](const pdf_span& list) { return begin > list.begin && begin < list.end; });
-        if (!listed)
-            out += "null";
-        from = value.begin + where[r].end;
-    }
-    out.append(text.substr(from));
-    return out;
 }
 
 } // namespace qv

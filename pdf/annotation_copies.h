@@ -7,20 +7,18 @@
 // markup name each other's copies. What a copy leaves to the caller: its page
 // object, and the form fields its widgets join (join_fields).
 //
-// Also here, for every tool that copies pages: what a link to a page the
-// output leaves out becomes (without_lost_pages), and which form fields go
-// with such pages (fields_on_lost_pages, without_lost_fields).
+// Also here, for every tool that copies pages: which form fields go with
+// the pages an output leaves out (fields_on_lost_pages; without_lost_fields
+// in pdf/references.h takes them out).
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
-namespace qv {
+#include "pdf/references.h"
 
-// The body of object n (the text after its header), as the caller's numbers name it.
-using body_lookup = std::function<std::string(long)>;
+namespace qv {
 
 class annotation_copies {
 public:
@@ -124,46 +122,11 @@ struct kids_insertion {
 };
 std::optional<kids_insertion> insert_kids(const std::string& holder_text, const joined_field& f);
 
-// The text a string stands for, as UTF-8, read as PDF reads a field's
-// partial name (/T) and every text string: UTF-16BE after its byte-order mark
-// FE FF, UTF-8 after its mark EF BB BF, PDFDocEncoding otherwise (a code it
-// leaves undefined, or a lone surrogate, becomes U+FFFD). `bytes` are the
-// string's bytes (token_bytes). Full names are compared as these texts, so
-// "(name)" and <FEFF006E0061006D0065> name one field.
-std::string text_string_utf8(std::string_view bytes);
-
-// An object's text with what leads to a page the output leaves out (`lost`)
-// made to lead nowhere: a link annotation loses its /Dest or go-to /A that
-// leads there (also through an object of its own, read through `body_of`)
-// and stays; every other reference to such a page becomes null. Nothing when
-// the object names no such page.
-std::optional<std::string> without_lost_pages(std::string_view text, const std::function<bool(long)>& lost,
-                                              const body_lookup& body_of);
-
-// An object's text with every reference in its value (a stream's dictionary)
-// to an object `lost` names written as null; nothing when it names none.
-std::optional<std::string> with_references_nulled(std::string_view text, const std::function<bool(long)>& lost);
-
-// The form fields and widgets that go with the pages an output leaves out: a
-// widget that only pages left out list in /Annots, and a field all of whose
-// kids go (a field without kids or widgets stays). Also the arrays held in
-// objects of their own that list fields (/AcroForm /Fields and /CO, a
-// field's /Kids), and the /AcroForm dictionary when it is one.
-struct lost_fields {
-    std::unordered_set<long> objects; // the fields and widgets that go
-    std::unordered_set<long> lists;
-    long form = 0;
-    bool emptied = false; // every entry of /AcroForm /Fields goes
-};
-// Read from the /AcroForm of `catalog` (its text) and the /Annots of `pages`
-// (page object numbers, `lost` telling those left out), objects read through
-// `body_of`. Nothing goes when no page left out lists a widget.
+// The form fields and widgets that go with the pages an output leaves out
+// (lost_fields), read from the /AcroForm of `catalog` (its text) and the
+// /Annots of `pages` (page object numbers, `lost` telling those left out),
+// objects read through `body_of`. Nothing goes when no page left out lists a widget.
 lost_fields fields_on_lost_pages(const std::string& catalog, const std::vector<long>& pages,
                                  const std::function<bool(long)>& lost, const body_lookup& body_of);
-
-// Object `number`'s text with what names a field or widget that goes left
-// out of the lists of fields (/AcroForm /Fields and /CO, a field's /Kids)
-// and made null everywhere else. Nothing when the object names none.
-std::optional<std::string> without_lost_fields(std::string_view text, long number, const lost_fields& lost);
 
 } // namespace qv

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+
 namespace qv {
 namespace {
 
@@ -62,20 +63,6 @@ long next_code_point(std::string_view text, std::size_t& i)
     return static_cast<long>(code);
 }
 
-void append_utf8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The Windows-1252 byte of a code point (-1 for a byte that is not UTF-8);
 // nothing for one the fonts cannot show.
 std::optional<char> winansi_byte(long code)
@@ -90,6 +77,21 @@ std::optional<char> winansi_byte(long code)
 }
 
 } // namespace
+
+void append_utf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+        return;
+    }
+    const int length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    static constexpr unsigned char lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    char bytes[4];
+    for (int k = length - 1; k > 0; --k, code >>= 6)
+        bytes[k] = static_cast<char>(0x80 | (code & 0x3F));
+    bytes[0] = static_cast<char>(lead[length] | code);
+    out.append(bytes, static_cast<std::size_t>(length));
+}
 
 std::string to_winansi(std::string_view utf8)
 {

@@ -1,8 +1,9 @@
 #pragma once
-// Text in the embedded fonts. Text is held as UTF-8; where it is written into
-// content in one of the eight fonts it becomes Windows-1252 bytes (the fonts'
-// WinAnsi codes) by the one table below, is measured on those bytes and is
-// escaped for a literal string only at the point of writing.
+// Text and the bytes the fonts show it in. Text is held as UTF-8; where it is
+// written into content in one of the eight fonts it becomes Windows-1252
+// bytes (the fonts' WinAnsi codes) by the one table below, is measured on
+// those bytes and is escaped for a literal string only at the point of
+// writing. PDF text strings (a field's name, a title) are in text_strings.h.
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,8 @@ bool is_valid_utf8(std::string_view bytes);
 // and ")", CR as "\r" and LF as "\n". Text from outside can never end the
 // string or add operators.
 std::string escape_literal(std::string_view bytes);
+
+// Appends the UTF-8 bytes of a code point.
+void append_utf8(std::string& out, char32_t code);
 
 } // namespace qv

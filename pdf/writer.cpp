@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "pdf/annotation_copies.h"
 #include "pdf/dialogs.h"
 #include "pdf/filters.h"
 #include "pdf/lexer.h"
 #include "pdf/number_text.h"
 #include "pdf/page_form.h"
+#include "pdf/references.h"
 #include "pdf/settings.h"
 #include "pdf/toolkit.h"
 

@@ -12,7 +12,8 @@
 # size, beside its analysis (CPU time, peak memory). Then times the reader's analysis pass on
 # generated documents of 20,000 and 40,000 pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
-# combine tool on two 5,000-page documents beside qpdf --empty --pages; then
+# combine tool on two 5,000-page documents, and on a form whose 64,000 kids
+# /Fields lists as well joined with itself, beside qpdf --empty --pages; then
 # the shapes tool on 1,000 and 2,000 pages beside qpdf's page copy and overlay; then
 # the variable-data run on 10,000 and 100,000 records beside qpdf, and on 100,000
 # and 1,000,000 numbered pages with an EAN-13 (peak memory and time per page); then the
@@ -22,7 +23,9 @@
 # by the direct call from each file, their CPU time beside each other's and
 # vipsthumbnail's (VIPS_CONCURRENCY=1; Debian's libvips-tools, installed below
 # when missing) and ImageMagick's convert, its pictures beside convert's
-# averaging resample; then
+# averaging resample, and the peak memory of one 24-megapixel CMYK JPEG with
+# its profile beside the same picture as an RGB JPEG, each saved by a press
+# of Save; then
 # the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,12 +1,16 @@
 #include "ui/cmyk_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
-#include <QImageReader>
+#include <unistd.h>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace qv {
 namespace {
@@ -41,9 +45,61 @@ bool guarded(error_manager& errors, call_type&& call)
     return true;
 }
 
+// libjpeg's source of data: the file, read with pread a piece at a time as
+// the decoder asks (so that the file position stays where its owner left it).
+struct file_source {
+    jpeg_source_mgr base{};
+    int fd = -1;
+    std::int64_t size = 0;
+    std::int64_t next = 0; // where the next piece starts
+    JOCTET piece[64 * 1024];
+};
+
+file_source& source_of(j_decompress_ptr info) { return *reinterpret_cast<file_source*>(info->src); }
+
+void no_step(j_decompress_ptr) {}
+
+boolean next_piece(j_decompress_ptr info)
+{
+    file_source& s = source_of(info);
+    ssize_t got = 0;
+    if (s.next < s.size)
+        got = ::pread(s.fd, s.piece, static_cast<std::size_t>(std::min<std::int64_t>(sizeof s.piece, s.size - s.next)),
+                      s.next);
+    if (got <= 0) {
+        // As libjpeg's own file source does: a warning, and an end marker in
+        // place of the data that are not there.
+        WARNMS(info, JWRN_JPEG_EOF);
+        s.piece[0] = 0xFF;
+        s.piece[1] = JPEG_EOI;
+        got = 2;
+    } else {
+        s.next += got;
+    }
+    s.base.next_input_byte = s.piece;
+    s.base.bytes_in_buffer = static_cast<std::size_t>(got);
+    return TRUE;
+}
+
+void skip_bytes(j_decompress_ptr info, long count)
+{
+    if (count <= 0)
+        return;
+    file_source& s = source_of(info);
+    const auto n = static_cast<std::size_t>(count);
+    if (n <= s.base.bytes_in_buffer) {
+        s.base.next_input_byte += n;
+        s.base.bytes_in_buffer -= n;
+        return;
+    }
+    s.next += static_cast<std::int64_t>(n - s.base.bytes_in_buffer);
+    s.base.bytes_in_buffer = 0;
+}
+
 struct decompressor {
     jpeg_decompress_struct info{};
     error_manager errors;
+    std::unique_ptr<file_source> source = std::make_unique<file_source>();
     bool created = false;
     ~decompressor()
     {
@@ -54,8 +110,8 @@ struct decompressor {
 
 } // namespace
 
-QImage read_cmyk_jpeg(const QByteArray& data, const srgb_conversion& colours, const QRect& clip, int shrink,
-                      bool& warned)
+QImage read_cmyk_jpeg(int fd, std::int64_t size, const srgb_conversion& colours, const QRect& clip, int shrink,
+                      const std::function<QImage(QSize)>& new_picture, bool& warned)
 {
     warned = false;
     decompressor d;
@@ -65,8 +121,15 @@ QImage read_cmyk_jpeg(const QByteArray& data, const srgb_conversion& colours, co
     if (!guarded(d.errors, [&] { jpeg_create_decompress(&d.info); }))
         return {};
     d.created = true;
-    jpeg_mem_src(&d.info, reinterpret_cast<const unsigned char*>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
+    file_source& source = *d.source;
+    source.fd = fd;
+    source.size = size;
+    source.base.init_source = no_step;
+    source.base.fill_input_buffer = next_piece;
+    source.base.skip_input_data = skip_bytes;
+    source.base.resync_to_restart = jpeg_resync_to_restart;
+    source.base.term_source = no_step;
+    d.info.src = &source.base;
     if (!guarded(d.errors, [&] { jpeg_read_header(&d.info, TRUE); }) || d.info.num_components != 4)
         return {};
     d.info.out_color_space = JCS_CMYK;
@@ -81,9 +144,7 @@ QImage read_cmyk_jpeg(const QByteArray& data, const srgb_conversion& colours, co
                                              clip.height() / shrink) & shown;
     if (area.isEmpty())
         return {};
-    if (4.0 * area.width() * area.height() > QImageReader::allocationLimit() * 1024.0 * 1024.0)
-        return {};
-    QImage picture(area.size(), QImage::Format_RGB32);
+    QImage picture = new_picture(area.size());
     if (picture.isNull())
         return {};
     // The resolution as Qt's reader takes it from the JFIF segment.

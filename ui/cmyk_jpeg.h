@@ -1,9 +1,12 @@
 #pragma once
 // A CMYK JPEG's samples as they are stored, read with libjpeg: Qt 6.4's reader
-// hands out only RGB, converted by a formula of its own, so a photo whose
-// profile says how its inks print is decoded here and its samples turned
-// into sRGB through that profile.
-#include <QByteArray>
+// takes every CMYK JPEG's samples for inverted, as Photoshop writes them, and
+// hands out only RGB made by a formula of its own. Here the samples are read
+// as the file says (inverted only under an Adobe segment) and turned into
+// sRGB through the photo's profile, or by the plain formula without one.
+#include <cstdint>
+#include <functional>
+
 #include <QImage>
 #include <QRect>
 
@@ -11,15 +14,17 @@
 
 namespace qv {
 
-// The part `clip` of the four-component JPEG in `data` (in pixels of the
-// picture as stored, its edges on whole steps of `shrink`; the whole picture
-// when `clip` is null), shrunk `shrink` (1, 2, 4 or 8) times on each side
-// while it is decoded, as RGB32 at the file's resolution, its samples turned
-// by `colours` (made for inverted samples when the file has an Adobe
-// segment). A null picture when libjpeg cannot decode it, the frame has not
-// four components, or the picture is larger than the reader's allocation
-// limit. `warned` tells whether libjpeg warned of damaged data on the way.
-QImage read_cmyk_jpeg(const QByteArray& data, const srgb_conversion& colours, const QRect& clip, int shrink,
-                      bool& warned);
+// The part `clip` of the four-component JPEG open on `fd` (`size` bytes; in
+// pixels of the picture as stored, its edges on whole steps of `shrink`; the
+// whole picture when `clip` is null), shrunk `shrink` (1, 2, 4 or 8) times on
+// each side while it is decoded, its samples turned by `colours` (made for
+// inverted samples when the file has an Adobe segment). The file is read
+// with pread a piece at a time as the decoder asks, never held whole. The
+// picture is the RGB32 one `new_picture` makes for the part's size (a null
+// one refuses the part), at the file's resolution. A null picture when
+// libjpeg cannot decode the file or the frame has not four components.
+// `warned` tells whether libjpeg warned of damaged data on the way.
+QImage read_cmyk_jpeg(int fd, std::int64_t size, const srgb_conversion& colours, const QRect& clip, int shrink,
+                      const std::function<QImage(QSize)>& new_picture, bool& warned);
 
 } // namespace qv

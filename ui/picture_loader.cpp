@@ -24,6 +24,7 @@
 #include "ui/cmyk_jpeg.h"
 #include "ui/jpeg_headers.h"
 #include "ui/profile_colours.h"
+#include "ui/tiff_samples.h"
 
 namespace qv {
 namespace {
@@ -322,16 +323,34 @@ std::string too_large_picture_message(const std::string& name, const QSize& size
 
 namespace {
 
+// A new RGB32 picture over spare pixels for a decoder of our own to fill;
+// null when it is more than the loader reads.
+QImage picture_to_fill(QSize size)
+{
+    if (size.isEmpty() || too_large_picture(size) ||
+        4.0 * size.width() * size.height() > QImageReader::allocationLimit() * 1024.0 * 1024.0)
+        return QImage();
+    return spare_pixels::picture(size, QImage::Format_RGB32);
+}
+
+// CMYK samples turned into sRGB through their profile when Little CMS can
+// convert by it, else by the plain formula.
+srgb_conversion cmyk_colours(const std::string& profile, sample_layout layout)
+{
+    std::optional<srgb_conversion> through_profile = srgb_conversion::of(profile, layout);
+    return through_profile ? std::move(*through_profile) : srgb_conversion::plain_cmyk(layout);
+}
+
 // A CMYK JPEG's part as the reader was asked for it (its clip, in pixels of
-// the picture as stored, and the shrink its scaled size gives), decoded with
-// its samples turned through their profile.
-QImage read_cmyk_part(QFile& file, const QImageReader& reader, const srgb_conversion& colours, bool& warned)
+// the picture as stored, and the shrink its scaled size gives), decoded here
+// with its samples inverted only under an Adobe segment.
+QImage read_cmyk_jpeg_part(QFile& file, const QImageReader& reader, const jpeg_headers& headers, bool& warned)
 {
     const QRect clip = reader.clipRect();
     const int shrink = clip.isNull() || reader.scaledSize().isEmpty() ? 1 : clip.width() / reader.scaledSize().width();
-    if (!file.seek(0))
-        return QImage();
-    return read_cmyk_jpeg(file.readAll(), colours, clip, shrink, warned);
+    const sample_layout layout = headers.adobe ? sample_layout::cmyk8_inverted : sample_layout::cmyk8;
+    return read_cmyk_jpeg(file.handle(), file.size(), cmyk_colours(headers.icc_profile, layout), clip, shrink,
+                          picture_to_fill, warned);
 }
 
 // The picture with its colours as its profile gives them. An RGB profile
@@ -339,7 +358,7 @@ QImage read_cmyk_part(QFile& file, const QImageReader& reader, const srgb_conver
 // of the rest (one Qt cannot parse still describes these pixels). A grey
 // picture with a grey profile, or a three-component JPEG whose profile says
 // its samples are Lab, is turned into sRGB through the profile and keeps
-// none; so was a CMYK JPEG's as it was decoded. Any other profile describes
+// none; so was a CMYK picture's as it was decoded. Any other profile describes
 // no RGB picture (written into an RGB JPEG it makes the file wrong) and is
 // left out.
 QImage in_own_colours(QImage picture, const QByteArray& profile, bool three_components)
@@ -373,7 +392,7 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     // Judged by its header before a pixel of it is decoded.
     if (too_large_picture(prepared(reader).size()))
         return std::nullopt;
-    const bool jpeg = reader.format() == "jpeg";
+    const bool jpeg = reader.format() == "jpeg", tiff_format = reader.format() == "tiff";
     if (part && !ask_for_part(reader, *part, jpeg, *area))
         return std::nullopt;
     // Turned here, not by the reader, so that the colour profile stays.
@@ -381,21 +400,27 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     const QImageIOHandler::Transformations turn = reader.transformation();
     const std::optional<jpeg_headers> headers =
         jpeg ? read_jpeg_headers(file.handle(), file.size()) : std::optional<jpeg_headers>();
-    // A CMYK JPEG whose profile makes a conversion is decoded here, its
-    // samples as stored; any other through Qt.
-    std::optional<srgb_conversion> ink_colours;
-    if (headers && headers->components == 4)
-        ink_colours = srgb_conversion::of(headers->icc_profile,
-                                          headers->adobe ? sample_layout::cmyk8_inverted : sample_layout::cmyk8);
+    const std::unique_ptr<tiff_file> tiff = tiff_format ? tiff_file::open(file.handle(), file.size()) : nullptr;
+    // A CMYK picture is decoded here, its samples as stored (Qt takes every
+    // CMYK JPEG's for inverted and hands out no TIFF's); any other through Qt.
     // A JPEG cut short or damaged decodes with grey where its data are
     // missing: it is refused, as for a picture row, whatever part is read.
     bool warned = false;
-    QImage picture = ink_colours ? read_cmyk_part(file, reader, *ink_colours, warned) : read_watched(reader, warned);
+    QImage picture;
+    if (headers && headers->components == 4)
+        picture = read_cmyk_jpeg_part(file, reader, *headers, warned);
+    else if (tiff && tiff->cmyk())
+        picture = tiff->read_cmyk(cmyk_colours(tiff->icc_profile(), tiff->cmyk_layout()), reader.clipRect(),
+                                  picture_to_fill);
+    else
+        picture = read_watched(reader, warned);
     if (picture.isNull() || (jpeg && (warned || !jpeg_reaches_end_marker(file, headers))))
         return std::nullopt;
-    // A JPEG's profile is the one its pieces make, whatever Qt made of them.
-    const QByteArray profile =
-        headers ? QByteArray::fromStdString(headers->icc_profile) : picture.colorSpace().iccProfile();
+    // A JPEG's profile is the one its pieces make, a TIFF's the one its tag
+    // holds, whatever Qt made of them.
+    const QByteArray profile = headers ? QByteArray::fromStdString(headers->icc_profile)
+                               : tiff  ? QByteArray::fromStdString(tiff->icc_profile())
+                                       : picture.colorSpace().iccProfile();
     picture = in_own_colours(std::move(picture), profile, headers && headers->components == 3);
     if (picture.isNull())
         return std::nullopt;

@@ -55,7 +55,8 @@ profile_space space_of(sample_layout layout)
     case sample_layout::grey8:
     case sample_layout::grey16: return profile_space::grey;
     case sample_layout::cmyk8:
-    case sample_layout::cmyk8_inverted: return profile_space::cmyk;
+    case sample_layout::cmyk8_inverted:
+    case sample_layout::cmyk16: return profile_space::cmyk;
     case sample_layout::lab_rgb32: return profile_space::lab;
     }
     return profile_space::other;
@@ -68,16 +69,48 @@ cmsUInt32Number format_of(sample_layout layout)
     case sample_layout::grey16: return TYPE_GRAY_16;
     case sample_layout::cmyk8: return TYPE_CMYK_8;
     case sample_layout::cmyk8_inverted: return TYPE_CMYK_8_REV;
+    case sample_layout::cmyk16: return TYPE_CMYK_16;
     case sample_layout::lab_rgb32: return lab_in_rgb32_format;
     }
     return 0;
+}
+
+// What the plain formula leaves of white: the product of two samples' shares
+// of no ink, in 0 to 255. Eight-bit samples are taken as Qt's and libtiff's
+// readers take them (rounded down).
+inline int left_of_white(unsigned no_ink, unsigned no_black) { return static_cast<int>(no_ink * no_black / 255); }
+inline int left_of_white16(std::uint64_t no_ink, std::uint64_t no_black)
+{
+    constexpr std::uint64_t full = 65535ull * 65535ull;
+    return static_cast<int>((no_ink * no_black * 255 + full / 2) / full);
+}
+
+void plain_cmyk_to_rgb32(sample_layout layout, const void* samples, QRgb* out, int count)
+{
+    if (layout == sample_layout::cmyk16) {
+        const auto* s = static_cast<const std::uint16_t*>(samples);
+        for (int i = 0; i < count; ++i, s += 4) {
+            const unsigned k = 65535u - s[3];
+            out[i] = qRgb(left_of_white16(65535u - s[0], k), left_of_white16(65535u - s[1], k),
+                          left_of_white16(65535u - s[2], k));
+        }
+        return;
+    }
+    const auto* s = static_cast<const unsigned char*>(samples);
+    const bool inverted = layout == sample_layout::cmyk8_inverted;
+    const auto no_ink = [&](unsigned char sample) { return inverted ? unsigned{sample} : 255u - sample; };
+    for (int i = 0; i < count; ++i, s += 4) {
+        const unsigned k = no_ink(s[3]);
+        out[i] = qRgb(left_of_white(no_ink(s[0]), k), left_of_white(no_ink(s[1]), k), left_of_white(no_ink(s[2]), k));
+    }
 }
 
 } // namespace
 
 struct srgb_conversion::state {
     sample_layout layout;
-    transform_handle transform; // CMYK and Lab samples
+    bool plain = false;         // CMYK samples through the plain formula
+    transform_handle transform; // CMYK and Lab samples through their profile
     std::vector<QRgb> table;    // grey samples: one colour per level
 };
 
@@ -108,7 +141,7 @@ std::optional<srgb_conversion> srgb_conversion::of(std::string_view profile, sam
     if (!source || !srgb)
         return std::nullopt;
     const bool grey = layout == sample_layout::grey8 || layout == sample_layout::grey16;
-    const bool ink = layout == sample_layout::cmyk8 || layout == sample_layout::cmyk8_inverted;
+    const bool ink = space_of(layout) == profile_space::cmyk;
     // A grey level has few values: each is converted once, exactly, with no
     // table of Little CMS's own between (a coarse one bends dark greys). CMYK
     // goes through a table of 33 steps a side in place of Little CMS's 17:
@@ -148,10 +181,22 @@ std::optional<srgb_conversion> srgb_conversion::of(std::string_view profile, sam
     return srgb_conversion(std::move(s));
 }
 
+srgb_conversion srgb_conversion::plain_cmyk(sample_layout layout)
+{
+    auto s = std::make_shared<state>();
+    s->layout = layout;
+    s->plain = true;
+    return srgb_conversion(std::move(s));
+}
+
 void srgb_conversion::convert(const void* samples, QRgb* out, int count) const
 {
     if (count <= 0)
         return;
+    if (s_->plain) {
+        plain_cmyk_to_rgb32(s_->layout, samples, out, count);
+        return;
+    }
     if (s_->layout == sample_layout::grey8) {
         const auto* level = static_cast<const unsigned char*>(samples);
         for (int i = 0; i < count; ++i)

@@ -4,7 +4,8 @@
 // perceptual intent and black-point compensation, as a colour-managed
 // program shows them. The target is Little CMS's own sRGB (the colour space
 // an RGB picture without a profile is taken to be in). An RGB profile needs
-// none of this: it goes with the pixels unchanged.
+// none of this: it goes with the pixels unchanged. CMYK samples with no
+// profile to go by take the plain formula instead.
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -23,6 +24,7 @@ enum class sample_layout {
     grey16,         // one unsigned 16-bit number, in the machine's order
     cmyk8,          // four bytes, C M Y K, 0 for no ink
     cmyk8_inverted, // four bytes, 255 for no ink, as Photoshop writes them
+    cmyk16,         // four unsigned 16-bit numbers, in the machine's order, 0 for no ink
     lab_rgb32,      // a QRgb of RGB32 whose red, green and blue hold L, a and b
 };
 
@@ -33,6 +35,12 @@ public:
     // CMS cannot make a conversion from it (damaged, or without the table for
     // this direction).
     static std::optional<srgb_conversion> of(std::string_view profile, sample_layout layout);
+
+    // CMYK samples (`layout` one of the CMYK layouts) with no profile, or one
+    // Little CMS cannot convert by, through the plain formula that Qt's and
+    // libtiff's readers use: red is what cyan and black leave of white,
+    // (1 - C)(1 - K), green and blue likewise with magenta and yellow.
+    static srgb_conversion plain_cmyk(sample_layout layout);
 
     // Turns `count` pixels of samples into opaque RGB32 pixels.
     void convert(const void* samples, QRgb* out, int count) const;

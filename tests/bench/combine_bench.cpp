@@ -1,6 +1,9 @@
 // Times the combine engine on two generated documents of 5,000 pages each and
-// qpdf's page joining on the same files. Run by hand:
-//   combine_bench [pages per document] [folder] [plain|odd_even|interleave]
+// qpdf's page joining on the same files; then the merge of a form whose
+// 64,000 kids /Fields lists as well with itself, beside qpdf on the same
+// files (wall and CPU time and peak memory, each run in a process of its
+// own). Run by hand:
+//   combine_bench [pages per document] [folder] [plain|odd_even|interleave] [kids of the form]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "bench_documents.h"
+#include "timing.h"
 #include "pdf/dialogs.h"
 #include "tools/combine/combine_engine.h"
 
@@ -56,5 +60,33 @@ int main(int argc, char** argv)
     std::cout << "pages per document: " << pages << "\n"
               << "combine (" << mode << "): " << ours << " s -> " << (folder / "a_combined.pdf").string() << "\n"
               << "qpdf --empty --pages: " << theirs << " s (exit " << qpdf_status << ")\n";
-    return 0;
+
+    // A form listing its kids at the top as well, joined with itself: every
+    // step of the merge (top fields, names, resources) is linear.
+    const long kids = argc > 4 ? std::atol(argv[4]) : 64000;
+    const std::string form = (folder / "form.pdf").string();
+    std::ofstream(form, std::ios::binary) << qvbench::generated_form(kids);
+    fs::remove(folder / "form_combined.pdf");
+    qv::combine::combine_settings form_settings;
+    form_settings.rows = {{"form.pdf", form}, {"form.pdf", form}};
+    const qvbench::child_measure merged = qvbench::in_child([&] {
+        qv::combine::do_action(form_settings, view);
+        return fs::exists(folder / "form_combined.pdf");
+    });
+    const std::string qpdf_form = (folder / "qpdf_form.pdf").string();
+    const qvbench::child_measure qpdf_merged = qvbench::in_child([&] {
+        // qpdf warns of every kid it meets again through /Fields.
+        const std::string joined =
+            "qpdf --empty --pages '" + form + "' '" + form + "' -- '" + qpdf_form + "' >/dev/null 2>&1";
+        const int status = std::system(joined.c_str());
+        return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3); // 3: with warnings
+    });
+    const auto line = [](const char* who, const qvbench::child_measure& m) {
+        std::printf("%-44s %7.2f s (%6.2f s CPU) %5ld MB peak%s\n", who, m.seconds, m.cpu_seconds, m.peak_kb / 1024,
+                    m.ok() ? "" : " FAILED");
+    };
+    std::printf("form of %ld kids listed in /Fields, joined with itself:\n", kids);
+    line("  combine", merged);
+    line("  qpdf --empty --pages", qpdf_merged);
+    return merged.ok() ? 0 : 1;
 }

@@ -28,6 +28,9 @@
 // and the grain left (the RMS difference from a 3 x 3 mean) beside the grain
 // convert leaves; and the window's pictures with the direct call's, which
 // must give the same pixels.
+// Last, one 24-megapixel photo saved by the window's path as an RGB JPEG and
+// as the same picture in a CMYK JPEG with a press profile (decoded by the
+// loader itself, through the profile): their peak memory side by side.
 // Run by hand:
 //   photos_bench [folder]
 #include <sched.h>
@@ -51,6 +54,9 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <jpeglib.h>
+
+#include "support/icc_profiles.h"
 #include "support/recording_dialogs.h"
 #include "timing.h"
 #include "tools/photos/crop.h"
@@ -137,7 +143,7 @@ measure in_child(Work work)
 // by 1 2 1 twice across and twice down (about 5 levels of standard
 // deviation, a camera's at a middling sensitivity), or left independent from
 // pixel to pixel.
-bool generate_photo(const std::string& path, int seed, bool smoothed)
+QImage grainy_picture(int seed, bool smoothed)
 {
     std::vector<std::int16_t> grain(static_cast<std::size_t>(photo_width) * photo_height);
     unsigned noise = 12345u + static_cast<unsigned>(seed);
@@ -177,9 +183,61 @@ bool generate_photo(const std::string& path, int seed, bool smoothed)
     }
     picture.setDotsPerMeterX(2835);
     picture.setDotsPerMeterY(2835);
+    return picture;
+}
+
+bool generate_photo(const std::string& path, int seed, bool smoothed)
+{
     QImageWriter writer(QString::fromStdString(path), "jpeg");
     writer.setQuality(90);
-    return writer.write(picture);
+    return writer.write(grainy_picture(seed, smoothed));
+}
+
+// The same picture as a CMYK JPEG from a prepress program: its inks by a
+// plain black generation (black takes what the three colours share), stored
+// inverted under an Adobe segment as Photoshop writes them, at quality 90,
+// with a FOGRA39-like press profile.
+bool generate_cmyk_photo(const std::string& path, int seed)
+{
+    const QImage picture = grainy_picture(seed, true);
+    const std::string profile = qvtest::offset_press_icc_profile();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = photo_width;
+    info.image_height = photo_height;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.write_Adobe_marker = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(profile.data()),
+                           static_cast<unsigned>(profile.size()));
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(photo_width) * 4);
+    for (int y = 0; y < photo_height; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < photo_width; ++x) {
+            const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
+            const int k = 255 - std::max({r, g, b});
+            const auto ink = [&](int v) { return k == 255 ? 0 : (255 - v - k) * 255 / (255 - k); };
+            JSAMPLE* out = &row[static_cast<std::size_t>(x) * 4];
+            out[0] = static_cast<JSAMPLE>(255 - ink(r));
+            out[1] = static_cast<JSAMPLE>(255 - ink(g));
+            out[2] = static_cast<JSAMPLE>(255 - ink(b));
+            out[3] = static_cast<JSAMPLE>(255 - k);
+        }
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
 }
 
 // The print size as typed, and what "Change" makes of it: the preview's
@@ -497,6 +555,52 @@ bool run_set(const fs::path& folder, const photo_set& set)
     return true;
 }
 
+// One 24-megapixel photo saved by the window's path (its folder opened, Save
+// pressed once), as an RGB JPEG and as the same picture in a CMYK JPEG with
+// its profile, whose samples the loader decodes itself, reading the file as
+// the decoder asks, and turns into sRGB through the profile: the peak memory
+// of each beside the other, and the time.
+bool run_cmyk_beside_rgb(const fs::path& folder)
+{
+    const fs::path rgb = folder / "rgb", cmyk = folder / "cmyk";
+    for (const fs::path& side : {rgb, cmyk, folder / "rgb-saved", folder / "cmyk-saved"})
+        fs::create_directories(side);
+    const std::string rgb_photo = (rgb / "camera.jpg").string(), cmyk_photo = (cmyk / "press.jpg").string();
+    if ((!fs::exists(rgb_photo) && !in_child([&] { return generate_photo(rgb_photo, 0, true); }).ok) ||
+        (!fs::exists(cmyk_photo) && !in_child([&] { return generate_cmyk_photo(cmyk_photo, 0); }).ok)) {
+        std::cerr << "could not generate the photos of " << folder << "\n";
+        return false;
+    }
+    measure by_rgb, by_cmyk;
+    for (int round = 0; round < 3; ++round) {
+        least_cpu(by_rgb, in_child([&] { return save_by_window(rgb, 1, folder / "rgb-saved", false); }), round == 0);
+        least_cpu(by_cmyk, in_child([&] { return save_by_window(cmyk, 1, folder / "cmyk-saved", false); }),
+                  round == 0);
+    }
+    if (!by_rgb.ok || !by_cmyk.ok) {
+        std::cerr << (by_rgb.ok ? "the CMYK photo's" : "the RGB photo's") << " save failed\n";
+        return false;
+    }
+    std::printf("\none %d x %d photo saved by the window's Save (one press, the folder's opening included), "
+                "one core\n",
+                photo_width, photo_height);
+    measure opened_rgb = by_rgb, opened_cmyk = by_cmyk;
+    for (measure* m : {&opened_rgb, &opened_cmyk}) {
+        m->seconds += m->untimed.seconds;
+        m->cpu_seconds += m->untimed.cpu_seconds;
+    }
+    char rgb_name[96], cmyk_name[96];
+    std::snprintf(rgb_name, sizeof rgb_name, "RGB JPEG (%.1f MB)", static_cast<double>(fs::file_size(rgb_photo)) / 1e6);
+    std::snprintf(cmyk_name, sizeof cmyk_name, "CMYK JPEG with its press profile (%.1f MB)",
+                  static_cast<double>(fs::file_size(cmyk_photo)) / 1e6);
+    print(rgb_name, opened_rgb);
+    print(cmyk_name, opened_cmyk);
+    std::printf("  peak memory CMYK / RGB: %.2fx (%+ld MB)\n",
+                static_cast<double>(by_cmyk.peak_kb) / static_cast<double>(std::max(by_rgb.peak_kb, 1L)),
+                (by_cmyk.peak_kb - by_rgb.peak_kb) / 1024);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -510,5 +614,5 @@ int main(int argc, char** argv)
     for (const photo_set& set : sets)
         if (!run_set(folder / (set.smoothed ? "smoothed" : "independent"), set))
             return 1;
-    return 0;
+    return run_cmyk_beside_rgb(folder / "cmyk-beside-rgb") ? 0 : 1;
 }

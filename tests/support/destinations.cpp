@@ -8,6 +8,7 @@
 #include "pdf/annotation_copies.h"
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
+#include "pdf/text_strings.h"
 #include "pdf/writer.h"
 #include "support/pdf_builder.h"
 

@@ -10,6 +10,13 @@
 
 namespace qvtest {
 
+unsigned char graded_sample(int component, int x, int y, int width, int height)
+{
+    const double across = width > 1 ? x / (width - 1.0) : 0, down = height > 1 ? y / (height - 1.0) : 0;
+    const double ways[4] = {across, down, (across + down) / 2, (1 - across + down) / 2};
+    return static_cast<unsigned char>(40 + std::lround(175 * ways[component % 4]));
+}
+
 std::string make_jpeg(const jpeg_options& o)
 {
     jpeg_compress_struct cinfo;
@@ -57,12 +64,6 @@ std::string make_jpeg(const jpeg_options& o)
                                static_cast<unsigned>(o.icc_profile.size()));
     std::vector<JSAMPLE> row(static_cast<std::size_t>(o.width * o.components));
     std::srand(7);
-    // The graded sample of component c at (x, y).
-    const auto graded = [&](int c, int x, int y) {
-        const double across = o.width > 1 ? x / (o.width - 1.0) : 0, down = o.height > 1 ? y / (o.height - 1.0) : 0;
-        const double ways[4] = {across, down, (across + down) / 2, (1 - across + down) / 2};
-        return static_cast<unsigned char>(40 + std::lround(175 * ways[c % 4]));
-    };
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
         const bool upper = y < o.height / 3;
@@ -71,7 +72,7 @@ std::string make_jpeg(const jpeg_options& o)
             const bool corner = upper && x < o.width / 3;
             const unsigned char value = o.dark_corner ? (corner ? 0 : 255)
                                         : o.noise     ? static_cast<unsigned char>(std::rand() & 0xFF)
-                                        : o.gradient  ? graded(c, x, y)
+                                        : o.gradient  ? graded_sample(c, x, y, o.width, o.height)
                                                       : o.colour[c];
             row[i] = inverted ? static_cast<JSAMPLE>(255 - value) : value;
         }

@@ -29,6 +29,11 @@ struct jpeg_options {
     std::string icc_profile;                    // written in APP2 segments when not empty
 };
 
+// The sample of a graded picture's component (0 to 3) at (x, y) of a
+// width x height picture: rising from 40 to 215 across, down, or along
+// either diagonal.
+unsigned char graded_sample(int component, int x, int y, int width, int height);
+
 // The bytes of the JPEG file.
 std::string make_jpeg(const jpeg_options& options);
 

@@ -17,6 +17,7 @@
 #include "pdf/output.h"
 #include "pdf/toolkit.h"
 #include "support/destinations.h"
+#include "support/form_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -173,7 +174,8 @@ bool mutool_runs_javascript()
 }
 
 enum class forms_run { quantity, quantity_across_pages, interleave_after, interleave_itself, each_with_last, plain,
-                       look_plain, look_each_with_last, look_interleave };
+                       look_plain, look_each_with_last, look_interleave, own_combination, name_and_suffix,
+                       suffix_and_name, nameless_top, first_xfa, first_without_da, later_appearances };
 
 struct forms_case {
     const char* what;
@@ -181,8 +183,15 @@ struct forms_case {
     std::vector<std::string> actions; // for fill_form.js
     std::map<std::string, field_shown> shown;
     std::map<std::string, std::string> fonts; // the font some fields' default appearance names, by full name
+    // Compared with qpdf's output of the same files (qpdf --empty --pages):
+    // as many widgets, and a name that is one field in both drawn in one font.
+    bool beside_qpdf = false;
 };
 void PrintTo(const forms_case& c, std::ostream* out) { *out << c.what; }
+
+// The looks of a first and a later file: Courier and Times-Bold by names of their own.
+const std::string courier_look = "/DA (/Cour 10 Tf 0 g) /DR <</Font <</Cour 22 0 R>>>>";
+const std::string times_look = "/DA (/TiBo 9 Tf 0 0 1 rg) /DR <</Font <</TiBo 23 0 R>>>>";
 
 class FormsRun : public testing::TestWithParam<forms_case> {
 protected:
@@ -193,6 +202,17 @@ protected:
     {
         return written_fixture(dir, name, bytes, "forms_");
     }
+    std::string written(const std::string& name, const pdf_builder& form) { return written(name, form.build()); }
+
+    // Combines the files plainly; the inputs are kept for qpdf.
+    std::string combined(const std::vector<std::string>& files)
+    {
+        inputs = files;
+        run_combine(combine_mode::plain, files);
+        return qv::output_path(files.front(), qv::combined_suffix);
+    }
+
+    std::vector<std::string> inputs; // of the last combine
 
     // The case's output.
     std::string output_of(forms_run run)
@@ -236,6 +256,33 @@ protected:
                         {a, b});
             return qv::output_path(a, qv::combined_suffix);
         }
+        case forms_run::own_combination: {
+            // The later file is the first combined with itself, by this tool.
+            const pdf_builder form = text_field_form({{"/T (a)"}}, courier_look);
+            const std::string earlier = written("earlier.pdf", form);
+            run_combine(combine_mode::plain, {earlier, earlier});
+            return combined({written("a.pdf", form), qv::output_path(earlier, qv::combined_suffix)});
+        }
+        case forms_run::name_and_suffix:
+        case forms_run::suffix_and_name: {
+            const bool name_first = run == forms_run::name_and_suffix;
+            return combined({written("a.pdf", text_field_form({{"/T (t)"}}, courier_look)),
+                             written("b.pdf", text_field_form({{name_first ? "/T (t)" : "/T (t+1)"},
+                                                               {name_first ? "/T (t+1)" : "/T (t)"}},
+                                                              times_look))});
+        }
+        case forms_run::nameless_top:
+            return combined({written("a.pdf", text_field_form({{"/T (t)"}}, courier_look)),
+                             written("b.pdf", text_field_form({{"", {"/T (t)"}}}, times_look))});
+        case forms_run::first_xfa:
+            return combined({written("a.pdf", text_field_form({{"/T (x)"}}, courier_look, true)),
+                             written("b.pdf", text_field_form({{"/T (y)"}}, times_look))});
+        case forms_run::first_without_da:
+            return combined({written("a.pdf", text_field_form({{"/T (x)"}}, "/DR <</Font <</Cour 22 0 R>>>>")),
+                             written("b.pdf", text_field_form({{"/T (y)"}}, times_look))});
+        case forms_run::later_appearances:
+            return combined({written("a.pdf", text_field_form({{"/T (x)"}}, courier_look + " /NeedAppearances false")),
+                             written("b.pdf", text_field_form({{"/T (y)"}}, times_look + " /NeedAppearances true"))});
         }
         return {};
     }
@@ -261,6 +308,23 @@ TEST_P(FormsRun, EveryCopyShowsTheValueAndTotalsFollow)
     for (const auto& [name, font] : c.fonts) {
         const auto named = form.fonts.find(name);
         EXPECT_EQ(named == form.fonts.end() ? "no field" : named->second, font) << name;
+    }
+    if (!c.beside_qpdf)
+        return;
+    const std::string theirs = dir.file("qpdf.pdf");
+    std::string command = "qpdf --empty --pages";
+    for (const std::string& in : inputs)
+        command += " " + shell_quote(in);
+    ASSERT_EQ(run_command(command + " -- " + shell_quote(theirs) + " 2>&1").exit_code, 0);
+    const filled_form their_form = filled(theirs, {});
+    ASSERT_EQ(their_form.failure, "");
+    EXPECT_EQ(their_form.widgets, form.widgets);
+    for (const auto& [name, font] : form.fonts) {
+        const auto their_font = their_form.fonts.find(name);
+        if (form.fields.at(name).size() == 1 && their_font != their_form.fonts.end() &&
+            their_form.fields.at(name).size() == 1) {
+            EXPECT_EQ(font, their_font->second) << name << " beside qpdf's";
+        }
     }
 }
 
@@ -372,9 +436,60 @@ TEST(FormsRunRule, FindsFieldsOfPagesLeftOut)
     EXPECT_EQ(after.field_widgets.at("both").on_no_page, 1);
 }
 
+// A later file's fields renamed apart from every name the files joined so
+// far and its own file hold; each typed value shows in its own field only,
+// drawn in its own file's font (a first file's field without a look of its
+// own keeps none).
+const forms_case renamed_cases[] = {
+    {"a form joined with its own earlier combination",
+     forms_run::own_combination,
+     {"set", "a", "1", "set", "a+1", "2", "set", "a+2", "3"},
+     {{"a", {1, "1"}}, {"a+1", {1, "2"}}, {"a+2", {1, "3"}}},
+     {{"a", "Courier"}, {"a+1", "Courier"}, {"a+2", "Courier"}},
+     true},
+    {"a later file holding t and t+1",
+     forms_run::name_and_suffix,
+     {"set", "t", "1", "set", "t+1", "2", "set", "t+2", "3"},
+     {{"t", {1, "1"}}, {"t+1", {1, "2"}}, {"t+2", {1, "3"}}},
+     {{"t", "Courier"}, {"t+1", "Times-Bold"}, {"t+2", "Times-Bold"}},
+     true},
+    {"a later file holding t+1 and t",
+     forms_run::suffix_and_name,
+     {"set", "t", "1", "set", "t+1", "2", "set", "t+2", "3"},
+     {{"t", {1, "1"}}, {"t+1", {1, "2"}}, {"t+2", {1, "3"}}},
+     {{"t", "Courier"}, {"t+1", "Times-Bold"}, {"t+2", "Times-Bold"}},
+     true},
+    {"a later top field without a name over a kid t",
+     forms_run::nameless_top,
+     {"set", "t", "1", "set", "t+1", "2"},
+     {{"t", {1, "1"}}, {"t+1", {1, "2"}}},
+     {{"t", "Courier"}, {"t+1", "Times-Bold"}},
+     true},
+    {"a first file with an XFA form",
+     forms_run::first_xfa,
+     {"set", "x", "1", "set", "y", "2"},
+     {{"x", {1, "1"}}, {"y", {1, "2"}}},
+     {{"x", "Courier"}, {"y", "Times-Bold"}},
+     true},
+    {"a first file without any default appearance",
+     forms_run::first_without_da,
+     {"set", "x", "1", "set", "y", "2"},
+     {{"x", {1, "1"}}, {"y", {1, "2"}}},
+     {{"x", ""}, {"y", "Times-Bold"}},
+     true},
+    {"a later form asking for appearances",
+     forms_run::later_appearances,
+     {"set", "x", "1", "set", "y", "2"},
+     {{"x", {1, "1"}}, {"y", {1, "2"}}},
+     {{"x", "Courier"}, {"y", "Times-Bold"}},
+     true},
+};
+
 INSTANTIATE_TEST_SUITE_P(Shown, FormsRun, testing::ValuesIn(forms_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 INSTANTIATE_TEST_SUITE_P(Joined, FormsRun, testing::ValuesIn(joined_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Renamed, FormsRun, testing::ValuesIn(renamed_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 } // namespace

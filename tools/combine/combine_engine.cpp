@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "pdf/arrays.h"
 #include "pdf/dialogs.h"
 #include "pdf/input_run.h"
 #include "pdf/lexer.h"
@@ -109,22 +110,6 @@ std::optional<std::string> with_explicit_destinations(std::string_view text,
 }
 
 } // namespace
-
-std::string array_items(const std::string& array)
-{
-    if (array.size() < 2 || array.front() != '[' || array.back() != ']')
-        return {};
-    return trim_white(array.substr(1, array.size() - 2));
-}
-
-void add_items(std::string& list, const std::string& items)
-{
-    if (items.empty())
-        return;
-    if (!list.empty())
-        list += ' ';
-    list += items;
-}
 
 void combine_view::caption(const std::string&) {}
 void combine_view::row_taken(long, bool) {}
@@ -232,14 +217,14 @@ std::optional<std::string> combine_reader::new_object(long n)
 long combine_reader::unlisted_content(const std::string& page)
 {
     const std::string contents = dict_value(page, "Contents");
-    std::vector<pdf_reference> named = references_in(contents);
-    if (const std::optional<pdf_reference> one = single_reference(contents);
-        one && state.position_of(one->number) >= 0) {
-        const std::string text = object_text(one->number, false);
-        const pdf_span value = own_value(text);
-        if (!value.empty() && text[value.begin] == '[') {
-            const std::vector<pdf_reference> items = references_in(
-                std::string_view(text).substr(value.begin, value.end - value.begin));
+    std::vector<pdf_reference> named = array_references(contents);
+    if (const std::optional<pdf_reference> one = single_reference(contents)) {
+        named.push_back(*one);
+        if (state.position_of(one->number) >= 0) {
+            const std::string text = object_text(one->number, false);
+            const pdf_span value = own_value(text);
+            const std::vector<pdf_reference> items =
+                array_references(std::string_view(text).substr(value.begin, value.end - value.begin));
             named.insert(named.end(), items.begin(), items.end());
         }
     }

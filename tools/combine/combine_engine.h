@@ -102,7 +102,7 @@ private:
     // radio-button sets and the locked groups; and the first declaring
     // input's own /OCProperties and /D, which lend the rest of their entries.
     struct layer_lists {
-        std::string groups, on, off, order, radio, locked;
+        std::vector<std::string> groups, on, off, order, radio, locked;
         std::string first_properties, first_defaults;
         bool later_input = false; // an input after the first declares layers
     };
@@ -120,24 +120,43 @@ private:
     // The refusal of an input that lacks object n, naming the input.
     std::string not_found_in_input(long n) const;
 
+    // One kind of the merged /DR (/Font, /ColorSpace ...): its key as
+    // written and, as the first input to give the kind gave it, either a
+    // value that is no dictionary or the entries of a dictionary in order,
+    // each a name as written and its value, found by the name's bytes.
+    struct resource_kind {
+        std::string key;
+        bool dictionary = true;
+        std::string value;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::unordered_map<std::string, std::size_t> by_name;
+    };
     // The forms of the inputs so far, renumbered: the first input's
-    // /AcroForm (which the output catalog keeps), every input's top-level
-    // fields and calculation order, the first /DA and /NeedAppearances any
-    // input gives, the resources of /DR by name (a later input's under a new
-    // name where the name is taken by another object), and every field's full
-    // name as text (text_string_utf8). A later input whose fields join the
-    // form makes the output catalog's /AcroForm the merged one.
+    // /AcroForm (which the output catalog keeps, with its /DA), every
+    // input's top-level fields and calculation order, whether any input's
+    // form asks for appearances (/NeedAppearances true), the resources of
+    // /DR by kind and name (a later input's under a new name where the name
+    // is taken by another object), and every field's full name as text
+    // (text_string_utf8). A later input whose form joins makes the output
+    // catalog's /AcroForm the merged one; once a later input's fields join
+    // it, the first input's /XFA is left out.
     struct form_lists {
-        std::string first, fields, co, da, need_appearances, dr;
+        std::string first;
+        std::vector<std::string> fields, co;
+        bool need_appearances = false;
+        bool has_dr = false;
+        std::vector<resource_kind> dr;
+        std::unordered_map<std::string, std::size_t> dr_kinds; // a kind's place in dr, by its key's bytes
         bool later_input = false;
+        bool later_fields = false;
         std::unordered_set<std::string> full_names;
     };
     form_lists form_;
     // What the merge of forms changes in a field of the current input, by
-    // input number: its /T (a top-level field whose full name an earlier
-    // input took) and its /DA (its form's /DA pushed down to a top-level
-    // field without one, or a /DA naming a resource the merge renamed); ""
-    // where it changes nothing.
+    // input number: its /T (a field at the nearest named level whose full
+    // name an earlier input took) and its /DA (its form's /DA pushed down to
+    // a top-level field without one, or a /DA naming a resource the merge
+    // renamed); "" where it changes nothing.
     struct field_edit {
         std::string t, da;
     };
@@ -149,12 +168,28 @@ private:
     void collect_form();
     // Adds the current input's /DR (a dictionary's text) to form_.dr and gives what it renamed.
     resource_renames merge_resources(const std::string& resources);
-    // The current input's top-level fields among the items of its /Fields:
-    // each once, less an item that another item holds below it through
-    // /Kids (a kid listed at the top as well, which some writers do).
-    std::vector<long> top_fields(const std::string& fields);
-    // The kids of a field (its object's text).
-    std::vector<pdf_reference> field_kids(const std::string& field);
+    // The entries of field n that the merge reads, as written (strings
+    // untouched; "" for one it lacks), from one reading of its dictionary:
+    // its partial name, its default appearance and its kids.
+    struct field_entries {
+        std::string t, da, kids;
+    };
+    field_entries read_field(long n);
+    // The kids that a field's /Kids (as read_field gives it) lists.
+    std::vector<pdf_reference> field_kids(const std::string& kids);
+    // The fields of the current input's form: every field its /Fields
+    // (`fields`, an array's text) reaches through /Kids, each read once, its
+    // kids by their place here; and its top-level fields among the items of
+    // /Fields, each once, less an item that another item holds below it
+    // through /Kids (a kid listed at the top as well, which some writers
+    // do) unless it holds that one too (a loop).
+    struct form_tree {
+        std::vector<long> numbers;
+        std::vector<field_entries> entries; // their /Kids left out once read
+        std::vector<std::vector<std::size_t>> kids;
+        std::vector<std::size_t> tops;
+    };
+    form_tree read_form_tree(const std::string& fields);
     // Puts into `text` (an object or a dictionary) what field_edits_ changes
     // in input object n; false when it changes nothing.
     bool edit_field(long n, std::string& text) const;
@@ -189,11 +224,6 @@ private:
     std::vector<std::pair<long, std::string>> held_back_;
     std::vector<long> interleave_copies_; // the numbers of its later copies
 };
-
-// The items of an array text, without its brackets; "" for no array.
-std::string array_items(const std::string& array);
-// Appends items to a list of items, a blank between.
-void add_items(std::string& list, const std::string& items);
 
 // The run of the combine window over its list (ending as the window expects:
 // rows emptied when finished, kept when an input is unusable).

@@ -2,61 +2,17 @@
 #include "tools/combine/combine_engine.h"
 
 #include <algorithm>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
-#include "pdf/annotation_copies.h"
+#include "pdf/arrays.h"
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
-#include "pdf/winansi.h"
+#include "pdf/text_strings.h"
 
 namespace qv::combine {
 
 namespace {
-
-// The bytes a string value stands for; "" for a value that is no string.
-std::string string_bytes(const std::string& value)
-{
-    pdf_lexer lexer(value);
-    const pdf_token token = lexer.next();
-    if (token.kind != pdf_token_kind::literal_string && token.kind != pdf_token_kind::hex_string)
-        return {};
-    return token_bytes(lexer.text(token), token.kind);
-}
-
-// A string object of the bytes, written in hexadecimal.
-std::string hex_string(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text = "<";
-    for (const unsigned char c : bytes) {
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text + ">";
-}
-
-// The partial name's bytes with `suffix` (ASCII) after it, in the name's own
-// encoding: UTF-16BE for a name in UTF-16BE, else the bytes themselves
-// (which PDFDocEncoding and UTF-8 read alike).
-std::string with_suffix(const std::string& name, const std::string& suffix)
-{
-    if (name.compare(0, 2, "\xFE\xFF") != 0)
-        return name + suffix;
-    // A last odd byte is no character: the suffix starts on a whole one.
-    std::string wide = name.substr(0, name.size() & ~std::size_t{1});
-    for (const char c : suffix) {
-        wide += '\0';
-        wide += c;
-    }
-    return wide;
-}
-
-// The value of a key as written, strings untouched; "" when absent.
-std::string raw_value(const std::string& dictionary, const char* key)
-{
-    const auto entry = find_own_dict_entry(dictionary, key);
-    return entry ? dictionary.substr(entry->value.begin, entry->value.end - entry->value.begin) : std::string();
-}
 
 // The resource kind an operator names with its name operands: what a
 // default appearance (/DA) may use of /DR.
@@ -108,50 +64,125 @@ std::string with_renamed_resources(const std::string& da, const std::map<std::st
         from = span.end;
     }
     out.append(bytes, from, std::string::npos);
-    return "(" + escape_literal(out) + ")";
+    return literal_string(out);
 }
 
 } // namespace
 
-std::vector<pdf_reference> combine_reader::field_kids(const std::string& field)
+combine_reader::field_entries combine_reader::read_field(long n)
 {
-    return references_in(held_value(dict_value(field, "Kids")));
+    const std::string_view field = object_bytes(n, false);
+    const pdf_dict_entries entries(field);
+    const auto raw = [&](std::string_view key) {
+        const auto entry = entries.find(field, key);
+        return entry ? std::string(field.substr(entry->value.begin, entry->value.end - entry->value.begin)) : std::string();
+    };
+    return {raw("T"), raw("DA"), raw("Kids")};
 }
 
-std::vector<long> combine_reader::top_fields(const std::string& fields)
+std::vector<pdf_reference> combine_reader::field_kids(const std::string& kids)
 {
-    std::vector<long> listed;
-    std::unordered_set<long> seen;
-    for (const pdf_reference& item : references_in(fields))
-        if (seen.insert(item.number).second)
-            listed.push_back(item.number);
-    // Which listed items each item holds below it.
-    std::set<std::pair<long, long>> holds;
-    for (const long item : listed) {
-        std::unordered_set<long> reached{item};
-        std::vector<long> next{item};
-        while (!next.empty()) {
-            const long n = next.back();
-            next.pop_back();
-            for (const pdf_reference& kid : field_kids(object_text(n, false))) {
-                if (!reached.insert(kid.number).second)
-                    continue;
-                next.push_back(kid.number);
-                if (seen.count(kid.number))
-                    holds.insert({item, kid.number});
+    return array_references(single_reference(kids) ? held_value(kids) : kids);
+}
+
+combine_reader::form_tree combine_reader::read_form_tree(const std::string& fields)
+{
+    form_tree tree;
+    std::unordered_map<long, std::size_t> at;
+    const auto place_of = [&](long n) {
+        const auto [place, fresh] = at.try_emplace(n, tree.numbers.size());
+        if (fresh)
+            tree.numbers.push_back(n);
+        return place->second;
+    };
+    const std::vector<pdf_reference> items = array_references(fields);
+    at.reserve(items.size());
+    tree.numbers.reserve(items.size());
+    tree.entries.reserve(items.size());
+    tree.kids.reserve(items.size());
+    for (const pdf_reference& item : items)
+        place_of(item.number);
+    const std::size_t listed = tree.numbers.size();
+    // The fields below the items through /Kids, each read once.
+    for (std::size_t k = 0; k < tree.numbers.size(); ++k) {
+        tree.entries.push_back(read_field(tree.numbers[k]));
+        std::vector<std::size_t> kids;
+        for (const pdf_reference& kid : field_kids(tree.entries.back().kids))
+            kids.push_back(place_of(kid.number));
+        tree.entries.back().kids = std::string();
+        tree.kids.push_back(std::move(kids));
+    }
+    struct node {
+        long index = -1, low = 0; // Tarjan's order of visit and lowest reachable order
+        bool on_stack = false;
+        std::size_t component = 0;
+    };
+    std::vector<node> nodes(tree.numbers.size());
+    // An item is below another when that one holds it and it does not hold
+    // that one: fields that hold each other (a loop) are one component
+    // (Tarjan's strongly connected components, found without recursion), and
+    // an item is below when its component is reached from another
+    // component that holds an item.
+    std::vector<std::size_t> stack, order; // order: nodes by component, sinks first
+    std::vector<std::size_t> component_start{0};
+    long visited = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> path; // a node and its next kid
+    for (std::size_t root = 0; root < nodes.size(); ++root) {
+        if (nodes[root].index >= 0)
+            continue;
+        path.emplace_back(root, 0);
+        while (!path.empty()) {
+            auto& [v, next] = path.back();
+            node& n = nodes[v];
+            if (next == 0 && n.index < 0) {
+                n.index = n.low = visited++;
+                stack.push_back(v);
+                n.on_stack = true;
             }
+            if (next < tree.kids[v].size()) {
+                const std::size_t w = tree.kids[v][next++];
+                if (nodes[w].index < 0)
+                    path.emplace_back(w, 0);
+                else if (nodes[w].on_stack)
+                    n.low = std::min(n.low, nodes[w].index);
+                continue;
+            }
+            if (n.low == n.index) {
+                const std::size_t component = component_start.size() - 1;
+                std::size_t w;
+                do {
+                    w = stack.back();
+                    stack.pop_back();
+                    nodes[w].on_stack = false;
+                    nodes[w].component = component;
+                    order.push_back(w);
+                } while (w != v);
+                component_start.push_back(order.size());
+            }
+            const long low = n.low;
+            path.pop_back();
+            if (!path.empty())
+                nodes[path.back().first].low = std::min(nodes[path.back().first].low, low);
         }
     }
-    // A field that two items hold through each other (a loop) stays at the top.
-    std::vector<long> tops;
-    for (const long item : listed) {
-        const bool below = std::any_of(holds.begin(), holds.end(), [&](const std::pair<long, long>& h) {
-            return h.second == item && !holds.count({item, h.first});
-        });
-        if (!below)
-            tops.push_back(item);
+    // Components complete after every component they hold: from the last
+    // one back, each passes "held" on to the components its fields hold.
+    const std::size_t components = component_start.size() - 1;
+    std::vector<bool> holds_item(components, false), held(components, false);
+    for (std::size_t k = 0; k < listed; ++k)
+        holds_item[nodes[k].component] = true;
+    for (std::size_t c = components; c-- > 0;) {
+        if (!holds_item[c] && !held[c])
+            continue;
+        for (std::size_t i = component_start[c]; i < component_start[c + 1]; ++i)
+            for (const std::size_t kid : tree.kids[order[i]])
+                if (nodes[kid].component != c)
+                    held[nodes[kid].component] = true;
     }
-    return tops;
+    for (std::size_t k = 0; k < listed; ++k)
+        if (!held[nodes[k].component])
+            tree.tops.push_back(k);
+    return tree;
 }
 
 combine_reader::resource_renames combine_reader::merge_resources(const std::string& resources)
@@ -159,44 +190,55 @@ combine_reader::resource_renames combine_reader::merge_resources(const std::stri
     resource_renames renamed;
     if (resources.compare(0, 2, "<<") != 0)
         return renamed;
-    if (form_.dr.empty())
-        form_.dr = "<<>>";
+    form_.has_dr = true;
     for (const pdf_value_pair& kind : value_pairs(resources)) {
         if (kind.key.kind != pdf_token_kind::name)
             continue;
         const std::string key = token_bytes(resources.substr(kind.name.begin, kind.name.end - kind.name.begin), kind.key.kind);
         const std::string named =
             renumber_value(held_value(resources.substr(kind.value.begin, kind.value.end - kind.value.begin)), *this);
-        std::string have = dict_value(form_.dr, key);
-        if (have.empty() || named.compare(0, 2, "<<") != 0 || have.compare(0, 2, "<<") != 0) {
-            if (have.empty())
-                form_.dr = dict_add_key(form_.dr, std::string(resources, kind.name.begin + 1, kind.name.end - kind.name.begin - 1), named);
-            continue;
+        const bool dictionary = named.compare(0, 2, "<<") == 0;
+        const auto [place, fresh] = form_.dr_kinds.try_emplace(key, form_.dr.size());
+        if (fresh) {
+            resource_kind added;
+            added.key = resources.substr(kind.name.begin + 1, kind.name.end - kind.name.begin - 1);
+            added.dictionary = dictionary;
+            if (!dictionary)
+                added.value = named;
+            form_.dr.push_back(std::move(added));
         }
-        for (const pdf_value_pair& entry : value_pairs(named)) {
+        resource_kind& have = form_.dr[place->second];
+        if (!dictionary || !have.dictionary)
+            continue; // the first to give the kind gave no dictionary: its value stays
+        const std::vector<pdf_value_pair> entries = value_pairs(named);
+        std::unordered_set<std::string> own_names; // this input's names of the kind, as bytes
+        for (const pdf_value_pair& entry : entries)
+            if (entry.key.kind == pdf_token_kind::name)
+                own_names.insert(token_bytes(named.substr(entry.name.begin, entry.name.end - entry.name.begin), entry.key.kind));
+        for (const pdf_value_pair& entry : entries) {
             if (entry.key.kind != pdf_token_kind::name)
                 continue;
             const std::string written = named.substr(entry.name.begin + 1, entry.name.end - entry.name.begin - 1);
             const std::string name = token_bytes(named.substr(entry.name.begin, entry.name.end - entry.name.begin), entry.key.kind);
             const std::string value = named.substr(entry.value.begin, entry.value.end - entry.value.begin);
-            const std::string taken = dict_value(have, name);
-            if (taken.empty()) {
-                have = dict_add_key(have, written, value);
+            const auto taken = have.by_name.find(name);
+            if (taken == have.by_name.end()) {
+                have.by_name.emplace(name, have.entries.size());
+                have.entries.emplace_back(written, value);
                 continue;
             }
-            if (taken == clean_value(value))
+            if (clean_value(have.entries[taken->second].second) == clean_value(value))
                 continue; // the same object under the same name
             // Another object holds the name: this one takes the first free
             // suffix, free in this input's resources too, as qpdf does.
             long k = 1;
-            while (!dict_value(have, name + "_" + std::to_string(k)).empty() ||
-                   find_own_dict_entry(named, name + "_" + std::to_string(k)))
+            while (have.by_name.count(name + "_" + std::to_string(k)) || own_names.count(name + "_" + std::to_string(k)))
                 ++k;
             const std::string suffix = "_" + std::to_string(k);
-            have = dict_add_key(have, written + suffix, value);
+            have.by_name.emplace(name + suffix, have.entries.size());
+            have.entries.emplace_back(written + suffix, value);
             renamed[key][name] = written + suffix;
         }
-        form_.dr = dict_set_value(form_.dr, key, " " + have);
     }
     return renamed;
 }
@@ -223,75 +265,144 @@ void combine_reader::collect_form()
         form_.later_input = true;
     else
         form_.first = renumber_value(form, *this);
+    // The form's entries as written, read once: /Fields may list thousands.
+    const pdf_dict_entries entries(form);
+    const auto entry = [&](std::string_view key) {
+        const auto found = entries.find(form, key);
+        return held_value(found ? form.substr(found->value.begin, found->value.end - found->value.begin) : std::string());
+    };
+    if (entry("NeedAppearances") == "true")
+        form_.need_appearances = true;
     // A later form keeps its look: a resource whose name the output's form
     // gives to another object is renamed, and so is every use of it in a
-    // /DA of this form; its own /DA goes down to its fields that lack one,
-    // which would otherwise take the output's (the first input's).
-    const resource_renames renamed = merge_resources(held_value(dict_value(form, "DR")));
-    const std::string da = with_renamed_resources(held_value(raw_value(form, "DA")), renamed);
-    const std::vector<long> tops = top_fields(held_value(dict_value(form, "Fields")));
-    // A later field whose full name is taken is renamed by a suffix on its
-    // own partial name, as qpdf does, so that the two stay apart; its kids
-    // keep their names. Names are compared as text. Two fields of this input
-    // that share a name (one field to a viewer) share the new one too, as qpdf gives it.
-    std::unordered_set<std::string> names;
-    std::unordered_map<std::string, std::string> suffixes; // a taken name, the suffix its fields get
-    std::unordered_set<long> walked;
-    for (const long top : tops) {
-        std::vector<std::pair<long, std::string>> next{{top, {}}}; // a field and its parent's full name
+    // /DA of this form; its own /DA goes down to its top-level fields that
+    // lack one, which would otherwise take the output's (the first input's),
+    // and never to another input's fields.
+    const resource_renames renamed = merge_resources(entry("DR"));
+    const std::string da = with_renamed_resources(entry("DA"), renamed);
+    const form_tree tree = read_form_tree(entry("Fields"));
+
+    // Every field of this input once, with its full name as text. A later
+    // input's names are renamed apart at the nearest named level: the top
+    // field, or below a top field without a partial name the nearest fields
+    // that have one.
+    struct level_field {
+        long number;
+        std::string partial; // its /T's bytes
+        std::string name;    // its full name
+    };
+    std::vector<level_field> levels;
+    // Every full name of this input, and its field at the nearest named
+    // level (in `levels`), whose name it begins with.
+    std::unordered_map<std::string, std::size_t> names;
+    names.reserve(tree.numbers.size());
+    std::vector<bool> walked(tree.numbers.size(), false);
+    // The full names of the fields whose kids are being walked.
+    std::vector<std::string> parents{std::string()};
+    struct open_field {
+        std::size_t at;     // in `tree`
+        std::size_t parent; // its parent's full name, in `parents`
+        long level;         // the nearest named level above, in `levels`; -1 for none
+    };
+    std::vector<open_field> next;
+    for (const std::size_t top : tree.tops) {
+        next.push_back({top, 0, -1});
         while (!next.empty()) {
-            const auto [n, parent] = next.back();
+            open_field f = next.back();
             next.pop_back();
-            if (!walked.insert(n).second)
+            if (walked[f.at])
                 continue;
-            const std::string field = object_text(n, false);
-            const std::string partial = string_bytes(held_value(raw_value(field, "T")));
-            std::string name = partial.empty()  ? parent
-                               : parent.empty() ? text_string_utf8(partial)
-                                                : parent + "." + text_string_utf8(partial);
-            const std::string own_da = held_value(raw_value(field, "DA"));
-            if (n == top && !first_pdf && !partial.empty() && form_.full_names.count(name)) {
-                auto [suffix, fresh] = suffixes.try_emplace(name);
-                for (long k = 1; fresh && suffix->second.empty(); ++k)
-                    if (const std::string s = "+" + std::to_string(k); !form_.full_names.count(name + s) && !names.count(name + s))
-                        suffix->second = s;
-                field_edits_[n].t = hex_string(with_suffix(partial, suffix->second));
-                name += suffix->second;
+            walked[f.at] = true;
+            const long number = tree.numbers[f.at];
+            const field_entries& field = tree.entries[f.at];
+            std::string partial = string_bytes(held_value(field.t));
+            std::string name = parents[f.parent];
+            if (!partial.empty()) {
+                const std::string text = text_string_utf8(partial);
+                name = name.empty() ? text : name + "." + text;
+                if (f.level < 0) {
+                    f.level = static_cast<long>(levels.size());
+                    levels.push_back({number, std::move(partial), name});
+                }
+                names.emplace(name, static_cast<std::size_t>(f.level));
             }
-            if (n == top && !first_pdf && own_da.empty() && !da.empty())
-                field_edits_[n].da = da;
+            const std::string own_da = held_value(field.da);
+            if (f.at == top && !first_pdf && own_da.empty() && !da.empty())
+                field_edits_[number].da = da;
             if (const std::string changed = with_renamed_resources(own_da, renamed); changed != own_da)
-                field_edits_[n].da = changed;
-            if (!name.empty())
-                names.insert(name);
-            for (const pdf_reference& kid : field_kids(field))
-                next.emplace_back(kid.number, name);
+                field_edits_[number].da = changed;
+            if (tree.kids[f.at].empty())
+                continue;
+            parents.push_back(std::move(name));
+            for (const std::size_t kid : tree.kids[f.at])
+                next.push_back({kid, parents.size() - 1, f.level});
         }
     }
-    form_.full_names.insert(names.begin(), names.end());
-    for (const long top : tops)
-        if (const long m = new_number(top); m > 0)
-            add_items(form_.fields, std::to_string(m) + " 0 R");
-    add_items(form_.co, array_items(renumber_value(held_value(dict_value(form, "CO")), *this)));
-    // What the first input's form lacks, a later one's gives.
-    if (form_.da.empty())
-        form_.da = da;
-    if (form_.need_appearances.empty())
-        form_.need_appearances = held_value(dict_value(form, "NeedAppearances"));
+    // A later field whose name an earlier input holds is renamed by the
+    // first suffix on its own partial name ("+1", "+2" ..., as qpdf gives
+    // it) that no earlier input's field and no field of this input holds,
+    // so that the two stay apart and no name of this input is taken; its
+    // kids keep their names. Fields of this input that share a name (one
+    // field to a viewer) share the new one. Names are compared as text.
+    std::unordered_map<std::string, std::string> suffixes; // a taken name, the suffix its fields get
+    std::vector<const std::string*> level_suffix(levels.size(), nullptr);
+    if (!first_pdf) {
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            const level_field& f = levels[i];
+            if (!form_.full_names.count(f.name))
+                continue;
+            auto [suffix, fresh] = suffixes.try_emplace(f.name);
+            for (long k = 1; fresh && suffix->second.empty(); ++k)
+                if (const std::string s = "+" + std::to_string(k); !form_.full_names.count(f.name + s) && !names.count(f.name + s))
+                    suffix->second = s;
+            field_edits_[f.number].t = hex_string(text_string_with_suffix(f.partial, suffix->second));
+            level_suffix[i] = &suffix->second;
+        }
+    }
+    form_.full_names.reserve(form_.full_names.size() + names.size());
+    for (const auto& [name, level] : names) {
+        const std::string* suffix = level_suffix[level];
+        const std::size_t level_length = levels[level].name.size();
+        form_.full_names.insert(suffix ? name.substr(0, level_length) + *suffix + name.substr(level_length) : name);
+    }
+    for (const std::size_t top : tree.tops) {
+        if (const long m = new_number(tree.numbers[top]); m > 0) {
+            form_.fields.push_back(std::to_string(m) + " 0 R");
+            form_.later_fields = form_.later_fields || !first_pdf;
+        }
+    }
+    const std::string order = renumber_value(entry("CO"), *this);
+    for (const std::string_view item : array_items(order))
+        form_.co.emplace_back(item);
 }
 
 std::string combine_reader::merged_form() const
 {
     std::string form = form_.first.compare(0, 2, "<<") == 0 ? form_.first : std::string("<<>>");
-    form = dict_set_value(form, "Fields", " [" + form_.fields + "]");
+    form = dict_set_value(form, "Fields", " " + array_text(form_.fields));
     if (!form_.co.empty())
-        form = dict_set_value(form, "CO", " [" + form_.co + "]");
-    if (!form_.da.empty())
-        form = dict_set_value(form, "DA", " " + form_.da);
-    if (!form_.need_appearances.empty())
-        form = dict_set_value(form, "NeedAppearances", " " + form_.need_appearances);
-    if (!form_.dr.empty())
-        form = dict_set_value(form, "DR", " " + form_.dr);
+        form = dict_set_value(form, "CO", " " + array_text(form_.co));
+    if (form_.need_appearances)
+        form = dict_set_value(form, "NeedAppearances", " true");
+    if (form_.has_dr) {
+        std::string dr = "<<";
+        for (const resource_kind& kind : form_.dr) {
+            dr += "/" + kind.key + " ";
+            if (!kind.dictionary) {
+                dr += kind.value + " ";
+                continue;
+            }
+            dr += "<<";
+            for (const auto& [name, value] : kind.entries)
+                dr += "/" + name + " " + value + " ";
+            dr += ">> ";
+        }
+        form = dict_set_value(form, "DR", " " + dr + ">>");
+    }
+    // An XFA form describes the first input's fields alone: a viewer that
+    // reads it would show none of a later input's.
+    if (form_.later_fields)
+        form = dict_remove_key(form, "XFA");
     return form;
 }
 

@@ -1,8 +1,10 @@
 // The merged optional content (layers) of a combined output.
 #include "tools/combine/combine_engine.h"
 
-#include <algorithm>
+#include <set>
+#include <utility>
 
+#include "pdf/arrays.h"
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 
@@ -15,29 +17,43 @@ void combine_reader::collect_layers(const std::string& catalog)
         return;
     if (!first_pdf)
         layers_.later_input = true;
-    const std::string groups = array_items(renumber_value(held_value(dict_value(properties, "OCGs")), *this));
+    // The items of a list, renumbered.
+    const auto items = [this](const std::string& value) {
+        const std::string array = renumber_value(held_value(value), *this);
+        std::vector<std::string> listed;
+        for (const std::string_view item : array_items(array))
+            listed.emplace_back(item);
+        return listed;
+    };
+    const std::vector<std::string> groups = items(dict_value(properties, "OCGs"));
     const std::string defaults = held_value(dict_value(properties, "D"));
     if (layers_.first_properties.empty()) {
         layers_.first_properties = renumber_value(properties, *this);
         layers_.first_defaults = renumber_value(defaults, *this);
     }
-    auto listed = [&](const char* key) { return array_items(renumber_value(held_value(dict_value(defaults, key)), *this)); };
-    const std::string on = listed("ON");
-    std::string off = listed("OFF");
+    const auto listed = [&](const char* key) { return items(dict_value(defaults, key)); };
+    const std::vector<std::string> on = listed("ON");
+    std::vector<std::string> off = listed("OFF");
     // Hidden unless listed as shown: the output's default shows what is not listed.
     if (dict_value(defaults, "BaseState") == "/OFF") {
-        const std::vector<pdf_reference> shown = references_in(on);
+        std::set<std::pair<long, long>> shown;
+        for (const std::string& item : on)
+            if (const auto group = single_reference(item))
+                shown.emplace(group->number, group->generation);
         off.clear();
-        for (const pdf_reference& group : references_in(groups))
-            if (std::find(shown.begin(), shown.end(), group) == shown.end())
-                add_items(off, reference_text(group));
+        for (const std::string& item : groups)
+            if (const auto group = single_reference(item); group && !shown.count({group->number, group->generation}))
+                off.push_back(reference_text(*group));
     }
-    add_items(layers_.groups, groups);
-    add_items(layers_.on, on);
-    add_items(layers_.off, off);
-    add_items(layers_.order, listed("Order"));
-    add_items(layers_.radio, listed("RBGroups"));
-    add_items(layers_.locked, listed("Locked"));
+    const auto append = [](std::vector<std::string>& list, const std::vector<std::string>& more) {
+        list.insert(list.end(), more.begin(), more.end());
+    };
+    append(layers_.groups, groups);
+    append(layers_.on, on);
+    append(layers_.off, off);
+    append(layers_.order, listed("Order"));
+    append(layers_.radio, listed("RBGroups"));
+    append(layers_.locked, listed("Locked"));
 }
 
 std::string combine_reader::merged_layers() const
@@ -48,16 +64,16 @@ std::string combine_reader::merged_layers() const
     if (defaults.compare(0, 2, "<<") != 0)
         defaults = "<<>>";
     defaults = dict_remove_key(defaults, "BaseState");
-    const std::pair<const char*, const std::string*> lists[] = {
+    const std::pair<const char*, const std::vector<std::string>*> lists[] = {
         {"ON", &layers_.on},          {"OFF", &layers_.off},        {"Order", &layers_.order},
         {"RBGroups", &layers_.radio}, {"Locked", &layers_.locked},
     };
     for (const auto& [key, items] : lists) {
         defaults = dict_remove_key(defaults, key);
         if (!items->empty())
-            defaults = dict_add_key(defaults, key, "[" + *items + "]");
+            defaults = dict_add_key(defaults, key, array_text(*items));
     }
-    const std::string properties = dict_set_value(layers_.first_properties, "OCGs", " [" + layers_.groups + "]");
+    const std::string properties = dict_set_value(layers_.first_properties, "OCGs", " " + array_text(layers_.groups));
     return dict_set_value(properties, "D", " " + defaults);
 }
 

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "combine_fixtures.h"
+#include "pdf/arrays.h"
 #include "pdf/settings.h"
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 #include "support/destinations.h"
+#include "support/form_fixtures.h"
 #include "support/output_frame.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
@@ -497,9 +499,13 @@ TEST_F(Combine, AGoToAnotherFileKeepsItsName)
 }
 
 // Every file's fields join the output's form: a later field whose full name
-// is taken (compared as text) gets a suffix on its partial name, what the
-// first file's form lacks (/DA, /DR resources by name, /NeedAppearances) a
-// later one gives, and a later field keeps the font its own form gave it.
+// is taken (compared as text), at its nearest named level, gets the first
+// suffix on its partial name that no field of the files joined so far nor of
+// its own file holds; the first file's form keeps its /DA for its own fields,
+// a later form's /DA goes down to its own fields and its /DR resources join
+// by name; /NeedAppearances is true when any form's is, and /XFA goes once a
+// later file's fields join. Each output is compared with what qpdf gives
+// for the same files (qpdf --empty --pages).
 struct form_case {
     const char* name;
     std::vector<std::string> files;    // each a one-page document
@@ -507,6 +513,13 @@ struct form_case {
     std::string da, need_appearances;  // of the output's form
     std::vector<std::string> fonts;    // the names of its /DR /Font, sorted
     std::map<std::string, std::string> field_fonts; // the font some fields' default appearance names, by full name
+    bool xfa = false;                  // the output's form keeps the first file's /XFA
+    // What qpdf names the fields where it names them otherwise (sorted):
+    // it renames page by page, against the names of the pages before.
+    std::vector<std::string> qpdf_names = {};
+    bool earlier_combination = false; // a last file: the first combined with itself, by this tool
+    // The fonts qpdf gives some fields (by full name) where it gives them otherwise.
+    std::map<std::string, std::string> qpdf_fonts = {};
 };
 void PrintTo(const form_case& c, std::ostream* out) { *out << c.name; }
 
@@ -515,22 +528,10 @@ void PrintTo(const form_case& c, std::ostream* out) { *out << c.name; }
 // /Fields (fonts 20 Helvetica, 21 ZapfDingbats, 22 Courier, 23 Times-Bold).
 std::string field_document(const std::vector<std::string>& fields, const std::string& entries)
 {
-    qvtest::pdf_builder b = sized_document({A1});
-    std::string listed;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        const int n = 10 + static_cast<int>(k);
-        listed += std::to_string(n) + " 0 R ";
-        b.object(n, "<</Type /Annot /Subtype /Widget /FT /Tx " + fields[k] + " /Rect [10 " + std::to_string(10 + 25 * k) +
-                        " 100 " + std::to_string(30 + 25 * k) + "] /P 3 0 R>>");
-    }
-    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [" + listed + "] " + entries + ">>>>");
-    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>> /Annots [" +
-                    listed + "]>>");
-    b.object(20, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
-    b.object(21, "<</Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats>>");
-    b.object(22, "<</Type /Font /Subtype /Type1 /BaseFont /Courier>>");
-    b.object(23, "<</Type /Font /Subtype /Type1 /BaseFont /Times-Bold>>");
-    return b.build();
+    std::vector<qvtest::text_field> listed;
+    for (const std::string& f : fields)
+        listed.push_back({f});
+    return qvtest::text_field_form(listed, entries).build();
 }
 
 // One such field, named `name` (a literal string's text).
@@ -551,6 +552,37 @@ std::string kid_at_the_top()
     return b.build();
 }
 
+// The looks of the first and the later files: Courier and Times-Bold by names of their own.
+const std::string courier_look = "/DA (/Cour 10 Tf 0 g) /DR <</Font <</Cour 22 0 R>>>>";
+const std::string times_look = "/DA (/TiBo 9 Tf 0 0 1 rg) /DR <</Font <</TiBo 23 0 R>>>>";
+
+// Every full name qpdf reads in a file's form, one per widget, sorted;
+// `json` gets what qpdf said.
+std::vector<std::string> qpdf_full_names(const std::string& path, std::string* json = nullptr)
+{
+    const qvtest::command_result r = qvtest::run_command("qpdf --json=2 --json-key=acroform " + qvtest::shell_quote(path) + " 2>&1");
+    std::vector<std::string> names;
+    for (std::size_t at = r.output.find("\"fullname\": \""); at != std::string::npos;
+         at = r.output.find("\"fullname\": \"", at + 1)) {
+        const std::size_t from = at + 13;
+        names.push_back(r.output.substr(from, r.output.find('"', from) - from));
+    }
+    std::sort(names.begin(), names.end());
+    if (json)
+        *json = r.output;
+    return names;
+}
+
+// A file's /AcroForm dictionary, as the reader resolves it.
+std::string form_of(const std::string& path)
+{
+    qv::pdf_reader reader;
+    if (!reader.read_input(path) || !reader.analyze())
+        return "unreadable";
+    return reader.resolved(qv::dict_value(reader.get_object(qv::integer_value(reader.state.root_object)), "AcroForm"))
+        .value_or("");
+}
+
 class CombineForms : public Combine, public testing::WithParamInterface<form_case> {};
 
 TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
@@ -561,29 +593,29 @@ TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
         inputs.push_back(dir.file(std::string(1, static_cast<char>('a' + i)) + ".pdf"));
         qvtest::write_file(inputs.back(), c.files[i]);
     }
+    if (c.earlier_combination) {
+        const std::string earlier = dir.file("earlier.pdf");
+        qvtest::write_file(earlier, c.files[0]);
+        run(listed({earlier, earlier}));
+        inputs.push_back(output("earlier_combined.pdf"));
+        EXPECT_QPDF_OK(inputs.back());
+    }
     run(listed(inputs));
     const std::string out = output("a_combined.pdf");
     EXPECT_QPDF_OK(out);
     // qpdf reaches every widget through the form and reads each full name.
-    const qvtest::command_result json = qvtest::run_command("qpdf --json=2 --json-key=acroform " + qvtest::shell_quote(out) + " 2>&1");
-    std::vector<std::string> names;
-    for (std::size_t at = json.output.find("\"fullname\": \""); at != std::string::npos;
-         at = json.output.find("\"fullname\": \"", at + 1)) {
-        const std::size_t from = at + 13;
-        names.push_back(json.output.substr(from, json.output.find('"', from) - from));
-    }
-    std::sort(names.begin(), names.end());
+    std::string json;
+    const std::vector<std::string> names = qpdf_full_names(out, &json);
     EXPECT_EQ(names, c.names);
-    EXPECT_EQ(json.output.find("WARNING"), std::string::npos) << json.output;
+    EXPECT_EQ(json.find("WARNING"), std::string::npos) << json;
 
     qv::pdf_reader reader;
     ASSERT_TRUE(reader.read_input(out));
     ASSERT_TRUE(reader.analyze());
-    const std::string form =
-        reader.resolved(qv::dict_value(reader.get_object(qv::integer_value(reader.state.root_object)), "AcroForm"))
-            .value_or("");
+    const std::string form = form_of(out);
     EXPECT_EQ(qv::dict_value(form, "DA"), c.da);
     EXPECT_EQ(qv::dict_value(form, "NeedAppearances"), c.need_appearances);
+    EXPECT_EQ(!qv::dict_value(form, "XFA").empty(), c.xfa);
     std::vector<std::string> fonts;
     const std::string font = reader.resolved(qv::dict_value(reader.resolved(qv::dict_value(form, "DR")).value_or(""), "Font")).value_or("");
     for (const qv::pdf_value_pair& entry : qv::value_pairs(font))
@@ -600,13 +632,37 @@ TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
         const auto named = read.field_fonts.find(field);
         EXPECT_EQ(named == read.field_fonts.end() ? "no field" : named->second, font) << field;
     }
+
+    // Beside qpdf on the same files: the same names (or those the case
+    // gives for qpdf), appearances asked for alike, no /XFA, and a field of
+    // one name in both is drawn in the same font.
+    const std::string theirs = dir.file("qpdf.pdf");
+    std::string command = "qpdf --empty --pages";
+    for (const std::string& in : inputs)
+        command += " " + qvtest::shell_quote(in);
+    ASSERT_EQ(qvtest::run_command(command + " -- " + qvtest::shell_quote(theirs) + " 2>&1").exit_code, 0);
+    const std::vector<std::string> their_names = qpdf_full_names(theirs);
+    EXPECT_EQ(their_names, c.qpdf_names.empty() ? c.names : c.qpdf_names);
+    const std::string their_form = form_of(theirs);
+    EXPECT_EQ(qv::dict_value(their_form, "NeedAppearances") == "true", qv::dict_value(form, "NeedAppearances") == "true");
+    EXPECT_EQ(qv::dict_value(their_form, "XFA"), "");
+    const qvtest::document_destinations their_read = qvtest::read_destinations(theirs);
+    for (const auto& [field, font] : read.field_fonts) {
+        const auto once = [&](const std::vector<std::string>& in) { return std::count(in.begin(), in.end(), field) == 1; };
+        const auto their_font = their_read.field_fonts.find(field);
+        const auto otherwise = c.qpdf_fonts.find(field);
+        if (once(names) && once(their_names) && their_font != their_read.field_fonts.end()) {
+            EXPECT_EQ(otherwise == c.qpdf_fonts.end() ? font : otherwise->second, their_font->second)
+                << field << " beside qpdf's";
+        }
+    }
 }
 
 const form_case form_cases[] = {
     {"ALaterFormJoinsAFirstFileWithoutOne",
      {sized_document({A1}).build(),
       one_field("x", "/DA (/Helv 0 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>> /NeedAppearances true")},
-     {"x"}, "(/Helv 0 Tf 0 g)", "true", {"/Helv"}, {{"x", "Helvetica"}}},
+     {"x"}, "", "true", {"/Helv"}, {{"x", "Helvetica"}}},
     // The later /Helv is another object (of the same font): it takes a name of its own, as qpdf gives it.
     {"WhatTheFirstFormLacksALaterOneGives",
      {one_field("x", "/DA (/Helv 9 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>>"),
@@ -616,14 +672,16 @@ const form_case form_cases[] = {
      {one_field("x", ""), one_field("x", ""), one_field("x+1", ""), one_field("x", "")},
      {"x", "x+1", "x+1+1", "x+2"}, "", "", {}, {}},
     // Both forms give /F1 to a font of their own; the later one's default
-    // appearance, and a field's own, keep naming the later font.
+    // appearance, and a field's own, keep naming the later font. (qpdf
+    // renames the later /F1 to /F1_1, a name the later form gives Helvetica.)
     {"ALaterFormKeepsItsFonts",
      {field_document({"/T (x)"}, "/DA (/F1 10 Tf 0 g) /DR <</Font <</F1 22 0 R /Helv 20 0 R>>>>"),
       field_document({"/T (plain)", "/T (sized) /DA (/F1 12 Tf 0 g)", "/T (other) /DA (/F1_1 8 Tf 0 g)"},
                      "/DA (/F1 9 Tf 0 0 1 rg) /DR <</Font <</F1 23 0 R /F1_1 20 0 R>>>>"),
       field_document({"/T (third)"}, "/DA (/F1 7 Tf 0 g) /DR <</Font <</F1 20 0 R>>>>")},
      {"other", "plain", "sized", "third", "x"}, "(/F1 10 Tf 0 g)", "", {"/F1", "/F1_1", "/F1_2", "/F1_3", "/Helv"},
-     {{"x", "Courier"}, {"plain", "Times-Bold"}, {"sized", "Times-Bold"}, {"other", "Helvetica"}, {"third", "Helvetica"}}},
+     {{"x", "Courier"}, {"plain", "Times-Bold"}, {"sized", "Times-Bold"}, {"other", "Helvetica"}, {"third", "Helvetica"}},
+     false, {}, false, {{"plain", "Helvetica"}, {"sized", "Helvetica"}}},
     // One name in PDFDocEncoding, UTF-16BE, UTF-8 with its byte-order mark.
     {"NamesAreComparedAsText",
      {field_document({"/T (name)", "/T (caf\\351)", "/T (\\200x)"}, ""),
@@ -638,10 +696,77 @@ const form_case form_cases[] = {
     {"AKidListedAtTheTopIsRenamedWithItsParentOnly",
      {kid_at_the_top(), kid_at_the_top()},
      {"grp+1.k", "grp.k"}, "", "", {}, {}},
+    // The earlier combination holds "a" and "a+1": its "a" takes a suffix
+    // that neither file holds, its "a+1" stays. qpdf renames the second
+    // page's "a+1" after the first page's "a" took that name.
+    {"AFormJoinsItsOwnEarlierCombination",
+     {one_field("a", courier_look)},
+     {"a", "a+1", "a+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/Cour_1", "/Cour_2"},
+     {{"a", "Courier"}, {"a+1", "Courier"}, {"a+2", "Courier"}}, false, {"a", "a+1", "a+1+1"}, true},
+    // All of a later file's names are known before any is renamed, in
+    // either order; qpdf, renaming one page at once, gives "t+1" twice.
+    {"ALaterFileHoldsANameAndItsSuffix",
+     {one_field("t", courier_look), field_document({"/T (t)", "/T (t+1)"}, times_look)},
+     {"t", "t+1", "t+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
+     {{"t", "Courier"}, {"t+1", "Times-Bold"}, {"t+2", "Times-Bold"}}, false, {"t", "t+1", "t+1"}},
+    {"ALaterFileHoldsASuffixAndItsName",
+     {one_field("t", courier_look), field_document({"/T (t+1)", "/T (t)"}, times_look)},
+     {"t", "t+1", "t+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
+     {{"t", "Courier"}, {"t+1", "Times-Bold"}, {"t+2", "Times-Bold"}}, false, {"t", "t+1", "t+1"}},
+    // A top field without a name of its own: its kid is the name to rename.
+    {"ALaterTopFieldWithoutANameRenamesItsKid",
+     {one_field("t", courier_look), qvtest::text_field_form({{"", {"/T (t)"}}}, times_look).build()},
+     {"t", "t+1"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"}, {{"t", "Courier"}, {"t+1", "Times-Bold"}}},
+    {"AFirstFilesXFAGoesWhenALaterFilesFieldsJoin",
+     {qvtest::text_field_form({{"/T (x)"}}, courier_look, true).build(), one_field("y", times_look)},
+     {"x", "y"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"}, {{"x", "Courier"}, {"y", "Times-Bold"}}},
+    // Nothing joins the first file's form: it stays as it was (qpdf, which
+    // writes every form anew, writes none with an XFA form).
+    {"AFirstFilesXFAStaysWhenNoOtherFieldsJoin",
+     {qvtest::text_field_form({{"/T (x)"}}, courier_look, true).build(), sized_document({B1}).build()},
+     {"x"}, "(/Cour 10 Tf 0 g)", "", {"/Cour"}, {{"x", "Courier"}}, true},
+    // The first file's field has no look of its own and its form gives
+    // none: it keeps none, and the later form's goes to the later field.
+    {"AFirstFileWithoutAnyDefaultAppearance",
+     {one_field("x", "/DR <</Font <</Cour 22 0 R>>>>"), one_field("y", times_look)},
+     {"x", "y"}, "", "", {"/Cour", "/TiBo"}, {{"x", ""}, {"y", "Times-Bold"}}},
+    {"ALaterFormAsksForAppearances",
+     {one_field("x", courier_look + " /NeedAppearances false"), one_field("y", times_look + " /NeedAppearances true"),
+      one_field("z", "/DA (/Helv 8 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>>")},
+     {"x", "y", "z"}, "(/Cour 10 Tf 0 g)", "true", {"/Cour", "/Helv", "/TiBo"},
+     {{"x", "Courier"}, {"y", "Times-Bold"}, {"z", "Helvetica"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CombineForms, testing::ValuesIn(form_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Fields that hold each other through /Kids (a loop) both stay at the top,
+// while a field they hold, listed at the top as well, goes below them; the
+// merge reads each field once and ends.
+TEST_F(Combine, FieldsThatHoldEachOtherStayAtTheTop)
+{
+    const std::string first = dir.file("a.pdf");
+    qvtest::write_file(first, one_field("x", ""));
+    qvtest::pdf_builder b = sized_document({B1});
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [12 0 R 10 0 R 11 0 R]>>>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 400 500] /Contents 4 0 R /Resources <<>> /Annots [12 0 R]>>");
+    b.object(10, "<</FT /Tx /T (p) /Kids [11 0 R 12 0 R]>>");
+    b.object(11, "<</FT /Tx /T (q) /Kids [10 0 R]>>");
+    b.object(12, "<</Type /Annot /Subtype /Widget /Parent 10 0 R /T (k) /Rect [10 10 100 30] /P 3 0 R>>");
+    const std::string second = dir.file("b.pdf");
+    b.write(second);
+    run(listed({first, second}));
+    const std::string out = output("a_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    qv::pdf_reader reader;
+    ASSERT_TRUE(reader.read_input(out));
+    ASSERT_TRUE(reader.analyze());
+    std::vector<std::string> tops;
+    for (const qv::pdf_reference& r : qv::array_references(qv::dict_value(form_of(out), "Fields")))
+        tops.push_back(qv::dict_value(reader.get_object(r.number), "T"));
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(tops, (std::vector<std::string>{"(p)", "(q)", "(x)"}));
+}
 
 } // namespace
 

@@ -3,10 +3,10 @@
 // from the file with only the crop read, shrunk as it is decoded (the other
 // photos of "All"), or turned. An RGB colour profile goes with the pixels in
 // every Exif orientation, whatever Qt makes of it, byte for byte as its
-// pieces make it; a grey or CMYK photo's colours come through its own
-// profile into sRGB, and no grey or CMYK profile goes into an RGB output;
-// both ways give the same pixels; shrinking averages grain away as an
-// averaging resample does, never samples it.
+// pieces make it; a grey or CMYK photo's colours (a CMYK TIFF's too) come
+// through its own profile into sRGB, and no grey or CMYK profile goes into
+// an RGB output; both ways give the same pixels; shrinking averages grain
+// away as an averaging resample does, never samples it.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -24,6 +24,7 @@
 
 #include "photo_fixtures.h"
 #include "support/jpeg_fixtures.h"
+#include "support/tiff_fixtures.h"
 #include "support/pdf_check.h"
 #include "support/pdf_builder.h"
 #include "tools/photos/photo_walk.h"
@@ -63,7 +64,9 @@ QImage prepared_along(save_path path, const std::string& photo, const crop_rect&
         walk.wanted_shrink = [&](QSize) { return qv::photos::decoder_shrink(crop, size); };
         if (!qv::photos::show_photo(walk, photo, qv::photos::show_form::home_folder))
             return QImage();
-        EXPECT_EQ(walk.shrink, qv::photos::decoder_shrink(crop, size)) << "the photo is held shrunk";
+        // Only a JPEG's decoder shrinks as it decodes; another photo is held whole.
+        EXPECT_EQ(walk.shrink, photo.ends_with(".jpg") ? qv::photos::decoder_shrink(crop, size) : 1)
+            << "the photo is held shrunk";
         return qv::photos::prepared_picture(walk.photo, crop, size, walk.shrink);
     }
     const auto picture = qv::photos::open_picture(photo);
@@ -173,7 +176,8 @@ QImage box_average(const QImage& photo, const crop_rect& crop, int W, int H)
 // cannot parse), grey ones at three gammas and a press's table-based one,
 // CMYK ones of a press (FOGRA39-like) and of PostScript, for samples stored
 // as Adobe writes them (inverted, under an Adobe segment) or as they are,
-// and a CMYK one with no table to convert by.
+// a CMYK one with no table to convert by, and none on CMYK samples stored
+// either way.
 enum class profile_kind {
     adobe_rgb,
     rgb_table,
@@ -186,6 +190,8 @@ enum class profile_kind {
     postscript_cmyk,
     postscript_cmyk_plain,
     cmyk_untabled,
+    cmyk_without_profile,
+    cmyk_without_profile_plain,
 };
 
 // What becomes of a kind's profile: it goes with the unchanged pixels, the
@@ -198,16 +204,23 @@ profile_fate fate_of(profile_kind kind)
     switch (kind) {
     case profile_kind::adobe_rgb:
     case profile_kind::rgb_table: return profile_fate::kept;
-    case profile_kind::cmyk_untabled: return profile_fate::left_out;
+    case profile_kind::cmyk_untabled:
+    case profile_kind::cmyk_without_profile:
+    case profile_kind::cmyk_without_profile_plain: return profile_fate::left_out;
     default: return profile_fate::converted;
     }
 }
+
+// The file the photo stands in: a JPEG, or a TIFF of 8 or 16 bits a sample
+// (its inks always as they are: TIFF has no inverted CMYK).
+enum class photo_file { jpeg, tiff8, tiff16 };
 
 struct profile_case {
     std::string what;
     profile_kind kind;
     int orientation;
     save_path path;
+    photo_file file = photo_file::jpeg;
 };
 
 void PrintTo(const profile_case& c, std::ostream* os) { *os << c.what; }
@@ -235,11 +248,27 @@ qvtest::jpeg_options photo_with(profile_kind kind, int orientation, bool adobe =
     case profile_kind::postscript_cmyk:
     case profile_kind::postscript_cmyk_plain: o.icc_profile = postscript_cmyk_icc_profile(); break;
     case profile_kind::cmyk_untabled: o.icc_profile = cmyk_press_icc_profile(); break;
+    case profile_kind::cmyk_without_profile:
+    case profile_kind::cmyk_without_profile_plain: break;
     }
-    const std::string space = o.icc_profile.substr(16, 4);
+    const std::string space = o.icc_profile.empty() ? "CMYK" : o.icc_profile.substr(16, 4);
     o.components = space == "GRAY" ? 1 : space == "CMYK" ? 4 : 3;
-    o.adobe_cmyk = adobe || (kind != profile_kind::offset_press_plain && kind != profile_kind::postscript_cmyk_plain);
+    o.adobe_cmyk = adobe || (kind != profile_kind::offset_press_plain && kind != profile_kind::postscript_cmyk_plain &&
+                             kind != profile_kind::cmyk_without_profile_plain);
     return o;
+}
+
+// The same photo as a CMYK TIFF of `bits` a sample.
+qvtest::cmyk_tiff_options tiff_with(profile_kind kind, int orientation, int bits)
+{
+    const qvtest::jpeg_options o = photo_with(kind, orientation);
+    qvtest::cmyk_tiff_options t;
+    t.width = o.width;
+    t.height = o.height;
+    t.bits = bits;
+    t.orientation = orientation;
+    t.icc_profile = o.icc_profile;
+    return t;
 }
 
 // What ImageMagick shows of the photo turned by its Exif orientation, then
@@ -270,15 +299,23 @@ QImage seen_by_convert(const qvtest::temp_dir& dir, const std::string& photo, bo
 // black-point compensation), and the output carries no profile: one that
 // describes no RGB picture makes a colour-managed program reject the file or
 // misread it. A CMYK profile with nothing to convert by is left out, and the
-// colours are what ImageMagick's plain reading of the photo gives.
+// colours are what ImageMagick's plain reading of the photo gives, as they
+// are for a CMYK photo without a profile: its samples are inverted only
+// under Adobe's marker. A CMYK TIFF of 8 or 16 bits a sample comes through
+// its profile as a JPEG does.
 TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
 {
     const profile_case& c = GetParam();
     qvtest::temp_dir dir;
-    const std::string photo = dir.file("photo.jpg"), saved = dir.file("saved.jpg");
+    const bool tiff = c.file != photo_file::jpeg;
+    const std::string photo = dir.file(tiff ? "photo.tif" : "photo.jpg"), saved = dir.file("saved.jpg");
     const qvtest::jpeg_options o = photo_with(c.kind, c.orientation);
-    qvtest::write_file(photo, qvtest::make_jpeg(o));
-    ASSERT_EQ(qvtest::jpeg_icc_profile(qvtest::read_file(photo)), o.icc_profile);
+    if (tiff) {
+        ASSERT_TRUE(qvtest::write_cmyk_tiff(photo, tiff_with(c.kind, c.orientation, c.file == photo_file::tiff16 ? 16 : 8)));
+    } else {
+        qvtest::write_file(photo, qvtest::make_jpeg(o));
+        ASSERT_EQ(qvtest::jpeg_icc_profile(qvtest::read_file(photo)), o.icc_profile);
+    }
     const profile_fate fate = fate_of(c.kind);
     if (fate != profile_fate::left_out) {
         ASSERT_TRUE(lcms_accepts(o.icc_profile));
@@ -312,9 +349,12 @@ TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
     }
 
     // ImageMagick takes every CMYK JPEG for inverted: it is shown the same
-    // samples stored the Adobe way.
-    const std::string shown = dir.file("shown.jpg");
-    qvtest::write_file(shown, qvtest::make_jpeg(photo_with(c.kind, c.orientation, true)));
+    // samples stored the Adobe way. A TIFF's inks it reads as they are.
+    std::string shown = photo;
+    if (!tiff) {
+        shown = dir.file("shown.jpg");
+        qvtest::write_file(shown, qvtest::make_jpeg(photo_with(c.kind, c.orientation, true)));
+    }
     const QImage output = QImage::fromData(QByteArray::fromStdString(written));
     const QImage reference = seen_by_convert(dir, shown, fate == profile_fate::converted, changes);
     ASSERT_EQ(output.size(), reference.size());
@@ -345,6 +385,8 @@ std::vector<profile_case> profile_cases()
         {"Adobe CMYK photo through the PostScript CMYK profile", profile_kind::postscript_cmyk},
         {"CMYK photo stored plainly through the PostScript CMYK profile", profile_kind::postscript_cmyk_plain},
         {"CMYK photo's profile without tables dropped", profile_kind::cmyk_untabled},
+        {"Adobe CMYK photo without a profile read plainly", profile_kind::cmyk_without_profile},
+        {"CMYK photo without Adobe's marker or a profile read plainly", profile_kind::cmyk_without_profile_plain},
         {"RGB profile Qt cannot parse kept", profile_kind::rgb_table},
     };
     for (const auto& [name, kind] : others)
@@ -352,28 +394,53 @@ std::vector<profile_case> profile_cases()
             for (const int orientation : {1, 6})
                 if (kind != profile_kind::offset_press || path == save_path::turned)
                     add(name, kind, orientation, path);
+    // TIFF: a CMYK one of 8 bits in every orientation through a single
+    // Save, and either depth on every path.
+    const auto add_tiff = [&](photo_file file, int orientation, save_path path) {
+        add(std::string("CMYK TIFF of ") + (file == photo_file::tiff16 ? "16" : "8") +
+                " bits through its FOGRA39-like press profile",
+            profile_kind::offset_press, orientation, path);
+        cases.back().file = file;
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        add_tiff(photo_file::tiff8, orientation, save_path::working);
+    for (const save_path path : {save_path::whole_photo, save_path::working, save_path::from_file, save_path::turned})
+        for (const int orientation : {1, 6}) {
+            if (path != save_path::working)
+                add_tiff(photo_file::tiff8, orientation, path);
+            add_tiff(photo_file::tiff16, orientation, path);
+        }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, PhotoColours, testing::ValuesIn(profile_cases()));
 
-// A grey PNG of 8 or 16 bits with a grey profile (here one of gamma 1.0,
-// whose greys differ most from sRGB's) comes through it too, whole or from
-// its file, and its PNG output holds no profile.
-class PhotoColoursGreyPng : public testing::TestWithParam<int> {};
+// A grey PNG or TIFF of 8 or 16 bits with a grey profile (here one of gamma
+// 1.0, whose greys differ most from sRGB's) comes through it too, whole or
+// from its file, and its PNG output holds no profile.
+struct grey_case {
+    const char* what;
+    const char* format; // ImageMagick's name of the file type
+    const char* name;
+    int depth;
+};
 
-TEST_P(PhotoColoursGreyPng, AGreyPngComesThroughItsProfile)
+void PrintTo(const grey_case& c, std::ostream* os) { *os << c.what; }
+
+class PhotoColoursGrey : public testing::TestWithParam<grey_case> {};
+
+TEST_P(PhotoColoursGrey, AGreyPictureComesThroughItsProfile)
 {
-    const int depth = GetParam();
+    const grey_case& c = GetParam();
     qvtest::temp_dir dir;
-    const std::string photo = dir.file("grey.png"), profile = dir.file("grey.icc");
+    const std::string photo = dir.file(c.name), profile = dir.file("grey.icc");
     qvtest::write_file(profile, grey_icc_profile(1.0));
     const std::string command = "convert -size 96x64 gradient:gray15-gray90 -colorspace Gray -depth " +
-                                std::to_string(depth) + " -profile " + qvtest::shell_quote(profile) + " " +
-                                qvtest::shell_quote("PNG:" + photo);
+                                std::to_string(c.depth) + " -profile " + qvtest::shell_quote(profile) + " " +
+                                qvtest::shell_quote(c.format + (":" + photo));
     const auto r = qvtest::run_command(command);
     ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.output;
-    ASSERT_EQ(identify(photo, "%z"), std::to_string(depth));
+    ASSERT_EQ(identify(photo, "%z"), std::to_string(c.depth));
     const QImage reference = seen_by_convert(dir, photo, true, "-filter Triangle -resize 48x32!");
     const crop_rect crop{0, 0, 96, 64};
     for (const save_path path : {save_path::whole_photo, save_path::from_file}) {
@@ -390,7 +457,14 @@ TEST_P(PhotoColoursGreyPng, AGreyPngComesThroughItsProfile)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, PhotoColoursGreyPng, testing::Values(8, 16));
+const grey_case grey_cases[] = {
+    {"PNG of 8 bits", "PNG", "grey.png", 8},
+    {"PNG of 16 bits", "PNG", "grey.png", 16},
+    {"TIFF of 8 bits", "TIFF", "grey.tif", 8},
+    {"TIFF of 16 bits", "TIFF", "grey.tif", 16},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, PhotoColoursGrey, testing::ValuesIn(grey_cases));
 
 // A JPEG of three components whose profile says its samples are Lab holds
 // L, a and b as the ICC codes them in a byte each (L from 0 to 100 over 0 to

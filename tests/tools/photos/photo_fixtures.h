@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "support/icc_profiles.h"
 #include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
 #include "tools/photos/resize_photos_window.h"
@@ -36,28 +37,15 @@ std::string identify(const std::string& path, const std::string& format);
 // The JPEG bytes with an Exif segment that gives the orientation, put after the start marker.
 std::string with_exif_orientation(const std::string& jpeg, int orientation);
 
-// The bytes of ICC profiles, each described by its name in quotes:
-// "grey", for grey pictures (gamma 2.2 unless given, D50 white), which Qt
-// parses but cannot make; "grey press", a press's dot gain as a table of 256 steps with
-// the paper's white; "cmyk press", a CMYK printer's, its header and white
-// point only; "rgb table", an RGB profile whose colours are given by a table
-// in place of a matrix and curves. Qt parses none of the last three.
-std::string grey_icc_profile(double gamma = 2.2);
-std::string grey_press_icc_profile();
-std::string cmyk_press_icc_profile();
-std::string rgb_table_icc_profile();
-
-// A coated offset press's CMYK profile in FOGRA39's manner, made with Little
-// CMS: version 2, printer class, Lab connection, a table of 11 steps a side
-// worked out from FOGRA39's paper and solid inks with its dot gain (about
-// 90 KB, so a JPEG holds it in two pieces).
-std::string offset_press_icc_profile();
-// Ghostscript's PostScript CMYK profile (ps_cmyk.icc of Debian's libgs-common).
-std::string postscript_cmyk_icc_profile();
-// Little CMS's own sRGB profile, the one the loader converts into.
-std::string srgb_icc_profile();
-// Whether Little CMS opens the profile, as a colour-managed program would.
-bool lcms_accepts(const std::string& profile);
+// The ICC profiles of the photo tests, made in tests/support.
+using qvtest::cmyk_press_icc_profile;
+using qvtest::grey_icc_profile;
+using qvtest::grey_press_icc_profile;
+using qvtest::lcms_accepts;
+using qvtest::offset_press_icc_profile;
+using qvtest::postscript_cmyk_icc_profile;
+using qvtest::rgb_table_icc_profile;
+using qvtest::srgb_icc_profile;
 
 // Whether two colours are within `tolerance` on every channel (JPEG drifts a little).
 bool near(const QColor& a, const QColor& b, int tolerance = 12);

@@ -1,5 +1,8 @@
 // The one picture loader on files made by ImageMagick, and the picture types.
+#include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <QColorSpace>
 #include <QImage>
@@ -8,6 +11,9 @@
 #include "photo_fixtures.h"
 #include "support/jpeg_fixtures.h"
 #include "support/pdf_builder.h"
+#include "support/recording_dialogs.h"
+#include "support/tiff_fixtures.h"
+#include "tools/photos/photo_walk.h"
 #include "tools/photos/picture_loading.h"
 
 namespace {
@@ -205,6 +211,21 @@ TEST(PhotoWindowLoading, ExifOrientationIsApplied)
     EXPECT_TRUE(near(picture->pixelColor(25, 5), quarter_colours[0]));
 }
 
+// A 48 x 32 CMYK photo at 300 dpi whose stored top-left third holds no ink
+// and the rest every ink in full, turned by Exif orientation 6, as the
+// loader gives it: turned a quarter clockwise, so that the paper-white
+// corner is top right, as RGB32 without a profile.
+void expect_turned_press_photo(const QImage& picture)
+{
+    EXPECT_EQ(picture.size(), QSize(32, 48));
+    EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+    EXPECT_EQ(qv::photos::horizontal_resolution(picture), 300);
+    EXPECT_FALSE(picture.colorSpace().isValid());
+    EXPECT_GT(qGray(picture.pixel(28, 3)), 200);
+    EXPECT_LT(qGray(picture.pixel(3, 3)), 60);
+    EXPECT_LT(qGray(picture.pixel(28, 44)), 60);
+}
+
 // A CMYK photo read through its profile is read as any other: turned by its
 // Exif orientation, at its resolution, as RGB32, its part shrunk as asked.
 TEST(PhotoWindowLoading, ACmykPhotoThroughItsProfileIsReadAsAnyOther)
@@ -222,14 +243,7 @@ TEST(PhotoWindowLoading, ACmykPhotoThroughItsProfileIsReadAsAnyOther)
     qvtest::write_file(path, qvtest::make_jpeg(o));
     const auto picture = qv::photos::open_picture(path);
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->size(), QSize(32, 48));
-    EXPECT_EQ(picture->format(), QImage::Format_RGB32);
-    EXPECT_EQ(qv::photos::horizontal_resolution(*picture), 300);
-    EXPECT_FALSE(picture->colorSpace().isValid());
-    // Turned a quarter clockwise: the paper-white corner is now top right.
-    EXPECT_GT(qGray(picture->pixel(28, 3)), 200);
-    EXPECT_LT(qGray(picture->pixel(3, 3)), 60);
-    EXPECT_LT(qGray(picture->pixel(28, 44)), 60);
+    expect_turned_press_photo(*picture);
     // Its right half, shrunk by 2 as it is decoded.
     const auto piece = qv::photos::open_picture(path, qv::picture_part{QRect(16, 0, 16, 48), 2});
     ASSERT_TRUE(piece);
@@ -237,6 +251,96 @@ TEST(PhotoWindowLoading, ACmykPhotoThroughItsProfileIsReadAsAnyOther)
     EXPECT_EQ(piece->picture.size(), QSize(8, 24));
     EXPECT_GT(qGray(piece->picture.pixel(6, 1)), 200);
     EXPECT_LT(qGray(piece->picture.pixel(6, 20)), 60);
+}
+
+// A CMYK TIFF, however its samples lie in the file, is read as any other
+// photo: turned by its orientation tag, at its resolution, as RGB32 without
+// a profile, its inks through its profile; a part of it is the same pixels
+// as that part of the whole.
+struct tiff_case {
+    const char* what;
+    int bits;
+    bool planes_apart;
+    bool tiled;
+};
+
+void PrintTo(const tiff_case& c, std::ostream* os) { *os << c.what; }
+
+class PhotoWindowTiff : public testing::TestWithParam<tiff_case> {};
+
+TEST_P(PhotoWindowTiff, ACmykTiffIsReadAsAnyOther)
+{
+    const tiff_case& c = GetParam();
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("press.tif");
+    qvtest::cmyk_tiff_options o;
+    o.width = 48;
+    o.height = 32;
+    o.bits = c.bits;
+    o.planes_apart = c.planes_apart;
+    o.tiled = c.tiled;
+    o.dark_corner = true; // the stored picture's top-left third without ink, the rest full of every ink
+    o.orientation = 6;
+    o.dpi = 300;
+    o.icc_profile = offset_press_icc_profile();
+    ASSERT_TRUE(qvtest::write_cmyk_tiff(path, o));
+    const auto picture = qv::photos::open_picture(path);
+    ASSERT_TRUE(picture);
+    expect_turned_press_photo(*picture);
+    // A part across tiles and strips, as "All" reads it (no shrink: only a
+    // JPEG's decoder shrinks).
+    const QRect part(13, 5, 17, 30);
+    const auto piece = qv::photos::open_picture(path, qv::picture_part{part, 2});
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->area, part);
+    EXPECT_TRUE(piece->picture == picture->copy(part)) << "the part's pixels are not the whole's";
+}
+
+const tiff_case tiff_cases[] = {
+    {"8 bits, interleaved strips", 8, false, false},
+    {"16 bits, interleaved strips", 16, false, false},
+    {"8 bits, strips of a plane each", 8, true, false},
+    {"16 bits, interleaved tiles", 16, false, true},
+    {"8 bits, tiles of a plane each", 8, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PhotoWindowTiff, testing::ValuesIn(tiff_cases));
+
+// A CMYK TIFF is judged as every photo: one whose header gives more pixels
+// than the loader reads is refused by it, never decoded; one whose data are
+// damaged is named as unreadable, never shown with a stripe of what the
+// decoder made of them, while a part above the damage still reads.
+TEST(PhotoWindowLoading, ACmykTiffTooLargeOrDamagedIsRefused)
+{
+    qvtest::temp_dir dir;
+    qvtest::cmyk_tiff_options o;
+    o.width = 400;
+    o.height = 300;
+    o.icc_profile = offset_press_icc_profile();
+    const std::string whole = dir.file("whole.tif"), huge = dir.file("huge.tif"), damaged = dir.file("damaged.tif");
+    ASSERT_TRUE(qvtest::write_cmyk_tiff(whole, o));
+    const std::string bytes = qvtest::read_file(whole);
+    qvtest::write_file(huge, qvtest::with_tiff_size(bytes, 16000, 16000));
+    // libtiff writes the directory after the samples: the samples' middle
+    // overwritten with codes the LZW table does not hold yet.
+    const std::size_t directory = static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8 |
+                                  static_cast<unsigned char>(bytes[6]) << 16 |
+                                  static_cast<std::size_t>(static_cast<unsigned char>(bytes[7])) << 24;
+    ASSERT_LT(directory, bytes.size());
+    std::string broken = bytes;
+    std::fill_n(broken.begin() + static_cast<std::ptrdiff_t>(directory / 2), 64, '\xFF');
+    qvtest::write_file(damaged, broken);
+
+    ASSERT_TRUE(qv::photos::open_picture(whole));
+    EXPECT_FALSE(qv::photos::open_picture(huge));
+    EXPECT_FALSE(qv::photos::open_picture(damaged));
+    EXPECT_TRUE(qv::photos::open_picture(damaged, qv::picture_part{QRect(0, 0, 100, 75), 1}));
+    qvtest::recording_dialogs rec;
+    qv::photos::photo_walk walk;
+    EXPECT_FALSE(qv::photos::show_photo(walk, huge, qv::photos::show_form::home_folder));
+    EXPECT_FALSE(qv::photos::show_photo(walk, damaged, qv::photos::show_form::home_folder));
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"huge.tif is too large a picture (16000 x 16000 pixels).",
+                                                      "damaged.tif cannot be read as a picture."}));
 }
 
 TEST(PhotoWindowLoading, A48MegapixelPhotoLoads)

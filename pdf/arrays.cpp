@@ -1,0 +1,53 @@
+#include "pdf/arrays.h"
+
+namespace qv {
+
+std::vector<std::string_view> array_items(std::string_view array)
+{
+    std::vector<std::string_view> items;
+    pdf_lexer lexer(array);
+    if (lexer.next().kind != pdf_token_kind::array_open)
+        return items;
+    while (true) {
+        const pdf_span item = next_value(lexer);
+        if (item.empty())
+            break;
+        items.push_back(array.substr(item.begin, item.end - item.begin));
+    }
+    return items;
+}
+
+std::vector<pdf_reference> array_references(std::string_view array)
+{
+    std::vector<pdf_reference> references;
+    pdf_lexer lexer(array);
+    if (lexer.next().kind != pdf_token_kind::array_open)
+        return references;
+    while (true) {
+        pdf_token first;
+        const pdf_span item = next_value(lexer, &first);
+        if (item.empty())
+            break;
+        // A reference is one item that begins with its number and goes on
+        // past it; a lone number ends with its token.
+        if (first.kind != pdf_token_kind::number || item.end == first.end)
+            continue;
+        pdf_span where;
+        if (const auto one = first_reference(array.substr(item.begin, item.end - item.begin), &where); one && where.begin == 0)
+            references.push_back(*one);
+    }
+    return references;
+}
+
+std::string array_text(const std::vector<std::string>& items)
+{
+    std::string text = "[";
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (k > 0)
+            text += ' ';
+        text += items[k];
+    }
+    return text + "]";
+}
+
+} // namespace qv

@@ -1,0 +1,26 @@
+#pragma once
+// An array's items, read one by one: what a writer takes from a list such as
+// /Fields, /Kids, /Annots, /Contents or a layer list, as the array lists
+// them. A reference inside a dictionary written in place as an item is part
+// of that item, never an item of the array.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/lexer.h"
+
+namespace qv {
+
+// The items of the array the text begins with (after blanks and comments),
+// each as written: a dictionary or array written in place is one item, a
+// reference "n g R" one item. None when the text begins with no array; an
+// array without its closing bracket runs to the end of the text.
+std::vector<std::string_view> array_items(std::string_view array);
+
+// The items that are references, in order.
+std::vector<pdf_reference> array_references(std::string_view array);
+
+// An array of the items: "[a b c]", "[]" for none.
+std::string array_text(const std::vector<std::string>& items);
+
+} // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+// One-page forms of text fields for the tests of forms joined and copied:
+// each field given by the entries it holds of its own (its /T as written, a
+// /DA ...), its form's entries besides /Fields, and standard fonts ready
+// for the form's /DR.
+#include <string>
+#include <vector>
+
+#include "support/pdf_builder.h"
+
+namespace qvtest {
+
+// A top-level text field: its own entries and, when it has kids, each
+// kid's own entries; a field without kids is its own widget, else its kids
+// are the widgets.
+struct text_field {
+    std::string entries;
+    std::vector<std::string> kids = {};
+};
+
+// The fonts the forms' /DR may name.
+inline constexpr int helvetica_font = 20, zapf_dingbats_font = 21, courier_font = 22, times_bold_font = 23;
+
+// A 200 x 300 page (catalog 1, page tree 2, page 3, its content 4) whose
+// /AcroForm lists `fields` and holds `form` besides, with `xfa` an XFA form
+// too (/XFA, stream 24); fields and kids are objects 10 on, at most ten,
+// their widgets stacked 25 points apart on the page; fonts 20 Helvetica, 21
+// ZapfDingbats, 22 Courier, 23 Times-Bold.
+pdf_builder text_field_form(const std::vector<text_field>& fields, const std::string& form, bool xfa = false);
+
+} // namespace qvtest

@@ -1,0 +1,123 @@
+#include "support/tiff_fixtures.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <tiffio.h>
+
+#include "support/jpeg_fixtures.h"
+
+namespace qvtest {
+
+bool write_cmyk_tiff(const std::string& path, const cmyk_tiff_options& o)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return false;
+    const int bytes = o.bits / 8;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(o.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(o.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(o.bits));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(4));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, o.planes_apart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
+    if (o.orientation > 0)
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, static_cast<std::uint16_t>(o.orientation));
+    if (o.dpi > 0) {
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(o.dpi));
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(o.dpi));
+    }
+    if (!o.icc_profile.empty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(o.icc_profile.size()), o.icc_profile.data());
+    constexpr int tile = 16;
+    if (o.tiled) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, static_cast<std::uint32_t>(tile));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, static_cast<std::uint32_t>(tile));
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    }
+    // Ink c at (x, y), in 0 to 255 of the full sample.
+    const auto ink = [&](int c, int x, int y) -> unsigned {
+        if (o.dark_corner)
+            return y < o.height / 3 && x < o.width / 3 ? 0 : 255;
+        return graded_sample(c, x, y, o.width, o.height);
+    };
+    // Writes sample `value` (0 to 255 of full) at `into`, scaled to the depth.
+    const auto put = [&](unsigned char* into, unsigned value) {
+        if (bytes == 1) {
+            *into = static_cast<unsigned char>(value);
+        } else {
+            const auto wide = static_cast<std::uint16_t>(value * 257);
+            std::copy_n(reinterpret_cast<const unsigned char*>(&wide), 2, into);
+        }
+    };
+    const int planes = o.planes_apart ? 4 : 1, per_pixel = o.planes_apart ? 1 : 4;
+    bool written = true;
+    if (o.tiled) {
+        std::vector<unsigned char> piece(static_cast<std::size_t>(tile * tile * per_pixel * bytes));
+        for (int plane = 0; plane < planes; ++plane)
+            for (int top = 0; top < o.height; top += tile)
+                for (int left = 0; left < o.width; left += tile) {
+                    std::fill(piece.begin(), piece.end(), 0);
+                    for (int y = top; y < std::min(top + tile, o.height); ++y)
+                        for (int x = left; x < std::min(left + tile, o.width); ++x)
+                            for (int c = 0; c < per_pixel; ++c)
+                                put(&piece[static_cast<std::size_t>((((y - top) * tile + x - left) * per_pixel + c) * bytes)],
+                                    ink(o.planes_apart ? plane : c, x, y));
+                    written = written && TIFFWriteTile(tiff, piece.data(), static_cast<std::uint32_t>(left),
+                                                       static_cast<std::uint32_t>(top), 0,
+                                                       static_cast<std::uint16_t>(plane)) >= 0;
+                }
+    } else {
+        std::vector<unsigned char> line(static_cast<std::size_t>(o.width * per_pixel * bytes));
+        for (int plane = 0; plane < planes; ++plane)
+            for (int y = 0; y < o.height; ++y) {
+                for (int x = 0; x < o.width; ++x)
+                    for (int c = 0; c < per_pixel; ++c)
+                        put(&line[static_cast<std::size_t>((x * per_pixel + c) * bytes)],
+                            ink(o.planes_apart ? plane : c, x, y));
+                written = written && TIFFWriteScanline(tiff, line.data(), static_cast<std::uint32_t>(y),
+                                                       static_cast<std::uint16_t>(plane)) >= 0;
+            }
+    }
+    TIFFClose(tiff);
+    return written;
+}
+
+std::string with_tiff_size(const std::string& tiff, std::uint32_t width, std::uint32_t height)
+{
+    std::string bytes = tiff;
+    const auto at = [&](std::size_t i, int count) {
+        std::uint32_t v = 0;
+        for (int b = count - 1; b >= 0; --b)
+            v = v << 8 | static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(b)]);
+        return v;
+    };
+    const auto put = [&](std::size_t i, int count, std::uint32_t v) {
+        for (int b = 0; b < count; ++b, v >>= 8)
+            bytes[i + static_cast<std::size_t>(b)] = static_cast<char>(v & 0xFF);
+    };
+    if (bytes.compare(0, 4, std::string("II*\0", 4)) != 0)
+        return bytes;
+    const std::size_t directory = at(4, 4);
+    if (directory + 2 > bytes.size())
+        return bytes;
+    const std::uint32_t entries = at(directory, 2);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const std::size_t entry = directory + 2 + 12 * i;
+        if (entry + 12 > bytes.size())
+            break;
+        const std::uint32_t tag = at(entry, 2), type = at(entry + 2, 2);
+        const int size = type == 3 ? 2 : 4; // SHORT or LONG
+        if (tag == 256)
+            put(entry + 8, size, width);
+        else if (tag == 257)
+            put(entry + 8, size, height);
+    }
+    return bytes;
+}
+
+} // namespace qvtest

@@ -1,0 +1,256 @@
+#include "ui/tiff_samples.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
+
+#include <tiffio.h>
+
+#include "ui/picture_loader.h"
+
+namespace qv {
+
+struct tiff_file::source {
+    int fd = -1;
+    std::int64_t size = 0;
+    std::int64_t at = 0;
+    bool failed = false; // libtiff reported an error
+};
+
+namespace {
+
+using source = tiff_file::source;
+
+source& source_of(thandle_t handle) { return *static_cast<source*>(handle); }
+
+tmsize_t read_piece(thandle_t handle, void* into, tmsize_t count)
+{
+    source& s = source_of(handle);
+    if (count <= 0 || s.at < 0 || s.at >= s.size)
+        return 0;
+    const ssize_t got = ::pread(s.fd, into, static_cast<std::size_t>(std::min<std::int64_t>(count, s.size - s.at)), s.at);
+    if (got > 0)
+        s.at += got;
+    return got;
+}
+
+tmsize_t write_nothing(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t seek_to(thandle_t handle, toff_t offset, int whence)
+{
+    source& s = source_of(handle);
+    const auto by = static_cast<std::int64_t>(offset);
+    const std::int64_t from = whence == SEEK_CUR ? s.at : whence == SEEK_END ? s.size : 0;
+    // An offset past the largest file cannot be reached.
+    if (offset > static_cast<toff_t>(INT64_MAX) || by > INT64_MAX - from)
+        return static_cast<toff_t>(-1);
+    s.at = from + by;
+    return static_cast<toff_t>(s.at);
+}
+
+int close_nothing(thandle_t) { return 0; }
+
+toff_t size_of(thandle_t handle) { return static_cast<toff_t>(source_of(handle).size); }
+
+int map_nothing(thandle_t, void**, toff_t*) { return 0; }
+
+void unmap_nothing(thandle_t, void*, toff_t) {}
+
+int note_error(TIFF*, void* user_data, const char*, const char*, va_list)
+{
+    static_cast<source*>(user_data)->failed = true;
+    return 1;
+}
+
+// Warnings (a tag of an unknown kind, an odd value libtiff mends) leave the
+// samples whole.
+int ignore_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+TIFF* tiff_of(void* handle) { return static_cast<TIFF*>(handle); }
+
+constexpr std::uint64_t most_buffer_bytes = std::uint64_t{picture_memory_limit_mb} << 20;
+
+} // namespace
+
+std::unique_ptr<tiff_file> tiff_file::open(int fd, std::int64_t size)
+{
+    std::unique_ptr<tiff_file> file(new tiff_file);
+    file->source_ = std::make_unique<source>();
+    source& s = *file->source_;
+    s.fd = fd;
+    s.size = size;
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(options, note_error, &s);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, ignore_warning, &s);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(most_buffer_bytes));
+    // "m": no mapping; the file is read with pread through the source.
+    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &s, read_piece, write_nothing, seek_to, close_nothing, size_of,
+                                   map_nothing, unmap_nothing, options);
+    TIFFOpenOptionsFree(options);
+    if (!tiff)
+        return nullptr;
+    file->tiff_ = tiff;
+
+    std::uint32_t profile_size = 0;
+    void* profile = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profile_size, &profile) && profile && profile_size > 0)
+        file->icc_profile_.assign(static_cast<const char*>(profile), profile_size);
+
+    std::uint16_t photometric = 0, bits = 0, samples = 0, ink_set = 0, sample_format = 0, extra_count = 0;
+    std::uint16_t* extra = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) &&
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits) &&
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples) &&
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &ink_set) &&
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &sample_format) &&
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra_count, &extra)) {
+        file->cmyk_ = photometric == PHOTOMETRIC_SEPARATED && ink_set == INKSET_CMYK && samples >= extra_count &&
+                      samples - extra_count == 4 && (bits == 8 || bits == 16) && sample_format == SAMPLEFORMAT_UINT;
+        file->bits_ = bits;
+    }
+    return file;
+}
+
+tiff_file::~tiff_file()
+{
+    if (tiff_)
+        TIFFClose(tiff_of(tiff_));
+}
+
+QImage tiff_file::read_cmyk(const srgb_conversion& colours, const QRect& clip,
+                            const std::function<QImage(QSize)>& new_picture)
+{
+    if (!cmyk_)
+        return {};
+    TIFF* tiff = tiff_of(tiff_);
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t samples = 0, planar = 0, unit = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) ||
+        !TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples) ||
+        !TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar) ||
+        !TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit))
+        return {};
+    if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX)
+        return {};
+    const QRect whole(0, 0, static_cast<int>(width), static_cast<int>(height));
+    const QRect area = clip.isNull() ? whole : clip & whole;
+    if (area.isEmpty())
+        return {};
+    QImage picture = new_picture(area.size());
+    if (picture.isNull())
+        return {};
+    // The resolution as Qt's reader takes it.
+    float x_resolution = 0, y_resolution = 0;
+    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x_resolution) &&
+        TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y_resolution) &&
+        (unit == RESUNIT_INCH || unit == RESUNIT_CENTIMETER)) {
+        const double per_metre = unit == RESUNIT_INCH ? 100.0 / 2.54 : 100.0;
+        const auto dots = [&](float r) {
+            const double d = per_metre * r;
+            return d >= 1 && d < INT32_MAX ? static_cast<int>(std::lround(d)) : 0;
+        };
+        if (dots(x_resolution) && dots(y_resolution)) {
+            picture.setDotsPerMeterX(dots(x_resolution));
+            picture.setDotsPerMeterY(dots(y_resolution));
+        }
+    }
+
+    // The samples come a band of rows at a time (a strip's or a row of
+    // tiles' height; one row where libtiff reads interleaved strips row by
+    // row), each of the four inks from its own plane when they lie apart.
+    // A compressed strip decodes only from its start, so reading starts at
+    // the first row of the strip or tile that holds the part's top.
+    const std::uint64_t bytes = bits_ / 8;
+    const bool apart = planar == PLANARCONFIG_SEPARATE;
+    const bool tiled = TIFFIsTiled(tiff);
+    std::uint32_t band_rows = 1, piece_width = width, first_row = 0;
+    if (tiled) {
+        std::uint32_t tile_width = 0, tile_rows = 0;
+        if (!TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tile_width) || !TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tile_rows) ||
+            tile_width == 0 || tile_rows == 0)
+            return {};
+        band_rows = tile_rows;
+        piece_width = tile_width;
+        first_row = static_cast<std::uint32_t>(area.top()) / band_rows * band_rows;
+    } else {
+        std::uint32_t strip_rows = 0;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &strip_rows);
+        strip_rows = std::clamp<std::uint32_t>(strip_rows, 1, height);
+        if (apart)
+            band_rows = strip_rows;
+        first_row = static_cast<std::uint32_t>(area.top()) / strip_rows * strip_rows;
+    }
+    const int planes = apart ? 4 : 1;
+    // Each buffer within the loader's memory limit, judged step by step so
+    // that no product of the tags' numbers overflows.
+    const std::uint64_t pixel_bytes = (apart ? 1 : samples) * bytes; // of one plane
+    const std::uint64_t band_width = (width + std::uint64_t{piece_width} - 1) / piece_width * piece_width;
+    const std::uint64_t band_line = band_width * pixel_bytes;
+    const std::uint64_t tile_bytes = tiled ? TIFFTileSize64(tiff) : 0;
+    if (band_line > most_buffer_bytes || band_rows > most_buffer_bytes / band_line / planes ||
+        tile_bytes > most_buffer_bytes || (tiled && tile_bytes < std::uint64_t{piece_width} * band_rows * pixel_bytes))
+        return {};
+    const std::uint64_t band_bytes = band_line * band_rows;
+    std::vector<std::vector<unsigned char>> band(static_cast<std::size_t>(planes),
+                                                 std::vector<unsigned char>(static_cast<std::size_t>(band_bytes)));
+    std::vector<unsigned char> tile(static_cast<std::size_t>(tile_bytes));
+    std::vector<unsigned char> inks(static_cast<std::size_t>(area.width()) * 4 * bytes);
+
+    // Reads the band that starts at `top` into `band`.
+    const auto read_band = [&](std::uint32_t top) {
+        for (int plane = 0; plane < planes; ++plane) {
+            unsigned char* into = band[static_cast<std::size_t>(plane)].data();
+            const auto sample = static_cast<std::uint16_t>(plane);
+            if (!tiled && !apart) {
+                if (TIFFReadScanline(tiff, into, top, 0) < 0)
+                    return false;
+                continue;
+            }
+            if (!tiled) {
+                if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, sample), into,
+                                         static_cast<tmsize_t>(band_bytes)) < 0)
+                    return false;
+                continue;
+            }
+            // Only the tiles under the part.
+            const std::uint64_t tile_line = std::uint64_t{piece_width} * pixel_bytes;
+            for (std::uint32_t x = static_cast<std::uint32_t>(area.left()) / piece_width * piece_width;
+                 x <= static_cast<std::uint32_t>(area.right()); x += piece_width) {
+                if (TIFFReadTile(tiff, tile.data(), x, top, 0, sample) < 0)
+                    return false;
+                for (std::uint32_t row = 0; row < band_rows; ++row)
+                    std::memcpy(into + row * band_line + x * pixel_bytes, tile.data() + row * tile_line, tile_line);
+            }
+        }
+        return !source_->failed;
+    };
+
+    const std::uint64_t left = static_cast<std::uint64_t>(area.left());
+    for (std::uint32_t top = first_row; top <= static_cast<std::uint32_t>(area.bottom()); top += band_rows) {
+        if (!read_band(top))
+            return {};
+        const std::uint32_t last = std::min<std::uint64_t>(top + std::uint64_t{band_rows}, area.bottom() + 1ull) - 1;
+        for (std::uint32_t y = std::max<std::uint32_t>(top, static_cast<std::uint32_t>(area.top())); y <= last; ++y) {
+            const std::uint64_t line = (y - top) * band_line;
+            unsigned char* ink = inks.data();
+            for (std::uint64_t x = left; x < left + static_cast<std::uint64_t>(area.width()); ++x)
+                for (int c = 0; c < 4; ++c, ink += bytes) {
+                    const unsigned char* from =
+                        apart ? band[static_cast<std::size_t>(c)].data() + line + x * bytes
+                              : band[0].data() + line + x * pixel_bytes + static_cast<std::uint64_t>(c) * bytes;
+                    std::memcpy(ink, from, bytes);
+                }
+            colours.convert(inks.data(), reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y) - area.top())),
+                            area.width());
+        }
+    }
+    return picture;
+}
+
+} // namespace qv
