@@ -331,12 +331,16 @@ void pdf_reader::index_from_object_headers(bool trailer_known, std::size_t compr
     // Each object met, in file order: its number and generation, where its
     // header stands, and whether it is an object stream ('o') or a
     // cross-reference stream ('x').
+    // Kept small: a file of small objects meets one for every 100 bytes or so.
     struct met_object {
-        long number, generation;
         std::size_t offset;
+        std::int32_t number;
+        std::uint16_t generation;
         char kind;
     };
     std::vector<met_object> met;
+    // Reserved, not touched: what the scan does not fill costs no memory.
+    met.reserve(std::min<std::size_t>(size / 64, std::size_t{1} << 26));
     number_positions last_met; // number -> its last header in met
     std::vector<std::size_t> trailers;              // each "trailer" keyword outside objects
     // A stream whose /Length names an object not met yet: where its data
@@ -396,7 +400,7 @@ void pdf_reader::index_from_object_headers(bool trailer_known, std::size_t compr
         // Numbers are bounded as a table's are.
         if (header.number > 0 && header.number <= 2147483647L && header.generation >= 0 && header.generation <= 65535) {
             last_met.assign(header.number, static_cast<long>(met.size()), met.size() + 1);
-            met.push_back({header.number, header.generation, at, kind});
+            met.push_back({at, static_cast<std::int32_t>(header.number), static_cast<std::uint16_t>(header.generation), kind});
         }
         return std::max(resume, at + 1);
     };
