@@ -340,7 +340,7 @@ void pdf_reader::index_from_object_headers(bool trailer_known, std::size_t compr
     };
     std::vector<met_object> met;
     // Reserved, not touched: what the scan does not fill costs no memory.
-    met.reserve(std::min<std::size_t>(size / 64, std::size_t{1} << 26));
+    met.reserve(std::min<std::size_t>(size / 64, std::size_t{1} << 22));
     number_positions last_met; // number -> its last header in met
     std::vector<std::size_t> trailers;              // each "trailer" keyword outside objects
     // A stream whose /Length names an object not met yet: where its data
