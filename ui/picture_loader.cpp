@@ -341,6 +341,17 @@ srgb_conversion cmyk_colours(const std::string& profile, sample_layout layout)
     return through_profile ? std::move(*through_profile) : srgb_conversion::plain_cmyk(layout);
 }
 
+// A TIFF's CMYK or Lab samples turned into sRGB through its profile when
+// Little CMS can convert by it, else plainly: CMYK by the plain formula, Lab
+// as the CIE L*a*b* of a D50 white that TIFF defines.
+std::optional<srgb_conversion> tiff_colours(const tiff_file& tiff)
+{
+    if (tiff.cmyk())
+        return cmyk_colours(tiff.icc_profile(), tiff.layout());
+    std::optional<srgb_conversion> through_profile = srgb_conversion::of(tiff.icc_profile(), tiff.layout());
+    return through_profile ? through_profile : srgb_conversion::of(cie_lab_icc_profile(), tiff.layout());
+}
+
 // A CMYK JPEG's part as the reader was asked for it (its clip, in pixels of
 // the picture as stored, and the shrink its scaled size gives), decoded here
 // with its samples inverted only under an Adobe segment.
@@ -402,18 +413,21 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
         jpeg ? read_jpeg_headers(file.handle(), file.size()) : std::optional<jpeg_headers>();
     const std::unique_ptr<tiff_file> tiff = tiff_format ? tiff_file::open(file.handle(), file.size()) : nullptr;
     // A CMYK picture is decoded here, its samples as stored (Qt takes every
-    // CMYK JPEG's for inverted and hands out no TIFF's); any other through Qt.
-    // A JPEG cut short or damaged decodes with grey where its data are
-    // missing: it is refused, as for a picture row, whatever part is read.
+    // CMYK JPEG's for inverted and hands out no TIFF's), and so is a Lab
+    // TIFF (Qt turns its samples into RGB ignoring its profile); any other
+    // through Qt. A JPEG cut short or damaged decodes with grey where its
+    // data are missing: it is refused, as for a picture row, whatever part
+    // is read.
     bool warned = false;
     QImage picture;
-    if (headers && headers->components == 4)
+    if (headers && headers->components == 4) {
         picture = read_cmyk_jpeg_part(file, reader, *headers, warned);
-    else if (tiff && tiff->cmyk())
-        picture = tiff->read_cmyk(cmyk_colours(tiff->icc_profile(), tiff->cmyk_layout()), reader.clipRect(),
-                                  picture_to_fill);
-    else
+    } else if (tiff && (tiff->cmyk() || tiff->lab())) {
+        if (const std::optional<srgb_conversion> colours = tiff_colours(*tiff))
+            picture = tiff->read_part(*colours, reader.clipRect(), picture_to_fill);
+    } else {
         picture = read_watched(reader, warned);
+    }
     if (picture.isNull() || (jpeg && (warned || !jpeg_reaches_end_marker(file, headers))))
         return std::nullopt;
     // A JPEG's profile is the one its pieces make, a TIFF's the one its tag

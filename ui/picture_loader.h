@@ -58,12 +58,13 @@ QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
 // resolution and its colour profile in every Exif orientation (a JPEG's as
 // its numbered pieces make it, none when they are not sound), the profile
 // only when its header names RGB (an RGB one Qt cannot parse is kept as it
-// stands); a grey picture, a CMYK JPEG or TIFF (8 or 16 bits a sample), or a
-// Lab JPEG, whose profile Little CMS can convert by comes through it into
-// sRGB and keeps none, and any other profile is dropped (CMYK samples then
-// take the plain formula, a JPEG's inverted only under an Adobe segment);
-// nothing when the file cannot be read as a picture (a CMYK TIFF libtiff
-// fails to read included), is too large (its header's size is read first),
+// stands); a grey picture, a CMYK or Lab TIFF (8 or 16 bits a sample), or a
+// CMYK or Lab JPEG, whose profile Little CMS can convert by comes through it
+// into sRGB and keeps none, and any other profile is dropped (CMYK samples
+// then take the plain formula, a JPEG's inverted only under an Adobe
+// segment; a Lab TIFF's are the CIE L*a*b* of a D50 white);
+// nothing when the file cannot be read as a picture (a CMYK or Lab TIFF
+// libtiff fails to read included), is too large (its header's size is read first),
 // or is a JPEG whose data stop before their end marker or that the decoder
 // reads only with a warning (as check_picture judges it, so that a cut photo
 // never shows grey).

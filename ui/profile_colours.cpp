@@ -57,7 +57,9 @@ profile_space space_of(sample_layout layout)
     case sample_layout::cmyk8:
     case sample_layout::cmyk8_inverted:
     case sample_layout::cmyk16: return profile_space::cmyk;
-    case sample_layout::lab_rgb32: return profile_space::lab;
+    case sample_layout::lab_rgb32:
+    case sample_layout::lab8:
+    case sample_layout::lab16: return profile_space::lab;
     }
     return profile_space::other;
 }
@@ -71,6 +73,8 @@ cmsUInt32Number format_of(sample_layout layout)
     case sample_layout::cmyk8_inverted: return TYPE_CMYK_8_REV;
     case sample_layout::cmyk16: return TYPE_CMYK_16;
     case sample_layout::lab_rgb32: return lab_in_rgb32_format;
+    case sample_layout::lab8: return TYPE_Lab_8;
+    case sample_layout::lab16: return TYPE_LabV2_16;
     }
     return 0;
 }
@@ -105,7 +109,28 @@ void plain_cmyk_to_rgb32(sample_layout layout, const void* samples, QRgb* out, i
     }
 }
 
+std::string saved_profile(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = 0;
+    std::string bytes;
+    if (profile && cmsSaveProfileToMem(profile, nullptr, &size)) {
+        bytes.resize(size);
+        if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+            bytes.clear();
+    }
+    return bytes;
+}
+
 } // namespace
+
+const std::string& cie_lab_icc_profile()
+{
+    static const std::string bytes = [] {
+        const profile_handle lab(cmsCreateLab4Profile(nullptr));
+        return saved_profile(lab.get());
+    }();
+    return bytes;
+}
 
 struct srgb_conversion::state {
     sample_layout layout;

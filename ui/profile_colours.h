@@ -5,9 +5,11 @@
 // program shows them. The target is Little CMS's own sRGB (the colour space
 // an RGB picture without a profile is taken to be in). An RGB profile needs
 // none of this: it goes with the pixels unchanged. CMYK samples with no
-// profile to go by take the plain formula instead.
+// profile to go by take the plain formula instead; Lab ones are the CIE
+// L*a*b* of a D50 white, as TIFF defines them.
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <QImage>
@@ -26,7 +28,14 @@ enum class sample_layout {
     cmyk8_inverted, // four bytes, 255 for no ink, as Photoshop writes them
     cmyk16,         // four unsigned 16-bit numbers, in the machine's order, 0 for no ink
     lab_rgb32,      // a QRgb of RGB32 whose red, green and blue hold L, a and b
+    lab8,           // three bytes, L a b as the ICC codes them: L 0 to 100 over 0 to 255, a and b 128 for 0
+    lab16,          // three unsigned 16-bit numbers, in the machine's order, as version 2 of the ICC codes
+                    // them: L 0 to 100 over 0 to 65280, a and b 32768 for 0 and 256 a unit
 };
+
+// The CIE L*a*b* of a D50 white as a profile (Little CMS's own, version 4):
+// what Lab samples without a profile of their own are taken to be.
+const std::string& cie_lab_icc_profile();
 
 // A conversion of one profile's samples into sRGB.
 class srgb_conversion {

@@ -74,6 +74,28 @@ TIFF* tiff_of(void* handle) { return static_cast<TIFF*>(handle); }
 
 constexpr std::uint64_t most_buffer_bytes = std::uint64_t{picture_memory_limit_mb} << 20;
 
+// CIELab samples coded anew as the ICC codes Lab (lab8, lab16), in place:
+// a and b signed become 128 (32768) for 0, and a 16-bit L of 0 to 100 over
+// 0 to 65535 becomes one over 0 to 65280.
+void code_as_icc_lab(unsigned char* samples, int count, int bits)
+{
+    if (bits == 8) {
+        for (int i = 0; i < count; ++i, samples += 3) {
+            samples[1] ^= 0x80;
+            samples[2] ^= 0x80;
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, samples += 6) {
+        std::uint16_t lab[3];
+        std::memcpy(lab, samples, sizeof lab);
+        lab[0] = static_cast<std::uint16_t>((lab[0] * 65280u + 32767u) / 65535u);
+        lab[1] ^= 0x8000;
+        lab[2] ^= 0x8000;
+        std::memcpy(samples, lab, sizeof lab);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<tiff_file> tiff_file::open(int fd, std::int64_t size)
@@ -110,8 +132,15 @@ std::unique_ptr<tiff_file> tiff_file::open(int fd, std::int64_t size)
         TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &ink_set) &&
         TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &sample_format) &&
         TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extra_count, &extra)) {
-        file->cmyk_ = photometric == PHOTOMETRIC_SEPARATED && ink_set == INKSET_CMYK && samples >= extra_count &&
-                      samples - extra_count == 4 && (bits == 8 || bits == 16) && sample_format == SAMPLEFORMAT_UINT;
+        const int colours = samples >= extra_count ? samples - extra_count : 0;
+        if ((bits == 8 || bits == 16) && sample_format == SAMPLEFORMAT_UINT) {
+            if (photometric == PHOTOMETRIC_SEPARATED && ink_set == INKSET_CMYK && colours == 4)
+                file->kind_ = kind::cmyk;
+            else if (photometric == PHOTOMETRIC_CIELAB && colours == 3)
+                file->kind_ = kind::cie_lab;
+            else if (photometric == PHOTOMETRIC_ICCLAB && colours == 3)
+                file->kind_ = kind::icc_lab;
+        }
         file->bits_ = bits;
     }
     return file;
@@ -123,10 +152,18 @@ tiff_file::~tiff_file()
         TIFFClose(tiff_of(tiff_));
 }
 
-QImage tiff_file::read_cmyk(const srgb_conversion& colours, const QRect& clip,
+sample_layout tiff_file::layout() const
+{
+    const bool wide = bits_ == 16;
+    if (lab())
+        return wide ? sample_layout::lab16 : sample_layout::lab8;
+    return wide ? sample_layout::cmyk16 : sample_layout::cmyk8;
+}
+
+QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip,
                             const std::function<QImage(QSize)>& new_picture)
 {
-    if (!cmyk_)
+    if (!cmyk() && !lab())
         return {};
     TIFF* tiff = tiff_of(tiff_);
     std::uint32_t width = 0, height = 0;
@@ -163,7 +200,7 @@ QImage tiff_file::read_cmyk(const srgb_conversion& colours, const QRect& clip,
 
     // The samples come a band of rows at a time (a strip's or a row of
     // tiles' height; one row where libtiff reads interleaved strips row by
-    // row), each of the four inks from its own plane when they lie apart.
+    // row), each ink or Lab sample from its own plane when they lie apart.
     // A compressed strip decodes only from its start, so reading starts at
     // the first row of the strip or tile that holds the part's top.
     const std::uint64_t bytes = bits_ / 8;
@@ -186,7 +223,8 @@ QImage tiff_file::read_cmyk(const srgb_conversion& colours, const QRect& clip,
             band_rows = strip_rows;
         first_row = static_cast<std::uint32_t>(area.top()) / strip_rows * strip_rows;
     }
-    const int planes = apart ? 4 : 1;
+    const int channels = cmyk() ? 4 : 3;
+    const int planes = apart ? channels : 1;
     // Each buffer within the loader's memory limit, judged step by step so
     // that no product of the tags' numbers overflows.
     const std::uint64_t pixel_bytes = (apart ? 1 : samples) * bytes; // of one plane
@@ -200,7 +238,7 @@ QImage tiff_file::read_cmyk(const srgb_conversion& colours, const QRect& clip,
     std::vector<std::vector<unsigned char>> band(static_cast<std::size_t>(planes),
                                                  std::vector<unsigned char>(static_cast<std::size_t>(band_bytes)));
     std::vector<unsigned char> tile(static_cast<std::size_t>(tile_bytes));
-    std::vector<unsigned char> inks(static_cast<std::size_t>(area.width()) * 4 * bytes);
+    std::vector<unsigned char> line_samples(static_cast<std::size_t>(area.width()) * channels * bytes);
 
     // Reads the band that starts at `top` into `band`.
     const auto read_band = [&](std::uint32_t top) {
@@ -238,16 +276,18 @@ QImage tiff_file::read_cmyk(const srgb_conversion& colours, const QRect& clip,
         const std::uint32_t last = std::min<std::uint64_t>(top + std::uint64_t{band_rows}, area.bottom() + 1ull) - 1;
         for (std::uint32_t y = std::max<std::uint32_t>(top, static_cast<std::uint32_t>(area.top())); y <= last; ++y) {
             const std::uint64_t line = (y - top) * band_line;
-            unsigned char* ink = inks.data();
+            unsigned char* sample = line_samples.data();
             for (std::uint64_t x = left; x < left + static_cast<std::uint64_t>(area.width()); ++x)
-                for (int c = 0; c < 4; ++c, ink += bytes) {
+                for (int c = 0; c < channels; ++c, sample += bytes) {
                     const unsigned char* from =
                         apart ? band[static_cast<std::size_t>(c)].data() + line + x * bytes
                               : band[0].data() + line + x * pixel_bytes + static_cast<std::uint64_t>(c) * bytes;
-                    std::memcpy(ink, from, bytes);
+                    std::memcpy(sample, from, bytes);
                 }
-            colours.convert(inks.data(), reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y) - area.top())),
-                            area.width());
+            if (kind_ == kind::cie_lab)
+                code_as_icc_lab(line_samples.data(), area.width(), bits_);
+            colours.convert(line_samples.data(),
+                            reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y) - area.top())), area.width());
         }
     }
     return picture;

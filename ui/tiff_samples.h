@@ -1,10 +1,12 @@
 #pragma once
 // A TIFF file read with libtiff: what its first directory says of its colours
-// (whether it holds CMYK samples, of how many bits, and its ICC profile), and
-// a CMYK picture's samples as they are stored. Qt 6.4's TIFF plugin hands out
-// no CMYK samples (it turns 8-bit ones into RGB by the plain formula and
-// refuses 16-bit ones), so the loader reads CMYK here, and takes every
-// TIFF's profile from here as it takes a JPEG's from its own segments.
+// (whether it holds CMYK or Lab samples, of how many bits, and its ICC
+// profile), and such a picture's samples as they are stored. Qt 6.4's TIFF
+// plugin hands out no CMYK samples (it turns 8-bit ones into RGB by the plain
+// formula and refuses 16-bit ones) and turns CIELab into RGB by libtiff's
+// own formula whatever its profile says, and refuses ICCLab; so the loader
+// reads CMYK and Lab here, and takes every TIFF's profile from here as it
+// takes a JPEG's from its own segments.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,22 +32,27 @@ public:
 
     // The ICC profile the directory holds; empty when none.
     const std::string& icc_profile() const { return icc_profile_; }
-    // Whether the picture is one this reads: four ink samples (cyan, magenta,
-    // yellow, black, 0 for no ink) a pixel, besides any extra ones such as
-    // alpha, of 8 or 16 unsigned bits, in strips or tiles, interleaved or in
-    // planes of their own.
-    bool cmyk() const { return cmyk_; }
-    // The layout read_cmyk gives its conversion: cmyk8 or cmyk16.
-    sample_layout cmyk_layout() const { return bits_ == 16 ? sample_layout::cmyk16 : sample_layout::cmyk8; }
+    // Whether the picture is one this reads, of 8 or 16 unsigned bits a
+    // sample, in strips or tiles, interleaved or in planes of their own,
+    // besides any extra samples such as alpha: four ink samples a pixel
+    // (cyan, magenta, yellow, black, 0 for no ink), or three Lab ones, L, a
+    // and b, coded as TIFF's CIELab codes them (L 0 to 100 over the whole
+    // range, a and b signed, 256 a unit at 16 bits) or as the ICC does
+    // (ICCLab).
+    bool cmyk() const { return kind_ == kind::cmyk; }
+    bool lab() const { return kind_ == kind::cie_lab || kind_ == kind::icc_lab; }
+    // The layout read_part gives its conversion: cmyk8 or cmyk16, lab8 or
+    // lab16 (CIELab samples coded anew as the ICC codes them).
+    sample_layout layout() const;
 
-    // The part `clip` of a CMYK picture (in pixels of the picture as stored;
-    // the whole picture when `clip` is null), its samples turned by `colours`
-    // (made for cmyk_layout), into the RGB32 picture `new_picture` makes for
-    // the part's size (a null one refuses the part), at the file's
-    // resolution. Only the strips or tiles the part touches are decoded. A
-    // null picture when the picture is not CMYK, the clip misses it, or
-    // libtiff fails to read it (a file cut short or damaged).
-    QImage read_cmyk(const srgb_conversion& colours, const QRect& clip,
+    // The part `clip` of a CMYK or Lab picture (in pixels of the picture as
+    // stored; the whole picture when `clip` is null), its samples turned by
+    // `colours` (made for layout()), into the RGB32 picture `new_picture`
+    // makes for the part's size (a null one refuses the part), at the
+    // file's resolution. Only the strips or tiles the part touches are
+    // decoded. A null picture when the picture is neither, the clip misses
+    // it, or libtiff fails to read it (a file cut short or damaged).
+    QImage read_part(const srgb_conversion& colours, const QRect& clip,
                      const std::function<QImage(QSize)>& new_picture);
 
     struct source; // the file libtiff reads, and what it reported
@@ -55,7 +62,8 @@ private:
     std::unique_ptr<source> source_;
     void* tiff_ = nullptr;
     std::string icc_profile_;
-    bool cmyk_ = false;
+    enum class kind { other, cmyk, cie_lab, icc_lab };
+    kind kind_ = kind::other;
     int bits_ = 0;
 };
 

@@ -186,6 +186,14 @@ std::string offset_press_icc_profile()
     return bytes;
 }
 
+std::string lab_editing_icc_profile()
+{
+    cmsHPROFILE profile = cmsCreateBCHSWabstractProfile(17, 10, 1.2, 40, 1.3, 0, 0);
+    const std::string bytes = profile_bytes(profile);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
 std::string postscript_cmyk_icc_profile()
 {
     return qvtest::read_file("/usr/share/color/icc/ghostscript/ps_cmyk.icc");

@@ -1,8 +1,8 @@
 #pragma once
 // ICC profiles made in the test: small ones written byte by byte (grey at a
 // gamma, a grey press's table, a CMYK header without tables, an RGB table
-// Qt cannot parse) and a press's CMYK profile made with Little CMS, beside
-// the ones Little CMS and Ghostscript give.
+// Qt cannot parse) and a press's CMYK profile and a Lab one made with Little
+// CMS, beside the ones Little CMS and Ghostscript give.
 #include <string>
 
 namespace qvtest {
@@ -23,6 +23,10 @@ std::string rgb_table_icc_profile();
 // worked out from FOGRA39's paper and solid inks with its dot gain (about
 // 90 KB, so a JPEG holds it in two pieces).
 std::string offset_press_icc_profile();
+// An abstract Lab profile made with Little CMS that lightens the colours,
+// turns their hues by 40 degrees and saturates them: a profile whose data
+// are Lab, as a Lab picture may carry, that does change the colours.
+std::string lab_editing_icc_profile();
 // Ghostscript's PostScript CMYK profile (ps_cmyk.icc of Debian's libgs-common).
 std::string postscript_cmyk_icc_profile();
 // Little CMS's own sRGB profile, the one the loader converts into.

@@ -9,18 +9,24 @@
 
 namespace qvtest {
 
-bool write_cmyk_tiff(const std::string& path, const cmyk_tiff_options& o)
+bool write_tiff(const std::string& path, const tiff_options& o)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (!tiff)
         return false;
     const int bytes = o.bits / 8;
+    const bool lab = o.colours != tiff_colours::cmyk, signed_lab = o.colours == tiff_colours::cie_lab;
+    const int channels = lab ? 3 : 4;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(o.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(o.height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(o.bits));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(4));
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-    TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(channels));
+    if (lab) {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, signed_lab ? PHOTOMETRIC_CIELAB : PHOTOMETRIC_ICCLAB);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+        TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+    }
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, o.planes_apart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     if (o.orientation > 0)
@@ -39,22 +45,32 @@ bool write_cmyk_tiff(const std::string& path, const cmyk_tiff_options& o)
     } else {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
     }
-    // Ink c at (x, y), in 0 to 255 of the full sample.
+    // Sample c at (x, y), in 0 to 255 of the full sample (a and b: 128 for 0).
     const auto ink = [&](int c, int x, int y) -> unsigned {
-        if (o.dark_corner)
-            return y < o.height / 3 && x < o.width / 3 ? 0 : 255;
+        if (o.dark_corner) {
+            const bool no_ink = y < o.height / 3 && x < o.width / 3;
+            if (lab)
+                return c > 0 ? 128 : no_ink ? 255 : 0;
+            return no_ink ? 0 : 255;
+        }
         return graded_sample(c, x, y, o.width, o.height);
     };
-    // Writes sample `value` (0 to 255 of full) at `into`, scaled to the depth.
-    const auto put = [&](unsigned char* into, unsigned value) {
+    // Writes sample c of (x, y) at `into`, coded as the file codes it: a
+    // 16-bit sample of 0 to 255 times 257, but Lab's 256 a unit where the ICC
+    // codes it so (ICCLab's every sample, CIELab's a and b); CIELab's a and b
+    // signed.
+    const auto put = [&](unsigned char* into, int c, int x, int y) {
+        const unsigned value = ink(c, x, y);
+        const bool signed_sample = signed_lab && c > 0;
         if (bytes == 1) {
-            *into = static_cast<unsigned char>(value);
-        } else {
-            const auto wide = static_cast<std::uint16_t>(value * 257);
-            std::copy_n(reinterpret_cast<const unsigned char*>(&wide), 2, into);
+            *into = static_cast<unsigned char>(signed_sample ? value ^ 0x80 : value);
+            return;
         }
+        const unsigned wide = lab && (c > 0 || !signed_lab) ? value * 256 : value * 257;
+        const auto sample = static_cast<std::uint16_t>(signed_sample ? wide ^ 0x8000 : wide);
+        std::copy_n(reinterpret_cast<const unsigned char*>(&sample), 2, into);
     };
-    const int planes = o.planes_apart ? 4 : 1, per_pixel = o.planes_apart ? 1 : 4;
+    const int planes = o.planes_apart ? channels : 1, per_pixel = o.planes_apart ? 1 : channels;
     bool written = true;
     if (o.tiled) {
         std::vector<unsigned char> piece(static_cast<std::size_t>(tile * tile * per_pixel * bytes));
@@ -66,7 +82,7 @@ bool write_cmyk_tiff(const std::string& path, const cmyk_tiff_options& o)
                         for (int x = left; x < std::min(left + tile, o.width); ++x)
                             for (int c = 0; c < per_pixel; ++c)
                                 put(&piece[static_cast<std::size_t>((((y - top) * tile + x - left) * per_pixel + c) * bytes)],
-                                    ink(o.planes_apart ? plane : c, x, y));
+                                    o.planes_apart ? plane : c, x, y);
                     written = written && TIFFWriteTile(tiff, piece.data(), static_cast<std::uint32_t>(left),
                                                        static_cast<std::uint32_t>(top), 0,
                                                        static_cast<std::uint16_t>(plane)) >= 0;
@@ -77,8 +93,8 @@ bool write_cmyk_tiff(const std::string& path, const cmyk_tiff_options& o)
             for (int y = 0; y < o.height; ++y) {
                 for (int x = 0; x < o.width; ++x)
                     for (int c = 0; c < per_pixel; ++c)
-                        put(&line[static_cast<std::size_t>((x * per_pixel + c) * bytes)],
-                            ink(o.planes_apart ? plane : c, x, y));
+                        put(&line[static_cast<std::size_t>((x * per_pixel + c) * bytes)], o.planes_apart ? plane : c, x,
+                            y);
                 written = written && TIFFWriteScanline(tiff, line.data(), static_cast<std::uint32_t>(y),
                                                        static_cast<std::uint16_t>(plane)) >= 0;
             }

@@ -1,19 +1,26 @@
 #pragma once
-// CMYK TIFF files made in the test with libtiff: graded pictures or a dark
-// corner, of 8 or 16 bits a sample, in strips or tiles, the inks interleaved
-// or in planes of their own, with an orientation, a resolution and an ICC
-// profile; and a TIFF's header made to give another size.
+// CMYK or Lab TIFF files made in the test with libtiff: graded pictures or a
+// dark corner, of 8 or 16 bits a sample, in strips or tiles, the samples
+// interleaved or in planes of their own, with an orientation, a resolution
+// and an ICC profile; and a TIFF's header made to give another size.
 #include <cstdint>
 #include <string>
 
 namespace qvtest {
 
-struct cmyk_tiff_options {
+// How the samples are coded: CMYK inks, or L, a and b as TIFF's CIELab
+// codes them (a and b signed) or as the ICC does (ICCLab: a and b 128 for 0,
+// a 16-bit L of 100 at 65280).
+enum class tiff_colours { cmyk, cie_lab, icc_lab };
+
+struct tiff_options {
+    tiff_colours colours = tiff_colours::cmyk;
     int width = 60;
     int height = 40;
     int bits = 8;             // 8 or 16 a sample
-    bool dark_corner = false; // the top-left third without ink, the rest full of every ink; else graded as
-                              // graded_sample gives it (scaled to 16 bits)
+    bool dark_corner = false; // the top-left third without ink, the rest full of every ink (in Lab: white
+                              // and black); else graded as graded_sample gives it (scaled to 16 bits; in
+                              // Lab, L over 0 to 255 for 0 to 100, a and b less 128)
     int orientation = 0;      // 1-8: an Orientation tag
     int dpi = 0;              // a resolution in dots per inch
     bool planes_apart = false;
@@ -22,7 +29,7 @@ struct cmyk_tiff_options {
 };
 
 // Writes the TIFF file (LZW-compressed, no extra samples); false when libtiff fails.
-bool write_cmyk_tiff(const std::string& path, const cmyk_tiff_options& options);
+bool write_tiff(const std::string& path, const tiff_options& options);
 
 // The little-endian TIFF's bytes with the width and height of its first
 // directory changed (and nothing else): a header that lies about the picture.

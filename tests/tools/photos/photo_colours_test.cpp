@@ -3,13 +3,17 @@
 // from the file with only the crop read, shrunk as it is decoded (the other
 // photos of "All"), or turned. An RGB colour profile goes with the pixels in
 // every Exif orientation, whatever Qt makes of it, byte for byte as its
-// pieces make it; a grey or CMYK photo's colours (a CMYK TIFF's too) come
-// through its own profile into sRGB, and no grey or CMYK profile goes into
-// an RGB output; both ways give the same pixels; shrinking averages grain
-// away as an averaging resample does, never samples it.
+// pieces make it; a grey or CMYK photo's colours (a CMYK TIFF's too, and a
+// Lab TIFF's) come through its own profile into sRGB, and no grey, CMYK or
+// Lab profile goes into an RGB output; both ways give the same pixels;
+// shrinking averages grain away as an averaging resample does, never samples
+// it.
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -259,16 +263,44 @@ qvtest::jpeg_options photo_with(profile_kind kind, int orientation, bool adobe =
 }
 
 // The same photo as a CMYK TIFF of `bits` a sample.
-qvtest::cmyk_tiff_options tiff_with(profile_kind kind, int orientation, int bits)
+qvtest::tiff_options tiff_with(profile_kind kind, int orientation, int bits)
 {
     const qvtest::jpeg_options o = photo_with(kind, orientation);
-    qvtest::cmyk_tiff_options t;
+    qvtest::tiff_options t;
     t.width = o.width;
     t.height = o.height;
     t.bits = bits;
     t.orientation = orientation;
     t.icc_profile = o.icc_profile;
     return t;
+}
+
+// Saves a 96 x 64 photo (as it is shown) along `path` into the JPEG `saved`:
+// the whole photo shrunk to half (the decoder shrinks it too), or turned a
+// quarter clockwise as "Rotate CW" writes it. Gives what ImageMagick does to
+// the photo turned by its orientation to show the same; empty when the photo
+// is not saved.
+std::string saved_along(save_path path, const std::string& photo, int orientation, const std::string& saved)
+{
+    if (path == save_path::turned) {
+        const auto picture = qv::photos::open_picture(photo);
+        EXPECT_TRUE(picture);
+        const auto bytes = picture ? qv::photos::encode_picture(qv::photos::turned_picture(*picture, 90),
+                                                                qv::photos::picture_format::jpeg)
+                                   : std::nullopt;
+        if (!bytes)
+            return {};
+        qvtest::write_file(saved, *bytes);
+        return "-rotate 90";
+    }
+    const bool sideways = orientation >= 5;
+    const crop_rect crop{0, 0, sideways ? 64 : 96, sideways ? 96 : 64};
+    const output_size size{300, crop.cpw / 2, crop.cph / 2};
+    if (qv::photos::write_prepared_picture(prepared_along(path, photo, crop, size), size.R,
+                                           qv::photos::picture_format::jpeg, saved) !=
+        qv::photos::prepared_outcome::written)
+        return {};
+    return "-filter Triangle -resize " + std::to_string(size.W) + "x" + std::to_string(size.H) + "!";
 }
 
 // What ImageMagick shows of the photo turned by its Exif orientation, then
@@ -291,6 +323,21 @@ QImage seen_by_convert(const qvtest::temp_dir& dir, const std::string& photo, bo
     return QImage(QString::fromStdString(seen));
 }
 
+// What Little CMS's tificc shows of a CIELab TIFF in sRGB (perceptual intent,
+// black-point compensation), through its profile or else as the CIE L*a*b*
+// of a D50 white, turned by its orientation, then by `changes`. (ImageMagick
+// turns Lab into RGB by its own formula of a D65 white and ignores the
+// profile.)
+QImage seen_by_tificc(const qvtest::temp_dir& dir, const std::string& photo, const std::string& changes)
+{
+    const std::string srgb = dir.file("sRGB.tif");
+    const std::string command =
+        "tificc '-i*Lab' -t0 -b -w8 " + qvtest::shell_quote(photo) + " " + qvtest::shell_quote(srgb);
+    const auto r = qvtest::run_command(command);
+    EXPECT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+    return seen_by_convert(dir, srgb, false, changes);
+}
+
 // The output's pixels are the photo's own, unconverted, and an RGB profile
 // goes with them byte for byte whatever Qt makes of it (printed as sRGB, an
 // Adobe RGB photo comes out dull), in every Exif orientation, saved either
@@ -311,7 +358,7 @@ TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
     const std::string photo = dir.file(tiff ? "photo.tif" : "photo.jpg"), saved = dir.file("saved.jpg");
     const qvtest::jpeg_options o = photo_with(c.kind, c.orientation);
     if (tiff) {
-        ASSERT_TRUE(qvtest::write_cmyk_tiff(photo, tiff_with(c.kind, c.orientation, c.file == photo_file::tiff16 ? 16 : 8)));
+        ASSERT_TRUE(qvtest::write_tiff(photo, tiff_with(c.kind, c.orientation, c.file == photo_file::tiff16 ? 16 : 8)));
     } else {
         qvtest::write_file(photo, qvtest::make_jpeg(o));
         ASSERT_EQ(qvtest::jpeg_icc_profile(qvtest::read_file(photo)), o.icc_profile);
@@ -321,26 +368,8 @@ TEST_P(PhotoColours, EachPhotoComesOutInTheColoursItsProfileGives)
         ASSERT_TRUE(lcms_accepts(o.icc_profile));
     }
 
-    // The whole photo as shown, shrunk to half (the decoder shrinks it too),
-    // or turned a quarter clockwise as "Rotate CW" writes it.
-    const bool sideways = c.orientation >= 5;
-    const crop_rect crop{0, 0, sideways ? 64 : 96, sideways ? 96 : 64};
-    const output_size size{300, crop.cpw / 2, crop.cph / 2};
-    std::string changes;
-    if (c.path == save_path::turned) {
-        const auto picture = qv::photos::open_picture(photo);
-        ASSERT_TRUE(picture);
-        const auto bytes = qv::photos::encode_picture(qv::photos::turned_picture(*picture, 90),
-                                                      qv::photos::picture_format::jpeg);
-        ASSERT_TRUE(bytes);
-        qvtest::write_file(saved, *bytes);
-        changes = "-rotate 90";
-    } else {
-        const QImage picture = prepared_along(c.path, photo, crop, size);
-        ASSERT_EQ(qv::photos::write_prepared_picture(picture, size.R, qv::photos::picture_format::jpeg, saved),
-                  qv::photos::prepared_outcome::written);
-        changes = "-filter Triangle -resize " + std::to_string(size.W) + "x" + std::to_string(size.H) + "!";
-    }
+    const std::string changes = saved_along(c.path, photo, c.orientation, saved);
+    ASSERT_FALSE(changes.empty()) << "the photo is saved";
     const std::string written = qvtest::read_file(saved);
     const std::string kept = qvtest::jpeg_icc_profile(written);
     EXPECT_EQ(kept, fate == profile_fate::kept ? o.icc_profile : std::string());
@@ -414,6 +443,111 @@ std::vector<profile_case> profile_cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, PhotoColours, testing::ValuesIn(profile_cases()));
+
+// A Lab TIFF of 8 or 16 bits a sample, its samples coded as TIFF's CIELab
+// codes them or as the ICC does (ICCLab), comes through its own Lab profile
+// (here an abstract one that changes the colours), or without one as the CIE
+// L*a*b* of a D50 white, into sRGB as Little CMS's tificc shows it, on each
+// path a Save takes and turned; the output carries no profile.
+struct lab_tiff_case {
+    std::string what;
+    int bits;
+    qvtest::tiff_colours coding;
+    bool profiled;
+    int orientation;
+    save_path path;
+};
+
+void PrintTo(const lab_tiff_case& c, std::ostream* os) { *os << c.what; }
+
+// The photos and their references are made once for the suite, each when a
+// case first needs it.
+class PhotoColoursLabTiff : public testing::TestWithParam<lab_tiff_case> {
+protected:
+    static void SetUpTestSuite() { dir = std::make_unique<qvtest::temp_dir>(); }
+    static void TearDownTestSuite()
+    {
+        photos.clear();
+        references.clear();
+        dir.reset();
+    }
+
+    // The graded photo the case reads, turned by the case's orientation tag.
+    static const std::string& photo(const lab_tiff_case& c)
+    {
+        const std::string name = std::string(c.coding == qvtest::tiff_colours::icc_lab ? "icclab" : "cielab") +
+                                 std::to_string(c.bits) + (c.profiled ? "-profiled" : "") + "-" +
+                                 std::to_string(c.orientation) + ".tif";
+        auto [at, made] = photos.try_emplace(name, dir->file(name));
+        if (made) {
+            const qvtest::tiff_options o{.colours = c.coding,
+                                         .width = 96,
+                                         .height = 64,
+                                         .bits = c.bits,
+                                         .orientation = c.orientation,
+                                         .icc_profile = c.profiled ? lab_editing_icc_profile() : std::string()};
+            EXPECT_TRUE(qvtest::write_tiff(at->second, o));
+        }
+        return at->second;
+    }
+    // What tificc shows of the case's photo, then `changes`. tificc reads no
+    // ICCLab: it is shown the same picture coded as CIELab.
+    static const QImage& reference(lab_tiff_case c, const std::string& changes)
+    {
+        c.coding = qvtest::tiff_colours::cie_lab;
+        const std::string& shown = photo(c);
+        auto [at, made] = references.try_emplace(shown + " " + changes);
+        if (made) {
+            const qvtest::temp_dir scratch;
+            at->second = seen_by_tificc(scratch, shown, changes);
+        }
+        return at->second;
+    }
+
+    static inline std::unique_ptr<qvtest::temp_dir> dir;
+    static inline std::map<std::string, std::string> photos;
+    static inline std::map<std::string, QImage> references;
+};
+
+TEST_P(PhotoColoursLabTiff, ALabTiffComesThroughItsProfileOrAsD50Lab)
+{
+    const lab_tiff_case& c = GetParam();
+    const qvtest::temp_dir out;
+    const std::string saved = out.file("saved.jpg");
+    const std::string changes = saved_along(c.path, photo(c), c.orientation, saved);
+    ASSERT_FALSE(changes.empty()) << "the photo is saved";
+    const std::string written = qvtest::read_file(saved);
+    EXPECT_EQ(qvtest::jpeg_icc_profile(written), "");
+    const QImage output = QImage::fromData(QByteArray::fromStdString(written));
+    const QImage& expected = reference(c, changes);
+    ASSERT_EQ(output.size(), expected.size());
+    EXPECT_GE(psnr(output, expected), 40.0);
+}
+
+std::vector<lab_tiff_case> lab_tiff_cases()
+{
+    std::vector<lab_tiff_case> cases;
+    const auto add = [&](int bits, qvtest::tiff_colours coding, bool profiled, int orientation, save_path path) {
+        cases.push_back({std::string(coding == qvtest::tiff_colours::icc_lab ? "ICCLab" : "CIELab") + " of " +
+                             std::to_string(bits) + " bits " +
+                             (profiled ? "through its Lab profile" : "without a profile") + ", orientation " +
+                             std::to_string(orientation) + ", " + name_of(path),
+                         bits, coding, profiled, orientation, path});
+    };
+    // CIELab of either depth, with and without a profile, on every path;
+    // ICCLab of either depth either way through a single Save.
+    for (const int bits : {8, 16})
+        for (const bool profiled : {false, true}) {
+            for (const save_path path : {save_path::whole_photo, save_path::working, save_path::from_file,
+                                         save_path::turned})
+                for (const int orientation : {1, 6})
+                    add(bits, qvtest::tiff_colours::cie_lab, profiled, orientation, path);
+            add(bits, qvtest::tiff_colours::icc_lab, profiled, 6, save_path::working);
+        }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, PhotoColoursLabTiff, testing::ValuesIn(lab_tiff_cases()));
 
 // A grey PNG or TIFF of 8 or 16 bits with a grey profile (here one of gamma
 // 1.0, whose greys differ most from sRGB's) comes through it too, whole or

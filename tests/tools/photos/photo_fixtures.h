@@ -41,6 +41,7 @@ std::string with_exif_orientation(const std::string& jpeg, int orientation);
 using qvtest::cmyk_press_icc_profile;
 using qvtest::grey_icc_profile;
 using qvtest::grey_press_icc_profile;
+using qvtest::lab_editing_icc_profile;
 using qvtest::lcms_accepts;
 using qvtest::offset_press_icc_profile;
 using qvtest::postscript_cmyk_icc_profile;

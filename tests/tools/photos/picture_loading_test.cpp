@@ -253,37 +253,40 @@ TEST(PhotoWindowLoading, ACmykPhotoThroughItsProfileIsReadAsAnyOther)
     EXPECT_LT(qGray(piece->picture.pixel(6, 20)), 60);
 }
 
-// A CMYK TIFF, however its samples lie in the file, is read as any other
-// photo: turned by its orientation tag, at its resolution, as RGB32 without
-// a profile, its inks through its profile; a part of it is the same pixels
-// as that part of the whole.
+// A CMYK or Lab TIFF, however its samples lie in the file, is read as any
+// other photo: turned by its orientation tag, at its resolution, as RGB32
+// without a profile, its inks through its profile; a part of it is the same
+// pixels as that part of the whole.
 struct tiff_case {
     const char* what;
     int bits;
     bool planes_apart;
     bool tiled;
+    qvtest::tiff_colours colours = qvtest::tiff_colours::cmyk;
 };
 
 void PrintTo(const tiff_case& c, std::ostream* os) { *os << c.what; }
 
 class PhotoWindowTiff : public testing::TestWithParam<tiff_case> {};
 
-TEST_P(PhotoWindowTiff, ACmykTiffIsReadAsAnyOther)
+TEST_P(PhotoWindowTiff, ACmykOrLabTiffIsReadAsAnyOther)
 {
     const tiff_case& c = GetParam();
     qvtest::temp_dir dir;
     const std::string path = dir.file("press.tif");
-    qvtest::cmyk_tiff_options o;
+    qvtest::tiff_options o;
+    o.colours = c.colours;
     o.width = 48;
     o.height = 32;
     o.bits = c.bits;
     o.planes_apart = c.planes_apart;
     o.tiled = c.tiled;
-    o.dark_corner = true; // the stored picture's top-left third without ink, the rest full of every ink
+    o.dark_corner = true; // the stored picture's top-left third without ink (white), the rest full of every ink (black)
     o.orientation = 6;
     o.dpi = 300;
-    o.icc_profile = offset_press_icc_profile();
-    ASSERT_TRUE(qvtest::write_cmyk_tiff(path, o));
+    if (c.colours == qvtest::tiff_colours::cmyk)
+        o.icc_profile = offset_press_icc_profile();
+    ASSERT_TRUE(qvtest::write_tiff(path, o));
     const auto picture = qv::photos::open_picture(path);
     ASSERT_TRUE(picture);
     expect_turned_press_photo(*picture);
@@ -302,45 +305,54 @@ const tiff_case tiff_cases[] = {
     {"8 bits, strips of a plane each", 8, true, false},
     {"16 bits, interleaved tiles", 16, false, true},
     {"8 bits, tiles of a plane each", 8, true, true},
+    {"CIELab of 8 bits, interleaved tiles", 8, false, true, qvtest::tiff_colours::cie_lab},
+    {"CIELab of 16 bits, strips of a plane each", 16, true, false, qvtest::tiff_colours::cie_lab},
+    {"ICCLab of 16 bits, interleaved strips", 16, false, false, qvtest::tiff_colours::icc_lab},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PhotoWindowTiff, testing::ValuesIn(tiff_cases));
 
-// A CMYK TIFF is judged as every photo: one whose header gives more pixels
-// than the loader reads is refused by it, never decoded; one whose data are
-// damaged is named as unreadable, never shown with a stripe of what the
-// decoder made of them, while a part above the damage still reads.
-TEST(PhotoWindowLoading, ACmykTiffTooLargeOrDamagedIsRefused)
+// A CMYK or Lab TIFF is judged as every photo: one whose header gives more
+// pixels than the loader reads is refused by it, never decoded; one whose
+// data are damaged is named as unreadable, never shown with a stripe of what
+// the decoder made of them, while a part above the damage still reads.
+TEST(PhotoWindowLoading, ACmykOrLabTiffTooLargeOrDamagedIsRefused)
 {
-    qvtest::temp_dir dir;
-    qvtest::cmyk_tiff_options o;
-    o.width = 400;
-    o.height = 300;
-    o.icc_profile = offset_press_icc_profile();
-    const std::string whole = dir.file("whole.tif"), huge = dir.file("huge.tif"), damaged = dir.file("damaged.tif");
-    ASSERT_TRUE(qvtest::write_cmyk_tiff(whole, o));
-    const std::string bytes = qvtest::read_file(whole);
-    qvtest::write_file(huge, qvtest::with_tiff_size(bytes, 16000, 16000));
-    // libtiff writes the directory after the samples: the samples' middle
-    // overwritten with codes the LZW table does not hold yet.
-    const std::size_t directory = static_cast<unsigned char>(bytes[4]) | static_cast<unsigned char>(bytes[5]) << 8 |
-                                  static_cast<unsigned char>(bytes[6]) << 16 |
-                                  static_cast<std::size_t>(static_cast<unsigned char>(bytes[7])) << 24;
-    ASSERT_LT(directory, bytes.size());
-    std::string broken = bytes;
-    std::fill_n(broken.begin() + static_cast<std::ptrdiff_t>(directory / 2), 64, '\xFF');
-    qvtest::write_file(damaged, broken);
+    for (const qvtest::tiff_colours colours : {qvtest::tiff_colours::cmyk, qvtest::tiff_colours::cie_lab}) {
+        SCOPED_TRACE(colours == qvtest::tiff_colours::cmyk ? "CMYK" : "CIELab");
+        qvtest::temp_dir dir;
+        qvtest::tiff_options o;
+        o.colours = colours;
+        o.width = 400;
+        o.height = 300;
+        if (colours == qvtest::tiff_colours::cmyk)
+            o.icc_profile = offset_press_icc_profile();
+        const std::string whole = dir.file("whole.tif"), huge = dir.file("huge.tif"), damaged = dir.file("damaged.tif");
+        ASSERT_TRUE(qvtest::write_tiff(whole, o));
+        const std::string bytes = qvtest::read_file(whole);
+        qvtest::write_file(huge, qvtest::with_tiff_size(bytes, 16000, 16000));
+        // libtiff writes the directory after the samples: the samples' middle
+        // overwritten with codes the LZW table does not hold yet.
+        const std::size_t directory = static_cast<unsigned char>(bytes[4]) |
+                                      static_cast<unsigned char>(bytes[5]) << 8 |
+                                      static_cast<unsigned char>(bytes[6]) << 16 |
+                                      static_cast<std::size_t>(static_cast<unsigned char>(bytes[7])) << 24;
+        ASSERT_LT(directory, bytes.size());
+        std::string broken = bytes;
+        std::fill_n(broken.begin() + static_cast<std::ptrdiff_t>(directory / 2), 64, '\xFF');
+        qvtest::write_file(damaged, broken);
 
-    ASSERT_TRUE(qv::photos::open_picture(whole));
-    EXPECT_FALSE(qv::photos::open_picture(huge));
-    EXPECT_FALSE(qv::photos::open_picture(damaged));
-    EXPECT_TRUE(qv::photos::open_picture(damaged, qv::picture_part{QRect(0, 0, 100, 75), 1}));
-    qvtest::recording_dialogs rec;
-    qv::photos::photo_walk walk;
-    EXPECT_FALSE(qv::photos::show_photo(walk, huge, qv::photos::show_form::home_folder));
-    EXPECT_FALSE(qv::photos::show_photo(walk, damaged, qv::photos::show_form::home_folder));
-    EXPECT_EQ(rec.messages, (std::vector<std::string>{"huge.tif is too large a picture (16000 x 16000 pixels).",
-                                                      "damaged.tif cannot be read as a picture."}));
+        ASSERT_TRUE(qv::photos::open_picture(whole));
+        EXPECT_FALSE(qv::photos::open_picture(huge));
+        EXPECT_FALSE(qv::photos::open_picture(damaged));
+        EXPECT_TRUE(qv::photos::open_picture(damaged, qv::picture_part{QRect(0, 0, 100, 75), 1}));
+        qvtest::recording_dialogs rec;
+        qv::photos::photo_walk walk;
+        EXPECT_FALSE(qv::photos::show_photo(walk, huge, qv::photos::show_form::home_folder));
+        EXPECT_FALSE(qv::photos::show_photo(walk, damaged, qv::photos::show_form::home_folder));
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{"huge.tif is too large a picture (16000 x 16000 pixels).",
+                                                          "damaged.tif cannot be read as a picture."}));
+    }
 }
 
 TEST(PhotoWindowLoading, A48MegapixelPhotoLoads)
