@@ -974,10 +974,10 @@ const damaged_table_case damaged_table_cases[] = {
          pdf[oldest_entry_of_4(pdf) + 17] = '?';
          return pdf;
      }},
-    // Taken for object 7, the font would be the word "endstream".
-    {"a stream whose data end with a line \"7 0 obj\"", "header_in_stream",
+    // Taken for object 6, page 2's content would be the word "endstream".
+    {"a stream whose data end with a line \"6 0 obj\"", "header_in_stream",
      [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 3)); },
-     [] { return with_metadata_ending("7 0 obj"); }, "Page"},
+     [] { return with_metadata_ending("6 0 obj"); }, "Page"},
     // Its objects, taken for the document's, would show its empty page.
     {"an uncompressed PDF attached to a damaged file", "attached_pdf",
      [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 3)); }, [] { return with_attachment(false); },
