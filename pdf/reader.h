@@ -24,11 +24,22 @@ namespace qv {
 // cross-reference data hands them out sit in a plain array; a far-off number
 // (a file may name object 2147483640) goes to a hash map, so the array never
 // grows beyond a few times the entries.
+// A pair of object numbers (an object and its generation, or an object
+// stream and an object in it) as a hash-map key.
+struct number_pair_hash {
+    std::size_t operator()(const std::pair<long, long>& p) const noexcept
+    {
+        return std::hash<long>()(p.first) * 1000003u ^ std::hash<long>()(p.second);
+    }
+};
+
 class number_positions {
 public:
     long find(long number) const;
     // Keeps `position` unless the number has one; `entries` is the list's size.
     void insert(long number, long position, std::size_t entries);
+    // Sets `position`, over one the number has.
+    void assign(long number, long position, std::size_t entries);
     void clear();
 
 private:
@@ -68,6 +79,8 @@ struct pdf_reader_state : object_index {
     input_bytes mb;       // the whole input file, mapped where it can be
     long cpos = 0;        // scan cursor
     long xref_start = 0;  // offset of the newest cross-reference section
+    bool newest_is_stream = false; // the newest section is a cross-reference stream (after a
+                                   // rebuild that found no newest section: the trailer taken is one's)
     long header_at = 0;   // where "%PDF" begins: after the bytes a mail gateway or web server put before it
     std::string trailer_object;
     std::vector<std::string> objects; // scratch: lines of the classic section read last
@@ -107,15 +120,11 @@ struct pdf_reader_state : object_index {
     void unpacked_text(long position, std::string& text) const;
     // The body alone, where it lies in its object stream's decoded data.
     std::string_view unpacked_body(long position) const;
+    // The number of the object stream the object at `position` was unpacked from.
+    long unpacked_stream(long position) const;
     void clear_unpacked();
 
 private:
-    struct pair_hash {
-        std::size_t operator()(const std::pair<long, long>& p) const noexcept
-        {
-            return std::hash<long>()(p.first) * 1000003u ^ std::hash<long>()(p.second);
-        }
-    };
     // A number's first unpacked entry, whatever its stream; the object
     // stream of each entry; and the rare number met again in another stream.
     number_positions unpacked_first_;
@@ -129,7 +138,7 @@ private:
     };
     std::vector<std::string> unpacked_data_;
     std::vector<unpacked_place> unpacked_places_;
-    std::unordered_map<std::pair<long, long>, long, pair_hash> unpacked_again_;
+    std::unordered_map<std::pair<long, long>, long, number_pair_hash> unpacked_again_;
 };
 
 // What the reader shows on its window while it works: the file-name field,
@@ -346,22 +355,51 @@ private:
     // The integer value of a text's first field ("12 0 R" gives 12).
     static long first_number(const std::string& text);
     bool read_xref_chain();
+    // How far one section of the cross-reference data was read: whole; not
+    // followed (no table or cross-reference stream where it points, or a
+    // trailer or rows that cannot be read), which the rebuild answers; or
+    // refused, after a message.
+    enum class section_read { read, unfollowed, refused };
     // `damaged`: a line of the section is neither a subsection header nor an
     // entry, so what it lists cannot be trusted.
-    bool read_table_section(long offset, bool newest, std::string& prev, std::string& xref_stream,
-                            std::vector<long>& freed, bool& damaged);
-    // For a damaged table, as qpdf rebuilds one: every object is where the
-    // file's last header line of its number stands, except what a newer
-    // section freed; compressed entries of newer sections without such a
-    // header stay. `newest`: the damaged section was the newest, so its
-    // trailer is not known either, and the file's first trailer stands in.
-    void index_from_object_headers(bool newest);
-    bool read_stream_section(long offset, bool newest, std::string& prev);
+    section_read read_table_section(long offset, bool newest, std::string& prev, std::string& xref_stream,
+                                    std::vector<long>& freed, bool& damaged);
+    section_read read_stream_section(long offset, bool newest, std::string& prev);
+    // Whether an in-use entry leads to the header of an object of another
+    // number: the table's lines have moved, and none of its offsets holds.
+    bool entry_leads_to_another_object();
+    // The index rebuilt from the objects the file holds, in one pass that
+    // skips every stream's data: each object where the last header of its
+    // number stands, except what a section read freed; compressed entries
+    // read without such a header stay, from the entry `compressed_only_from`
+    // on (a hybrid file's stream, read beside a damaged table) only those.
+    // Other generations of a number go to other_generations_; the object
+    // streams and cross-reference streams met are noted. Without
+    // `trailer_known`, the file's first trailer stands in, else its last
+    // cross-reference stream's dictionary.
+    void index_from_object_headers(bool trailer_known, std::size_t compressed_only_from);
+    // After a rebuild, once the object streams are unpacked: entries for the
+    // objects of object streams that have none, a catalog for a trailer
+    // without /Root, and the generation the document names for a number held
+    // in several.
+    void complete_rebuilt_index();
+    // Where the objects that the trailer reaches name a generation of a
+    // number other than its entry's, that generation becomes its entry.
+    void keep_reached_generations();
+    // The text of the object a reference names: the generation it asks for
+    // where the rebuild found that one apart, else what the number's entry gives.
+    std::string_view generation_bytes(const pdf_reference& reference);
     bool unpack_object_streams();
     long endobj_at_or_after(long offset);
     bool take_inflate_budget(std::size_t bytes);
-    // Where the parts of the object at `start` lie (nothing found: no endobj).
+    // Where the parts of the object at `start` lie (nothing found: no endobj),
+    // an indirect stream /Length read through the index or through `lengths`.
     pdf_object_layout layout_at(long start);
+    pdf_object_layout layout_at(long start, const stream_length_lookup& lengths);
+    // The object text that begins at `start` (after blanks), through its
+    // "endobj"; `end` caches where it ends (0: not yet known). Nothing when
+    // it has no whole object there.
+    std::optional<std::string_view> object_at(long start, long& end);
     // The first byte of the input at or after `at` above 32 (no blank, no
     // control byte), or its end. Blanks that run on (zeros where the input
     // lost pages or was written over) are watched as they are passed.
@@ -381,6 +419,9 @@ private:
     std::unordered_set<long> reached_from_trailer();
     // The value of an indirect stream /Length, read in place.
     std::optional<long> stream_length(const pdf_reference& reference);
+    // The value of the object whose header stands at `at`, where that header
+    // names `number` and the value is a whole number.
+    std::optional<long> whole_number_object(long at, long number) const;
     // What object n stands for where a page names it: a stream, or the body
     // of any other object. Kept per document, so that an object that many
     // pages name (a shared content stream, a resource dictionary) is read once.
@@ -415,7 +456,14 @@ private:
     std::vector<long> endobj_positions_;
     bool endobj_scanned_ = false;
     std::unordered_set<long> freed_numbers_;
+    // What a start of the cross-reference data outside the file is refused
+    // with when the rebuild cannot read the file either; nullptr: as any
+    // section that leads nowhere.
+    const char* unfollowed_start_message_ = nullptr;
     std::unordered_set<long> xref_streams_; // numbers the cross-reference streams read had
+    // (number, generation) -> offset: the generations of a number a rebuild
+    // found besides the one its entry holds, each where its last header stands.
+    std::unordered_map<std::pair<long, long>, long, number_pair_hash> other_generations_;
     // Whether the object the final data gives number n is a cross-reference stream.
     bool is_xref_stream(long n);
     std::unordered_map<long, std::optional<std::string>> resolved_memo_; // resolved, by object number

@@ -100,6 +100,7 @@ void pdf_reader::forget_document()
     endobj_scanned_ = false;
     freed_numbers_.clear();
     xref_streams_.clear();
+    other_generations_.clear();
     reached_.reset();
     inflated_total_ = 0;
     inherited_memo_.clear();
@@ -227,18 +228,18 @@ bool pdf_reader::read_document()
     long digits = s.cpos;
     while (digits < size && static_cast<unsigned char>(s.mb[digits]) <= 47)
         ++digits;
-    if (digits >= size || s.mb[digits] < '0' || s.mb[digits] > '9') {
-        show_message(not_valid_pdf);
-        return false;
-    }
-    s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits), 20)));
-    if (s.xref_start < 0 || s.xref_start >= size) {
-        show_message(not_valid_pdf);
-        return false;
-    }
-
-    const bool ok = s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0 ? get_xrefs()
-                                                                                         : get_xref_stream();
+    // A start that is no number or leads outside the file is followed no
+    // further: the index is rebuilt, and a file that cannot be rebuilt either is no PDF.
+    s.xref_start = -1;
+    if (digits < size && s.mb[digits] >= '0' && s.mb[digits] <= '9')
+        s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits), 20)));
+    const bool in_file = s.xref_start >= 0 && s.xref_start < size;
+    if (!in_file)
+        unfollowed_start_message_ = not_valid_pdf;
+    const bool ok = in_file && s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0
+                        ? get_xrefs()
+                        : get_xref_stream();
+    unfollowed_start_message_ = nullptr;
     if (!ok)
         return false;
     if (contains_ignoring_case(s.trailer_object, "Encrypt")) {

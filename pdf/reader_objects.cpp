@@ -47,6 +47,21 @@ void number_positions::insert(long number, long position, std::size_t entries)
     }
 }
 
+void number_positions::assign(long number, long position, std::size_t entries)
+{
+    if (number >= 0 && static_cast<std::size_t>(number) < dense_.size() && position <= INT32_MAX &&
+        dense_[static_cast<std::size_t>(number)] >= 0) {
+        dense_[static_cast<std::size_t>(number)] = static_cast<std::int32_t>(position);
+        return;
+    }
+    if (!sparse_.empty())
+        if (const auto it = sparse_.find(number); it != sparse_.end()) {
+            it->second = position;
+            return;
+        }
+    insert(number, position, entries);
+}
+
 void number_positions::clear()
 {
     dense_.clear();
@@ -136,6 +151,8 @@ void pdf_reader_state::unpacked_text(long position, std::string& text) const
     text.append(data, place.from, place.length);
     text += "\rendobj";
 }
+
+long pdf_reader_state::unpacked_stream(long position) const { return cob_streams_[static_cast<std::size_t>(position)]; }
 
 std::string_view pdf_reader_state::unpacked_body(long position) const
 {
@@ -251,18 +268,28 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
         s.unpacked_text(u, s.current_object);
         return std::string_view(s.current_object);
     }
-    const long size = static_cast<long>(s.mb.size());
-    long start = s.object_loc[k];
-    if (start < 0 || start >= size)
-        return not_found();
-    start = static_cast<long>(after_blanks(static_cast<std::size_t>(start)));
     if (s.object_end.size() != s.object_nos.size())
         s.object_end.resize(s.object_nos.size(), 0);
     long end = s.object_end[k];
+    const std::optional<std::string_view> text = object_at(s.object_loc[k], end);
+    if (!text)
+        return not_found(); // cut off before its "endobj": there is no whole object to give
+    s.object_end[k] = end;
+    return *text;
+}
+
+std::optional<std::string_view> pdf_reader::object_at(long start, long& end)
+{
+    auto& s = state;
+    const long size = static_cast<long>(s.mb.size());
+    if (start < 0 || start >= size)
+        return std::nullopt;
+    start = static_cast<long>(after_blanks(static_cast<std::size_t>(start)));
     if (end <= start || end > size) {
         const pdf_object_layout layout = layout_at(start);
+        long found = -1;
         if (layout.endobj) {
-            end = static_cast<long>(layout.end);
+            found = static_cast<long>(layout.end);
             // Kept, as the text given will read, for callers that look at it next.
             const auto shift = static_cast<std::size_t>(start);
             fresh_layout_ = layout;
@@ -275,14 +302,14 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
             fresh_layout_->end = layout.end - shift;
         } else if (layout.stream && layout.ended_without_endobj) {
             // A stream without "endobj": it ends where the next part of the file begins.
-            end = static_cast<long>(layout.end);
+            found = static_cast<long>(layout.end);
         } else {
             const long e = endobj_at_or_after(start);
-            end = e < 0 ? -1 : e + 6;
+            found = e < 0 ? -1 : e + 6;
         }
-        if (end < 0)
-            return not_found(); // cut off before its "endobj": there is no whole object to give
-        s.object_end[k] = end;
+        if (found < 0)
+            return std::nullopt;
+        end = found;
     }
     // An input cut meanwhile is seen before its bytes are used, even where
     // the cut raised no fault.
@@ -324,13 +351,18 @@ scan_watch pdf_reader::input_watch()
 
 pdf_object_layout pdf_reader::layout_at(long start)
 {
+    const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
+    return layout_at(start, lengths);
+}
+
+pdf_object_layout pdf_reader::layout_at(long start, const stream_length_lookup& lengths)
+{
     if (state.mb.pages_lost())
         stop_if_input_lost();
     const std::string_view file(state.mb);
     const long size = static_cast<long>(file.size());
     if (start < 0 || start >= size)
         return {};
-    const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
     const scan_watch watch = input_watch();
     if (lex_budget_ > 0) {
         const long limit = std::min(size, start + lex_budget_);
@@ -401,29 +433,37 @@ std::optional<long> pdf_reader::stream_length(const pdf_reference& reference)
         return known->second;
     std::optional<long> length;
     const long k = state.position_of(reference.number);
-    const long size = static_cast<long>(state.mb.size());
-    // Read in place, without a length lookup of its own, so no chain of lengths can recurse.
-    auto whole_number_at = [&](std::string_view text, std::size_t from) {
-        pdf_lexer lexer(text, from);
-        const pdf_token t = lexer.next();
-        if (lexer.is_whole_number(t))
-            length = lexer.whole_value(t);
-    };
     const char kind = k >= 0 ? ascii_lower(state.object_free[k]) : ' ';
-    if (kind == 'n' && state.object_loc[k] >= 0 && state.object_loc[k] < size) {
-        const std::string_view text = header_text(static_cast<std::size_t>(state.object_loc[k]));
-        const auto header = read_object_header(text);
-        if (header && header->number == reference.number)
-            whole_number_at(text, header->end);
+    if (kind == 'n') {
+        length = whole_number_object(state.object_loc[k], reference.number);
     } else if (kind == 'c') {
         // Kept in an object stream, as a writer may keep any object that is not a stream.
         const long u = state.unpacked_position(state.object_loc[k], reference.number);
         if (u < 0)
             return std::nullopt; // not unpacked yet (an object stream's own length): asked again later
-        whole_number_at(state.unpacked_body(u), 0);
+        pdf_lexer lexer(state.unpacked_body(u));
+        const pdf_token t = lexer.next();
+        if (lexer.is_whole_number(t))
+            length = lexer.whole_value(t);
     }
     stream_lengths_.emplace(reference.number, length);
     return length;
+}
+
+std::optional<long> pdf_reader::whole_number_object(long at, long number) const
+{
+    // Read in place, without a length lookup of its own, so no chain of lengths can recurse.
+    if (at < 0 || at >= static_cast<long>(state.mb.size()))
+        return std::nullopt;
+    const std::string_view text = header_text(static_cast<std::size_t>(at));
+    const auto header = read_object_header(text);
+    if (!header || header->number != number)
+        return std::nullopt;
+    pdf_lexer lexer(text, header->end);
+    const pdf_token t = lexer.next();
+    if (!lexer.is_whole_number(t))
+        return std::nullopt;
+    return lexer.whole_value(t);
 }
 
 bool pdf_reader::found_where_listed(long n)
@@ -472,6 +512,21 @@ std::optional<std::string> pdf_reader::resolved(const std::string& value, bool r
     const auto held = single_reference(value);
     if (!held)
         return value;
+    auto own_text = [](std::string_view text) -> std::optional<std::string> {
+        const pdf_span own = own_value(text);
+        if (own.empty())
+            return std::nullopt;
+        return one_line_value(text.substr(own.begin, own.end - own.begin));
+    };
+    // Another generation of the number than its entry's, which a rebuild found apart.
+    if (!other_generations_.empty())
+        if (const auto other = other_generations_.find({held->number, held->generation});
+            other != other_generations_.end()) {
+            long end = 0;
+            const std::optional<std::string_view> text = object_at(other->second, end);
+            fresh_layout_.reset(); // its layout is not current_object's
+            return text ? own_text(*text) : std::nullopt;
+        }
     if (const auto known = resolved_memo_.find(held->number); known != resolved_memo_.end())
         return known->second;
     // PDF reads a reference to an object the file does not hold (no entry,
@@ -479,11 +534,7 @@ std::optional<std::string> pdf_reader::resolved(const std::string& value, bool r
     const long k = state.position_of(held->number);
     if (k < 0 || ascii_lower(state.object_free[k]) == 'f')
         return resolved_memo_.emplace(held->number, "null").first->second;
-    std::optional<std::string> result;
-    const std::string_view text = object_bytes(held->number, report);
-    const pdf_span own = own_value(text);
-    if (!own.empty())
-        result = one_line_value(text.substr(own.begin, own.end - own.begin));
+    const std::optional<std::string> result = own_text(object_bytes(held->number, report));
     resolved_memo_.emplace(held->number, result);
     return result;
 }

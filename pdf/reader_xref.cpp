@@ -3,6 +3,7 @@
 #include "pdf/reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -86,7 +87,9 @@ bool pdf_reader::get_xref_stream() { return read_xref_chain(); }
 // Reads every section along the /Prev chain, newest first, each once. A
 // section is a classic table when its first four bytes are "xref", else a
 // cross-reference stream; a table's /XRefStm stream is read right after the
-// table. The newest entry of a number wins, a free one included.
+// table. The newest entry of a number wins, a free one included. Where the
+// data cannot be followed, the index is rebuilt from the objects in the file;
+// a file the rebuild cannot read either gets the message the data gave.
 bool pdf_reader::read_xref_chain()
 {
     reached_reading_step(reading_step::analysis);
@@ -99,68 +102,132 @@ bool pdf_reader::read_xref_chain()
     forget_document();
     const long size = static_cast<long>(s.mb.size());
     std::unordered_set<long> visited;
-    long offset = s.xref_start = landing(s.xref_start);
+    long offset = s.xref_start = s.xref_start < 0 ? s.xref_start : landing(s.xref_start);
     bool newest = true;
+    s.trailer_object.clear();
+    s.newest_is_stream = false;
+    // Why the data could not be followed ("" when they could), whether a
+    // table is damaged (the newest: its trailer is not trusted either), and
+    // where the entries of a hybrid file's stream read beside its damaged
+    // table begin.
+    std::string unfollowed;
+    bool damaged = false;
+    bool damaged_newest = false;
+    std::size_t compressed_only_from = SIZE_MAX;
     while (visited.insert(offset).second) {
         s.cpos = offset;
         if (offset < 0 || offset >= size) {
-            show_message(not_standard_pdf);
-            return false;
+            unfollowed = newest && unfollowed_start_message_ ? unfollowed_start_message_ : not_standard_pdf;
+            break;
         }
         std::string prev;
+        section_read read = section_read::read;
         if (s.mb.compare(static_cast<std::size_t>(offset), 4, "xref") == 0) {
             std::string hidden_stream;
             std::vector<long> freed;
-            bool damaged = false;
-            if (!read_table_section(offset, newest, prev, hidden_stream, freed, damaged))
-                return false;
-            if (damaged) {
-                // As qpdf reconstructs it: older sections are not read.
-                index_from_object_headers(newest);
-                break;
-            }
-            if (!hidden_stream.empty()) {
+            read = read_table_section(offset, newest, prev, hidden_stream, freed, damaged);
+            if (read == section_read::read && !hidden_stream.empty()) {
                 const long stream_offset = landing(integer_value(hidden_stream));
                 std::string ignored_prev;
                 if (visited.insert(stream_offset).second) {
-                    if (stream_offset < 0 || stream_offset >= size) {
-                        show_message(not_standard_pdf);
-                        return false;
+                    const std::size_t first_entry = s.object_nos.size();
+                    if (stream_offset < 0 || stream_offset >= size)
+                        read = section_read::unfollowed;
+                    else
+                        read = read_stream_section(stream_offset, false, ignored_prev);
+                    // Beside a damaged table, only the objects it keeps in
+                    // object streams are its own; the rebuild goes on without
+                    // them where it cannot be read.
+                    if (damaged) {
+                        compressed_only_from = first_entry;
+                        if (read == section_read::unfollowed)
+                            read = section_read::read;
                     }
-                    if (!read_stream_section(stream_offset, false, ignored_prev))
-                        return false;
                 }
             }
-            freed_numbers_.insert(freed.begin(), freed.end());
-        } else if (!read_stream_section(offset, newest, prev)) {
+            if (read == section_read::read && !damaged)
+                freed_numbers_.insert(freed.begin(), freed.end());
+        } else {
+            read = read_stream_section(offset, newest, prev);
+            if (newest && read == section_read::read)
+                s.newest_is_stream = true;
+        }
+        if (read == section_read::refused)
             return false;
+        if (read == section_read::unfollowed) {
+            unfollowed = not_standard_pdf;
+            break;
+        }
+        // As qpdf reconstructs a damaged table: older sections are not read.
+        if (damaged) {
+            damaged_newest = newest;
+            break;
         }
         newest = false;
         if (prev.empty())
             break;
         offset = landing(integer_value(prev));
     }
-    if (s.header_at > 0)
+    const bool rebuild = damaged || !unfollowed.empty();
+    if (!rebuild && s.header_at > 0)
         for (std::size_t k = 0; k < s.object_nos.size(); ++k)
             if (ascii_lower(s.object_free[k]) == 'n')
                 s.object_loc[k] = landing(s.object_loc[k], s.object_nos[k]);
+    const bool rebuilt = rebuild || entry_leads_to_another_object();
+    if (rebuilt)
+        index_from_object_headers(!s.trailer_object.empty() && !damaged_newest, compressed_only_from);
     const bool unpacked = unpack_object_streams();
+    if (rebuilt && unpacked)
+        complete_rebuilt_index();
     // A length, or any value, kept in an object stream is known only now.
     stream_lengths_.clear();
     resolved_memo_.clear();
-    return unpacked;
+    if (!unpacked)
+        return false;
+    if (!unfollowed.empty()) {
+        const long root = integer_value(field(dict_value(s.trailer_object, "Root"), 1));
+        const long k = root > 0 ? s.position_of(root) : -1;
+        if (k < 0 || ascii_lower(s.object_free[static_cast<std::size_t>(k)]) == 'f') {
+            show_message(unfollowed);
+            return false;
+        }
+    }
+    return true;
 }
 
-bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev, std::string& hidden_stream,
-                                    std::vector<long>& freed, bool& damaged)
+bool pdf_reader::entry_leads_to_another_object()
+{
+    auto& s = state;
+    const std::string_view file(s.mb);
+    for (std::size_t k = 0; k < s.object_nos.size(); ++k) {
+        const long at = s.object_loc[k];
+        if (ascii_lower(s.object_free[k]) != 'n' || s.object_nos[k] == 0 || at < 0 ||
+            at >= static_cast<long>(file.size()))
+            continue;
+        if (s.mb.lost_at(static_cast<std::size_t>(at)))
+            stop_if_input_lost();
+        const std::string_view text = header_text(static_cast<std::size_t>(at));
+        // Most entries lead to their own number's digits: only another number is read as a header.
+        long number = 0;
+        const auto digits = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (digits.ptr == text.data() || text[0] < '0' || (digits.ec == std::errc{} && number == s.object_nos[k]))
+            continue;
+        const auto header = read_object_header(text);
+        if (header && header->number != s.object_nos[k])
+            return true;
+    }
+    return false;
+}
+
+pdf_reader::section_read pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
+                                                        std::string& hidden_stream, std::vector<long>& freed,
+                                                        bool& damaged)
 {
     auto& s = state;
     const long t = find_token(s.mb, "trailer", offset + 4);
     const std::string trailer = t < 0 ? std::string{} : trailer_dictionary(s.mb, t);
-    if (trailer.empty()) {
-        show_message(not_standard_pdf);
-        return false;
-    }
+    if (trailer.empty())
+        return section_read::unfollowed;
     prev = dict_value(trailer, "Prev");
     hidden_stream = dict_value(trailer, "XRefStm");
     if (newest)
@@ -216,7 +283,7 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
         std::string_view numbers[3];
         if (entry_fields(header, numbers) != 2 || !digits(numbers[0]) || !digits(numbers[1])) {
             damaged = true;
-            return true;
+            return section_read::read;
         }
         long start = bounded(field(header, 1));
         s.object_count = bounded(field(header, 2));
@@ -238,95 +305,329 @@ bool pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
             if (j != 0 && (found < 3 || !digits(entry[0]) || !digits(entry[1]) || kind.size() != 1 ||
                 std::string_view("nNfF").find(kind[0]) == std::string_view::npos)) {
                 damaged = true;
-                return true;
+                return section_read::read;
             }
             const bool in_use = kind.size() == 1 && (kind[0] == 'n' || kind[0] == 'N');
             const bool free = kind.size() == 1 && (kind[0] == 'f' || kind[0] == 'F');
             if (j >= 0 && s.position_of(j) < 0 && freed_numbers_.count(j) == 0 && (in_use || j == 0)) {
                 s.add_entry(j, j == 0 ? 0 : integer_value(found >= 1 ? entry[0] : std::string_view{}),
                             integer_value(found >= 2 ? entry[1] : std::string_view{}), kind.size() == 1 ? kind[0] : ' ');
-            } else if (free && j != 0) {
+            } else if (free && j != 0 && s.position_of(j) < 0) {
                 freed.push_back(j);
             }
             s.last_obj = std::max(s.last_obj, j);
             ++j;
         }
     }
-    return true;
+    return section_read::read;
 }
 
-void pdf_reader::index_from_object_headers(bool newest)
+void pdf_reader::index_from_object_headers(bool trailer_known, std::size_t compressed_only_from)
 {
     auto& s = state;
     const std::string_view file(s.mb);
-    struct found_header {
-        long offset, generation;
+    const std::size_t size = file.size();
+
+    // Each object met, in file order: its number and generation, where its
+    // header stands, and whether it is an object stream ('o') or a
+    // cross-reference stream ('x').
+    // Kept small: a file of small objects meets one for every 100 bytes or so.
+    struct met_object {
+        std::size_t offset;
+        std::int32_t number;
+        std::uint16_t generation;
+        char kind;
     };
-    std::unordered_map<long, found_header> found;
-    std::vector<long> order; // numbers as first met, so that the index lists them in file order
-    std::string first_trailer;
-    // Each line whose first token begins a header "n g obj" (the tokens after
-    // it may run on over line ends), or is the keyword "trailer".
+    std::vector<met_object> met;
+    // Reserved, not touched: what the scan does not fill costs no memory.
+    met.reserve(std::min<std::size_t>(size / 64, std::size_t{1} << 22));
+    number_positions last_met; // number -> its last header in met
+    std::vector<std::size_t> trailers;              // each "trailer" keyword outside objects
+    // A stream whose /Length names an object not met yet: where its data
+    // begin, where the scan went on, and the object that tells its length.
+    struct unsure_stream {
+        std::size_t data, resumed;
+        pdf_reference length;
+    };
+    std::vector<unsure_stream> unsure;
+
+    // A stream's indirect /Length: the object as met so far, or where the
+    // entries read lead to its header; else it is noted as missed.
+    std::optional<pdf_reference> missed;
+    const stream_length_lookup lengths = [&](const pdf_reference& r) -> std::optional<long> {
+        if (const long i = last_met.find(r.number); i >= 0)
+            return whole_number_object(static_cast<long>(met[static_cast<std::size_t>(i)].offset), r.number);
+        const long k = s.position_of(r.number);
+        if (k >= 0 && ascii_lower(s.object_free[static_cast<std::size_t>(k)]) == 'n')
+            if (const auto length = whole_number_object(s.object_loc[static_cast<std::size_t>(k)], r.number))
+                return length;
+        missed = r;
+        return std::nullopt;
+    };
+    // Reads the object whose header stands at `at` and gives where the scan
+    // goes on: after its "endobj", or after its stream's data, so that
+    // nothing inside them is taken for an object.
+    auto past_object = [&](std::size_t at, const pdf_object_header& header) {
+        s.cpos = static_cast<long>(at);
+        missed.reset();
+        const pdf_object_layout layout = layout_at(static_cast<long>(at), lengths);
+        std::size_t resume = at + header.end;
+        char kind = ' ';
+        if (layout.stream) {
+            if (layout.length_told) {
+                std::size_t k = layout.data.end;
+                while (k < size && is_pdf_white(static_cast<unsigned char>(file[k])))
+                    ++k;
+                resume = layout.endobj ? layout.end : std::min(size, k + 9);
+            } else {
+                // Without a length that holds, the data end at the first
+                // "endstream" after them, as MuPDF's repair reads them: the
+                // "endobj" lines of a file attached inside are no guide.
+                const std::size_t k = file.find("endstream", layout.data.begin);
+                resume = k == std::string_view::npos ? size : k + 9;
+                if (missed)
+                    unsure.push_back({layout.data.begin, resume, *missed});
+            }
+            const std::string_view head = file.substr(at, layout.value.end - std::min(at, layout.value.end));
+            if (const auto type = head.find("/Type") == std::string_view::npos ? std::nullopt
+                                                                                : find_own_dict_entry(head, "Type")) {
+                const std::string_view name = head.substr(type->value.begin, type->value.end - type->value.begin);
+                kind = equals_ignoring_case(name, "/ObjStm") ? 'o' : equals_ignoring_case(name, "/XRef") ? 'x' : ' ';
+            }
+        } else if (layout.endobj) {
+            resume = layout.end;
+        }
+        // Numbers are bounded as a table's are.
+        if (header.number > 0 && header.number <= 2147483647L && header.generation >= 0 && header.generation <= 65535) {
+            last_met.assign(header.number, static_cast<long>(met.size()), met.size() + 1);
+            met.push_back({at, static_cast<std::int32_t>(header.number), static_cast<std::uint16_t>(header.generation), kind});
+        }
+        return std::max(resume, at + 1);
+    };
+
+    // Line by line between objects: a line whose first token begins a header
+    // "n g obj" (the tokens may run on over line ends), or the keyword "trailer".
     constexpr std::size_t piece = std::size_t{1} << 20;
     std::size_t next_watch = piece;
-    for (std::size_t line = 0; line < file.size();) {
-        std::size_t eol = file.find_first_of("\r\n", line);
-        if (eol == std::string_view::npos)
-            eol = file.size();
-        std::size_t at = line;
-        while (at < eol && (file[at] == ' ' || file[at] == '\t' || file[at] == '\f' || file[at] == '\0'))
+    for (std::size_t pos = 0; pos < size;) {
+        std::size_t at = pos;
+        while (at < size && (file[at] == ' ' || file[at] == '\t' || file[at] == '\f' || file[at] == '\0'))
             ++at;
-        if (at < eol && file[at] >= '0' && file[at] <= '9') {
-            const auto header = read_object_header(header_text(at));
-            if (header && header->number > 0 &&
-                found.insert_or_assign(header->number, found_header{static_cast<long>(at), header->generation}).second)
-                order.push_back(header->number);
-        } else if (newest && first_trailer.empty() && file.compare(at, 7, "trailer") == 0 &&
-                   (at + 7 >= file.size() || is_pdf_white(static_cast<unsigned char>(file[at + 7])) ||
+        std::size_t next = std::string_view::npos;
+        if (at < size && file[at] >= '0' && file[at] <= '9') {
+            if (const auto header = read_object_header(header_text(at)))
+                next = past_object(at, *header);
+        } else if (file.compare(at, 7, "trailer") == 0 &&
+                   (at + 7 >= size || is_pdf_white(static_cast<unsigned char>(file[at + 7])) ||
                     is_pdf_delimiter(static_cast<unsigned char>(file[at + 7])))) {
-            first_trailer = trailer_dictionary(file, static_cast<long>(at));
+            trailers.push_back(at);
         }
-        if (eol >= next_watch) {
+        if (next == std::string_view::npos) {
+            const std::size_t eol = file.find_first_of("\r\n", at);
+            next = eol == std::string_view::npos ? size : eol + 1;
+        }
+        if (next >= next_watch) {
             if (s.mb.lost_by_now(piece))
                 stop_if_input_lost();
-            next_watch = eol + piece;
+            next_watch = next + piece;
         }
-        line = eol + 1;
+        pos = next;
     }
 
-    // What newer sections freed stays free, and object 0 stays; every plain
-    // entry, and a compressed one, gives way to the header of its number.
-    std::vector<std::size_t> kept;
+    // A stream whose length became known only later: what the scan met
+    // inside its data is no object of the file's own.
+    std::vector<std::pair<std::size_t, std::size_t>> inside;
+    for (const unsure_stream& u : unsure) {
+        const long i = last_met.find(u.length.number);
+        if (i < 0)
+            continue;
+        const auto length = whole_number_object(static_cast<long>(met[static_cast<std::size_t>(i)].offset), u.length.number);
+        if (!length || *length < 0 || static_cast<std::size_t>(*length) > size - u.data)
+            continue;
+        const std::size_t end = u.data + static_cast<std::size_t>(*length);
+        std::size_t k = end;
+        while (k < size && is_pdf_white(static_cast<unsigned char>(file[k])))
+            ++k;
+        if (end > u.resumed && file.compare(k, 9, "endstream") == 0)
+            inside.emplace_back(u.resumed, end);
+    }
+    std::sort(inside.begin(), inside.end());
+    auto is_inside = [&](std::size_t at) {
+        auto it = std::upper_bound(inside.begin(), inside.end(), std::make_pair(at, SIZE_MAX));
+        // Stretches may overlap: any that begins at or before `at` may hold it.
+        while (it != inside.begin()) {
+            --it;
+            if (at < it->second)
+                return true;
+        }
+        return false;
+    };
+    if (!inside.empty()) {
+        std::erase_if(met, [&](const met_object& m) { return is_inside(m.offset); });
+        std::erase_if(trailers, is_inside);
+        last_met.clear();
+        for (std::size_t i = 0; i < met.size(); ++i)
+            last_met.assign(met[i].number, static_cast<long>(i), met.size());
+    }
+
+    // Each number's entry is its last header; its other generations stay
+    // reachable apart. What a section read freed stays free, and object 0
+    // stays; every plain entry, and a compressed one, gives way to the
+    // header of its number.
+    struct kept_entry {
+        long number, location, generation;
+        char kind;
+    };
+    std::vector<kept_entry> kept;
+    std::unordered_set<long> kept_free;
     for (std::size_t k = 0; k < s.object_nos.size(); ++k) {
         const long number = s.object_nos[k];
         const char kind = ascii_lower(s.object_free[k]);
-        if (number == 0 || kind == 'f') {
-            kept.push_back(k);
-            found.erase(number);
-        } else if (kind == 'c' && !found.count(number)) {
-            kept.push_back(k);
+        const bool headed = last_met.find(number) >= 0;
+        const bool keep = k >= compressed_only_from ? kind == 'c' && number != 0 && !headed
+                                                    : number == 0 || kind == 'f' || (kind == 'c' && !headed);
+        if (!keep)
+            continue;
+        kept.push_back({number, s.object_loc[k], s.object_ver[k], s.object_free[k]});
+        if (k < compressed_only_from && kind != 'c')
+            kept_free.insert(number);
+    }
+    auto main_of = [&](long number) -> const met_object* {
+        const long i = last_met.find(number);
+        if (i < 0 || kept_free.count(number) || freed_numbers_.count(number))
+            return nullptr;
+        return &met[static_cast<std::size_t>(i)];
+    };
+    s.clear_entries();
+    s.reserve_entries(kept.size() + met.size());
+    for (const kept_entry& k : kept)
+        s.add_entry(k.number, k.location, k.generation, k.kind);
+    other_generations_.clear();
+    std::unordered_set<long> named_streams(s.cobjects.begin(), s.cobjects.end());
+    for (const met_object& m : met) {
+        if (m.kind == 'x')
+            xref_streams_.insert(m.number);
+        const met_object* main = main_of(m.number);
+        if (!main)
+            continue;
+        if (m.generation != main->generation)
+            other_generations_[{m.number, m.generation}] = static_cast<long>(m.offset);
+        // Listed where the number is first met, so that the index follows the file.
+        if (s.position_of(m.number) >= 0)
+            continue;
+        s.add_entry(m.number, static_cast<long>(main->offset), main->generation, 'n');
+        if (main->kind == 'o' && named_streams.insert(m.number).second)
+            s.cobjects.push_back(m.number);
+    }
+
+    if (!trailer_known) {
+        s.trailer_object.clear();
+        for (const std::size_t at : trailers)
+            if (!(s.trailer_object = trailer_dictionary(file, static_cast<long>(at))).empty())
+                break;
+        // A file of cross-reference streams: its last one's dictionary.
+        for (auto m = met.rbegin(); s.trailer_object.empty() && m != met.rend(); ++m) {
+            if (m->kind != 'x')
+                continue;
+            const pdf_object_layout layout = layout_at(static_cast<long>(m->offset), lengths);
+            s.trailer_object = std::string(file.substr(m->offset, layout.value.end - std::min(m->offset, layout.value.end)));
+            s.newest_is_stream = true;
         }
     }
-    for (const long number : freed_numbers_)
-        found.erase(number);
-    const std::vector<long> nos = s.object_nos, loc = s.object_loc, ver = s.object_ver;
-    const std::vector<char> kinds = s.object_free;
-    s.clear_entries();
-    s.reserve_entries(kept.size() + order.size());
-    for (const std::size_t k : kept)
-        s.add_entry(nos[k], loc[k], ver[k], kinds[k]);
-    for (const long number : order) {
-        const auto it = found.find(number);
-        if (it == found.end())
-            continue;
-        s.add_entry(number, it->second.offset, it->second.generation, 'n');
-        s.last_obj = std::max(s.last_obj, number);
-    }
-    if (!first_trailer.empty())
-        s.trailer_object = first_trailer;
+    // The scan's reading counts against no lookup's budget.
+    lex_budget_ = 4 * static_cast<long>(size) + (1L << 16);
 }
 
-bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev)
+void pdf_reader::complete_rebuilt_index()
+{
+    auto& s = state;
+    // The objects of object streams that no header or section gives, as
+    // MuPDF's repair finds them: the last stream that holds one gives it.
+    for (std::size_t u = s.cob_nos.size(); u-- > 0;) {
+        const long n = s.cob_nos[u];
+        if (n > 0 && s.position_of(n) < 0 && !freed_numbers_.count(n))
+            s.add_entry(n, s.unpacked_stream(static_cast<long>(u)), 0, 'c');
+    }
+    s.last_obj = 0;
+    for (const long n : s.object_nos)
+        s.last_obj = std::max(s.last_obj, n);
+    // A trailer without /Root: as MuPDF's repair, the catalog of the highest number.
+    if (dict_value(s.trailer_object, "Root").empty()) {
+        std::vector<std::size_t> positions(s.object_nos.size());
+        for (std::size_t k = 0; k < positions.size(); ++k)
+            positions[k] = k;
+        std::sort(positions.begin(), positions.end(),
+                  [&](std::size_t a, std::size_t b) { return s.object_nos[a] > s.object_nos[b]; });
+        for (const std::size_t k : positions) {
+            const long n = s.object_nos[k];
+            if (n == 0 || ascii_lower(s.object_free[k]) == 'f' || !found_where_listed(n))
+                continue;
+            if (!equals_ignoring_case(dict_value(object_bytes(n, false), "Type"), "/Catalog"))
+                continue;
+            const std::string root = " " + reference_text({n, s.object_ver[k]});
+            s.trailer_object = s.trailer_object.empty() ? "<</Root" + root + ">>"
+                                                        : dict_set_value(s.trailer_object, "Root", root);
+            break;
+        }
+    }
+    keep_reached_generations();
+}
+
+void pdf_reader::keep_reached_generations()
+{
+    if (other_generations_.empty())
+        return;
+    auto& s = state;
+    std::unordered_set<std::pair<long, long>, number_pair_hash> reached;
+    std::vector<pdf_reference> pending;
+    auto note = [&](std::string_view text) {
+        const pdf_span value = own_value(text);
+        for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
+            if (reached.insert({r.number, r.generation}).second)
+                pending.push_back(r);
+    };
+    note(s.trailer_object);
+    while (!pending.empty()) {
+        const pdf_reference r = pending.back();
+        pending.pop_back();
+        note(generation_bytes(r));
+    }
+    std::vector<std::pair<long, long>> others;
+    others.reserve(other_generations_.size());
+    for (const auto& other : other_generations_)
+        others.push_back(other.first);
+    std::sort(others.begin(), others.end());
+    for (const auto& [n, g] : others) {
+        const long k = s.position_of(n);
+        if (k < 0 || ascii_lower(s.object_free[static_cast<std::size_t>(k)]) != 'n')
+            continue;
+        const auto position = static_cast<std::size_t>(k);
+        if (!reached.count({n, g}) || reached.count({n, s.object_ver[position]}))
+            continue;
+        const auto other = other_generations_.find({n, g});
+        const long at = other->second;
+        other_generations_.erase(other);
+        other_generations_[{n, s.object_ver[position]}] = s.object_loc[position];
+        s.object_loc[position] = at;
+        s.object_ver[position] = g;
+        if (position < s.object_end.size())
+            s.object_end[position] = 0;
+    }
+}
+
+std::string_view pdf_reader::generation_bytes(const pdf_reference& reference)
+{
+    if (const auto it = other_generations_.find({reference.number, reference.generation});
+        it != other_generations_.end()) {
+        long end = 0;
+        const std::string_view text = object_at(it->second, end).value_or(std::string_view{});
+        fresh_layout_.reset(); // its layout is not current_object's
+        return text;
+    }
+    return found_where_listed(reference.number) ? object_bytes(reference.number, false) : std::string_view{};
+}
+
+pdf_reader::section_read pdf_reader::read_stream_section(long offset, bool newest, std::string& prev)
 {
     auto& s = state;
     s.cpos = offset;
@@ -334,13 +635,11 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     const std::string section = layout.endobj ? s.mb.substr(static_cast<std::size_t>(offset),
                                                             layout.end - static_cast<std::size_t>(offset))
                                               : std::string{};
-    if (section.empty() || !layout.stream || ascii_lower(dict_value(section, "Type")) != "/xref") {
-        show_message(not_standard_pdf);
-        return false;
-    }
+    if (section.empty() || !layout.stream || ascii_lower(dict_value(section, "Type")) != "/xref")
+        return section_read::unfollowed;
     if (!dict_value(section, "Encrypt").empty()) {
         show_message("This is an encrypted file.");
-        return false;
+        return section_read::refused;
     }
     if (newest)
         s.trailer_object = section;
@@ -359,9 +658,11 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
     const std::string_view head = std::string_view(section).substr(0, layout.stream_keyword - static_cast<std::size_t>(offset));
     const std::optional<unpredicted> rows = reader_stream_data(s.mb, layout, stream_filters(head, true, failed));
     const long width = w1 + w2 + w3;
-    if (!rows || width <= 0 || !take_inflate_budget(rows->data.size())) {
+    if (!rows || width <= 0)
+        return section_read::unfollowed;
+    if (!take_inflate_budget(rows->data.size())) {
         show_message(not_standard_pdf);
-        return false;
+        return section_read::refused;
     }
     if (rows->bad_row > 0)
         show_message("Error in Row " + std::to_string(rows->bad_row));
@@ -405,7 +706,7 @@ bool pdf_reader::read_stream_section(long offset, bool newest, std::string& prev
         if (kind == 2 && named_streams.insert(location).second)
             s.cobjects.push_back(location);
     }
-    return true;
+    return section_read::read;
 }
 
 bool pdf_reader::unpack_object_streams()

@@ -14,10 +14,11 @@
 // at its length as it is analysed and as its page tree is read. The imposing
 // and overlay passes (multiple up, ID cards, shapes, variable data) stand
 // beside combine's row on the picture file, held to its CPU time and peak
-// memory, and among the refusals beside combine's. Last, the picture file is
+// memory, and among the refusals beside combine's. Then the picture file is
 // written in each cross-reference form (a classic table, a cross-reference
 // stream, a hybrid file), and every writing pass's peak memory stands beside
-// combine's on the same form, within 10 MB of it.
+// combine's on the same form, within 10 MB of it. Last, the analysis of
+// 100 MB files whose table has one damaged entry, beside the same files sound.
 // Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]    (0: the picture file alone)
 // For profiling one pass in this process:
@@ -28,6 +29,8 @@
 // For the writing passes beside combine on the picture file in each
 // cross-reference form alone:
 //   read_bench --forms folder
+// For the analysis of 100 MB files with one damaged entry alone:
+//   read_bench --damaged folder
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -41,6 +44,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -263,13 +267,14 @@ void wall_parts(const std::string& file, const std::string& what, const writing_
     std::fflush(stdout);
 }
 
-// The picture document: 8 pages, each showing its own 25 MB uncompressed
-// picture (2887 x 2887 RGB), in one of the cross-reference forms.
+// The picture document: 8 pages (or `pages`), each showing its own 25 MB
+// uncompressed picture (2887 x 2887 RGB), in one of the cross-reference forms.
 constexpr int picture_pages = 8;
 constexpr long picture_side = 2887;
-void write_picture_document(const std::string& path, qvtest::xref_form form = qvtest::xref_form::table)
+void write_picture_document(const std::string& path, qvtest::xref_form form = qvtest::xref_form::table,
+                            int pages = picture_pages)
 {
-    qvtest::write_picture_document(path, picture_pages, picture_side, form);
+    qvtest::write_picture_document(path, pages, picture_side, form);
 }
 
 // The writing passes of the imposing and overlay tools, each run on one
@@ -730,6 +735,58 @@ bool write_documents(const fs::path& folder, long pages)
                                 "--object-streams=generate");
 }
 
+// A file of about 100 MB whose table has one damaged entry (the blank after
+// the offset of the page tree's entry made ';'), beside the same file sound:
+// the reader rebuilds the index in one pass over the objects, and its
+// analysis is held to 1.5 times the sound file's in wall and CPU time; its
+// peak beyond the sound file's is shown (the file's pages it maps count). Two
+// forms: four 25 MB pictures (few objects, their data passed over by their
+// lengths) and 450,000 small pages (900,000 objects to read). Each side is
+// the run of least CPU time out of three.
+void damaged_entry_rows(const fs::path& folder)
+{
+    constexpr double at_most = 1.5;
+    const std::string sound = (folder / "sound.pdf").string();
+    const std::string damaged = (folder / "damaged.pdf").string();
+    for (const long pages : {4L, 450000L}) {
+        if (pages == 4)
+            write_picture_document(sound, qvtest::xref_form::table, 4);
+        else
+            std::ofstream(sound, std::ios::binary) << qvbench::generated_document(pages);
+        std::string bytes;
+        {
+            std::ifstream in(sound, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        // Object 2's entry is the table's third line.
+        const std::size_t table = bytes.rfind("\nxref\n") + 1;
+        std::size_t line = table;
+        for (int k = 0; k < 4; ++k)
+            line = bytes.find('\n', line) + 1;
+        bytes[line + 10] = ';';
+        std::ofstream(damaged, std::ios::binary) << bytes;
+        bytes.clear();
+        bytes.shrink_to_fit();
+        auto analysis_of = [&](const std::string& path) {
+            return best_in_child(reading_runs, [&] {
+                qv::pdf_reader reader;
+                return reader.read_input(path) && reader.analyze() && static_cast<long>(reader.state.pages.size()) == pages;
+            });
+        };
+        const measure sound_analysis = analysis_of(sound);
+        const measure damaged_analysis = analysis_of(damaged);
+        const std::string label = pages == 4 ? "4 pictures, 1 bad" : std::to_string(pages) + " pages, 1 bad";
+        row(label, "analysis, rebuilt", damaged_analysis, pages,
+            "analysis of the sound file", sound_analysis,
+            {{"wall to sound", ratio(damaged_analysis.seconds, sound_analysis.seconds), at_most},
+             {"cpu to sound", ratio(damaged_analysis.cpu_seconds, sound_analysis.cpu_seconds), at_most},
+             {"peak MB over sound", static_cast<double>(damaged_analysis.peak_kb - sound_analysis.peak_kb) / 1024.0, 0, false}});
+        std::printf("%-20s %.1f MB\n", "  its size", static_cast<double>(fs::file_size(sound)) / (1024.0 * 1024.0));
+        fs::remove(sound);
+        fs::remove(damaged);
+    }
+}
+
 // One pass over `path` in this process, for a profiler.
 bool one_pass(const std::string& pass, const std::string& path)
 {
@@ -804,6 +861,11 @@ int main(int argc, char** argv)
         fs::remove(packed);
         return 0;
     }
+    if (argc == 3 && std::string(argv[1]) == "--damaged") {
+        fs::create_directories(argv[2]);
+        damaged_entry_rows(argv[2]);
+        return 0;
+    }
     // Anything else that looks like an option would become a folder of timing documents.
     if (argc > 1 && argv[1][0] == '-') {
         std::fprintf(stderr, "usage: read_bench [folder] [largest page count]\n"
@@ -811,7 +873,8 @@ int main(int argc, char** argv)
                              "       read_bench --pass analysis|report|combine|conversion|blank|ups|idcards|shapes|"
                              "variable file\n"
                              "       read_bench --cut folder\n"
-                             "       read_bench --forms folder\n");
+                             "       read_bench --forms folder\n"
+                             "       read_bench --damaged folder\n");
         return 2;
     }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "read_bench";
@@ -852,5 +915,6 @@ int main(int argc, char** argv)
     picture_form_rows(folder);
     fs::remove(packed_pictures);
     fs::remove(pictures);
+    damaged_entry_rows(folder);
     return 0;
 }

@@ -61,25 +61,37 @@ TEST(DamagedInput, ChangedBytesAreSurvived)
     }
 }
 
+// A startxref that leads to no table has the index rebuilt from the objects;
+// where they hold no catalog either, the file is refused as before: as no PDF
+// when the start is no number or lies outside the file.
 TEST(DamagedInput, BadStartxref)
 {
     const std::string body = qvtest::pdf_builder::simple(1).build();
     const std::string head = body.substr(0, body.rfind("startxref"));
+    const std::string no_catalog = "%PDF-1.4\n1 0 obj\n<</Type /Pages /Kids [] /Count 0>>\nendobj\n";
     const struct {
-        std::string tail;
-        std::string message;
+        std::string bytes;
+        std::string message; // "" when the file is read
     } cases[] = {
-        {"", "Not a valid PDF."},                           // no startxref at all
-        {"startxref", "Not a valid PDF."},                  // nothing after it
-        {"startxref\n999999999\n%%EOF", "Not a valid PDF."}, // past the end
-        {"startxref\n99999999999999999999999\n%%EOF", "Not a valid PDF."},
-        {"startxref\nabc\n%%EOF", "Not a valid PDF."},
-        {"startxref\n20\n%%EOF", "Not a standard PDF file."}, // into an object
+        {head, "Not a valid PDF."},                             // no startxref at all
+        {head + "startxref", ""},                               // nothing after it
+        {head + "startxref\n999999999\n%%EOF", ""},             // past the end
+        {head + "startxref\n99999999999999999999999\n%%EOF", ""}, // past any end
+        {head + "startxref\nabc\n%%EOF", ""},
+        {head + "startxref\n20\n%%EOF", ""}, // into an object
+        {no_catalog + "startxref\n999999999\n%%EOF", "Not a valid PDF."},
+        {no_catalog + "startxref\nabc\n%%EOF", "Not a valid PDF."},
+        {no_catalog + "startxref\n20\n%%EOF", "Not a standard PDF file."},
     };
     for (const auto& c : cases) {
         reading r;
-        EXPECT_FALSE(r.analyze(head + c.tail)) << c.tail;
-        EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{c.message}) << c.tail;
+        EXPECT_EQ(r.analyze(c.bytes), c.message.empty()) << c.bytes.substr(c.bytes.rfind('\n', c.bytes.size() - 7));
+        if (c.message.empty()) {
+            EXPECT_EQ(r.reader.state.pages, std::vector<std::string>{"3 0 R"});
+            EXPECT_TRUE(r.dialogs.messages.empty());
+        } else {
+            EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{c.message});
+        }
     }
 }
 
@@ -222,11 +234,14 @@ TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
     r.reader.state.mb = bytes;
     r.reader.state.xref_start = at;
     ASSERT_TRUE(r.reader.get_xrefs());
-    EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{2147483647, 2147483648, 0, 1, 2, 3}));
-    EXPECT_EQ(r.reader.state.last_obj, 2147483648);
+    // Objects 2147483647 and 2147483648 lead to the header of object 1: the
+    // table is not believed, and the index is what the file holds.
+    EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{0, 1, 4}));
+    EXPECT_EQ(r.reader.state.last_obj, 4);
     EXPECT_EQ(qv::object_body(r.reader.get_object(1)), "(one)");
     EXPECT_TRUE(r.reader.get_object(2).empty());
-    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"2 Object not found"});
+    EXPECT_TRUE(r.reader.get_object(4).empty());
+    EXPECT_EQ(r.dialogs.messages, (std::vector<std::string>{"2 Object not found", "4 Object not found"}));
 
     // A table without "trailer", and one whose trailer never opens.
     for (const std::string& tail : {"xref\n0 1\n" + entry(0, 65535, 'f'), "xref\n0 1\n" + entry(0, 65535, 'f') + "trailer\n"}) {
@@ -302,6 +317,47 @@ TEST(DamagedInput, ADamagedTableIsReadAsQpdfRebuildsIt)
             EXPECT_EQ(body.empty() ? "null" : body, qpdf_shows(std::to_string(n))) << n;
         }
         EXPECT_EQ(qv::dict_value(r.reader.get_object(7), "PageMode"), "/UseOutlines");
+    }
+}
+
+// Where a rebuilt index finds a number under two generations, a reference
+// reaches the generation it asks for, and the number alone (what a copy
+// writes) gives the one the document names; where it names neither, the
+// last header in the file, as MuPDF's repair takes it.
+TEST(DamagedInput, ARebuiltIndexKeepsEachGenerationApart)
+{
+    const struct {
+        const char* what;
+        std::vector<int> order; // the generations of object 8, in file order
+        const char* named;      // what the catalog names
+        const char* taken;      // object 8's body for its number alone
+    } cases[] = {
+        {"the later header named", {1, 0}, "8 0 R", "(zero)"},
+        {"the earlier header named", {1, 0}, "8 1 R", "(one)"},
+        {"the earlier header named, generation 0 first", {0, 1}, "8 0 R", "(zero)"},
+        {"neither named", {1, 0}, "null", "(zero)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.4");
+        f.add(1, std::string("<</Type /Catalog /Pages 2 0 R /Extra ") + c.named + ">>");
+        f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+        f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 10 10]>>");
+        std::map<int, long> at;
+        for (const int g : c.order) {
+            at[g] = static_cast<long>(f.bytes.size());
+            f.bytes += "8 " + std::to_string(g) + " obj\n" + (g == 0 ? "(zero)" : "(one)") + "\nendobj\n";
+        }
+        // The table lists object 8 as generation 1, in a line that is no entry.
+        std::string table = f.table_of({1, 2, 3}) + "8 1\n" + entry(at[1], 1, 'n');
+        table[table.size() - 10] = ';';
+        f.add_table(table, "<</Size 9 /Root 1 0 R>>");
+        reading r;
+        ASSERT_TRUE(r.analyze(f.bytes));
+        EXPECT_EQ(r.reader.resolved("8 0 R"), "(zero)");
+        EXPECT_EQ(r.reader.resolved("8 1 R"), "(one)");
+        EXPECT_EQ(qv::object_body(r.reader.get_object(8)), c.taken);
+        EXPECT_TRUE(r.dialogs.messages.empty());
     }
 }
 

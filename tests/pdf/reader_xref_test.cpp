@@ -64,16 +64,16 @@ TEST(ClassicTable, ZeroStartRuleOnlyInTheOldestSection)
 
     // The same header in an update keeps the numbers 1 to 5: number 1 is freed
     // there, and the free entry hides the older catalog.
-    f.add(12, "(new two)").add(13, "(new three)").add(14, "(new four)").add(15, "(five)");
+    f.add(2, "(new two)").add(3, "(new three)").add(4, "(new four)").add(5, "(five)");
     std::string update = "1 5\n" + entry(0, 65535, 'f');
-    for (long n = 12; n <= 15; ++n)
+    for (long n = 2; n <= 5; ++n)
         update += entry(f.offset[n], 0, 'n');
     const long newest = f.add_table(update, "<</Size 6 /Root 1 0 R /Prev " + std::to_string(oldest) + ">>");
     ASSERT_TRUE(r.index(f.bytes, newest));
     const auto& s = r.reader.state;
     EXPECT_EQ(s.object_nos, (std::vector<long>{2, 3, 4, 5, 0}));
     EXPECT_EQ(s.position_of(1), -1);
-    EXPECT_EQ(r.reader.get_object(5), "15 0 obj\n(five)\nendobj");
+    EXPECT_EQ(r.reader.get_object(5), "5 0 obj\n(five)\nendobj");
     EXPECT_EQ(qv::object_body(r.reader.get_object(2)), "(new two)");
     EXPECT_EQ(s.last_obj, 5);
     EXPECT_TRUE(r.reader.get_object(1).empty());
@@ -265,9 +265,9 @@ TEST(CrossReferenceStream, ChainOfSectionsNewestWins)
     f.add(1, "(old one)").add(2, "(two)").add(3, "(old three)");
     const std::vector<xref_row> old_rows = {{0, 0, 65535}, {1, f.offset[1], 0}, {1, f.offset[2], 0}, {1, f.offset[3], 0}};
     const long oldest = f.add_xref_stream(4, qvtest::xref_stream_object(old_rows, "1 2 1", true, "/Size 5"));
-    f.add(11, "(new one)");
+    f.add(1, "(new one)");
     // The update changes object 1 and frees object 3.
-    const std::vector<xref_row> new_rows = {{1, f.offset[11], 0}, {0, 0, 1}};
+    const std::vector<xref_row> new_rows = {{1, f.offset[1], 0}, {0, 0, 1}};
     const long newest = f.add_xref_stream(
         12, qvtest::xref_stream_object(new_rows, "1 2 1", true,
                                        "/Size 5 /Index [1 1 3 1] /Prev " + std::to_string(oldest)));

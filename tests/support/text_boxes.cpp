@@ -63,4 +63,33 @@ std::vector<word_box> word_boxes(const std::string& path)
     return words;
 }
 
+std::vector<std::vector<std::string>> page_words(const std::string& path, text_reader reader)
+{
+    const std::string command = reader == text_reader::poppler
+                                    ? "pdftotext -q -enc UTF-8 " + shell_quote(path) + " -"
+                                    : "mutool draw -q -F txt " + shell_quote(path);
+    // Their warnings about a repair go elsewhere: the output is the text alone.
+    const auto result = run_command("{ " + command + " 2>/dev/null; }");
+    std::vector<std::vector<std::string>> pages;
+    if (result.exit_code != 0)
+        return pages;
+    // Each page's text ends with a form feed.
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : result.output) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f') {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+            if (c == '\f') {
+                pages.push_back(std::move(words));
+                words.clear();
+            }
+        } else {
+            word += c;
+        }
+    }
+    return pages;
+}
+
 } // namespace qvtest

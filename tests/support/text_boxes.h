@@ -1,7 +1,8 @@
 #pragma once
 // Where the words of a PDF stand, as `pdftotext -bbox` reads them: each word
 // with its page (from 1) and its box in points from the page's top-left
-// corner, as poppler measures it from the font's metrics.
+// corner, as poppler measures it from the font's metrics; and the words of
+// each page as poppler or MuPDF reads them.
 #include <string>
 #include <vector>
 
@@ -15,5 +16,12 @@ struct word_box {
 
 // Every word of the file in reading order; empty when pdftotext fails.
 std::vector<word_box> word_boxes(const std::string& path);
+
+// The readers whose repair of a damaged file a test compares with: poppler
+// (`pdftotext`) and MuPDF (`mutool draw -F txt`).
+enum class text_reader { poppler, mupdf };
+// The words each page (from 1) holds as `reader` reads the file, with its
+// own repair where it must; empty when it cannot read the file.
+std::vector<std::vector<std::string>> page_words(const std::string& path, text_reader reader);
 
 } // namespace qvtest

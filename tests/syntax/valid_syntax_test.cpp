@@ -5,14 +5,15 @@
 // makes of it; each WildSyntax case is a construct met in files from outside.
 // IndirectValues gives every engine and the information window each of those
 // files and its twin with values held in objects of their own, and asks for
-// the same outputs and the same report. DamagedTables asks the same outputs of
-// a file whose cross-reference table holds a damaged line.
+// the same outputs and the same report. DamagedTables asks the same outputs
+// and report of a file whose cross-reference data cannot be followed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -807,21 +808,21 @@ std::vector<engine_result> run_every_engine(qvtest::recording_dialogs& dialogs, 
     return results;
 }
 
+// What the information window shows for `input`: its report and the pass's messages.
+std::string information_shown(qvtest::recording_dialogs& dialogs, const std::string& input)
+{
+    dialogs.messages.clear();
+    qv::info_reader reader;
+    std::string shown = reader.read_input(input) && reader.analyze() ? reader.report : "(no report)";
+    for (const std::string& message : dialogs.messages)
+        shown += "\n" + message;
+    return shown;
+}
+
 class IndirectValues : public testing::TestWithParam<indirect_case> {
 protected:
     qvtest::recording_dialogs dialogs;
     qvtest::temp_dir as_written, held;
-
-    // What the information window shows for `input`: its report and the pass's messages.
-    std::string information_shown(const std::string& input)
-    {
-        dialogs.messages.clear();
-        qv::info_reader reader;
-        std::string shown = reader.read_input(input) && reader.analyze() ? reader.report : "(no report)";
-        for (const std::string& message : dialogs.messages)
-            shown += "\n" + message;
-        return shown;
-    }
 };
 
 TEST_P(IndirectValues, EnginesWriteTheSameOutputsForValuesHeldInObjects)
@@ -847,7 +848,7 @@ TEST_P(IndirectValues, EnginesWriteTheSameOutputsForValuesHeldInObjects)
         pdf_builder::simple(1, 150, 150).write(partner);
 
     // The pages, sizes and turns the information window lists, turns held in objects included.
-    EXPECT_EQ(information_shown(twin), information_shown(input));
+    EXPECT_EQ(information_shown(dialogs, twin), information_shown(dialogs, input));
     const std::vector<engine_result> expected = run_every_engine(dialogs, input, partner);
     const std::vector<engine_result> got = run_every_engine(dialogs, twin, partner);
     ASSERT_EQ(got.size(), expected.size());
@@ -862,11 +863,16 @@ INSTANTIATE_TEST_SUITE_P(Table, IndirectValues, testing::ValuesIn(indirect_cases
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---------------------------------------------------------------------------
-// A cross-reference table with a line that is neither a subsection header nor
-// an entry (text a program wrote into it, a pasted piece of a stream, an entry
-// whose blank became another byte): what it lists cannot be trusted, so the
-// objects are found by their headers, as qpdf rebuilds such a table. Every
-// engine writes what it writes for the same file with a sound table.
+// Cross-reference data the reader cannot follow: a table with a line that is
+// neither a subsection header nor an entry (text a program wrote into it, a
+// pasted piece of a stream, an entry whose blank became another byte), a
+// /Prev or startxref that leads to no table, a trailer that is missing, an
+// entry that leads to another object's header. The index is rebuilt from the
+// objects the file holds, nothing inside a stream's data taken for one; each
+// generation of a number stays apart, a hybrid file's stream is read. The
+// information window and every engine read what they read of the same file
+// with sound data, as MuPDF or poppler reads the damaged file where one of
+// them does.
 
 // Two pages with words; an update gives page 2 new content.
 std::string updated_document()
@@ -876,6 +882,9 @@ std::string updated_document()
     return qvtest::append_update(base, {{6, "<</Length " + std::to_string(data.size()) + ">>\nstream\n" + data +
                                                 "\nendstream"}});
 }
+
+// Two pages with words ("Page 1", "Page 2"): objects 1 to 7, 7 the font.
+pdf_builder two_pages() { return pdf_builder::boxes({"0 0 300 400", "0 0 300 400"}); }
 
 // Where the newest section's "6 1" header stands, and the entry of object 4 in the oldest table.
 std::size_t newest_header(const std::string& pdf) { return pdf.rfind("xref\n6 1\n") + 5; }
@@ -888,10 +897,142 @@ std::size_t oldest_entry_of_4(const std::string& pdf)
     return at;
 }
 
+// Where the header "n 0 obj" of the file's first object of that number stands.
+long header_of(const std::string& pdf, long number)
+{
+    return static_cast<long>(pdf.find("\n" + std::to_string(number) + " 0 obj")) + 1;
+}
+
+// The entry of the newest table that holds `offset` with ";" for the blank after the offset.
+std::string with_entry_damaged(std::string pdf, long offset)
+{
+    pdf[pdf.rfind(qvtest::entry(offset, 0, 'n').substr(0, 11)) + 10] = ';';
+    return pdf;
+}
+
+// The number after the last `keyword` ("startxref", "/Prev") made `offset`,
+// written in as many digits (leading zeros), so that nothing after it moves.
+std::string with_offset_after(std::string pdf, const std::string& keyword, long offset)
+{
+    std::size_t at = pdf.rfind(keyword) + keyword.size();
+    while (pdf[at] == ' ' || pdf[at] == '\n')
+        ++at;
+    std::size_t end = at;
+    while (pdf[end] >= '0' && pdf[end] <= '9')
+        ++end;
+    const std::string digits = std::to_string(offset);
+    EXPECT_LE(digits.size(), end - at);
+    return pdf.replace(at, end - at, std::string(end - at - digits.size(), '0') + digits);
+}
+
+// Where a content stream's data of the oldest section lie: no table there.
+long inside_first_content(const std::string& pdf) { return static_cast<long>(pdf.find("stream\n0 g") + 9); }
+
+// Text put in before a file's one table, its startxref moved with it.
+std::string with_text_before_table(std::string pdf, const std::string& text)
+{
+    const std::size_t table = pdf.rfind("\nxref\n") + 1;
+    pdf.insert(table, text);
+    const std::size_t at = pdf.rfind("startxref\n") + 10;
+    return pdf.replace(at, pdf.find('\n', at) - at, std::to_string(table + text.size()));
+}
+
+// An uncompressed PDF of one empty page, as a stream's data; with
+// `drawn_first`, its page draws a content stream that stands before its
+// other objects, whose "endstream" comes before them.
+std::string attached_pdf(bool drawn_first)
+{
+    qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.4");
+    if (drawn_first)
+        f.add(4, "<</Length 11>>\nstream\n0 0 m 5 5 l\nendstream");
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    f.add(3, std::string("<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100]") + (drawn_first ? " /Contents 4 0 R" : "") +
+                 ">>");
+    f.add_table(f.table_of(drawn_first ? std::vector<long>{1, 2, 3, 4} : std::vector<long>{1, 2, 3}),
+                "<</Size " + std::string(drawn_first ? "5" : "4") + " /Root 1 0 R>>");
+    return f.bytes;
+}
+
+// The two pages with an attached PDF (objects 8 to 10), its length given in
+// the stream's dictionary or in object 11 after it.
+std::string with_attachment(bool length_after)
+{
+    pdf_builder b = two_pages();
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Names <</EmbeddedFiles 8 0 R>>>>");
+    b.object(8, "<</Names [(empty.pdf) 9 0 R]>>");
+    b.object(9, "<</Type /Filespec /F (empty.pdf) /EF <</F 10 0 R>>>>");
+    const std::string data = attached_pdf(length_after);
+    if (length_after) {
+        b.object(10, "<</Type /EmbeddedFile /Length 11 0 R>>\nstream\n" + data + "\nendstream");
+        b.object(11, std::to_string(data.size()));
+    } else {
+        b.stream(10, "/Type /EmbeddedFile", data);
+    }
+    return b.build();
+}
+
+// The two pages with a metadata stream whose data end with `text`.
+std::string with_metadata_ending(const std::string& text)
+{
+    pdf_builder b = two_pages();
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Metadata 8 0 R>>");
+    b.stream(8, "/Type /Metadata /Subtype /XML", "<notes/>\n" + text);
+    return b.build();
+}
+
+// Page 1 drawn by object 8 of generation 1; a stale object 8 of generation 0 stands after it.
+std::string two_generations()
+{
+    pdf_builder b = two_pages();
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 8 1 R /Resources <</Font <</F1 7 0 R>>>>>>");
+    const std::string one = "BT /F1 12 Tf 20 300 Td (Generation one) Tj ET";
+    const std::string zero = "BT /F1 12 Tf 20 300 Td (Generation zero) Tj ET";
+    b.object(8, "<</Length " + std::to_string(one.size()) + ">>\nstream\n" + one + "\nendstream", 1);
+    return with_text_before_table(b.build(), "8 0 obj\n<</Length " + std::to_string(zero.size()) + ">>\nstream\n" +
+                                                 zero + "\nendstream\nendobj\n");
+}
+
+// A hybrid file: the pages (2, 3) in object stream 9, listed only in the
+// cross-reference stream 10 that the table's /XRefStm names. With `stale`,
+// a later object stream 12 holds an old page 3 (content 11) that nothing lists.
+std::string hybrid(bool stale)
+{
+    qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.5");
+    const std::string resources = "/Resources <</Font <</F1 7 0 R>>>>";
+    auto content = [](const std::string& words) {
+        const std::string data = "BT /F1 12 Tf 20 300 Td (" + words + ") Tj ET";
+        return "<</Length " + std::to_string(data.size()) + ">>\nstream\n" + data + "\nendstream";
+    };
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(4, content("Hybrid words"));
+    f.add(7, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+    f.add(9, qvtest::object_stream_object(
+                 {{2, "<</Type /Pages /Kids [3 0 R] /Count 1>>"},
+                  {3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R " + resources + ">>"}}));
+    std::vector<long> listed = {1, 4, 7, 9, 10};
+    if (stale) {
+        f.add(11, content("Stale words"));
+        f.add(12, qvtest::object_stream_object(
+                      {{3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 11 0 R " + resources + ">>"}}));
+        listed.insert(listed.end(), {11, 12});
+    }
+    const std::string size = stale ? "13" : "11";
+    f.add(10, qvtest::xref_stream_object({{2, 9, 0}, {2, 9, 1}}, "1 2 1", false, "/Size " + size + " /Index [2 2]"));
+    f.add_table(f.table_of(listed), "<</Size " + size + " /Root 1 0 R /XRefStm " + std::to_string(f.offset[10]) + ">>");
+    return f.bytes;
+}
+
 struct damaged_table_case {
     const char* what;
     const char* seed; // its name among the engine fuzz target's seeds
     std::string (*damage)(std::string);
+    std::string (*sound)() = updated_document; // the file as written, its data sound
+    const char* shown = "Updated";             // a word the sound file shows that a misreading loses
+    // The reader that reads the damaged file as its sound twin reads
+    // (nullptr: neither does, and the engines are held to the twin alone).
+    std::optional<qvtest::text_reader> reads_it = qvtest::text_reader::mupdf;
+    int qpdf_exit = 3; // what qpdf --check gives for the damaged file, which it rebuilds
 };
 void PrintTo(const damaged_table_case& c, std::ostream* out) { *out << c.what; }
 
@@ -914,40 +1055,115 @@ const damaged_table_case damaged_table_cases[] = {
          pdf[oldest_entry_of_4(pdf) + 17] = '?';
          return pdf;
      }},
+    // Taken for object 6, page 2's content would be the word "endstream".
+    {"a stream whose data end with a line \"6 0 obj\"", "header_in_stream",
+     [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 3)); },
+     [] { return with_metadata_ending("6 0 obj"); }, "Page"},
+    // Its objects, taken for the document's, would show its empty page.
+    {"an uncompressed PDF attached to a damaged file", "attached_pdf",
+     [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 3)); }, [] { return with_attachment(false); },
+     "Page"},
+    // Only the object after it tells where its data end; the stream its
+    // page draws ends before them and fools MuPDF's repair and poppler's.
+    {"an attached PDF whose length stands after it, startxref into a stream", "attached_pdf_length_after",
+     [](std::string pdf) { return with_offset_after(pdf, "startxref", inside_first_content(pdf)); },
+     [] { return with_attachment(true); }, "Page", std::nullopt},
+    // MuPDF takes the last header of the number, generation 0: poppler keeps the one asked.
+    {"object 8 of generations 0 and 1, a page naming \"8 1 R\"", "two_generations",
+     [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 2)); }, two_generations, "one",
+     qvtest::text_reader::poppler},
+    {"a hybrid file with a damaged table", "hybrid",
+     [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 4)); }, [] { return hybrid(false); },
+     "Hybrid"},
+    // MuPDF's repair takes object 3 from the last object stream that holds it.
+    {"a hybrid file with a damaged table and a stale object stream", "hybrid_stale",
+     [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 4)); }, [] { return hybrid(true); },
+     "Hybrid", std::nullopt},
+    // qpdf stops at the number; outside a stream, MuPDF and poppler take it for object 5 (2^32 + 5).
+    {"a header of a number over 2^32 inside a stream", "huge_number_in_stream",
+     [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 3)); },
+     [] { return with_metadata_ending("4294967301 0 obj\n(stray)\nendobj"); }, "Page", qvtest::text_reader::mupdf, 2},
+    {"a header of a number over 2^32 between objects", "huge_number",
+     [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 3)); },
+     [] { return with_text_before_table(two_pages().build(), "4294967301 0 obj\n(stray)\nendobj\n"); }, "Page",
+     std::nullopt, 2},
+    {"a /Prev into a stream", "prev_into_stream",
+     [](std::string pdf) { return with_offset_after(pdf, "/Prev", inside_first_content(pdf)); }},
+    {"a startxref into a stream", "startxref_into_stream",
+     [](std::string pdf) { return with_offset_after(pdf, "startxref", inside_first_content(pdf)); }},
+    {"a missing newest trailer", "missing_trailer",
+     [](std::string pdf) {
+         const std::size_t trailer = pdf.rfind("trailer");
+         return pdf.erase(trailer, pdf.rfind("startxref") - trailer);
+     }},
+    // Each entry after it names the next object's offset; a comment after
+    // the oldest trailer keeps every later offset.
+    {"an older table with a line removed", "older_line_removed",
+     [](std::string pdf) {
+         const std::string line = qvtest::entry(header_of(pdf, 2), 0, 'n');
+         pdf.erase(pdf.find(line), line.size());
+         return pdf.insert(pdf.find("startxref"), "% " + std::string(line.size() - 3, '-') + "\n");
+     }},
+    {"a page-tree root whose entry leads to another object's header", "root_entry_elsewhere",
+     [](std::string pdf) { return qvtest::with_shifted_entry(pdf, 2, header_of(pdf, 3) - header_of(pdf, 2)); },
+     [] { return two_pages().build(); }, "Page"},
 };
 
 class DamagedTables : public testing::TestWithParam<damaged_table_case> {
 protected:
     qvtest::recording_dialogs dialogs;
     qvtest::temp_dir sound_dir, damaged_dir;
+
+    // What the information window and every engine make of the sound file,
+    // read once for the cases that share it.
+    struct sound_reading {
+        std::string information;
+        std::vector<engine_result> engines;
+    };
+    const sound_reading& read_sound(const std::string& bytes, const std::string& sound, const std::string& partner)
+    {
+        static std::map<std::string, sound_reading> read;
+        if (const auto known = read.find(bytes); known != read.end())
+            return known->second;
+        sound_reading r{information_shown(dialogs, sound), run_every_engine(dialogs, sound, partner)};
+        return read.emplace(bytes, std::move(r)).first->second;
+    }
 };
 
-TEST_P(DamagedTables, EnginesWriteWhatTheSoundTableGives)
+TEST_P(DamagedTables, EveryToolReadsWhatTheSoundDataGive)
 {
-    const std::string sound_bytes = updated_document();
-    const std::string damaged_bytes = GetParam().damage(sound_bytes);
+    const damaged_table_case& c = GetParam();
+    const std::string sound_bytes = c.sound();
+    const std::string damaged_bytes = c.damage(sound_bytes);
+    // Both under one name, so that messages naming the input read alike.
     const std::string sound = sound_dir.file("input.pdf");
     const std::string damaged = damaged_dir.file("input.pdf");
     qvtest::write_file(sound, sound_bytes);
     qvtest::write_file(damaged, damaged_bytes);
-    qvtest::keep_for_fuzzing(std::string("damaged_table_") + GetParam().seed + ".pdf", damaged_bytes);
+    qvtest::keep_for_fuzzing(std::string("damaged_table_") + c.seed + ".pdf", damaged_bytes);
     // qpdf sees the damage too, and rebuilds the table.
     EXPECT_QPDF_OK(sound);
     const auto check = qvtest::qpdf_check(damaged);
-    ASSERT_EQ(check.exit_code, 3) << check.output;
+    ASSERT_EQ(check.exit_code, c.qpdf_exit) << check.output;
     ASSERT_NE(check.output.find("reconstruct cross-reference table"), std::string::npos) << check.output;
-    ASSERT_NE(output_summary(sound).find("Updated"), std::string::npos);
+    ASSERT_NE(output_summary(sound).find(c.shown), std::string::npos);
+    // The document's own pages and words, as a reader that repairs files reads them.
+    if (c.reads_it) {
+        ASSERT_EQ(qvtest::page_words(damaged, *c.reads_it), qvtest::page_words(sound, qvtest::text_reader::poppler));
+    }
 
     const std::string partner = sound_dir.file("partner.pdf");
     pdf_builder::simple(1, 150, 150).write(partner);
-    const std::vector<engine_result> expected = run_every_engine(dialogs, sound, partner);
+    const sound_reading& expected = read_sound(sound_bytes, sound, partner);
+    EXPECT_EQ(information_shown(dialogs, damaged), expected.information);
     const std::vector<engine_result> got = run_every_engine(dialogs, damaged, partner);
-    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](const engine_result& r) { return !r.outputs.empty(); }));
-    ASSERT_EQ(got.size(), expected.size());
+    ASSERT_TRUE(std::any_of(expected.engines.begin(), expected.engines.end(),
+                            [](const engine_result& r) { return !r.outputs.empty(); }));
+    ASSERT_EQ(got.size(), expected.engines.size());
     for (std::size_t k = 0; k < got.size(); ++k) {
         SCOPED_TRACE(qvtest::writing_engines()[k].name);
-        EXPECT_EQ(got[k].messages, expected[k].messages);
-        EXPECT_EQ(got[k].outputs, expected[k].outputs);
+        EXPECT_EQ(got[k].messages, expected.engines[k].messages);
+        EXPECT_EQ(got[k].outputs, expected.engines[k].outputs);
     }
 }
 

@@ -79,18 +79,15 @@ bool info_reader::analyze_document()
     s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits),
                                                                         static_cast<std::size_t>(leading - digits))));
 
-    newest_is_stream = !(s.xref_start < size && s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0);
-    if (newest_is_stream) {
-        if (!get_xref_stream())
-            return false;
-    } else {
-        // The trailer is read as the dictionary it is, nested dictionaries and all.
-        if (!get_xrefs())
-            return false;
-        // Such a document is still reported; the notice tells the user it is encrypted.
-        if (find_ignoring_case(s.trailer_object, "Encrypt") != std::string::npos)
-            notice = "Encrypted File.\r\r";
-    }
+    const bool table = s.xref_start < size && s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0;
+    if (!(table ? get_xrefs() : get_xref_stream()))
+        return false;
+    // What the data were, where the reader could follow them; else what it rebuilt them from.
+    newest_is_stream = s.newest_is_stream;
+    // A table's trailer is read as the dictionary it is, nested dictionaries
+    // and all; such a document is still reported, the notice tells the user it is encrypted.
+    if (!newest_is_stream && find_ignoring_case(s.trailer_object, "Encrypt") != std::string::npos)
+        notice = "Encrypted File.\r\r";
     s.object_end.assign(s.object_loc.size(), 0);
 
     const std::string root = get_object(integer_value(field(dict_value(s.trailer_object, "Root"), 1)));

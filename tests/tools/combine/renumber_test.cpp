@@ -93,9 +93,9 @@ TEST(RenumberRule, PositionInTheObjectIndexDecides)
     pdf.add(1, "<</Type /Catalog /Pages 2 0 R>>");
     pdf.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
     pdf.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300]>>");
-    // The index lists 0, 3, 4 (whose entry misses it), 1 and 2 in that order; 7 is free.
+    // The index lists 0, 3, 4 (whose entry misses it, inside the header of 3), 1 and 2 in that order; 7 is free.
     const std::string table = "0 1\n" + qvtest::entry(0, 65535, 'f') + "3 2\n" + qvtest::entry(pdf.offset[3], 0, 'n') +
-                              qvtest::entry(pdf.offset[3], 0, 'n') + "1 2\n" + qvtest::entry(pdf.offset[1], 0, 'n') +
+                              qvtest::entry(pdf.offset[3] + 2, 0, 'n') + "1 2\n" + qvtest::entry(pdf.offset[1], 0, 'n') +
                               qvtest::entry(pdf.offset[2], 0, 'n') + "7 1\n" + qvtest::entry(0, 1, 'f');
     pdf.add_table(table, "<</Size 8 /Root 1 0 R>>");
     qvtest::temp_dir dir;

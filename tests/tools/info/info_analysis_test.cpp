@@ -235,9 +235,10 @@ TEST_F(InfoAnalysis, Refusals)
         {"header past the first 1024 bytes", std::string(1020, ' ') + good, {"Not a standard PDF."}},
         {"short file", "%PD", {"Not a standard PDF."}},
         {"no startxref", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n", {"Not a standard PDF."}},
-        {"offset past the end", good.substr(0, good.rfind("startxref")) + "startxref\n99999999\n%%EOF",
+        // The objects the rebuild finds hold no catalog.
+        {"offset past the end, no catalog", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\nstartxref\n99999999\n%%EOF",
          {"Not a standard PDF file."}},
-        {"offset not a section", good.substr(0, good.rfind("startxref")) + "startxref\n10\n%%EOF",
+        {"offset not a section, no catalog", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\nstartxref\n10\n%%EOF",
          {"Not a standard PDF file."}},
         {"catalog missing", no_root_object, {"7 Object not found", "Root Object not found. Aborting."}},
         {"trailer without root", no_root_key, {"Root Object not found. Aborting."}},
@@ -253,6 +254,22 @@ TEST_F(InfoAnalysis, Refusals)
         EXPECT_FALSE(reader.analyzed);
         EXPECT_EQ(reader.report, report);
     }
+}
+
+// A start of the cross-reference data that leads to no table: the index is
+// rebuilt from the objects, and the report is the sound file's.
+TEST_F(InfoAnalysis, AStartThatLeadsToNoTableIsRebuilt)
+{
+    const std::string good = page_document({"/MediaBox [0 0 72 72]"}).build();
+    ASSERT_TRUE(analyze(good));
+    const std::string report = reader.report;
+    const std::string body = good.substr(0, good.rfind("startxref"));
+    for (const char* start : {"99999999", "10", "abc"}) {
+        SCOPED_TRACE(start);
+        EXPECT_TRUE(analyze(body + "startxref\n" + start + "\n%%EOF"));
+        EXPECT_EQ(reader.report, report);
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(InfoAnalysis, ClassicEncryptedTrailerIsReported)
