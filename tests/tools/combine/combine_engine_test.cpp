@@ -648,7 +648,9 @@ TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
     EXPECT_EQ(qv::dict_value(their_form, "XFA"), "");
     const qvtest::document_destinations their_read = qvtest::read_destinations(theirs);
     for (const auto& [field, font] : read.field_fonts) {
-        const auto once = [&](const std::vector<std::string>& in) { return std::count(in.begin(), in.end(), field) == 1; };
+        const auto once = [&name = field](const std::vector<std::string>& in) {
+            return std::count(in.begin(), in.end(), name) == 1;
+        };
         const auto their_font = their_read.field_fonts.find(field);
         const auto otherwise = c.qpdf_fonts.find(field);
         if (once(names) && once(their_names) && their_font != their_read.field_fonts.end()) {
