@@ -134,15 +134,8 @@ std::string annotation_copies::array(long first) const
 std::vector<annotation_copies::item> annotation_items(std::string_view array, const body_lookup& dictionary_of)
 {
     std::vector<annotation_copies::item> items;
-    const std::string list = trim_white(std::string(array));
-    if (list.empty() || list.front() != '[')
-        return items;
-    pdf_lexer lexer(list, 1);
-    while (true) {
-        const pdf_span value = next_value(lexer);
-        if (value.empty())
-            break;
-        const std::string text = list.substr(value.begin, value.end - value.begin);
+    for (const std::string_view listed : array_items(array)) {
+        const std::string text(listed);
         annotation_copies::item item;
         item.listed = text;
         if (const auto reference = single_reference(text)) {

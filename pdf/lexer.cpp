@@ -360,6 +360,24 @@ std::string reference_text(const pdf_reference& reference)
     return std::to_string(reference.number) + " " + std::to_string(reference.generation) + " R";
 }
 
+std::optional<pdf_reference> reference_after(pdf_lexer& lexer, const pdf_token& number, pdf_token* generation)
+{
+    if (!lexer.is_whole_number(number))
+        return std::nullopt;
+    const std::size_t after = lexer.position();
+    const pdf_token g = lexer.next();
+    if (lexer.is_integer(g)) {
+        const pdf_token r = lexer.next();
+        if (lexer.is_keyword(r, "R")) {
+            if (generation)
+                *generation = g;
+            return pdf_reference{lexer.whole_value(number), lexer.whole_value(g)};
+        }
+    }
+    lexer.seek(after);
+    return std::nullopt;
+}
+
 pdf_span next_value(pdf_lexer& lexer, pdf_token* first)
 {
     const std::size_t before = lexer.position();
@@ -388,16 +406,8 @@ pdf_span next_value(pdf_lexer& lexer, pdf_token* first)
         }
     }
     case pdf_token_kind::number:
-        if (lexer.is_whole_number(t)) {
-            const std::size_t after = lexer.position();
-            const pdf_token g = lexer.next();
-            if (lexer.is_integer(g)) {
-                const pdf_token r = lexer.next();
-                if (lexer.is_keyword(r, "R"))
-                    return {t.begin, r.end};
-            }
-            lexer.seek(after);
-        }
+        if (reference_after(lexer, t))
+            return {t.begin, lexer.position()};
         return {t.begin, t.end};
     default:
         return {t.begin, t.end};

@@ -117,6 +117,15 @@ std::string token_bytes(std::string_view token, pdf_token_kind kind);
 // "n g R".
 std::string reference_text(const pdf_reference& reference);
 
+// The reference "n g R" that begins with `number`, the token the lexer has
+// just read: what makes "n g R" one value wherever it stands. A signed
+// generation ("2 -1 R") is read too, so that the whole is taken as one,
+// though it names no object; `generation` gets its token. A number or
+// generation too large to hold reads as -1. The lexer is left after "R";
+// when no reference begins there, nothing, and the lexer stays where it was.
+std::optional<pdf_reference> reference_after(pdf_lexer& lexer, const pdf_token& number,
+                                             pdf_token* generation = nullptr);
+
 // One value that begins at the lexer's next token: a reference "n g R" (a
 // signed generation such as "2 -1 R" included, so that it is replaced whole), an
 // array or dictionary through its balancing bracket, or a single token. The

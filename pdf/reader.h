@@ -238,7 +238,6 @@ public:
     virtual void get_pages(const std::string& root);
     virtual std::string get_dimension(long n);
     virtual std::string get_page_dimension(long n, const std::string& key);
-    virtual std::string get_kids(const std::string& pages_node);
 
     // "/Resources" followed by the page's (or its nearest ancestor's) resource dictionary, or "".
     virtual std::string get_resource(const std::string& page);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "pdf/arrays.h"
 #include "pdf/dialogs.h"
 #include "pdf/filters.h"
 #include "pdf/lexer.h"
@@ -84,16 +85,13 @@ std::optional<std::vector<pdf_reference>> pdf_reader::node_kids(const std::strin
     if (kids.empty() || kids[0] != '[')
         return std::nullopt;
     std::vector<pdf_reference> found;
-    pdf_lexer lexer(kids, 1);
-    while (true) {
-        const pdf_span item = next_value(lexer);
-        if (item.empty())
-            return found;
-        if (const auto kid = single_reference(std::string_view(kids).substr(item.begin, item.end - item.begin)))
+    for (const std::string_view item : array_items(kids)) {
+        if (const auto kid = single_reference(item))
             found.push_back(*kid);
         else
             ++state.unreadable_pages; // a kid that is no reference: nothing to read
     }
+    return found;
 }
 
 std::vector<long> pdf_reader::destination_tree_leaves()
@@ -135,7 +133,7 @@ std::vector<long> pdf_reader::destination_tree_leaves()
                     continue;
                 }
                 any_kids = true;
-                for (const pdf_reference& kid : references_in(kids))
+                for (const pdf_reference& kid : array_references(kids))
                     if (seen.insert(kid.number).second)
                         next.push_back({kid.number, false});
             }
@@ -453,23 +451,10 @@ std::string pdf_reader::stated_box(std::string value)
 std::string pdf_reader::with_numbers_resolved(const std::string& array)
 {
     // Each item that is a reference stands for the number its object holds.
-    std::string out = "[";
-    pdf_lexer lexer(array, 1);
-    while (true) {
-        const pdf_span item = next_value(lexer);
-        if (item.empty())
-            break;
-        out += out.size() > 1 ? " " : "";
-        out += resolved(array.substr(item.begin, item.end - item.begin), true).value_or(std::string());
-    }
-    return out + "]";
-}
-
-std::string pdf_reader::get_kids(const std::string& pages_node)
-{
-    const std::string kids = trim_white(without_chars(dict_value(pages_node, "Kids"), "[]"));
-    const bool pages_below = find_token(get_object(first_number(clean_spaces(kids))), "Page", 0) >= 0;
-    return (pages_below ? "0|" : "1|") + kids;
+    std::vector<std::string> numbers;
+    for (const std::string_view item : array_items(array))
+        numbers.push_back(resolved(std::string(item), true).value_or(std::string()));
+    return array_text(numbers);
 }
 
 } // namespace qv

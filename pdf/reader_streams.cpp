@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "pdf/arrays.h"
 #include "pdf/dialogs.h"
 #include "pdf/filters.h"
 #include "pdf/lexer.h"
@@ -65,13 +66,9 @@ std::optional<std::vector<pdf_reader::stream_filter>> pdf_reader::stream_filters
     if (!value) {
         parms.assign(filters.size(), std::nullopt);
     } else if (!value->empty() && value->front() == '[') {
-        pdf_lexer lexer(*value, 1);
-        for (std::optional<std::string>& each : parms) {
-            const pdf_span item = next_value(lexer);
-            if (item.empty())
-                break;
-            each = value_of(value->substr(item.begin, item.end - item.begin));
-        }
+        const std::vector<std::string_view> items = array_items(*value);
+        for (std::size_t k = 0; k < parms.size() && k < items.size(); ++k)
+            parms[k] = value_of(std::string(items[k]));
     } else {
         parms.front() = value;
     }
@@ -160,7 +157,9 @@ std::string pdf_reader::get_contents(const std::string& page)
     // An array of references is replaced by its items where it stands, so the
     // streams come out in drawing order at any depth of indirection. Arrays are
     // expanded once each: an array that holds itself adds nothing more.
-    const std::vector<pdf_reference> listed = references_in(dict_value(page, "Contents"));
+    const std::string contents = dict_value(page, "Contents");
+    const std::optional<pdf_reference> one = single_reference(contents);
+    const std::vector<pdf_reference> listed = one ? std::vector<pdf_reference>{*one} : array_references(contents);
     std::vector<pdf_reference> pending(listed.rbegin(), listed.rend()); // the next one last
     std::unordered_set<long> expanded_arrays;
     std::string result;
@@ -177,7 +176,7 @@ std::string pdf_reader::get_contents(const std::string& page)
         const std::string& body = named(reference.number).body;
         if (body.empty() || body[0] != '[' || !expanded_arrays.insert(reference.number).second)
             continue;
-        const std::vector<pdf_reference> items = references_in(body);
+        const std::vector<pdf_reference> items = array_references(body);
         pending.insert(pending.end(), items.rbegin(), items.rend());
     }
     return result;

@@ -41,12 +41,59 @@ const items_case items_cases[] = {
      "[<</Parent 5 0 R /T (a]b)>> 6 0 R]", {"<</Parent 5 0 R /T (a]b)>>", "6 0 R"}, {6}},
     {"a nested array is one item", "[[1 0 R /XYZ] 2 0 R null]", {"[1 0 R /XYZ]", "2 0 R", "null"}, {2}},
     {"numbers that make no reference", "[1 2 3 0 R]", {"1", "2", "3 0 R"}, {3}},
+    {"a signed generation is one item, and no reference", "[2 -1 R 3 0 R]", {"2 -1 R", "3 0 R"}, {3}},
     {"no array", "10 0 R", {}, {}},
     {"an empty array", "[]", {}, {}},
     {"an array without its closing bracket runs to the end", "[7 0 R 8", {"7 0 R", "8"}, {7}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ArrayItems, testing::ValuesIn(items_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Every reference of a value at any depth, read by the same rule as an
+// array's items, with where it stands: what renumbering rewrites.
+struct placed_case {
+    const char* what;
+    const char* text;
+    std::vector<std::string> references; // each as it stands in the text
+    std::vector<std::string> named;      // what each names: "n g", or "none"
+};
+void PrintTo(const placed_case& c, std::ostream* out) { *out << c.what; }
+
+class ValueReferences : public testing::TestWithParam<placed_case> {};
+
+TEST_P(ValueReferences, AreTheItemsThatAreReferencesAtEveryDepth)
+{
+    const placed_case& c = GetParam();
+    const std::string_view text = c.text;
+    std::vector<std::string> references;
+    std::vector<std::string> named;
+    for (const qv::placed_reference& r : qv::value_references(text)) {
+        references.emplace_back(text.substr(r.where.begin, r.where.end - r.where.begin));
+        named.push_back(r.names_object ? std::to_string(r.reference.number) + " " + std::to_string(r.reference.generation)
+                                       : "none");
+    }
+    EXPECT_EQ(references, c.references);
+    EXPECT_EQ(named, c.named);
+}
+
+const placed_case placed_cases[] = {
+    {"in a dictionary, an array in it and a dictionary in that", "<</P 4 0 R /Kids [5 0 R [6 2 R] <</Q 7 0 R>>]>>",
+     {"4 0 R", "5 0 R", "6 2 R", "7 0 R"}, {"4 0", "5 0", "6 2", "7 0"}},
+    {"a run of numbers: the last two before R", "[1 2 3 0 R 4]", {"3 0 R"}, {"3 0"}},
+    {"a number before a reference is no part of it", "[1 2 3 R]", {"2 3 R"}, {"2 3"}},
+    {"strings, names and comments hold none", "<</T (4 0 R) /U <3420302052> /V /R % 5 0 R\n/W 6 0 R>>",
+     {"6 0 R"}, {"6 0"}},
+    {"blanks, line ends and comments inside a reference", "[4\r\n0 % gap\nR]", {"4\r\n0 % gap\nR"}, {"4 0"}},
+    {"a signed generation is one item that names no object", "[2 -1 R 3 0 R 4 -0 R]",
+     {"2 -1 R", "3 0 R", "4 -0 R"}, {"none", "3 0", "none"}},
+    {"no reading past the stream keyword", "<</Length 4 0 R>>stream\n5 0 R\nendstream", {"4 0 R"}, {"4 0"}},
+    {"\"stream\" as a name or in a string is no keyword", "<</S /stream /T (stream) /L 4 0 R>>", {"4 0 R"}, {"4 0"}},
+    {"decimals, signs and R glued to a word make none", "[1.5 0 R -1 0 R 4 0 RG +4 0 R]", {}, {}},
+    {"null items and an unclosed array", "[null 4 0 R null 5 0 R", {"4 0 R", "5 0 R"}, {"4 0", "5 0"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ValueReferences, testing::ValuesIn(placed_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(ArrayText, ListsTheItemsWithABlankBetween)

@@ -175,8 +175,6 @@ TEST(PageList, NestedTreeWithInheritedAttributes)
     EXPECT_EQ(s.ccobj, (std::vector<long>{32, 33, 34, 35, 36}));
     EXPECT_TRUE(r.dialogs.messages.empty());
 
-    EXPECT_EQ(r.reader.get_kids(s.pages_object), "1|3 0 R 10 0 R");
-    EXPECT_EQ(r.reader.get_kids(r.reader.get_object(3)), "0|4 0 R 5 0 R");
     EXPECT_EQ(r.reader.get_page_dimension(12, "MediaBox"), "[0 0 842 595]");
     EXPECT_EQ(r.reader.get_page_dimension(4, "Rotate"), "90");
     EXPECT_EQ(r.reader.get_page_dimension(4, "TrimBox"), "");
@@ -289,6 +287,22 @@ TEST(PageContents, StreamsArraysAndIndirectArrays)
     EXPECT_EQ(s.cres.back(), "/Resources<</Font <</F1 5 0 R>>>>");
     EXPECT_EQ(s.ccobj.size(), 9u);
     EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"99 Object not found"});
+}
+
+TEST(PageContents, OnlyTheArraysOwnItemsAreStreams)
+{
+    // A stream named inside a nested array or a dictionary written in place
+    // is no item of /Contents: viewers draw only the streams the array lists.
+    const std::map<int, std::string> objects = {
+        {50, "<</Length 3>>stream\nq Q\nendstream"},
+        {51, "<</Length 3>>stream\nq Q\nendstream"},
+        {52, "[[50 0 R] 51 0 R]"},
+    };
+    reading r;
+    ASSERT_TRUE(r.analyze(pages_document({"/Contents [[50 0 R] 51 0 R]", "/Contents [<</S 50 0 R>> 51 0 R]",
+                                          "/Contents 52 0 R", "/Contents [null (50 0 R) 51 0 R]"},
+                                         objects)));
+    EXPECT_EQ(r.reader.state.cxstream, (std::vector<std::string>{"51 0 R", "51 0 R", "51 0 R", "51 0 R"}));
 }
 
 TEST(PageResources, OwnReferencedAndInheritedFromAnyAncestor)

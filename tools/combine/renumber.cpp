@@ -1,5 +1,6 @@
 #include "tools/combine/renumber.h"
 
+#include "pdf/arrays.h"
 #include "pdf/lexer.h"
 
 namespace qv::combine {
@@ -11,31 +12,12 @@ namespace {
 std::size_t append_renumbered(std::string_view text, std::size_t from, number_map& map, std::string& out)
 {
     std::size_t copied = from;
-    pdf_lexer lexer(text, from);
-    pdf_token older;
-    pdf_token old;
-    while (true) {
-        const pdf_token t = lexer.next();
-        if (t.kind == pdf_token_kind::end || lexer.is_keyword(t, "stream"))
-            break; // the stream keyword and its data stay as they are
-        if (lexer.is_keyword(t, "R") && lexer.is_whole_number(older) && lexer.is_whole_number(old)) {
-            out.append(text, copied, older.begin - copied);
-            const long m = map.new_number(lexer.whole_value(older));
-            out += m < 0 ? std::string("null") : std::to_string(m) + " 0 R";
-            copied = t.end;
-            old = older = pdf_token{};
-            continue;
-        }
+    for (const placed_reference& r : value_references(text, from)) {
+        out.append(text, copied, r.where.begin - copied);
         // No object has a negative generation: such a reference names nothing.
-        if (lexer.is_keyword(t, "R") && lexer.is_whole_number(older) && lexer.is_integer(old)) {
-            out.append(text, copied, older.begin - copied);
-            out += "null";
-            copied = t.end;
-            old = older = pdf_token{};
-            continue;
-        }
-        older = old;
-        old = t;
+        const long m = r.names_object ? map.new_number(r.reference.number) : -1;
+        out += m < 0 ? std::string("null") : std::to_string(m) + " 0 R";
+        copied = r.where.end;
     }
     return copied;
 }

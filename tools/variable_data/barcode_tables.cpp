@@ -1,5 +1,7 @@
 #include "tools/variable_data/barcode_tables.h"
 
+#include "pdf/winansi.h"
+
 namespace qv::variable {
 namespace {
 
@@ -16,13 +18,8 @@ constexpr std::array<int, N> counting()
 std::array<std::string, 106> characters_from_space()
 {
     std::array<std::string, 106> out;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const unsigned code = static_cast<unsigned>(i) + 32;
-        if (code < 0x80)
-            out[i] = std::string(1, static_cast<char>(code));
-        else
-            out[i] = {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F))};
-    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+        append_utf8(out[i], static_cast<char32_t>(i + 32));
     return out;
 }
 
