@@ -7,6 +7,13 @@
 # sharding, so that no single entry holds up a run on many cores. A failing case
 # is named by GoogleTest in the entry's output ("[  FAILED  ] Suite.Case").
 #
+# Each entry runs its program through the suite runner (runner/suite_runner.cpp),
+# which tells ctest what the exit status does not: an entry whose cases were all
+# skipped is "Not Run (Skipped)", and every skipped case is named in ctest's
+# summary by a label "skipped: <program>:<Suite>.<Case>", also where other
+# cases of its entry passed. A failing program fails its entry whatever else
+# it skipped.
+#
 # Like gtest_discover_tests(... DISCOVERY_MODE PRE_TEST), the suites are listed
 # when ctest starts and again only after the program is linked again.
 
@@ -24,7 +31,8 @@ function(qv_suite_tests target timeout cases)
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include(\"${QV_SUITE_TESTS_SCRIPT}\")\n"
-    "    qv_suite_tests_write(\"${target}\" \"$<TARGET_FILE:${target}>\" \"${tests_file}\" ${timeout} ${cases})\n"
+    "    qv_suite_tests_write(\"${target}\" \"$<TARGET_FILE:${target}>\" \"$<TARGET_FILE:qv_suite_runner>\"\n"
+    "                         \"${tests_file}\" ${timeout} ${cases})\n"
     "  endif()\n"
     "  include(\"${tests_file}\")\n"
     "else()\n"
@@ -35,8 +43,9 @@ function(qv_suite_tests target timeout cases)
 endfunction()
 
 # At ctest time: lists the program's cases and writes one add_test per suite
-# (or shard) into `tests_file`, named "<target>:<suite>" ("...:<i>/<n>" for a shard).
-function(qv_suite_tests_write target program tests_file timeout most_cases)
+# (or shard) into `tests_file`, named "<target>:<suite>" ("...:<i>/<n>" for a
+# shard), each run by `runner`.
+function(qv_suite_tests_write target program runner tests_file timeout most_cases)
   execute_process(COMMAND "${program}" --gtest_list_tests
     TIMEOUT 120 OUTPUT_VARIABLE listing RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -86,9 +95,10 @@ function(qv_suite_tests_write target program tests_file timeout most_cases)
       endif()
       math(EXPR limit "${timeout} * ${shard_cases}")
       string(APPEND script
-        "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "add_test([==[${name}]==] [==[${runner}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        # 77: the runner's status for an entry whose every case was skipped.
         "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${environment}]==]"
-        " COST ${shard_cases} TIMEOUT ${limit} LABELS ${target})\n")
+        " COST ${shard_cases} TIMEOUT ${limit} LABELS ${target} SKIP_RETURN_CODE 77)\n")
     endforeach()
   endforeach()
   file(WRITE "${tests_file}" "${script}")

@@ -1,0 +1,16 @@
+// Cases planted for the check of the suite runner (skip_report_check.cmake):
+// never an entry of the real run, whose summary they would fail.
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AllSkipped, First) { GTEST_SKIP() << "planted skip"; }
+TEST(AllSkipped, Second) { GTEST_SKIP() << "planted skip"; }
+
+TEST(SomeSkipped, Passes) { EXPECT_EQ(1 + 1, 2); }
+TEST(SomeSkipped, Skips) { GTEST_SKIP() << "planted skip"; }
+
+TEST(SkipBesideFailure, Skips) { GTEST_SKIP() << "planted skip"; }
+TEST(SkipBesideFailure, Fails) { ADD_FAILURE() << "planted failure"; }
+
+} // namespace
