@@ -39,19 +39,19 @@ std::vector<pdf_reference> array_references(std::string_view array)
     return references;
 }
 
-std::vector<placed_reference> value_references(std::string_view text, std::size_t from)
+void each_value_reference(std::string_view text, std::size_t from,
+                          const std::function<void(const placed_reference&)>& each)
 {
-    std::vector<placed_reference> found;
     pdf_lexer lexer(text, from);
     while (true) {
         const pdf_token t = lexer.next();
         if (t.kind == pdf_token_kind::end || lexer.is_keyword(t, "stream"))
-            return found;
+            return;
         // Brackets are stepped into, so an item at any depth is read as
         // next_value reads it.
         pdf_token generation;
         if (const auto reference = reference_after(lexer, t, &generation))
-            found.push_back({*reference, {t.begin, lexer.position()}, lexer.is_whole_number(generation)});
+            each({*reference, {t.begin, lexer.position()}, lexer.is_whole_number(generation)});
     }
 }
 

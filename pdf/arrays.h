@@ -3,6 +3,7 @@
 // /Fields, /Kids, /Annots, /Contents or a layer list, as the array lists
 // them. A reference inside a dictionary written in place as an item is part
 // of that item, never an item of the array.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ std::vector<std::string_view> array_items(std::string_view array);
 // The items that are references, in order.
 std::vector<pdf_reference> array_references(std::string_view array);
 
-// A reference met by value_references: the object it names and where it
+// A reference met by each_value_reference: the object it names and where it
 // stands. `names_object` is false for a signed generation ("2 -1 R"), read
 // whole as one item but naming no object.
 struct placed_reference {
@@ -29,12 +30,13 @@ struct placed_reference {
     bool names_object = true;
 };
 
-// The references of a value's text from `from` on, read as array_items reads
-// an array's items and at every depth: each item of an array and each value
-// of a dictionary that is "n g R", nested or not. What a string, comment or
-// name holds is none. The reading stops at the text's end or at the keyword
-// "stream", whose data are no value.
-std::vector<placed_reference> value_references(std::string_view text, std::size_t from = 0);
+// Calls `each` with the references of a value's text from `from` on, in
+// order, read as array_items reads an array's items and at every depth: each
+// item of an array and each value of a dictionary that is "n g R", nested or
+// not. What a string, comment or name holds is none. The reading stops at
+// the text's end or at the keyword "stream", whose data are no value.
+void each_value_reference(std::string_view text, std::size_t from,
+                          const std::function<void(const placed_reference&)>& each);
 
 // An array of the items: "[a b c]", "[]" for none.
 std::string array_text(const std::vector<std::string>& items);

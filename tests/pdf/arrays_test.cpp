@@ -68,11 +68,11 @@ TEST_P(ValueReferences, AreTheItemsThatAreReferencesAtEveryDepth)
     const std::string_view text = c.text;
     std::vector<std::string> references;
     std::vector<std::string> named;
-    for (const qv::placed_reference& r : qv::value_references(text)) {
+    qv::each_value_reference(text, 0, [&](const qv::placed_reference& r) {
         references.emplace_back(text.substr(r.where.begin, r.where.end - r.where.begin));
         named.push_back(r.names_object ? std::to_string(r.reference.number) + " " + std::to_string(r.reference.generation)
                                        : "none");
-    }
+    });
     EXPECT_EQ(references, c.references);
     EXPECT_EQ(named, c.named);
 }

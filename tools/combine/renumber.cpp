@@ -12,13 +12,13 @@ namespace {
 std::size_t append_renumbered(std::string_view text, std::size_t from, number_map& map, std::string& out)
 {
     std::size_t copied = from;
-    for (const placed_reference& r : value_references(text, from)) {
+    each_value_reference(text, from, [&](const placed_reference& r) {
         out.append(text, copied, r.where.begin - copied);
         // No object has a negative generation: such a reference names nothing.
         const long m = r.names_object ? map.new_number(r.reference.number) : -1;
         out += m < 0 ? std::string("null") : std::to_string(m) + " 0 R";
         copied = r.where.end;
-    }
+    });
     return copied;
 }
 
