@@ -130,6 +130,7 @@ bool combine_reader::analyze()
 {
     auto& s = state;
     page_numbers_.clear();
+    unreached_.clear(); // another input's numbers
     if (!read_document())
         return false;
     pono = integer_value(field(dict_value(s.root_object, "Pages"), 1));
