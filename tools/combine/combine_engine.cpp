@@ -376,9 +376,9 @@ bool combine_reader::write_pdf()
     collect_form();
     const std::string catalog_text = object_text(catalog, false);
     collect_layers(catalog_text);
+    find_unreached();
     if (first_pdf)
         first_root = renumber_value(object_body(catalog_text), *this);
-    find_unreached();
     const bool reparent = own_page_root();
     // Interleave: the page shown after every page of the first input and the
     // fields its copies join are written once the copies have numbers.
