@@ -6,6 +6,7 @@
 // reader_progress (captions, progress) and qv::show_message (messages).
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -291,6 +292,17 @@ public:
     // it leaves out that a kept object may still name.
     std::vector<long> xref_streams_left_out();
 
+    // The numbers of the objects that the references of `roots` (a value's
+    // text) lead to, at any depth, each object read for the references of
+    // its value (never its stream data), and only where its entry leads to
+    // it. `text_of`, where given, gives the text read in place of object n's
+    // own, nothing for its own, "" to stop there (n is reached, nothing it
+    // names through it).
+    std::unordered_set<long> reached_from(std::string_view roots,
+                                          const std::function<std::optional<std::string>(long)>& text_of = {});
+    // Those that the trailer leads to (found once per document).
+    const std::unordered_set<long>& reached_from_trailer();
+
     // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
     virtual std::string new_root(long n);
 
@@ -414,8 +426,6 @@ private:
     // Whether object n's entry leads to an object of that number: its header
     // where a plain entry points, or its body in the object stream a compressed one names.
     bool found_where_listed(long n);
-    // The numbers of the objects that the trailer leads to through references, at any depth.
-    std::unordered_set<long> reached_from_trailer();
     // The value of an indirect stream /Length, read in place.
     std::optional<long> stream_length(const pdf_reference& reference);
     // The value of the object whose header stands at `at`, where that header

@@ -486,7 +486,8 @@ bool pdf_reader::found_where_listed(long n)
     return object_header_generation(n, header_text(static_cast<std::size_t>(at))).has_value();
 }
 
-std::unordered_set<long> pdf_reader::reached_from_trailer()
+std::unordered_set<long> pdf_reader::reached_from(std::string_view roots,
+                                                  const std::function<std::optional<std::string>(long)>& text_of)
 {
     std::unordered_set<long> reached;
     std::vector<long> pending;
@@ -496,15 +497,27 @@ std::unordered_set<long> pdf_reader::reached_from_trailer()
             if (reached.insert(r.number).second)
                 pending.push_back(r.number);
     };
-    note(state.trailer_object);
+    note(roots);
     while (!pending.empty()) {
         const long n = pending.back();
         pending.pop_back();
+        if (text_of)
+            if (const std::optional<std::string> own = text_of(n)) {
+                note(*own);
+                continue;
+            }
         // What a stale entry points at is some other object's text: it names nothing.
         if (found_where_listed(n))
             note(object_bytes(n, false));
     }
     return reached;
+}
+
+const std::unordered_set<long>& pdf_reader::reached_from_trailer()
+{
+    if (!reached_)
+        reached_ = reached_from(state.trailer_object);
+    return *reached_;
 }
 
 std::optional<std::string> pdf_reader::resolved(const std::string& value, bool report)
@@ -585,9 +598,7 @@ bool pdf_reader::copy_leaves_out(long n)
         return true;
     if (found_where_listed(n))
         return false;
-    if (!reached_)
-        reached_ = reached_from_trailer();
-    return reached_->count(n) == 0;
+    return reached_from_trailer().count(n) == 0;
 }
 
 } // namespace qv

@@ -15,6 +15,7 @@
 #include "support/pdf_check.h"
 #include "support/shown_copies.h"
 #include "support/text_boxes.h"
+#include "support/unreached_objects.h"
 
 namespace qvtest {
 namespace {
@@ -265,6 +266,11 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
             }
             if (input_state == 0)
                 if (const std::string fault = link_fault(engine, out, n, destinations, input, partner_destinations, partner); !fault.empty())
+                    return engine.name + ": " + fault;
+            // What the output replaced (a catalog, a page tree), and what
+            // only that named, is not written.
+            if (input_state == 0)
+                if (const std::string fault = unreached_fault(out, {input, partner}); !fault.empty())
                     return engine.name + ": " + fault;
             if (input_state == 0 && input_pages) {
                 if (!words)

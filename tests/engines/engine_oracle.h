@@ -4,8 +4,10 @@
 // (`qpdf --check` exit 0) with the pages it should hold, and over an input
 // qpdf only warns about, an output qpdf finds no error in; an output whose
 // pages show input pages keeps where every link, name, outline item and
-// opening action led (support/destinations.h). The engine fuzz
-// target and the replay of its findings both judge with it.
+// opening action led (support/destinations.h); and an output over a sound
+// input holds nothing its trailer does not reach that the input reached
+// (support/unreached_objects.h). The engine fuzz target and the replay of
+// its findings both judge with it.
 #include <string>
 #include <vector>
 

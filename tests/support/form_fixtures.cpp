@@ -4,7 +4,8 @@
 
 namespace qvtest {
 
-pdf_builder text_field_form(const std::vector<text_field>& fields, const std::string& form, bool xfa)
+pdf_builder text_field_form(const std::vector<text_field>& fields, const std::string& form, bool xfa,
+                            const std::string& catalog)
 {
     pdf_builder b = pdf_builder::simple(1, 200, 300);
     int next = 10;
@@ -18,7 +19,8 @@ pdf_builder text_field_form(const std::vector<text_field>& fields, const std::st
     };
     for (const text_field& f : fields) {
         const int n = next++;
-        listed += std::to_string(n) + " 0 R ";
+        if (!f.kids_listed || f.kids.empty())
+            listed += std::to_string(n) + " 0 R ";
         if (f.kids.empty()) {
             widget(n, "/FT /Tx " + f.entries);
             continue;
@@ -27,6 +29,8 @@ pdf_builder text_field_form(const std::vector<text_field>& fields, const std::st
         for (const std::string& kid : f.kids) {
             const int k = next++;
             kids += std::to_string(k) + " 0 R ";
+            if (f.kids_listed)
+                listed += std::to_string(k) + " 0 R ";
             widget(k, "/Parent " + std::to_string(n) + " 0 R " + kid);
         }
         b.object(n, "<</FT /Tx " + f.entries + " /Kids [" + kids + "]>>");
@@ -34,7 +38,7 @@ pdf_builder text_field_form(const std::vector<text_field>& fields, const std::st
     if (next > helvetica_font)
         throw std::invalid_argument("text_field_form: more than ten fields and kids");
     b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [" + listed + "] " + (xfa ? "/XFA 24 0 R " : "") +
-                    form + ">>>>");
+                    form + ">> " + catalog + ">>");
     if (xfa)
         b.stream(24, "", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"></xdp:xdp>");
     b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>> /Annots [" +

@@ -16,6 +16,9 @@ namespace qvtest {
 struct text_field {
     std::string entries;
     std::vector<std::string> kids = {};
+    // /Fields lists its kids in its place, as some writers do: a viewer
+    // names them through their /Parent.
+    bool kids_listed = false;
 };
 
 // The fonts the forms' /DR may name.
@@ -23,9 +26,10 @@ inline constexpr int helvetica_font = 20, zapf_dingbats_font = 21, courier_font 
 
 // A 200 x 300 page (catalog 1, page tree 2, page 3, its content 4) whose
 // /AcroForm lists `fields` and holds `form` besides, with `xfa` an XFA form
-// too (/XFA, stream 24); fields and kids are objects 10 on, at most ten,
-// their widgets stacked 25 points apart on the page; fonts 20 Helvetica, 21
-// ZapfDingbats, 22 Courier, 23 Times-Bold.
-pdf_builder text_field_form(const std::vector<text_field>& fields, const std::string& form, bool xfa = false);
+// too (/XFA, stream 24), and its catalog `catalog` besides; fields and kids
+// are objects 10 on, at most ten, their widgets stacked 25 points apart on
+// the page; fonts 20 Helvetica, 21 ZapfDingbats, 22 Courier, 23 Times-Bold.
+pdf_builder text_field_form(const std::vector<text_field>& fields, const std::string& form, bool xfa = false,
+                            const std::string& catalog = "");
 
 } // namespace qvtest

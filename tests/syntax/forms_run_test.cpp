@@ -1,6 +1,6 @@
 // A form is checked as its user meets it: every output that shows a form page
 // again (quantity mode, interleave) or joins two forms (combine) is filled in
-// mupdf, which runs the form's scripts (fill_form.js beside this file): a
+// mupdf, which runs the form's scripts (support/form_fill.h): a
 // value typed or clicked on the last copy shows on every copy of its field,
 // the calculated total follows what is typed into its input, and every file's
 // fields are reached from /AcroForm and keep their values.
@@ -17,6 +17,7 @@
 #include "pdf/output.h"
 #include "pdf/toolkit.h"
 #include "support/destinations.h"
+#include "support/form_fill.h"
 #include "support/form_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
@@ -95,82 +96,6 @@ std::string look_document(int pages, const std::string& font, const std::string&
     b.object(11, "<<" + widget + "/Parent 10 0 R /T (k) /Rect [20 40 200 70]>>");
     b.object(30, "<</Type /Font /Subtype /Type1 /BaseFont /" + font + " /Encoding /WinAnsiEncoding>>");
     return b.build();
-}
-
-// What every widget of one field shows, page by page.
-struct field_shown {
-    long pages;        // the pages that show the field
-    std::string shown; // on each of them: what its widgets show, in /Annots order, joined by blanks
-    bool operator==(const field_shown&) const = default;
-};
-void PrintTo(const field_shown& f, std::ostream* out) { *out << f.pages << " pages showing \"" << f.shown << "\""; }
-
-// The form of a filled file as mupdf reads it back.
-struct filled_form {
-    std::string failure;                      // what mupdf said when the script did not run through
-    std::map<std::string, field_shown> shown; // by full name; "differs" when copies differ
-    std::map<std::string, std::string> fonts; // by full name: the font its default appearance names; "differs" likewise
-    std::map<std::string, std::set<std::string>> fields; // by full name: the fields (objects) of that name
-    long widgets = 0;                         // the widgets the pages list
-    long reached = 0;                         // of them, those /AcroForm reaches
-    long unplaced = -1;                       // what /AcroForm reaches and no page shows
-};
-
-// Runs fill_form.js over `path` with `actions` and reads what it prints.
-filled_form filled(const std::string& path, const std::vector<std::string>& actions)
-{
-    std::string command = "mutool run " + shell_quote(QV_SOURCE_DIR "/tests/syntax/fill_form.js") + " " + shell_quote(path);
-    for (const std::string& a : actions)
-        command += " " + shell_quote(a);
-    const command_result r = run_command(command + " 2>&1");
-    filled_form form;
-    if (r.exit_code != 0 || r.output.find("\nreached\t") == std::string::npos) {
-        form.failure = r.output;
-        return form;
-    }
-    // name -> page -> what its widgets there show
-    std::map<std::string, std::map<long, std::string>> pages;
-    std::istringstream lines(r.output);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> items;
-        std::istringstream cut(line);
-        for (std::string item; std::getline(cut, item, '\t');)
-            items.push_back(item);
-        if (items.size() == 2 && items[0] == "unplaced") {
-            form.unplaced = qv::integer_value(items[1]);
-        } else if (items.size() == 3 && items[0] == "reached") {
-            form.widgets = qv::integer_value(items[1]);
-            form.reached = qv::integer_value(items[2]);
-        } else if (items.size() >= 5 && items[0] == "widget") {
-            std::string& on_page = pages[items[2]][qv::integer_value(items[1])];
-            on_page += (on_page.empty() ? "" : " ") + (items.size() > 5 ? items[5] : std::string());
-            const std::string font = items.size() > 6 ? items[6] : std::string();
-            if (const auto [known, fresh] = form.fonts.emplace(items[2], font); !fresh && known->second != font)
-                known->second = "differs";
-            form.fields[items[2]].insert(items.size() > 7 ? items[7] : std::string());
-        } else if (!line.empty()) {
-            form.failure += line + "\n"; // a warning mupdf gave reading the form
-        }
-    }
-    for (const auto& [name, by_page] : pages) {
-        field_shown& f = form.shown[name];
-        f.pages = static_cast<long>(by_page.size());
-        f.shown = by_page.begin()->second;
-        for (const auto& [page, shown] : by_page)
-            if (shown != f.shown)
-                f.shown = "differs: page " + std::to_string(page) + " shows \"" + shown + "\"";
-    }
-    return form;
-}
-
-// Whether this mutool runs scripts at all: without it nothing here can be judged.
-bool mutool_runs_javascript()
-{
-    temp_dir dir;
-    const std::string script = dir.file("probe.js");
-    write_file(script, "print(typeof PDFDocument === 'function' && typeof PDFDocument.prototype.enableJS);\n");
-    return run_command("mutool run " + shell_quote(script) + " 2>&1").output == "function\n";
 }
 
 enum class forms_run { quantity, quantity_across_pages, interleave_after, interleave_itself, each_with_last, plain,

@@ -19,6 +19,12 @@ constexpr char cr = '\r';
 
 bool is_free(char kind) { return kind == 'f' || kind == 'F'; }
 
+// A reader that goes no further than the document's catalog.
+class catalog_reader : public pdf_reader {
+public:
+    bool analyze() override { return read_document(); }
+};
+
 std::string reference(long n) { return std::to_string(n) + " 0 R"; }
 
 std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
@@ -124,6 +130,7 @@ bool combine_reader::analyze()
 {
     auto& s = state;
     page_numbers_.clear();
+    unreached_.clear(); // another input's numbers
     if (!read_document())
         return false;
     pono = integer_value(field(dict_value(s.root_object, "Pages"), 1));
@@ -178,6 +185,9 @@ void combine_reader::reset_engine()
     layers_ = layer_lists{};
     form_ = form_lists{};
     field_edits_.clear();
+    later_ = later_catalogs{};
+    kept_roots_.clear();
+    unreached_.clear();
 }
 
 bool combine_reader::own_page_root() const
@@ -188,7 +198,80 @@ bool combine_reader::own_page_root() const
 bool combine_reader::left_out(long n, long position)
 {
     return n == 0 || is_free(state.object_free[static_cast<std::size_t>(position)]) || copy_leaves_out(n) ||
-           (n == pono && own_page_root() && page_numbers_.count(n) == 0);
+           (n == pono && own_page_root() && page_numbers_.count(n) == 0) || unreached_.count(n) != 0;
+}
+
+bool combine_reader::read_ahead(const std::vector<std::string>& paths)
+{
+    later_ = later_catalogs{};
+    const auto dictionary = [](const std::string& value) { return value.compare(0, 2, "<<") == 0; };
+    if (!dictionary(held_value(dict_value(state.root_object, "AcroForm"))) &&
+        !dictionary(held_value(dict_value(state.root_object, "OCProperties"))))
+        return true;
+    for (const std::string& path : paths) {
+        // A file that is not there stops the copy when it comes to it, with its message.
+        if (!listed_file_exists(path))
+            break;
+        const dialog_file_scope in_hand(path);
+        catalog_reader ahead;
+        if (!ahead.read_input(path) || !ahead.analyze())
+            return false;
+        const std::string& catalog = ahead.state.root_object;
+        const std::string form = ahead.held_value(dict_value(catalog, "AcroForm"));
+        if (dictionary(form)) {
+            later_.form = true;
+            for (const pdf_reference& item : array_references(ahead.held_value(dict_value(form, "Fields")))) {
+                const long position = ahead.state.position_of(item.number);
+                if (position >= 0 && !is_free(ahead.state.object_free[static_cast<std::size_t>(position)]) &&
+                    !ahead.copy_leaves_out(item.number))
+                    later_.fields = true;
+            }
+        }
+        if (dictionary(ahead.held_value(dict_value(catalog, "OCProperties"))))
+            later_.layers = true;
+    }
+    return true;
+}
+
+void combine_reader::find_unreached()
+{
+    const auto& s = state;
+    const long catalog = integer_value(field(s.root_object, 1));
+    const bool reparent = own_page_root();
+    // What the output keeps: the pages (and a plain output the input's page
+    // tree), what the merged form and layers keep, the destinations that
+    // links which led by name now hold, and of the first input's catalog
+    // what the output's catalog takes over as it stands.
+    std::string roots = "[" + kept_roots_;
+    for (const std::string& page : s.pages)
+        roots += page + " ";
+    if (!reparent)
+        roots += reference(pono) + " ";
+    for (const auto& [name, target] : named_destinations_)
+        roots += target + " ";
+    if (first_pdf) {
+        const std::string body = object_body(s.root_object);
+        for (const pdf_value_pair& pair : value_pairs(body)) {
+            const std::string key = token_bytes(body.substr(pair.name.begin, pair.name.end - pair.name.begin), pair.key.kind);
+            if (key != "Pages" && !(key == "AcroForm" && later_.form) && !(key == "OCProperties" && later_.layers))
+                roots += body.substr(pair.value.begin, pair.value.end - pair.value.begin) + " ";
+        }
+    }
+    roots += "]";
+    // As the output writes them: the catalog replaced, and under the
+    // output's own page root each page holding what it inherited, its old
+    // tree's nodes left behind.
+    const std::unordered_set<long> kept = reached_from(roots, [&](long n) -> std::optional<std::string> {
+        if (n == catalog || (reparent && n == pono && page_numbers_.count(n) == 0))
+            return std::string();
+        if (reparent && page_numbers_.count(n))
+            return dict_remove_key(with_inherited_attributes(object_text(n, false)), "Parent");
+        return std::nullopt;
+    });
+    for (const long n : reached_from_trailer())
+        if (!kept.count(n))
+            unreached_.insert(n);
+    unreached_.insert(catalog);
 }
 
 long combine_reader::new_number(long n)
@@ -286,7 +369,16 @@ bool combine_reader::write_pdf()
     named_destinations_.clear();
     if (!first_pdf)
         collect_named_destinations();
+    // The output writes a catalog of its own: the first input's lends it
+    // what it keeps, the merged form and layers take every input's.
+    unreached_.clear();
+    kept_roots_.clear();
     collect_form();
+    const std::string catalog_text = object_text(catalog, false);
+    collect_layers(catalog_text);
+    find_unreached();
+    if (first_pdf)
+        first_root = renumber_value(object_body(catalog_text), *this);
     const bool reparent = own_page_root();
     // Interleave: the page shown after every page of the first input and the
     // fields its copies join are written once the copies have numbers.
@@ -325,7 +417,7 @@ bool combine_reader::write_pdf()
             edited = std::move(field);
         }
         const bool held_back = held.count(m) != 0;
-        if (!page && n != pono && n != catalog && !edited && !held_back) {
+        if (!page && n != pono && !edited && !held_back) {
             // Renumbered where its references stand; the rest (a picture's
             // data) goes to the output from where it lies in the input.
             const std::optional<length_mend> mend = stream_length_mend(bytes);
@@ -351,8 +443,6 @@ bool combine_reader::write_pdf()
             show_message(not_found_in_input(missing));
             return false;
         }
-        if (n == catalog)
-            collect_layers(text);
         if (n == pono) {
             if (const auto root = renumber_object(text, m, *this))
                 page_objects.push_back(*root);
@@ -364,8 +454,6 @@ bool combine_reader::write_pdf()
         std::optional<std::string> t = renumber_object(text, m, *this);
         if (!t)
             continue; // no object header at the listed offset: nothing to copy
-        if (first_pdf && n == catalog)
-            first_root = *t;
         if (reparent && page)
             t = dict_set_value(*t, "Parent", " 1 0 R ");
         if (n == interleaved) {
@@ -577,7 +665,7 @@ bool combine_reader::write_xref()
 
     const long catalog = obj_start_no + 1;
     const long root = plain ? obj_start_no + 2 : 1;
-    std::string body = object_body(first_root);
+    std::string body = first_root;
     if (body.compare(0, 2, "<<") != 0)
         body = "<</Type /Catalog>>"; // the first input named no readable catalog
     body = dict_set_value(body, "Pages", " " + reference(root));
@@ -585,6 +673,9 @@ bool combine_reader::write_xref()
         body = dict_set_value(body, "OCProperties", " " + merged_layers());
     if (form_.later_input)
         body = dict_set_value(body, "AcroForm", " " + merged_form());
+    // Without its XFA form the document has nothing a viewer could build its pages from.
+    if (later_.fields)
+        body = dict_remove_key(body, "NeedsRendering");
     output.put_object(catalog, std::to_string(catalog) + " 0 obj" + cr + body + cr + "endobj");
 
     long count = 0;
@@ -648,6 +739,8 @@ public:
             view_.caption("Reading PDF");
             if (!r.read_input(path) || !r.analyze())
                 return input_unusable({});
+            if (i == 0 && !r.read_ahead(later_paths()))
+                return input_unusable({});
             if (own_root) {
                 // Nothing would stand between the later pages: nothing is written.
                 if (r.first_pdf && r.state.pages.empty())
@@ -686,7 +779,7 @@ public:
             r.reset_engine();
             r.obj_start_no = 0;
             r.first_pdf = true;
-            if (!r.read_input(path) || !r.analyze())
+            if (!r.read_input(path) || !r.analyze() || !r.read_ahead({rows_[last].path}))
                 return input_unusable({});
             if (!r.write_pdf())
                 return input_unusable({});
@@ -710,6 +803,14 @@ public:
     }
 
 private:
+    // The paths of every row after the first.
+    std::vector<std::string> later_paths() const
+    {
+        std::vector<std::string> paths = listed_paths(rows_);
+        paths.erase(paths.begin());
+        return paths;
+    }
+
     static std::vector<std::string> listed_paths(const std::vector<combine_row>& rows)
     {
         std::vector<std::string> paths;

@@ -54,7 +54,7 @@ public:
     long pono = 0;         // the current input's own number of its root page-tree node
     long first_count = 0;  // page count of the output's first input
     bool first_pdf = false;
-    std::string first_root;                // the first input's catalog, renumbered
+    std::string first_root;                // the first input's catalog dictionary, renumbered
     std::vector<std::string> page_objects; // each input's root page-tree node, renumbered
     std::vector<std::string> cpages;       // "N 0 R" of every page, new numbers, input order
     std::string iobject;                   // interleave: the page shown after each page of the first input
@@ -74,6 +74,12 @@ public:
     long new_number(long n) override;
     // The text of input object n under its new number; nothing when it cannot be read.
     std::optional<std::string> new_object(long n);
+    // Reads ahead, with a reader of its own, what the later inputs of the
+    // output (`paths`) bring to its catalog, where the first input's catalog
+    // (in hand) holds a form or layers: whether they stay as they are, and
+    // so what only they name, turns on it. False (after the reading's
+    // message) when a later input cannot be read: the run stops there.
+    bool read_ahead(const std::vector<std::string>& paths);
     // Copies every object of the current input into the output. False (after
     // a message) when an object is not where the input's table says.
     bool write_pdf();
@@ -86,9 +92,25 @@ private:
     bool own_page_root() const;
     // Whether the output holds no copy of input object n, at `position` in
     // the input's index: object 0, a free entry, an object every copy leaves
-    // out (copy_leaves_out), or the input's page root where the output's own
-    // root takes its place.
+    // out (copy_leaves_out), the input's page root where the output's own
+    // root takes its place, or one of unreached_.
     bool left_out(long n, long position);
+    // What the later inputs bring to the output's catalog (read_ahead): a
+    // form, fields that join it (and so the first input's /XFA goes), layers.
+    struct later_catalogs {
+        bool form = false, fields = false, layers = false;
+    };
+    later_catalogs later_;
+    // The references (as a list's items) of what the output keeps of the
+    // input in hand beside its pages: what the output's catalog, form and
+    // layers take of its catalog, and the destinations its names lead to.
+    std::string kept_roots_;
+    // The input's catalog, which the output replaces, and what the input's
+    // trailer reaches that the output does not (its /Info, a later input's
+    // outline and names, a form or layers the merged ones replace): none of
+    // them is written, and a reference to one reads null.
+    std::unordered_set<long> unreached_;
+    void find_unreached();
     std::string page_tree_kids(long& count) const;
     // Notes the optional content (layers) that the current input's catalog
     // declares, its references renumbered.
@@ -139,7 +161,8 @@ private:
     // is taken by another object), and every field's full name as text
     // (text_string_utf8). A later input whose form joins makes the output
     // catalog's /AcroForm the merged one; once a later input's fields join
-    // it, the first input's /XFA is left out.
+    // it (later_.fields), the first input's /XFA is left out, and the
+    // catalog's /NeedsRendering with it.
     struct form_lists {
         std::string first;
         std::vector<std::string> fields, co;
@@ -148,7 +171,6 @@ private:
         std::vector<resource_kind> dr;
         std::unordered_map<std::string, std::size_t> dr_kinds; // a kind's place in dr, by its key's bytes
         bool later_input = false;
-        bool later_fields = false;
         std::unordered_set<std::string> full_names;
     };
     form_lists form_;
@@ -170,22 +192,28 @@ private:
     resource_renames merge_resources(const std::string& resources);
     // The entries of field n that the merge reads, as written (strings
     // untouched; "" for one it lacks), from one reading of its dictionary:
-    // its partial name, its default appearance and its kids.
+    // its partial name, its default appearance and its kids; and the object
+    // its /Parent names (0 for none).
     struct field_entries {
         std::string t, da, kids;
+        long parent = 0;
     };
     field_entries read_field(long n);
     // The kids that a field's /Kids (as read_field gives it) lists.
     std::vector<pdf_reference> field_kids(const std::string& kids);
-    // The fields of the current input's form: every field its /Fields
-    // (`fields`, an array's text) reaches through /Kids, each read once, its
-    // kids by their place here; and its top-level fields among the items of
-    // /Fields, each once, less an item that another item holds below it
-    // through /Kids (a kid listed at the top as well, which some writers
-    // do) unless it holds that one too (a loop).
+    // The fields of the current input's form, each read once: every field
+    // its /Fields (`fields`, an array's text) names, with its parents up
+    // its /Parent links, and every field below those through /Kids; each
+    // one's parent by its place here (a field's name runs up these links,
+    // whatever list names it; a link that closes a loop is dropped), its
+    // kids likewise. Its top-level fields: the top of each item's /Parent
+    // chain, each once, less one that another holds below it through /Kids
+    // (a kid listed at the top as well, which some writers do) unless it
+    // holds that one too (a loop).
     struct form_tree {
         std::vector<long> numbers;
         std::vector<field_entries> entries; // their /Kids left out once read
+        std::vector<long> parents;          // -1: none
         std::vector<std::vector<std::size_t>> kids;
         std::vector<std::size_t> tops;
     };

@@ -77,7 +77,8 @@ combine_reader::field_entries combine_reader::read_field(long n)
         const auto entry = entries.find(field, key);
         return entry ? std::string(field.substr(entry->value.begin, entry->value.end - entry->value.begin)) : std::string();
     };
-    return {raw("T"), raw("DA"), raw("Kids")};
+    const std::optional<pdf_reference> parent = single_reference(raw("Parent"));
+    return {raw("T"), raw("DA"), raw("Kids"), parent && state.position_of(parent->number) >= 0 ? parent->number : 0};
 }
 
 std::vector<pdf_reference> combine_reader::field_kids(const std::string& kids)
@@ -89,28 +90,77 @@ combine_reader::form_tree combine_reader::read_form_tree(const std::string& fiel
 {
     form_tree tree;
     std::unordered_map<long, std::size_t> at;
+    // A field's place, read when first met.
     const auto place_of = [&](long n) {
         const auto [place, fresh] = at.try_emplace(n, tree.numbers.size());
-        if (fresh)
+        if (fresh) {
             tree.numbers.push_back(n);
+            tree.entries.push_back(read_field(n));
+            tree.parents.push_back(-1);
+            tree.kids.emplace_back();
+        }
         return place->second;
     };
     const std::vector<pdf_reference> items = array_references(fields);
     at.reserve(items.size());
     tree.numbers.reserve(items.size());
     tree.entries.reserve(items.size());
+    tree.parents.reserve(items.size());
     tree.kids.reserve(items.size());
-    for (const pdf_reference& item : items)
-        place_of(item.number);
-    const std::size_t listed = tree.numbers.size();
-    // The fields below the items through /Kids, each read once.
+    // Each field's parent, once: up its /Parent links until a field whose
+    // parent is known, or none, or one met on the way up (a loop, dropped there).
+    std::vector<bool> climbed;
+    std::vector<std::size_t> way_up;
+    std::vector<bool> on_path;
+    const auto climb = [&](std::size_t k) {
+        for (std::size_t v = k;;) {
+            climbed.resize(tree.numbers.size(), false);
+            if (climbed[v])
+                break;
+            climbed[v] = true;
+            way_up.push_back(v);
+            on_path.resize(tree.numbers.size(), false);
+            on_path[v] = true;
+            const long parent = tree.entries[v].parent;
+            if (parent <= 0)
+                break;
+            const std::size_t p = place_of(parent);
+            on_path.resize(tree.numbers.size(), false);
+            if (on_path[p])
+                break;
+            tree.parents[v] = static_cast<long>(p);
+            v = p;
+        }
+        for (const std::size_t v : way_up)
+            on_path[v] = false;
+        way_up.clear();
+    };
+    const auto top_of = [&](std::size_t k) {
+        while (tree.parents[k] >= 0)
+            k = static_cast<std::size_t>(tree.parents[k]);
+        return k;
+    };
+    // The tops of the items' chains, each once, in the order of the items.
+    std::vector<std::size_t> candidates;
+    std::vector<bool> candidate;
+    for (const pdf_reference& item : items) {
+        const std::size_t k = place_of(item.number);
+        climb(k);
+        const std::size_t top = top_of(k);
+        candidate.resize(tree.numbers.size(), false);
+        if (!candidate[top]) {
+            candidate[top] = true;
+            candidates.push_back(top);
+        }
+    }
+    // The fields below them through /Kids, each read once, each with its parents.
     for (std::size_t k = 0; k < tree.numbers.size(); ++k) {
-        tree.entries.push_back(read_field(tree.numbers[k]));
+        climb(k);
         std::vector<std::size_t> kids;
-        for (const pdf_reference& kid : field_kids(tree.entries.back().kids))
+        for (const pdf_reference& kid : field_kids(tree.entries[k].kids))
             kids.push_back(place_of(kid.number));
-        tree.entries.back().kids = std::string();
-        tree.kids.push_back(std::move(kids));
+        tree.entries[k].kids = std::string();
+        tree.kids[k] = std::move(kids);
     }
     struct node {
         long index = -1, low = 0; // Tarjan's order of visit and lowest reachable order
@@ -169,7 +219,7 @@ combine_reader::form_tree combine_reader::read_form_tree(const std::string& fiel
     // one back, each passes "held" on to the components its fields hold.
     const std::size_t components = component_start.size() - 1;
     std::vector<bool> holds_item(components, false), held(components, false);
-    for (std::size_t k = 0; k < listed; ++k)
+    for (const std::size_t k : candidates)
         holds_item[nodes[k].component] = true;
     for (std::size_t c = components; c-- > 0;) {
         if (!holds_item[c] && !held[c])
@@ -179,7 +229,7 @@ combine_reader::form_tree combine_reader::read_form_tree(const std::string& fiel
                 if (nodes[kid].component != c)
                     held[nodes[kid].component] = true;
     }
-    for (std::size_t k = 0; k < listed; ++k)
+    for (const std::size_t k : candidates)
         if (!held[nodes[k].component])
             tree.tops.push_back(k);
     return tree;
@@ -195,8 +245,9 @@ combine_reader::resource_renames combine_reader::merge_resources(const std::stri
         if (kind.key.kind != pdf_token_kind::name)
             continue;
         const std::string key = token_bytes(resources.substr(kind.name.begin, kind.name.end - kind.name.begin), kind.key.kind);
-        const std::string named =
-            renumber_value(held_value(resources.substr(kind.value.begin, kind.value.end - kind.value.begin)), *this);
+        const std::string held = held_value(resources.substr(kind.value.begin, kind.value.end - kind.value.begin));
+        kept_roots_ += held + " ";
+        const std::string named = renumber_value(held, *this);
         const bool dictionary = named.compare(0, 2, "<<") == 0;
         const auto [place, fresh] = form_.dr_kinds.try_emplace(key, form_.dr.size());
         if (fresh) {
@@ -282,10 +333,10 @@ void combine_reader::collect_form()
     const std::string da = with_renamed_resources(entry("DA"), renamed);
     const form_tree tree = read_form_tree(entry("Fields"));
 
-    // Every field of this input once, with its full name as text. A later
-    // input's names are renamed apart at the nearest named level: the top
-    // field, or below a top field without a partial name the nearest fields
-    // that have one.
+    // Every field of this input once, with its full name as text: the chain
+    // of partial names up its parents. A later input's names are renamed
+    // apart at the nearest named level: the top of the chain, or below a top
+    // without a partial name the nearest fields that have one.
     struct level_field {
         long number;
         std::string partial; // its /T's bytes
@@ -296,48 +347,50 @@ void combine_reader::collect_form()
     // level (in `levels`), whose name it begins with.
     std::unordered_map<std::string, std::size_t> names;
     names.reserve(tree.numbers.size());
-    std::vector<bool> walked(tree.numbers.size(), false);
-    // The full names of the fields whose kids are being walked.
-    std::vector<std::string> parents{std::string()};
-    struct open_field {
-        std::size_t at;     // in `tree`
-        std::size_t parent; // its parent's full name, in `parents`
-        long level;         // the nearest named level above, in `levels`; -1 for none
-    };
-    std::vector<open_field> next;
-    for (const std::size_t top : tree.tops) {
-        next.push_back({top, 0, -1});
-        while (!next.empty()) {
-            open_field f = next.back();
-            next.pop_back();
-            if (walked[f.at])
-                continue;
-            walked[f.at] = true;
-            const long number = tree.numbers[f.at];
-            const field_entries& field = tree.entries[f.at];
-            std::string partial = string_bytes(held_value(field.t));
-            std::string name = parents[f.parent];
-            if (!partial.empty()) {
-                const std::string text = text_string_utf8(partial);
-                name = name.empty() ? text : name + "." + text;
-                if (f.level < 0) {
-                    f.level = static_cast<long>(levels.size());
-                    levels.push_back({number, std::move(partial), name});
-                }
-                names.emplace(name, static_cast<std::size_t>(f.level));
-            }
-            const std::string own_da = held_value(field.da);
-            if (f.at == top && !first_pdf && own_da.empty() && !da.empty())
-                field_edits_[number].da = da;
-            if (const std::string changed = with_renamed_resources(own_da, renamed); changed != own_da)
-                field_edits_[number].da = changed;
-            if (tree.kids[f.at].empty())
-                continue;
-            parents.push_back(std::move(name));
-            for (const std::size_t kid : tree.kids[f.at])
-                next.push_back({kid, parents.size() - 1, f.level});
+    // Per field: its full name and its nearest named level (-1 for none),
+    // parents before their kids.
+    std::vector<std::string> full(tree.numbers.size());
+    std::vector<long> field_level(tree.numbers.size(), -1);
+    std::vector<bool> known(tree.numbers.size(), false);
+    std::vector<std::size_t> chain;
+    for (std::size_t k = 0; k < tree.numbers.size(); ++k) {
+        for (std::size_t v = k; !known[v]; v = static_cast<std::size_t>(tree.parents[v])) {
+            chain.push_back(v);
+            if (tree.parents[v] < 0)
+                break;
         }
+        for (std::size_t i = chain.size(); i-- > 0;) {
+            const std::size_t v = chain[i];
+            const long parent = tree.parents[v];
+            known[v] = true;
+            if (parent >= 0) {
+                full[v] = full[static_cast<std::size_t>(parent)];
+                field_level[v] = field_level[static_cast<std::size_t>(parent)];
+            }
+            std::string partial = string_bytes(held_value(tree.entries[v].t));
+            if (partial.empty())
+                continue;
+            const std::string text = text_string_utf8(partial);
+            full[v] = full[v].empty() ? text : full[v] + "." + text;
+            if (field_level[v] < 0) {
+                field_level[v] = static_cast<long>(levels.size());
+                levels.push_back({tree.numbers[v], std::move(partial), full[v]});
+            }
+            names.emplace(full[v], static_cast<std::size_t>(field_level[v]));
+        }
+        chain.clear();
     }
+    for (std::size_t k = 0; k < tree.numbers.size(); ++k) {
+        const long number = tree.numbers[k];
+        const std::string own_da = held_value(tree.entries[k].da);
+        if (const std::string changed = with_renamed_resources(own_da, renamed); changed != own_da)
+            field_edits_[number].da = changed;
+    }
+    // A later form's /DA goes down to its top fields that have none.
+    if (!first_pdf && !da.empty())
+        for (const std::size_t top : tree.tops)
+            if (held_value(tree.entries[top].da).empty())
+                field_edits_[tree.numbers[top]].da = da;
     // A later field whose name an earlier input holds is renamed by the
     // first suffix on its own partial name ("+1", "+2" ..., as qpdf gives
     // it) that no earlier input's field and no field of this input holds,
@@ -365,12 +418,21 @@ void combine_reader::collect_form()
         const std::size_t level_length = levels[level].name.size();
         form_.full_names.insert(suffix ? name.substr(0, level_length) + *suffix + name.substr(level_length) : name);
     }
-    for (const std::size_t top : tree.tops) {
-        if (const long m = new_number(tree.numbers[top]); m > 0) {
+    for (const std::size_t top : tree.tops)
+        if (const long m = new_number(tree.numbers[top]); m > 0)
             form_.fields.push_back(std::to_string(m) + " 0 R");
-            form_.later_fields = form_.later_fields || !first_pdf;
+    // What the merged form keeps of this one: its top fields, its
+    // calculation order, its resources (above), and of the first input's
+    // the entries the merge does not write anew.
+    for (const std::size_t top : tree.tops)
+        kept_roots_ += std::to_string(tree.numbers[top]) + " 0 R ";
+    kept_roots_ += entry("CO") + " ";
+    if (first_pdf)
+        for (const pdf_value_pair& pair : value_pairs(form)) {
+            const std::string key = token_bytes(form.substr(pair.name.begin, pair.name.end - pair.name.begin), pair.key.kind);
+            if (key != "Fields" && key != "CO" && key != "DR" && !(key == "XFA" && later_.fields))
+                kept_roots_ += form.substr(pair.value.begin, pair.value.end - pair.value.begin) + " ";
         }
-    }
     const std::string order = renumber_value(entry("CO"), *this);
     for (const std::string_view item : array_items(order))
         form_.co.emplace_back(item);
@@ -401,7 +463,7 @@ std::string combine_reader::merged_form() const
     }
     // An XFA form describes the first input's fields alone: a viewer that
     // reads it would show none of a later input's.
-    if (form_.later_fields)
+    if (later_.fields)
         form = dict_remove_key(form, "XFA");
     return form;
 }

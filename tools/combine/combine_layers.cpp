@@ -1,6 +1,8 @@
 // The merged optional content (layers) of a combined output.
 #include "tools/combine/combine_engine.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <utility>
 
@@ -27,7 +29,22 @@ void combine_reader::collect_layers(const std::string& catalog)
     };
     const std::vector<std::string> groups = items(dict_value(properties, "OCGs"));
     const std::string defaults = held_value(dict_value(properties, "D"));
+    // What the merged layers keep of these: the groups and the lists, and
+    // of the first declaring input's the entries the merge does not write anew.
+    static constexpr const char* lists[] = {"ON", "OFF", "Order", "RBGroups", "Locked"};
+    kept_roots_ += held_value(dict_value(properties, "OCGs")) + " ";
+    for (const char* key : lists)
+        kept_roots_ += held_value(dict_value(defaults, key)) + " ";
     if (layers_.first_properties.empty()) {
+        const auto keep_other_entries = [this](const std::string& dict, std::initializer_list<std::string_view> rewritten) {
+            for (const pdf_value_pair& pair : value_pairs(dict)) {
+                const std::string key = token_bytes(dict.substr(pair.name.begin, pair.name.end - pair.name.begin), pair.key.kind);
+                if (std::find(rewritten.begin(), rewritten.end(), key) == rewritten.end())
+                    kept_roots_ += dict.substr(pair.value.begin, pair.value.end - pair.value.begin) + " ";
+            }
+        };
+        keep_other_entries(properties, {"OCGs", "D"});
+        keep_other_entries(defaults, {"BaseState", "ON", "OFF", "Order", "RBGroups", "Locked"});
         layers_.first_properties = renumber_value(properties, *this);
         layers_.first_defaults = renumber_value(defaults, *this);
     }

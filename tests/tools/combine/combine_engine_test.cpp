@@ -12,10 +12,12 @@
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 #include "support/destinations.h"
+#include "support/form_fill.h"
 #include "support/form_fixtures.h"
 #include "support/output_frame.h"
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
+#include "support/unreached_objects.h"
 #include "support/render.h"
 
 namespace {
@@ -108,11 +110,14 @@ TEST_F(Combine, PlainOutputBytes)
 
     // Input object n of the first copy is n + 1 (position 0 holds object 0),
     // so the number 1 stays free; the second copy (objects 0-6) starts above
-    // the first, at 7 + 1 + n. Copied objects keep their own text.
-    EXPECT_NE(bytes.find("\r2 0 obj\n<</Type /Catalog /Pages 3 0 R>>"), std::string::npos);
-    EXPECT_NE(bytes.find("\r9 0 obj\n<</Type /Catalog /Pages 10 0 R>>"), std::string::npos);
+    // the first, at 7 + 1 + n. Copied objects keep their own text. Neither
+    // input's catalog is written: the output's own replaces them, and their
+    // numbers (2 and 9) stay free.
+    EXPECT_EQ(bytes.find("<</Type /Catalog /Pages 3 0 R>>"), std::string::npos);
+    EXPECT_EQ(bytes.find("<</Type /Catalog /Pages 10 0 R>>"), std::string::npos);
     const std::size_t entries = bytes.rfind("xref\r0 17\n") + 10;
-    EXPECT_EQ(bytes.substr(entries + 20, 20), "0000000000 00000 f \r");
+    for (const int free_number : {1, 2, 9})
+        EXPECT_EQ(bytes.substr(entries + 20 * free_number, 20), "0000000000 00000 f \r") << free_number;
     // Each input root hangs under the new root, which lists them with the page count.
     EXPECT_NE(bytes.find("\r3 0 obj\n<</Parent 16 0 R/Type /Pages /Kids [4 0 R 6 0 R ] /Count 2>>"),
               std::string::npos);
@@ -153,6 +158,7 @@ TEST_P(CombineModes, PageOrderAndValidTree)
     run(listed(inputs, GetParam().mode));
     const std::string out = output("a_combined.pdf");
     EXPECT_QPDF_OK(out);
+    EXPECT_EQ(qvtest::unreached_fault(out, inputs), "");
     EXPECT_EQ(pages_of(out), unrotated(GetParam().expected));
     // /Count equals the number of kids, and every kid is a page under object 1.
     const std::string root = page_root(qvtest::read_file(out));
@@ -164,6 +170,413 @@ TEST_P(CombineModes, PageOrderAndValidTree)
 
 const page_size A1{200, 300}, A2{210, 310}, A3{220, 320}, A4{230, 330};
 const page_size B1{400, 500}, B2{410, 510}, B3{420, 520};
+
+// Every file's fields join the output's form: a later field whose full name
+// is taken (compared as text), at its nearest named level, gets the first
+// suffix on its partial name that no field of the files joined so far nor of
+// its own file holds; the first file's form keeps its /DA for its own fields,
+// a later form's /DA goes down to its own fields and its /DR resources join
+// by name; /NeedAppearances is true when any form's is, and /XFA goes once a
+// later file's fields join. Each output is compared with what qpdf gives
+// for the same files (qpdf --empty --pages).
+struct form_case {
+    const char* name;
+    std::vector<std::string> files;    // each a one-page document
+    std::vector<std::string> names;    // the full names of the output's fields, sorted
+    std::string da, need_appearances;  // of the output's form
+    std::vector<std::string> fonts;    // the names of its /DR /Font, sorted
+    std::map<std::string, std::string> field_fonts; // the font some fields' default appearance names, by full name
+    bool xfa = false;                  // the output's form keeps the first file's /XFA
+    // What qpdf names the fields where it names them otherwise (sorted):
+    // it renames page by page, against the names of the pages before.
+    std::vector<std::string> qpdf_names = {};
+    bool earlier_combination = false; // a last file: the first combined with itself, by this tool
+    // The fonts qpdf gives some fields (by full name) where it gives them otherwise.
+    std::map<std::string, std::string> qpdf_fonts = {};
+    bool needs_rendering = false; // the output's catalog asks for its XFA form to be drawn
+    // Every full name is filled in mupdf with a value of its own, which
+    // shows in its own widget, and is one field there.
+    bool filled = false;
+};
+void PrintTo(const form_case& c, std::ostream* out) { *out << c.name; }
+
+// One page whose text fields, each its own widget, are `fields` (the
+// entries of each, its /T among them); the form holds `entries` besides
+// /Fields (fonts 20 Helvetica, 21 ZapfDingbats, 22 Courier, 23 Times-Bold).
+std::string field_document(const std::vector<std::string>& fields, const std::string& entries)
+{
+    std::vector<qvtest::text_field> listed;
+    for (const std::string& f : fields)
+        listed.push_back({f});
+    return qvtest::text_field_form(listed, entries).build();
+}
+
+// One such field, named `name` (a literal string's text).
+std::string one_field(const std::string& name, const std::string& entries)
+{
+    return field_document({"/T (" + name + ")"}, entries);
+}
+
+// A field "grp" holding the text field "k" as its kid, which /Fields lists as
+// well, as some writers do.
+std::string kid_at_the_top()
+{
+    qvtest::pdf_builder b = sized_document({A1});
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [10 0 R 11 0 R]>>>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>> /Annots [11 0 R]>>");
+    b.object(10, "<</FT /Tx /T (grp) /Kids [11 0 R]>>");
+    b.object(11, "<</Type /Annot /Subtype /Widget /Parent 10 0 R /T (k) /Rect [10 10 100 30] /P 3 0 R>>");
+    return b.build();
+}
+
+// A text field "t" whose two kids "x" and "y" /Fields lists in its place,
+// as some writers do; each kid is named "t.x" through its /Parent. Or the
+// same form written soundly, /Fields listing "t".
+std::string kids_of_t(bool kids_listed, const std::string& look)
+{
+    return qvtest::text_field_form({{"/T (t)", {"/T (x)", "/T (y)"}, kids_listed}}, look).build();
+}
+
+// The looks of the first and the later files: Courier and Times-Bold by names of their own.
+const std::string courier_look = "/DA (/Cour 10 Tf 0 g) /DR <</Font <</Cour 22 0 R>>>>";
+const std::string times_look = "/DA (/TiBo 9 Tf 0 0 1 rg) /DR <</Font <</TiBo 23 0 R>>>>";
+
+// Every full name qpdf reads in a file's form, one per widget, sorted;
+// `json` gets what qpdf said.
+std::vector<std::string> qpdf_full_names(const std::string& path, std::string* json = nullptr)
+{
+    const qvtest::command_result r = qvtest::run_command("qpdf --json=2 --json-key=acroform " + qvtest::shell_quote(path) + " 2>&1");
+    std::vector<std::string> names;
+    for (std::size_t at = r.output.find("\"fullname\": \""); at != std::string::npos;
+         at = r.output.find("\"fullname\": \"", at + 1)) {
+        const std::size_t from = at + 13;
+        names.push_back(r.output.substr(from, r.output.find('"', from) - from));
+    }
+    std::sort(names.begin(), names.end());
+    if (json)
+        *json = r.output;
+    return names;
+}
+
+// A file's /AcroForm dictionary, as the reader resolves it.
+std::string form_of(const std::string& path)
+{
+    qv::pdf_reader reader;
+    if (!reader.read_input(path) || !reader.analyze())
+        return "unreadable";
+    return reader.resolved(qv::dict_value(reader.get_object(qv::integer_value(reader.state.root_object)), "AcroForm"))
+        .value_or("");
+}
+
+class CombineForms : public Combine, public testing::WithParamInterface<form_case> {};
+
+TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
+{
+    const form_case& c = GetParam();
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+        inputs.push_back(dir.file(std::string(1, static_cast<char>('a' + i)) + ".pdf"));
+        qvtest::write_file(inputs.back(), c.files[i]);
+    }
+    if (c.earlier_combination) {
+        const std::string earlier = dir.file("earlier.pdf");
+        qvtest::write_file(earlier, c.files[0]);
+        run(listed({earlier, earlier}));
+        inputs.push_back(output("earlier_combined.pdf"));
+        EXPECT_QPDF_OK(inputs.back());
+    }
+    run(listed(inputs));
+    const std::string out = output("a_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    EXPECT_EQ(qvtest::unreached_fault(out, inputs), "");
+    // qpdf reaches every widget through the form and reads each full name.
+    std::string json;
+    const std::vector<std::string> names = qpdf_full_names(out, &json);
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(json.find("WARNING"), std::string::npos) << json;
+
+    qv::pdf_reader reader;
+    ASSERT_TRUE(reader.read_input(out));
+    ASSERT_TRUE(reader.analyze());
+    const std::string form = form_of(out);
+    EXPECT_EQ(qv::dict_value(form, "DA"), c.da);
+    EXPECT_EQ(qv::dict_value(form, "NeedAppearances"), c.need_appearances);
+    EXPECT_EQ(!qv::dict_value(form, "XFA").empty(), c.xfa);
+    EXPECT_EQ(qv::dict_value(reader.get_object(qv::integer_value(reader.state.root_object)), "NeedsRendering") == "true",
+              c.needs_rendering);
+    std::vector<std::string> fonts;
+    const std::string font = reader.resolved(qv::dict_value(reader.resolved(qv::dict_value(form, "DR")).value_or(""), "Font")).value_or("");
+    for (const qv::pdf_value_pair& entry : qv::value_pairs(font))
+        fonts.push_back(font.substr(entry.name.begin, entry.name.end - entry.name.begin));
+    std::sort(fonts.begin(), fonts.end());
+    EXPECT_EQ(fonts, c.fonts);
+    // No two fields share a full name, unless two of one file did.
+    const qvtest::document_destinations read = qvtest::read_destinations(out);
+    if (std::all_of(inputs.begin(), inputs.end(),
+                    [](const std::string& in) { return qvtest::read_destinations(in).shared_field_name.empty(); })) {
+        EXPECT_EQ(read.shared_field_name, "");
+    }
+    for (const auto& [field, font] : c.field_fonts) {
+        const auto named = read.field_fonts.find(field);
+        EXPECT_EQ(named == read.field_fonts.end() ? "no field" : named->second, font) << field;
+    }
+
+    // Beside qpdf on the same files: the same names (or those the case
+    // gives for qpdf), appearances asked for alike, no /XFA, and a field of
+    // one name in both is drawn in the same font.
+    const std::string theirs = dir.file("qpdf.pdf");
+    std::string command = "qpdf --empty --pages";
+    for (const std::string& in : inputs)
+        command += " " + qvtest::shell_quote(in);
+    ASSERT_EQ(qvtest::run_command(command + " -- " + qvtest::shell_quote(theirs) + " 2>&1").exit_code, 0);
+    const std::vector<std::string> their_names = qpdf_full_names(theirs);
+    EXPECT_EQ(their_names, c.qpdf_names.empty() ? c.names : c.qpdf_names);
+    const std::string their_form = form_of(theirs);
+    EXPECT_EQ(qv::dict_value(their_form, "NeedAppearances") == "true", qv::dict_value(form, "NeedAppearances") == "true");
+    EXPECT_EQ(qv::dict_value(their_form, "XFA"), "");
+    const qvtest::document_destinations their_read = qvtest::read_destinations(theirs);
+    for (const auto& [field, font] : read.field_fonts) {
+        const auto once = [&name = field](const std::vector<std::string>& in) {
+            return std::count(in.begin(), in.end(), name) == 1;
+        };
+        const auto their_font = their_read.field_fonts.find(field);
+        const auto otherwise = c.qpdf_fonts.find(field);
+        if (once(names) && once(their_names) && their_font != their_read.field_fonts.end()) {
+            EXPECT_EQ(otherwise == c.qpdf_fonts.end() ? font : otherwise->second, their_font->second)
+                << field << " beside qpdf's";
+        }
+    }
+
+    if (!c.filled)
+        return;
+    if (!qvtest::mutool_runs_javascript())
+        GTEST_SKIP() << "this mutool runs no JavaScript: the form cannot be filled";
+    std::vector<std::string> actions;
+    std::map<std::string, qvtest::field_shown> typed;
+    for (const std::string& name : names) {
+        const std::string value = "v" + std::to_string(typed.size() + 1);
+        actions.insert(actions.end(), {"set", name, value});
+        typed[name] = {1, value};
+    }
+    const qvtest::filled_form filled = qvtest::filled(out, actions);
+    ASSERT_EQ(filled.failure, "");
+    EXPECT_EQ(filled.reached, filled.widgets) << "widgets /AcroForm does not reach";
+    EXPECT_EQ(filled.shown, typed);
+    for (const auto& [name, fields] : filled.fields)
+        EXPECT_EQ(fields.size(), 1u) << "fields named " << name << ": " << testing::PrintToString(fields);
+}
+
+const form_case form_cases[] = {
+    {"ALaterFormJoinsAFirstFileWithoutOne",
+     {sized_document({A1}).build(),
+      one_field("x", "/DA (/Helv 0 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>> /NeedAppearances true")},
+     {"x"}, "", "true", {"/Helv"}, {{"x", "Helvetica"}}},
+    // The later /Helv is another object (of the same font): it takes a name of its own, as qpdf gives it.
+    {"WhatTheFirstFormLacksALaterOneGives",
+     {one_field("x", "/DA (/Helv 9 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>>"),
+      one_field("y", "/DA (/ZaDb 0 Tf 0 g) /DR <</Font <</Helv 20 0 R /ZaDb 21 0 R>>>> /NeedAppearances true")},
+     {"x", "y"}, "(/Helv 9 Tf 0 g)", "true", {"/Helv", "/Helv_1", "/ZaDb"}, {{"x", "Helvetica"}, {"y", "ZapfDingbats"}}},
+    {"ATakenNameGetsTheNextFreeSuffix",
+     {one_field("x", ""), one_field("x", ""), one_field("x+1", ""), one_field("x", "")},
+     {"x", "x+1", "x+1+1", "x+2"}, "", "", {}, {}},
+    // Both forms give /F1 to a font of their own; the later one's default
+    // appearance, and a field's own, keep naming the later font. (qpdf
+    // renames the later /F1 to /F1_1, a name the later form gives Helvetica.)
+    {"ALaterFormKeepsItsFonts",
+     {field_document({"/T (x)"}, "/DA (/F1 10 Tf 0 g) /DR <</Font <</F1 22 0 R /Helv 20 0 R>>>>"),
+      field_document({"/T (plain)", "/T (sized) /DA (/F1 12 Tf 0 g)", "/T (other) /DA (/F1_1 8 Tf 0 g)"},
+                     "/DA (/F1 9 Tf 0 0 1 rg) /DR <</Font <</F1 23 0 R /F1_1 20 0 R>>>>"),
+      field_document({"/T (third)"}, "/DA (/F1 7 Tf 0 g) /DR <</Font <</F1 20 0 R>>>>")},
+     {"other", "plain", "sized", "third", "x"}, "(/F1 10 Tf 0 g)", "", {"/F1", "/F1_1", "/F1_2", "/F1_3", "/Helv"},
+     {{"x", "Courier"}, {"plain", "Times-Bold"}, {"sized", "Times-Bold"}, {"other", "Helvetica"}, {"third", "Helvetica"}},
+     false, {}, false, {{"plain", "Helvetica"}, {"sized", "Helvetica"}}},
+    // One name in PDFDocEncoding, UTF-16BE, UTF-8 with its byte-order mark.
+    {"NamesAreComparedAsText",
+     {field_document({"/T (name)", "/T (caf\\351)", "/T (\\200x)"}, ""),
+      field_document({"/T <FEFF006E0061006D0065>", "/T <EFBBBF636166C3A9>", "/T <FEFF20220078>"}, "")},
+     {"caf\xC3\xA9", "caf\xC3\xA9+1", "name", "name+1", "\xE2\x80\xA2x", "\xE2\x80\xA2x+1"}, "", "", {}, {}},
+    // The later file's two fields of one name, written two ways, stay one
+    // name, as qpdf keeps them; a name of its own stays as it is.
+    {"ALaterFilesFieldsOfOneNameKeepOneName",
+     {one_field("name", ""),
+      field_document({"/T <FEFF006E0061006D0065>", "/T (n\\141me)", "/T (name+2)"}, "")},
+     {"name", "name+1", "name+1", "name+2"}, "", "", {}, {}},
+    {"AKidListedAtTheTopIsRenamedWithItsParentOnly",
+     {kid_at_the_top(), kid_at_the_top()},
+     {"grp+1.k", "grp.k"}, "", "", {}, {}},
+    // The earlier combination holds "a" and "a+1": its "a" takes a suffix
+    // that neither file holds, its "a+1" stays. qpdf renames the second
+    // page's "a+1" after the first page's "a" took that name.
+    {"AFormJoinsItsOwnEarlierCombination",
+     {one_field("a", courier_look)},
+     {"a", "a+1", "a+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/Cour_1", "/Cour_2"},
+     {{"a", "Courier"}, {"a+1", "Courier"}, {"a+2", "Courier"}}, false, {"a", "a+1", "a+1+1"}, true},
+    // All of a later file's names are known before any is renamed, in
+    // either order; qpdf, renaming one page at once, gives "t+1" twice.
+    {"ALaterFileHoldsANameAndItsSuffix",
+     {one_field("t", courier_look), field_document({"/T (t)", "/T (t+1)"}, times_look)},
+     {"t", "t+1", "t+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
+     {{"t", "Courier"}, {"t+1", "Times-Bold"}, {"t+2", "Times-Bold"}}, false, {"t", "t+1", "t+1"}},
+    {"ALaterFileHoldsASuffixAndItsName",
+     {one_field("t", courier_look), field_document({"/T (t+1)", "/T (t)"}, times_look)},
+     {"t", "t+1", "t+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
+     {{"t", "Courier"}, {"t+1", "Times-Bold"}, {"t+2", "Times-Bold"}}, false, {"t", "t+1", "t+1"}},
+    // A top field without a name of its own: its kid is the name to rename.
+    {"ALaterTopFieldWithoutANameRenamesItsKid",
+     {one_field("t", courier_look), qvtest::text_field_form({{"", {"/T (t)"}}}, times_look).build()},
+     {"t", "t+1"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"}, {{"t", "Courier"}, {"t+1", "Times-Bold"}}},
+    {"AFirstFilesXFAGoesWhenALaterFilesFieldsJoin",
+     {qvtest::text_field_form({{"/T (x)"}}, courier_look, true).build(), one_field("y", times_look)},
+     {"x", "y"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"}, {{"x", "Courier"}, {"y", "Times-Bold"}}},
+    // Nothing joins the first file's form: it stays as it was (qpdf, which
+    // writes every form anew, writes none with an XFA form).
+    // A first file that asks for its XFA form to be drawn: with the XFA
+    // form gone, nothing asks for it.
+    {"AFirstFileThatNeedsRenderingLosesItWithItsXFA",
+     {qvtest::text_field_form({{"/T (x)"}}, courier_look, true, "/NeedsRendering true").build(), one_field("y", times_look)},
+     {"x", "y"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"}, {{"x", "Courier"}, {"y", "Times-Bold"}},
+     false, {}, false, {}, false, true},
+    {"AFirstFileThatNeedsRenderingKeepsItWhenNoOtherFieldsJoin",
+     {qvtest::text_field_form({{"/T (x)"}}, courier_look, true, "/NeedsRendering true").build(), sized_document({B1}).build()},
+     {"x"}, "(/Cour 10 Tf 0 g)", "", {"/Cour"}, {{"x", "Courier"}}, true, {}, false, {}, true},
+    // A kid that /Fields lists in its parent's place is named through its
+    // /Parent: the parent "t" is renamed, once for both its kids, as qpdf
+    // renames it, whichever file lists its kids so.
+    {"KidsListedAloneInBothFiles",
+     {kids_of_t(true, courier_look), kids_of_t(true, times_look)},
+     {"t+1.x", "t+1.y", "t.x", "t.y"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
+     {{"t.x", "Courier"}, {"t+1.y", "Times-Bold"}}, false, {}, false, {}, false, true},
+    {"KidsListedAloneAfterASoundForm",
+     {kids_of_t(false, courier_look), kids_of_t(true, times_look)},
+     {"t+1.x", "t+1.y", "t.x", "t.y"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
+     {{"t.x", "Courier"}, {"t+1.y", "Times-Bold"}}, false, {}, false, {}, false, true},
+    {"ASoundFormAfterKidsListedAlone",
+     {kids_of_t(true, courier_look), kids_of_t(false, times_look)},
+     {"t+1.x", "t+1.y", "t.x", "t.y"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
+     {{"t.x", "Courier"}, {"t+1.y", "Times-Bold"}}, false, {}, false, {}, false, true},
+    {"AFirstFilesXFAStaysWhenNoOtherFieldsJoin",
+     {qvtest::text_field_form({{"/T (x)"}}, courier_look, true).build(), sized_document({B1}).build()},
+     {"x"}, "(/Cour 10 Tf 0 g)", "", {"/Cour"}, {{"x", "Courier"}}, true},
+    // The first file's field has no look of its own and its form gives
+    // none: it keeps none, and the later form's goes to the later field.
+    {"AFirstFileWithoutAnyDefaultAppearance",
+     {one_field("x", "/DR <</Font <</Cour 22 0 R>>>>"), one_field("y", times_look)},
+     {"x", "y"}, "", "", {"/Cour", "/TiBo"}, {{"x", ""}, {"y", "Times-Bold"}}},
+    {"ALaterFormAsksForAppearances",
+     {one_field("x", courier_look + " /NeedAppearances false"), one_field("y", times_look + " /NeedAppearances true"),
+      one_field("z", "/DA (/Helv 8 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>>")},
+     {"x", "y", "z"}, "(/Cour 10 Tf 0 g)", "true", {"/Cour", "/Helv", "/TiBo"},
+     {{"x", "Courier"}, {"y", "Times-Bold"}, {"z", "Helvetica"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CombineForms, testing::ValuesIn(form_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Fields that hold each other through /Kids (a loop) both stay at the top,
+// while a field they hold, listed at the top as well, goes below them; the
+// merge reads each field once and ends.
+TEST_F(Combine, FieldsThatHoldEachOtherStayAtTheTop)
+{
+    const std::string first = dir.file("a.pdf");
+    qvtest::write_file(first, one_field("x", ""));
+    qvtest::pdf_builder b = sized_document({B1});
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [12 0 R 10 0 R 11 0 R]>>>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 400 500] /Contents 4 0 R /Resources <<>> /Annots [12 0 R]>>");
+    b.object(10, "<</FT /Tx /T (p) /Kids [11 0 R 12 0 R]>>");
+    b.object(11, "<</FT /Tx /T (q) /Kids [10 0 R]>>");
+    b.object(12, "<</Type /Annot /Subtype /Widget /Parent 10 0 R /T (k) /Rect [10 10 100 30] /P 3 0 R>>");
+    const std::string second = dir.file("b.pdf");
+    b.write(second);
+    run(listed({first, second}));
+    const std::string out = output("a_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    qv::pdf_reader reader;
+    ASSERT_TRUE(reader.read_input(out));
+    ASSERT_TRUE(reader.analyze());
+    std::vector<std::string> tops;
+    for (const qv::pdf_reference& r : qv::array_references(qv::dict_value(form_of(out), "Fields")))
+        tops.push_back(qv::dict_value(reader.get_object(r.number), "T"));
+    std::sort(tops.begin(), tops.end());
+    EXPECT_EQ(tops, (std::vector<std::string>{"(p)", "(q)", "(x)"}));
+}
+
+// Two pages under a node of their own that lends them their resources, and
+// a catalog that names what no page names: an outline, a names tree, a
+// metadata stream, page labels, layers, a form with an XFA form and its
+// /Fields and /DR in objects of their own, which the document asks viewers
+// to draw; the trailer names an /Info dictionary.
+std::string catalog_document(const page_size& size, const std::string& field_name)
+{
+    qvtest::pdf_builder b = sized_document({size, size});
+    b.object(1, "<</Type /Catalog /Pages 2 0 R /Outlines 20 0 R /Names <</Dests 22 0 R>> /Metadata 23 0 R "
+                "/PageLabels 24 0 R /OCProperties 25 0 R /AcroForm 27 0 R /NeedsRendering true>>");
+    b.object(2, "<</Type /Pages /Kids [40 0 R] /Count 2>>");
+    b.object(40, "<</Type /Pages /Parent 2 0 R /Kids [3 0 R 5 0 R] /Count 2 /Resources 41 0 R>>");
+    b.object(41, "<</Font <</F9 42 0 R>>>>");
+    b.object(42, "<</Type /Font /Subtype /Type1 /BaseFont /Courier>>");
+    const auto [w, h] = size;
+    const std::string box = "/MediaBox [0 0 " + std::to_string(w) + " " + std::to_string(h) + "]";
+    b.object(3, "<</Type /Page /Parent 40 0 R " + box + " /Contents 4 0 R /Annots [30 0 R]>>");
+    b.object(5, "<</Type /Page /Parent 40 0 R " + box + " /Contents 6 0 R /Properties <</L 26 0 R>>>>");
+    b.object(20, "<</Type /Outlines /First 21 0 R /Last 21 0 R /Count 1>>");
+    b.object(21, "<</Title (Two) /Parent 20 0 R /Dest [5 0 R /Fit]>>");
+    b.object(22, "<</Names [(two) [5 0 R /Fit]]>>");
+    b.stream(23, "/Type /Metadata /Subtype /XML", "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    b.object(24, "<</Nums [0 <</S /r>>]>>");
+    b.object(25, "<</OCGs [26 0 R] /D 43 0 R>>");
+    b.object(43, "<</ON [26 0 R] /Order [26 0 R]>>");
+    b.object(26, "<</Type /OCG /Name (Layer)>>");
+    b.object(27, "<</Fields 28 0 R /DR 29 0 R /XFA 31 0 R /DA (/Cour 10 Tf 0 g)>>");
+    b.object(28, "[30 0 R]");
+    b.object(29, "<</Font <</Cour 42 0 R>>>>");
+    b.object(30, "<</Type /Annot /Subtype /Widget /FT /Tx /T (" + field_name + ") /Rect [10 10 100 30] /P 3 0 R>>");
+    b.stream(31, "", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"></xdp:xdp>");
+    b.object(32, "<</Title (Info)>>");
+    b.trailer_extra("/Info 32 0 R");
+    return b.build();
+}
+
+// The catalogs the output replaces are not written, nor what only they
+// named, in every mode: qpdf reaches every object the output holds from its
+// trailer, and the output has one catalog, its own.
+class CombineCatalogs : public Combine, public testing::WithParamInterface<combine_mode> {};
+
+TEST_P(CombineCatalogs, NoReplacedCatalogNorWhatOnlyItNamed)
+{
+    const std::vector<std::string> inputs = {dir.file("a.pdf"), dir.file("b.pdf")};
+    qvtest::write_file(inputs[0], catalog_document(A1, "x"));
+    qvtest::write_file(inputs[1], catalog_document(B1, "y"));
+    run(listed(inputs, GetParam()));
+    const std::string out = output("a_combined.pdf");
+    EXPECT_QPDF_OK(out);
+    EXPECT_EQ(qvtest::unreached_fault(out, inputs), "");
+    const std::string json = qvtest::run_command("qpdf --json=2 --json-key=qpdf " + qvtest::shell_quote(out)).output;
+    std::size_t catalogs = 0;
+    for (std::size_t at = json.find("\"/Type\": \"/Catalog\""); at != std::string::npos; at = json.find("\"/Type\": \"/Catalog\"", at + 1))
+        ++catalogs;
+    EXPECT_EQ(catalogs, 1u);
+    // The first file's outline, names and layers stay; its XFA form goes
+    // with the later file's fields joining, and the rendering it asked for.
+    EXPECT_EQ(qvtest::outline_targets(out).size(), 2u); // its one item: its target and its title
+    EXPECT_EQ(qvtest::named_destinations(out).count("two"), 1u);
+    EXPECT_EQ(qvtest::layer_groups_of(out).declared.size(), 2u);
+    const std::string form = form_of(out);
+    EXPECT_EQ(qv::dict_value(form, "XFA"), "");
+    EXPECT_EQ(json.find("NeedsRendering"), std::string::npos);
+    EXPECT_EQ(qpdf_full_names(out), (std::vector<std::string>{"x", "y"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CombineCatalogs,
+                         testing::Values(combine_mode::plain, combine_mode::odd_even, combine_mode::interleave,
+                                         combine_mode::each_with_last),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case combine_mode::odd_even: return std::string("OddEven");
+                             case combine_mode::interleave: return std::string("Interleave");
+                             case combine_mode::each_with_last: return std::string("EachWithTheLast");
+                             default: return std::string("Plain");
+                             }
+                         });
 
 const mode_case mode_cases[] = {
     {"OddEvenTwoAndTwo", combine_mode::odd_even, {{A1, A2}, {B1, B2}}, {A1, B1, A2, B2}},
@@ -498,277 +911,6 @@ TEST_F(Combine, AGoToAnotherFileKeepsItsName)
     EXPECT_EQ(qvtest::read_destinations(output("a_combined.pdf")).links[1].at(1), 2);
 }
 
-// Every file's fields join the output's form: a later field whose full name
-// is taken (compared as text), at its nearest named level, gets the first
-// suffix on its partial name that no field of the files joined so far nor of
-// its own file holds; the first file's form keeps its /DA for its own fields,
-// a later form's /DA goes down to its own fields and its /DR resources join
-// by name; /NeedAppearances is true when any form's is, and /XFA goes once a
-// later file's fields join. Each output is compared with what qpdf gives
-// for the same files (qpdf --empty --pages).
-struct form_case {
-    const char* name;
-    std::vector<std::string> files;    // each a one-page document
-    std::vector<std::string> names;    // the full names of the output's fields, sorted
-    std::string da, need_appearances;  // of the output's form
-    std::vector<std::string> fonts;    // the names of its /DR /Font, sorted
-    std::map<std::string, std::string> field_fonts; // the font some fields' default appearance names, by full name
-    bool xfa = false;                  // the output's form keeps the first file's /XFA
-    // What qpdf names the fields where it names them otherwise (sorted):
-    // it renames page by page, against the names of the pages before.
-    std::vector<std::string> qpdf_names = {};
-    bool earlier_combination = false; // a last file: the first combined with itself, by this tool
-    // The fonts qpdf gives some fields (by full name) where it gives them otherwise.
-    std::map<std::string, std::string> qpdf_fonts = {};
-};
-void PrintTo(const form_case& c, std::ostream* out) { *out << c.name; }
-
-// One page whose text fields, each its own widget, are `fields` (the
-// entries of each, its /T among them); the form holds `entries` besides
-// /Fields (fonts 20 Helvetica, 21 ZapfDingbats, 22 Courier, 23 Times-Bold).
-std::string field_document(const std::vector<std::string>& fields, const std::string& entries)
-{
-    std::vector<qvtest::text_field> listed;
-    for (const std::string& f : fields)
-        listed.push_back({f});
-    return qvtest::text_field_form(listed, entries).build();
-}
-
-// One such field, named `name` (a literal string's text).
-std::string one_field(const std::string& name, const std::string& entries)
-{
-    return field_document({"/T (" + name + ")"}, entries);
-}
-
-// A field "grp" holding the text field "k" as its kid, which /Fields lists as
-// well, as some writers do.
-std::string kid_at_the_top()
-{
-    qvtest::pdf_builder b = sized_document({A1});
-    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [10 0 R 11 0 R]>>>>");
-    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>> /Annots [11 0 R]>>");
-    b.object(10, "<</FT /Tx /T (grp) /Kids [11 0 R]>>");
-    b.object(11, "<</Type /Annot /Subtype /Widget /Parent 10 0 R /T (k) /Rect [10 10 100 30] /P 3 0 R>>");
-    return b.build();
-}
-
-// The looks of the first and the later files: Courier and Times-Bold by names of their own.
-const std::string courier_look = "/DA (/Cour 10 Tf 0 g) /DR <</Font <</Cour 22 0 R>>>>";
-const std::string times_look = "/DA (/TiBo 9 Tf 0 0 1 rg) /DR <</Font <</TiBo 23 0 R>>>>";
-
-// Every full name qpdf reads in a file's form, one per widget, sorted;
-// `json` gets what qpdf said.
-std::vector<std::string> qpdf_full_names(const std::string& path, std::string* json = nullptr)
-{
-    const qvtest::command_result r = qvtest::run_command("qpdf --json=2 --json-key=acroform " + qvtest::shell_quote(path) + " 2>&1");
-    std::vector<std::string> names;
-    for (std::size_t at = r.output.find("\"fullname\": \""); at != std::string::npos;
-         at = r.output.find("\"fullname\": \"", at + 1)) {
-        const std::size_t from = at + 13;
-        names.push_back(r.output.substr(from, r.output.find('"', from) - from));
-    }
-    std::sort(names.begin(), names.end());
-    if (json)
-        *json = r.output;
-    return names;
-}
-
-// A file's /AcroForm dictionary, as the reader resolves it.
-std::string form_of(const std::string& path)
-{
-    qv::pdf_reader reader;
-    if (!reader.read_input(path) || !reader.analyze())
-        return "unreadable";
-    return reader.resolved(qv::dict_value(reader.get_object(qv::integer_value(reader.state.root_object)), "AcroForm"))
-        .value_or("");
-}
-
-class CombineForms : public Combine, public testing::WithParamInterface<form_case> {};
-
-TEST_P(CombineForms, EveryFilesFieldsJoinTheForm)
-{
-    const form_case& c = GetParam();
-    std::vector<std::string> inputs;
-    for (std::size_t i = 0; i < c.files.size(); ++i) {
-        inputs.push_back(dir.file(std::string(1, static_cast<char>('a' + i)) + ".pdf"));
-        qvtest::write_file(inputs.back(), c.files[i]);
-    }
-    if (c.earlier_combination) {
-        const std::string earlier = dir.file("earlier.pdf");
-        qvtest::write_file(earlier, c.files[0]);
-        run(listed({earlier, earlier}));
-        inputs.push_back(output("earlier_combined.pdf"));
-        EXPECT_QPDF_OK(inputs.back());
-    }
-    run(listed(inputs));
-    const std::string out = output("a_combined.pdf");
-    EXPECT_QPDF_OK(out);
-    // qpdf reaches every widget through the form and reads each full name.
-    std::string json;
-    const std::vector<std::string> names = qpdf_full_names(out, &json);
-    EXPECT_EQ(names, c.names);
-    EXPECT_EQ(json.find("WARNING"), std::string::npos) << json;
-
-    qv::pdf_reader reader;
-    ASSERT_TRUE(reader.read_input(out));
-    ASSERT_TRUE(reader.analyze());
-    const std::string form = form_of(out);
-    EXPECT_EQ(qv::dict_value(form, "DA"), c.da);
-    EXPECT_EQ(qv::dict_value(form, "NeedAppearances"), c.need_appearances);
-    EXPECT_EQ(!qv::dict_value(form, "XFA").empty(), c.xfa);
-    std::vector<std::string> fonts;
-    const std::string font = reader.resolved(qv::dict_value(reader.resolved(qv::dict_value(form, "DR")).value_or(""), "Font")).value_or("");
-    for (const qv::pdf_value_pair& entry : qv::value_pairs(font))
-        fonts.push_back(font.substr(entry.name.begin, entry.name.end - entry.name.begin));
-    std::sort(fonts.begin(), fonts.end());
-    EXPECT_EQ(fonts, c.fonts);
-    // No two fields share a full name, unless two of one file did.
-    const qvtest::document_destinations read = qvtest::read_destinations(out);
-    if (std::all_of(inputs.begin(), inputs.end(),
-                    [](const std::string& in) { return qvtest::read_destinations(in).shared_field_name.empty(); })) {
-        EXPECT_EQ(read.shared_field_name, "");
-    }
-    for (const auto& [field, font] : c.field_fonts) {
-        const auto named = read.field_fonts.find(field);
-        EXPECT_EQ(named == read.field_fonts.end() ? "no field" : named->second, font) << field;
-    }
-
-    // Beside qpdf on the same files: the same names (or those the case
-    // gives for qpdf), appearances asked for alike, no /XFA, and a field of
-    // one name in both is drawn in the same font.
-    const std::string theirs = dir.file("qpdf.pdf");
-    std::string command = "qpdf --empty --pages";
-    for (const std::string& in : inputs)
-        command += " " + qvtest::shell_quote(in);
-    ASSERT_EQ(qvtest::run_command(command + " -- " + qvtest::shell_quote(theirs) + " 2>&1").exit_code, 0);
-    const std::vector<std::string> their_names = qpdf_full_names(theirs);
-    EXPECT_EQ(their_names, c.qpdf_names.empty() ? c.names : c.qpdf_names);
-    const std::string their_form = form_of(theirs);
-    EXPECT_EQ(qv::dict_value(their_form, "NeedAppearances") == "true", qv::dict_value(form, "NeedAppearances") == "true");
-    EXPECT_EQ(qv::dict_value(their_form, "XFA"), "");
-    const qvtest::document_destinations their_read = qvtest::read_destinations(theirs);
-    for (const auto& [field, font] : read.field_fonts) {
-        const auto once = [&name = field](const std::vector<std::string>& in) {
-            return std::count(in.begin(), in.end(), name) == 1;
-        };
-        const auto their_font = their_read.field_fonts.find(field);
-        const auto otherwise = c.qpdf_fonts.find(field);
-        if (once(names) && once(their_names) && their_font != their_read.field_fonts.end()) {
-            EXPECT_EQ(otherwise == c.qpdf_fonts.end() ? font : otherwise->second, their_font->second)
-                << field << " beside qpdf's";
-        }
-    }
-}
-
-const form_case form_cases[] = {
-    {"ALaterFormJoinsAFirstFileWithoutOne",
-     {sized_document({A1}).build(),
-      one_field("x", "/DA (/Helv 0 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>> /NeedAppearances true")},
-     {"x"}, "", "true", {"/Helv"}, {{"x", "Helvetica"}}},
-    // The later /Helv is another object (of the same font): it takes a name of its own, as qpdf gives it.
-    {"WhatTheFirstFormLacksALaterOneGives",
-     {one_field("x", "/DA (/Helv 9 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>>"),
-      one_field("y", "/DA (/ZaDb 0 Tf 0 g) /DR <</Font <</Helv 20 0 R /ZaDb 21 0 R>>>> /NeedAppearances true")},
-     {"x", "y"}, "(/Helv 9 Tf 0 g)", "true", {"/Helv", "/Helv_1", "/ZaDb"}, {{"x", "Helvetica"}, {"y", "ZapfDingbats"}}},
-    {"ATakenNameGetsTheNextFreeSuffix",
-     {one_field("x", ""), one_field("x", ""), one_field("x+1", ""), one_field("x", "")},
-     {"x", "x+1", "x+1+1", "x+2"}, "", "", {}, {}},
-    // Both forms give /F1 to a font of their own; the later one's default
-    // appearance, and a field's own, keep naming the later font. (qpdf
-    // renames the later /F1 to /F1_1, a name the later form gives Helvetica.)
-    {"ALaterFormKeepsItsFonts",
-     {field_document({"/T (x)"}, "/DA (/F1 10 Tf 0 g) /DR <</Font <</F1 22 0 R /Helv 20 0 R>>>>"),
-      field_document({"/T (plain)", "/T (sized) /DA (/F1 12 Tf 0 g)", "/T (other) /DA (/F1_1 8 Tf 0 g)"},
-                     "/DA (/F1 9 Tf 0 0 1 rg) /DR <</Font <</F1 23 0 R /F1_1 20 0 R>>>>"),
-      field_document({"/T (third)"}, "/DA (/F1 7 Tf 0 g) /DR <</Font <</F1 20 0 R>>>>")},
-     {"other", "plain", "sized", "third", "x"}, "(/F1 10 Tf 0 g)", "", {"/F1", "/F1_1", "/F1_2", "/F1_3", "/Helv"},
-     {{"x", "Courier"}, {"plain", "Times-Bold"}, {"sized", "Times-Bold"}, {"other", "Helvetica"}, {"third", "Helvetica"}},
-     false, {}, false, {{"plain", "Helvetica"}, {"sized", "Helvetica"}}},
-    // One name in PDFDocEncoding, UTF-16BE, UTF-8 with its byte-order mark.
-    {"NamesAreComparedAsText",
-     {field_document({"/T (name)", "/T (caf\\351)", "/T (\\200x)"}, ""),
-      field_document({"/T <FEFF006E0061006D0065>", "/T <EFBBBF636166C3A9>", "/T <FEFF20220078>"}, "")},
-     {"caf\xC3\xA9", "caf\xC3\xA9+1", "name", "name+1", "\xE2\x80\xA2x", "\xE2\x80\xA2x+1"}, "", "", {}, {}},
-    // The later file's two fields of one name, written two ways, stay one
-    // name, as qpdf keeps them; a name of its own stays as it is.
-    {"ALaterFilesFieldsOfOneNameKeepOneName",
-     {one_field("name", ""),
-      field_document({"/T <FEFF006E0061006D0065>", "/T (n\\141me)", "/T (name+2)"}, "")},
-     {"name", "name+1", "name+1", "name+2"}, "", "", {}, {}},
-    {"AKidListedAtTheTopIsRenamedWithItsParentOnly",
-     {kid_at_the_top(), kid_at_the_top()},
-     {"grp+1.k", "grp.k"}, "", "", {}, {}},
-    // The earlier combination holds "a" and "a+1": its "a" takes a suffix
-    // that neither file holds, its "a+1" stays. qpdf renames the second
-    // page's "a+1" after the first page's "a" took that name.
-    {"AFormJoinsItsOwnEarlierCombination",
-     {one_field("a", courier_look)},
-     {"a", "a+1", "a+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/Cour_1", "/Cour_2"},
-     {{"a", "Courier"}, {"a+1", "Courier"}, {"a+2", "Courier"}}, false, {"a", "a+1", "a+1+1"}, true},
-    // All of a later file's names are known before any is renamed, in
-    // either order; qpdf, renaming one page at once, gives "t+1" twice.
-    {"ALaterFileHoldsANameAndItsSuffix",
-     {one_field("t", courier_look), field_document({"/T (t)", "/T (t+1)"}, times_look)},
-     {"t", "t+1", "t+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
-     {{"t", "Courier"}, {"t+1", "Times-Bold"}, {"t+2", "Times-Bold"}}, false, {"t", "t+1", "t+1"}},
-    {"ALaterFileHoldsASuffixAndItsName",
-     {one_field("t", courier_look), field_document({"/T (t+1)", "/T (t)"}, times_look)},
-     {"t", "t+1", "t+2"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"},
-     {{"t", "Courier"}, {"t+1", "Times-Bold"}, {"t+2", "Times-Bold"}}, false, {"t", "t+1", "t+1"}},
-    // A top field without a name of its own: its kid is the name to rename.
-    {"ALaterTopFieldWithoutANameRenamesItsKid",
-     {one_field("t", courier_look), qvtest::text_field_form({{"", {"/T (t)"}}}, times_look).build()},
-     {"t", "t+1"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"}, {{"t", "Courier"}, {"t+1", "Times-Bold"}}},
-    {"AFirstFilesXFAGoesWhenALaterFilesFieldsJoin",
-     {qvtest::text_field_form({{"/T (x)"}}, courier_look, true).build(), one_field("y", times_look)},
-     {"x", "y"}, "(/Cour 10 Tf 0 g)", "", {"/Cour", "/TiBo"}, {{"x", "Courier"}, {"y", "Times-Bold"}}},
-    // Nothing joins the first file's form: it stays as it was (qpdf, which
-    // writes every form anew, writes none with an XFA form).
-    {"AFirstFilesXFAStaysWhenNoOtherFieldsJoin",
-     {qvtest::text_field_form({{"/T (x)"}}, courier_look, true).build(), sized_document({B1}).build()},
-     {"x"}, "(/Cour 10 Tf 0 g)", "", {"/Cour"}, {{"x", "Courier"}}, true},
-    // The first file's field has no look of its own and its form gives
-    // none: it keeps none, and the later form's goes to the later field.
-    {"AFirstFileWithoutAnyDefaultAppearance",
-     {one_field("x", "/DR <</Font <</Cour 22 0 R>>>>"), one_field("y", times_look)},
-     {"x", "y"}, "", "", {"/Cour", "/TiBo"}, {{"x", ""}, {"y", "Times-Bold"}}},
-    {"ALaterFormAsksForAppearances",
-     {one_field("x", courier_look + " /NeedAppearances false"), one_field("y", times_look + " /NeedAppearances true"),
-      one_field("z", "/DA (/Helv 8 Tf 0 g) /DR <</Font <</Helv 20 0 R>>>>")},
-     {"x", "y", "z"}, "(/Cour 10 Tf 0 g)", "true", {"/Cour", "/Helv", "/TiBo"},
-     {{"x", "Courier"}, {"y", "Times-Bold"}, {"z", "Helvetica"}}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, CombineForms, testing::ValuesIn(form_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Fields that hold each other through /Kids (a loop) both stay at the top,
-// while a field they hold, listed at the top as well, goes below them; the
-// merge reads each field once and ends.
-TEST_F(Combine, FieldsThatHoldEachOtherStayAtTheTop)
-{
-    const std::string first = dir.file("a.pdf");
-    qvtest::write_file(first, one_field("x", ""));
-    qvtest::pdf_builder b = sized_document({B1});
-    b.object(1, "<</Type /Catalog /Pages 2 0 R /AcroForm <</Fields [12 0 R 10 0 R 11 0 R]>>>>");
-    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 400 500] /Contents 4 0 R /Resources <<>> /Annots [12 0 R]>>");
-    b.object(10, "<</FT /Tx /T (p) /Kids [11 0 R 12 0 R]>>");
-    b.object(11, "<</FT /Tx /T (q) /Kids [10 0 R]>>");
-    b.object(12, "<</Type /Annot /Subtype /Widget /Parent 10 0 R /T (k) /Rect [10 10 100 30] /P 3 0 R>>");
-    const std::string second = dir.file("b.pdf");
-    b.write(second);
-    run(listed({first, second}));
-    const std::string out = output("a_combined.pdf");
-    EXPECT_QPDF_OK(out);
-    qv::pdf_reader reader;
-    ASSERT_TRUE(reader.read_input(out));
-    ASSERT_TRUE(reader.analyze());
-    std::vector<std::string> tops;
-    for (const qv::pdf_reference& r : qv::array_references(qv::dict_value(form_of(out), "Fields")))
-        tops.push_back(qv::dict_value(reader.get_object(r.number), "T"));
-    std::sort(tops.begin(), tops.end());
-    EXPECT_EQ(tops, (std::vector<std::string>{"(p)", "(q)", "(x)"}));
-}
 
 } // namespace
 
