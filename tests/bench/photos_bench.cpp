@@ -240,8 +240,8 @@ bool generate_cmyk_photo(const std::string& path, int seed)
     return std::fclose(file) == 0;
 }
 
-// The print size as typed, and what "Change" makes of it: the preview's
-// canvas of the print's proportions (166 x 250 for 100 x 150 mm).
+// The print size as typed, and what "Change" makes of it: the print's
+// proportions, which the crop takes.
 const qv::photos::print_fields typed_print = {"100", "150", "300"};
 
 // The crop settings the window's controls give for a photo of that size at
@@ -253,8 +253,6 @@ qv::photos::crop_settings window_crop_settings(QSize size)
     qv::photos::crop_settings s;
     s.W = size.width();
     s.H = size.height();
-    s.CW = *frame->canvas_width;
-    s.CH = *frame->canvas_height;
     s.ow = frame->ow;
     s.oh = frame->oh;
     return s;

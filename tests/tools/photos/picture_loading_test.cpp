@@ -290,13 +290,31 @@ TEST_P(PhotoWindowTiff, ACmykOrLabTiffIsReadAsAnyOther)
     const auto picture = qv::photos::open_picture(path);
     ASSERT_TRUE(picture);
     expect_turned_press_photo(*picture);
-    // A part across tiles and strips, as "All" reads it (no shrink: only a
-    // JPEG's decoder shrinks).
+    // A part across tiles and strips, as "All" reads it: read as it is, the
+    // whole's pixels; shrunk, grown to whole steps of the shrink, each pixel
+    // the average of its block's samples, so where a block is of one colour
+    // it is that colour.
     const QRect part(13, 5, 17, 30);
-    const auto piece = qv::photos::open_picture(path, qv::picture_part{part, 2});
+    const auto piece = qv::photos::open_picture(path, qv::picture_part{part, 1});
     ASSERT_TRUE(piece);
     EXPECT_EQ(piece->area, part);
     EXPECT_TRUE(piece->picture == picture->copy(part)) << "the part's pixels are not the whole's";
+    const auto shrunk = qv::photos::open_picture(path, qv::picture_part{part, 2});
+    ASSERT_TRUE(shrunk);
+    EXPECT_EQ(shrunk->area, QRect(12, 4, 18, 32));
+    ASSERT_EQ(shrunk->picture.size(), QSize(9, 16));
+    int uniform = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const QPoint at = shrunk->area.topLeft() + 2 * QPoint(x, y);
+            const QRgb first = picture->pixel(at);
+            if (picture->pixel(at + QPoint(1, 0)) != first || picture->pixel(at + QPoint(0, 1)) != first ||
+                picture->pixel(at + QPoint(1, 1)) != first)
+                continue;
+            ++uniform;
+            EXPECT_EQ(shrunk->picture.pixel(x, y), first) << x << "," << y;
+        }
+    EXPECT_GT(uniform, 9 * 16 / 2);
 }
 
 const tiff_case tiff_cases[] = {
