@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "photo_fixtures.h"
+#include "support/child_peak.h"
 #include "support/jpeg_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
@@ -371,6 +372,33 @@ TEST(PhotoWindowLoading, ACmykOrLabTiffTooLargeOrDamagedIsRefused)
         EXPECT_EQ(rec.messages, (std::vector<std::string>{"huge.tif is too large a picture (16000 x 16000 pixels).",
                                                           "damaged.tif cannot be read as a picture."}));
     }
+}
+
+// A CMYK TIFF read for a print far smaller than itself is shrunk as it is
+// read, a band of strips at a time, and only the pixels kept go through its
+// profile: the read's peak stays far below what reading the whole picture
+// takes, as a JPEG's does. (The conversion is made once beforehand, as "All"
+// keeps it from photo to photo.)
+TEST(PhotoWindowLoading, ACmykTiffIsShrunkAsItIsRead)
+{
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("press.tif");
+    qvtest::tiff_options o;
+    o.width = 2000;
+    o.height = 1500;
+    o.icc_profile = offset_press_icc_profile();
+    ASSERT_TRUE(qvtest::write_tiff(path, o));
+    const qv::picture_part part{QRect(0, 0, 2000, 1500), 4};
+    const auto before = qv::photos::open_picture(path, part);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->picture.size(), QSize(500, 375));
+    const auto shrunk = qvtest::peak_kb_in_child([&] {
+        const auto piece = qv::photos::open_picture(path, part);
+        return piece && piece->picture.size() == QSize(500, 375);
+    });
+    const auto whole = qvtest::peak_kb_in_child([&] { return qv::photos::open_picture(path).has_value(); });
+    ASSERT_TRUE(shrunk && whole);
+    EXPECT_LT(*shrunk, *whole / 2) << "peak " << *shrunk << " KB shrunk, " << *whole << " KB whole";
 }
 
 TEST(PhotoWindowLoading, A48MegapixelPhotoLoads)
