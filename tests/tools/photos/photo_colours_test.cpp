@@ -796,6 +796,7 @@ struct agreement_case {
     int orientation; // Exif orientation; the photo shows 600 x 400 in each
     crop_rect crop;  // in pixels of the photo as shown
     int W, H;
+    bool cmyk_tiff = false; // the photo in a CMYK TIFF with a press profile, its orientation in its tag
 };
 
 void PrintTo(const agreement_case& c, std::ostream* os) { *os << c.what; }
@@ -808,7 +809,7 @@ TEST_P(PhotoColoursAgree, ASingleSaveAndAllGiveTheSamePixels)
 {
     const agreement_case& c = GetParam();
     qvtest::temp_dir dir;
-    const std::string photo = dir.file("photo.jpg");
+    const std::string jpeg = dir.file("photo.jpg"), photo = c.cmyk_tiff ? dir.file("photo.tif") : jpeg;
     const bool turned = c.orientation >= 5;
     QImage stored = grainy_photo(600, 400, 40, true);
     if (turned)
@@ -816,7 +817,20 @@ TEST_P(PhotoColoursAgree, ASingleSaveAndAllGiveTheSamePixels)
     std::string bytes = jpeg_of(stored, 95);
     if (c.orientation)
         bytes = with_exif_orientation(bytes, c.orientation);
-    qvtest::write_file(photo, bytes);
+    qvtest::write_file(jpeg, bytes);
+    if (c.cmyk_tiff) {
+        // Its inks (by ImageMagick's plain formula, the press profile then
+        // attached) shrink before their colours are worked out; whole, the
+        // colours are worked out first.
+        const std::string press = dir.file("press.icc");
+        qvtest::write_file(press, offset_press_icc_profile());
+        const std::string command = "convert " + qvtest::shell_quote(jpeg) + " -colorspace CMYK -profile " +
+                                    qvtest::shell_quote(press) + " -compress lzw " + qvtest::shell_quote(photo);
+        const auto r = qvtest::run_command(command);
+        ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+        ASSERT_EQ(identify(photo, "%[colorspace]"), "CMYK");
+        ASSERT_EQ(qv::picture_size(photo), QSize(600, 400)) << "turned by its tag";
+    }
     const output_size size{300, c.W, c.H};
     const QImage all = prepared_along(save_path::from_file, photo, c.crop, size);
     ASSERT_EQ(all.size(), QSize(c.W, c.H));
@@ -835,6 +849,9 @@ const agreement_case agreement_cases[] = {
     {"orientation 7, 3 to 1", 7, {30, 20, 540, 360}, 180, 120},
     {"crop past the top and bottom leaves white alike", 8, {200, -100, 200, 600}, 60, 180},
     {"scaled up", 5, {300, 200, 60, 40}, 150, 100},
+    {"CMYK TIFF to 10 x 15 cm: 2.26 to 1", 0, {167, 0, 267, 400}, 118, 177, true},
+    {"CMYK TIFF, orientation 6, 4.5 to 1 off the decoder's grid", 6, {101, 33, 270, 360}, 60, 80, true},
+    {"CMYK TIFF, 8 to 1", 0, {0, 0, 600, 400}, 75, 50, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Crops, PhotoColoursAgree, testing::ValuesIn(agreement_cases));
