@@ -1,6 +1,7 @@
 // The faults a real photo folder has: a full disk under a save, an index or a
 // rotation, photos and outputs that are symbolic links, a FIFO named like a
-// photo, and backups left by an earlier opening of the window. Each must
+// photo, backups left by an earlier opening of the window, and a TIFF whose
+// strip or tile table libtiff has to mend. Each must
 // leave the user's files as they were and say what happened.
 #include <algorithm>
 #include <atomic>

@@ -7,7 +7,7 @@
 // Lab TIFF's) come through its own profile into sRGB, and no grey, CMYK or
 // Lab profile goes into an RGB output; both ways give the same pixels;
 // shrinking averages grain away as an averaging resample does, never samples
-// it.
+// it. A photo of the print's shape fills the print to every edge.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
