@@ -88,10 +88,11 @@ QTransform shown_from_stored(QSize stored, QImageIOHandler::Transformations turn
 
 // Asks the reader for the part: the clip it reads, before it turns the
 // picture, is in the stored picture's pixels, grown to whole steps of the
-// shrink, which a JPEG's decoder then applies exactly. The area read, in
+// shrink, which a JPEG's decoder (or the TIFF reader here) then applies
+// exactly; `shrinks`: the decoder shrinks as it decodes. The area read, in
 // pixels of the picture as shown, goes to `area`; false when the clip misses
 // the picture.
-bool ask_for_part(QImageReader& reader, const picture_part& part, bool jpeg, QRect& area)
+bool ask_for_part(QImageReader& reader, const picture_part& part, bool shrinks, QRect& area)
 {
     const QSize stored = reader.size();
     if (stored.isEmpty() || part.clip.isEmpty())
@@ -101,10 +102,10 @@ bool ask_for_part(QImageReader& reader, const picture_part& part, bool jpeg, QRe
     if (visible.isEmpty())
         return false;
     const QRect wanted = shown.inverted().mapRect(QRectF(visible)).toRect();
-    // Only a JPEG's decoder shrinks by powers of two as it decodes, and only
-    // a clip whose edges lie on its steps; a side that does not divide takes
-    // a smaller step.
-    int shrink = jpeg ? part.shrink : 1;
+    // Only a JPEG's decoder and the CMYK and Lab TIFF reader shrink by
+    // powers of two as they decode, and only a clip whose edges lie on its
+    // steps; a side that does not divide takes a smaller step.
+    int shrink = shrinks ? part.shrink : 1;
     const QRect grown = grown_to_steps(wanted, stored, shrink);
     reader.setClipRect(grown);
     if (shrink > 1)
@@ -352,16 +353,21 @@ std::optional<srgb_conversion> tiff_colours(const tiff_file& tiff)
     return through_profile ? through_profile : srgb_conversion::of(cie_lab_icc_profile(), tiff.layout());
 }
 
-// A CMYK JPEG's part as the reader was asked for it (its clip, in pixels of
-// the picture as stored, and the shrink its scaled size gives), decoded here
-// with its samples inverted only under an Adobe segment.
-QImage read_cmyk_jpeg_part(QFile& file, const QImageReader& reader, const jpeg_headers& headers, bool& warned)
+// The shrink the reader was asked for: what its scaled size makes of its clip.
+int asked_shrink(const QImageReader& reader)
 {
     const QRect clip = reader.clipRect();
-    const int shrink = clip.isNull() || reader.scaledSize().isEmpty() ? 1 : clip.width() / reader.scaledSize().width();
+    return clip.isNull() || reader.scaledSize().isEmpty() ? 1 : clip.width() / reader.scaledSize().width();
+}
+
+// A CMYK JPEG's part as the reader was asked for it (its clip, in pixels of
+// the picture as stored, and its shrink), decoded here with its samples
+// inverted only under an Adobe segment.
+QImage read_cmyk_jpeg_part(QFile& file, const QImageReader& reader, const jpeg_headers& headers, bool& warned)
+{
     const sample_layout layout = headers.adobe ? sample_layout::cmyk8_inverted : sample_layout::cmyk8;
-    return read_cmyk_jpeg(file.handle(), file.size(), cmyk_colours(headers.icc_profile, layout), clip, shrink,
-                          picture_to_fill, warned);
+    return read_cmyk_jpeg(file.handle(), file.size(), cmyk_colours(headers.icc_profile, layout), reader.clipRect(),
+                          asked_shrink(reader), picture_to_fill, warned);
 }
 
 // The picture with its colours as its profile gives them. An RGB profile
@@ -404,14 +410,19 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     if (too_large_picture(prepared(reader).size()))
         return std::nullopt;
     const bool jpeg = reader.format() == "jpeg", tiff_format = reader.format() == "tiff";
-    if (part && !ask_for_part(reader, *part, jpeg, *area))
+    const std::unique_ptr<tiff_file> tiff = tiff_format ? tiff_file::open(file.handle(), file.size()) : nullptr;
+    // A TIFF whose directory libtiff had to mend is read from the wrong bytes
+    // by whichever decoder reads it.
+    if (tiff && tiff->damaged())
+        return std::nullopt;
+    const bool own_tiff = tiff && (tiff->cmyk() || tiff->lab());
+    if (part && !ask_for_part(reader, *part, jpeg || own_tiff, *area))
         return std::nullopt;
     // Turned here, not by the reader, so that the colour profile stays.
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations turn = reader.transformation();
     const std::optional<jpeg_headers> headers =
         jpeg ? read_jpeg_headers(file.handle(), file.size()) : std::optional<jpeg_headers>();
-    const std::unique_ptr<tiff_file> tiff = tiff_format ? tiff_file::open(file.handle(), file.size()) : nullptr;
     // A CMYK picture is decoded here, its samples as stored (Qt takes every
     // CMYK JPEG's for inverted and hands out no TIFF's), and so is a Lab
     // TIFF (Qt turns its samples into RGB ignoring its profile); any other
@@ -422,9 +433,9 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     QImage picture;
     if (headers && headers->components == 4) {
         picture = read_cmyk_jpeg_part(file, reader, *headers, warned);
-    } else if (tiff && (tiff->cmyk() || tiff->lab())) {
+    } else if (own_tiff) {
         if (const std::optional<srgb_conversion> colours = tiff_colours(*tiff))
-            picture = tiff->read_part(*colours, reader.clipRect(), picture_to_fill);
+            picture = tiff->read_part(*colours, reader.clipRect(), asked_shrink(reader), picture_to_fill);
     } else {
         picture = read_watched(reader, warned);
     }

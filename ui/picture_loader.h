@@ -32,9 +32,10 @@ std::string too_large_picture_message(const std::string& name, const QSize& size
 // A part of a picture to read in place of the whole: the rectangle `clip`, in
 // pixels of the picture as shown (its Exif orientation applied), which may
 // reach past the picture's edges, read at most `shrink` (1, 2, 4 or 8) times
-// smaller on each side. A JPEG is shrunk while it is decoded, so a photo far
-// larger than the part needs is never held whole; another picture is read at
-// its own size.
+// smaller on each side. A JPEG, and a CMYK or Lab TIFF, is shrunk while it
+// is decoded (a TIFF's samples averaged before their colours are worked
+// out), so a photo far larger than the part needs is never held whole;
+// another picture is read at its own size.
 struct picture_part {
     QRect clip;
     int shrink = 1;
@@ -64,7 +65,8 @@ QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
 // then take the plain formula, a JPEG's inverted only under an Adobe
 // segment; a Lab TIFF's are the CIE L*a*b* of a D50 white);
 // nothing when the file cannot be read as a picture (a CMYK or Lab TIFF
-// libtiff fails to read included), is too large (its header's size is read first),
+// libtiff fails to read included, and any TIFF whose directory libtiff had
+// to mend), is too large (its header's size is read first),
 // or is a JPEG whose data stop before their end marker or that the decoder
 // reads only with a warning (as check_picture judges it, so that a cut photo
 // never shows grey).

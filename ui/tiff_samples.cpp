@@ -1,9 +1,13 @@
 #include "ui/tiff_samples.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -18,7 +22,7 @@ struct tiff_file::source {
     int fd = -1;
     std::int64_t size = 0;
     std::int64_t at = 0;
-    bool failed = false; // libtiff reported an error
+    bool failed = false; // libtiff reported an error, or a warning that it read samples it had to guess at
 };
 
 namespace {
@@ -66,9 +70,34 @@ int note_error(TIFF*, void* user_data, const char*, const char*, va_list)
     return 1;
 }
 
-// Warnings (a tag of an unknown kind, an odd value libtiff mends) leave the
-// samples whole.
-int ignore_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+// Whether a libtiff warning says that it ignored or patched a tag the
+// samples depend on (a strip or tile table of the wrong count, a missing
+// BitsPerSample taken as 8, StripByteCounts worked out anew), or that the
+// data it decoded are corrupt: it then goes on reading, and the samples come
+// from the wrong bytes or under the wrong layout. libtiff names such a tag
+// in its warning by its own name. A warning about a tag no sample depends
+// on (an unknown tag, a resolution, a text) changes no pixel.
+bool changes_samples(std::string_view warning)
+{
+    static constexpr std::string_view sample_words[] = {
+        "ImageWidth", "ImageLength", "ImageDepth", "BitsPerSample", "SamplesPerPixel", "ExtraSamples",
+        "SampleFormat", "Compression", "Predictor", "Photometric", "Planarconfig", "PlanarConfiguration",
+        "FillOrder", "Orientation", "StripOffsets", "StripByteCounts", "RowsPerStrip", "TileWidth",
+        "TileLength", "TileDepth", "TileOffsets", "TileByteCounts", "InkSet", "NumberOfInks", "ICC Profile",
+        "ColorMap", "Colormap", "TransferFunction", "YCbCr", "JPEGTables", "JPEG tables", "corrupt",
+        "not terminated"};
+    return std::any_of(std::begin(sample_words), std::end(sample_words),
+                       [&](std::string_view word) { return warning.find(word) != std::string_view::npos; });
+}
+
+int note_warning(TIFF*, void* user_data, const char*, const char* format, va_list arguments)
+{
+    char text[512];
+    const int length = std::vsnprintf(text, sizeof text, format, arguments);
+    if (length < 0 || changes_samples(std::string_view(text, std::min<std::size_t>(length, sizeof text - 1))))
+        static_cast<source*>(user_data)->failed = true;
+    return 1;
+}
 
 TIFF* tiff_of(void* handle) { return static_cast<TIFF*>(handle); }
 
@@ -96,6 +125,64 @@ void code_as_icc_lab(unsigned char* samples, int count, int bits)
     }
 }
 
+// The samples of `shrink` rows averaged in blocks of shrink x shrink pixels,
+// channel by channel, rounded to the samples' own depth.
+class block_average {
+public:
+    block_average(int outputs, int channels, int shrink, int bits)
+        : outputs_(outputs), channels_(channels), shrink_(shrink), wide_(bits == 16),
+          cell_bits_(std::countr_zero(static_cast<unsigned>(shrink * shrink))),
+          sums_(static_cast<std::size_t>(outputs) * channels), averaged_(sums_.size() * (wide_ ? 2 : 1))
+    {
+    }
+
+    // Adds a row of outputs x shrink pixels; after every shrink-th row, the
+    // averaged samples of the block row (valid until the next call), else null.
+    const unsigned char* add_row(const unsigned char* samples)
+    {
+        if (wide_)
+            add<std::uint16_t>(samples);
+        else
+            add<std::uint8_t>(samples);
+        if (++rows_ < shrink_)
+            return nullptr;
+        rows_ = 0;
+        const std::uint32_t half = (1u << cell_bits_) >> 1;
+        for (std::size_t i = 0; i < sums_.size(); ++i) {
+            const std::uint32_t mean = (sums_[i] + half) >> cell_bits_;
+            if (wide_) {
+                const auto v = static_cast<std::uint16_t>(mean);
+                std::memcpy(averaged_.data() + 2 * i, &v, 2);
+            } else {
+                averaged_[i] = static_cast<unsigned char>(mean);
+            }
+            sums_[i] = 0;
+        }
+        return averaged_.data();
+    }
+
+private:
+    template <typename Sample>
+    void add(const unsigned char* samples)
+    {
+        std::uint32_t* sum = sums_.data();
+        for (int x = 0; x < outputs_; ++x, sum += channels_)
+            for (int dx = 0; dx < shrink_; ++dx, samples += channels_ * sizeof(Sample))
+                for (int c = 0; c < channels_; ++c) {
+                    Sample v;
+                    std::memcpy(&v, samples + c * sizeof(Sample), sizeof v);
+                    sum[c] += v;
+                }
+    }
+
+    int outputs_, channels_, shrink_;
+    bool wide_;
+    int cell_bits_;
+    int rows_ = 0;
+    std::vector<std::uint32_t> sums_;       // a block of at most 8 x 8 16-bit samples fits
+    std::vector<unsigned char> averaged_;
+};
+
 } // namespace
 
 std::unique_ptr<tiff_file> tiff_file::open(int fd, std::int64_t size)
@@ -109,7 +196,7 @@ std::unique_ptr<tiff_file> tiff_file::open(int fd, std::int64_t size)
     if (!options)
         return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, note_error, &s);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, ignore_warning, &s);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, note_warning, &s);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(most_buffer_bytes));
     // "m": no mapping; the file is read with pread through the source.
     TIFF* tiff = TIFFClientOpenExt("picture", "rm", &s, read_piece, write_nothing, seek_to, close_nothing, size_of,
@@ -152,6 +239,8 @@ tiff_file::~tiff_file()
         TIFFClose(tiff_of(tiff_));
 }
 
+bool tiff_file::damaged() const { return source_->failed; }
+
 sample_layout tiff_file::layout() const
 {
     const bool wide = bits_ == 16;
@@ -160,9 +249,11 @@ sample_layout tiff_file::layout() const
     return wide ? sample_layout::cmyk16 : sample_layout::cmyk8;
 }
 
-QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip,
+QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, int shrink,
                             const std::function<QImage(QSize)>& new_picture)
 {
+    if (shrink != 1 && shrink != 2 && shrink != 4 && shrink != 8)
+        return {};
     if (!cmyk() && !lab())
         return {};
     TIFF* tiff = tiff_of(tiff_);
@@ -177,9 +268,10 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip,
         return {};
     const QRect whole(0, 0, static_cast<int>(width), static_cast<int>(height));
     const QRect area = clip.isNull() ? whole : clip & whole;
-    if (area.isEmpty())
+    if (area.isEmpty() || area.left() % shrink || area.top() % shrink || area.width() % shrink ||
+        area.height() % shrink)
         return {};
-    QImage picture = new_picture(area.size());
+    QImage picture = new_picture(area.size() / shrink);
     if (picture.isNull())
         return {};
     // The resolution as Qt's reader takes it.
@@ -239,6 +331,7 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip,
                                                  std::vector<unsigned char>(static_cast<std::size_t>(band_bytes)));
     std::vector<unsigned char> tile(static_cast<std::size_t>(tile_bytes));
     std::vector<unsigned char> line_samples(static_cast<std::size_t>(area.width()) * channels * bytes);
+    block_average blocks(area.width() / shrink, channels, shrink, bits_);
 
     // Reads the band that starts at `top` into `band`.
     const auto read_band = [&](std::uint32_t top) {
@@ -277,17 +370,26 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip,
         for (std::uint32_t y = std::max<std::uint32_t>(top, static_cast<std::uint32_t>(area.top())); y <= last; ++y) {
             const std::uint64_t line = (y - top) * band_line;
             unsigned char* sample = line_samples.data();
-            for (std::uint64_t x = left; x < left + static_cast<std::uint64_t>(area.width()); ++x)
-                for (int c = 0; c < channels; ++c, sample += bytes) {
-                    const unsigned char* from =
-                        apart ? band[static_cast<std::size_t>(c)].data() + line + x * bytes
-                              : band[0].data() + line + x * pixel_bytes + static_cast<std::uint64_t>(c) * bytes;
-                    std::memcpy(sample, from, bytes);
-                }
+            if (!apart && samples == channels) {
+                std::memcpy(sample, band[0].data() + line + left * pixel_bytes, line_samples.size());
+            } else {
+                for (std::uint64_t x = left; x < left + static_cast<std::uint64_t>(area.width()); ++x)
+                    for (int c = 0; c < channels; ++c, sample += bytes) {
+                        const unsigned char* from =
+                            apart ? band[static_cast<std::size_t>(c)].data() + line + x * bytes
+                                  : band[0].data() + line + x * pixel_bytes + static_cast<std::uint64_t>(c) * bytes;
+                        std::memcpy(sample, from, bytes);
+                    }
+            }
+            // Coded as the ICC codes Lab before any averaging: CIELab's a and b are signed.
             if (kind_ == kind::cie_lab)
                 code_as_icc_lab(line_samples.data(), area.width(), bits_);
-            colours.convert(line_samples.data(),
-                            reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y) - area.top())), area.width());
+            const int row = static_cast<int>(y) - area.top();
+            if (shrink == 1) {
+                colours.convert(line_samples.data(), reinterpret_cast<QRgb*>(picture.scanLine(row)), area.width());
+            } else if (const unsigned char* averaged = blocks.add_row(line_samples.data())) {
+                colours.convert(averaged, reinterpret_cast<QRgb*>(picture.scanLine(row / shrink)), picture.width());
+            }
         }
     }
     return picture;

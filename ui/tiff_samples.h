@@ -24,9 +24,16 @@ public:
     // The TIFF file open on `fd` (`size` bytes), read with pread (the file
     // position stays as it was), its first directory read; nothing when
     // libtiff cannot read it. libtiff's messages go nowhere: an error while
-    // reading refuses the picture.
+    // reading, or a warning that libtiff ignored or patched a tag the
+    // samples depend on (a strip table of the wrong count), marks the file
+    // damaged and refuses the picture.
     static std::unique_ptr<tiff_file> open(int fd, std::int64_t size);
     ~tiff_file();
+
+    // Whether libtiff found the file damaged so far (its directory on
+    // opening; its samples as read_part reads them): whatever a reader made
+    // of its samples would not be the picture.
+    bool damaged() const;
     tiff_file(const tiff_file&) = delete;
     tiff_file& operator=(const tiff_file&) = delete;
 
@@ -46,13 +53,19 @@ public:
     sample_layout layout() const;
 
     // The part `clip` of a CMYK or Lab picture (in pixels of the picture as
-    // stored; the whole picture when `clip` is null), its samples turned by
+    // stored; the whole picture when `clip` is null), shrunk `shrink` (1, 2,
+    // 4 or 8) times on each side as it is read, its samples turned by
     // `colours` (made for layout()), into the RGB32 picture `new_picture`
-    // makes for the part's size (a null one refuses the part), at the
-    // file's resolution. Only the strips or tiles the part touches are
-    // decoded. A null picture when the picture is neither, the clip misses
-    // it, or libtiff fails to read it (a file cut short or damaged).
-    QImage read_part(const srgb_conversion& colours, const QRect& clip,
+    // makes for the shrunk part's size (a null one refuses the part), at
+    // the file's resolution. The clip lies on whole steps of the shrink from
+    // the picture's top left and its sides divide by it, as grown_to_steps
+    // makes it. Only the strips or tiles the part touches are decoded, a
+    // band at a time; each shrink x shrink block's samples are averaged
+    // before their colour is worked out, as a colour-managed thumbnailer
+    // does, so only the pixels kept go through the profile. A null picture
+    // when the picture is neither, the clip misses it or does not divide,
+    // or libtiff fails to read it (a file cut short or damaged).
+    QImage read_part(const srgb_conversion& colours, const QRect& clip, int shrink,
                      const std::function<QImage(QSize)>& new_picture);
 
     struct source; // the file libtiff reads, and what it reported

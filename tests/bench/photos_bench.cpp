@@ -28,11 +28,17 @@
 // and the grain left (the RMS difference from a 3 x 3 mean) beside the grain
 // convert leaves; and the window's pictures with the direct call's, which
 // must give the same pixels.
-// Last, one 24-megapixel photo saved by the window's path as an RGB JPEG and
+// Then one 24-megapixel photo saved by the window's path as an RGB JPEG and
 // as the same picture in a CMYK JPEG with a press profile (decoded by the
 // loader itself, through the profile): their peak memory side by side.
-// Run by hand:
-//   photos_bench [folder]
+// Last, the same picture as a CMYK TIFF of 8 and of 16 bits a sample
+// (Deflate strips, with the press profile), saved by the window's path (the
+// folder's opening included) beside
+//   vipsthumbnail in.tif -s 1181x1771 -m centre -e srgb -o folder/%s.jpg[Q=100]
+// on the same file: CPU time at most half of vipsthumbnail's, peak memory at
+// most its own, and the two pictures' PSNR.
+// Run by hand (cmyk-tiff: only the CMYK TIFF beside vipsthumbnail):
+//   photos_bench [folder [cmyk-tiff]]
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -45,6 +51,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -55,8 +62,11 @@
 #include <QImageWriter>
 
 #include <jpeglib.h>
+#include <tiffio.h>
 
 #include "support/icc_profiles.h"
+#include "support/pdf_builder.h"
+#include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "timing.h"
 #include "tools/photos/crop.h"
@@ -240,8 +250,51 @@ bool generate_cmyk_photo(const std::string& path, int seed)
     return std::fclose(file) == 0;
 }
 
-// The print size as typed, and what "Change" makes of it: the preview's
-// canvas of the print's proportions (166 x 250 for 100 x 150 mm).
+// The same picture as a CMYK TIFF of `bits` a sample, its inks by the same
+// black generation, in Deflate strips of about 64 KB with the press
+// profile, as a prepress program exports it.
+bool generate_cmyk_tiff(const std::string& path, int seed, int bits)
+{
+    const QImage picture = grainy_picture(seed, true);
+    const std::string profile = qvtest::offset_press_icc_profile();
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(photo_width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(photo_height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(bits));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(4));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+    TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 65536 / (photo_width * bits / 2)));
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(profile.size()), profile.data());
+    std::vector<std::uint16_t> row(static_cast<std::size_t>(photo_width) * 4);
+    std::vector<unsigned char> bytes(row.size() * static_cast<std::size_t>(bits / 8));
+    bool written = true;
+    for (int y = 0; y < photo_height && written; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < photo_width; ++x) {
+            const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
+            const int k = 255 - std::max({r, g, b});
+            const auto ink = [&](int v) { return k == 255 ? 0 : (255 - v - k) * 255 / (255 - k); };
+            const int inks[4] = {ink(r), ink(g), ink(b), k};
+            for (int c = 0; c < 4; ++c)
+                row[static_cast<std::size_t>(x) * 4 + c] = static_cast<std::uint16_t>(inks[c] * (bits == 16 ? 257 : 1));
+        }
+        if (bits == 16)
+            std::memcpy(bytes.data(), row.data(), bytes.size());
+        else
+            std::copy(row.begin(), row.end(), bytes.begin());
+        written = TIFFWriteScanline(tiff, bytes.data(), static_cast<std::uint32_t>(y), 0) >= 0;
+    }
+    TIFFClose(tiff);
+    return written;
+}
+
+// The print size as typed, and what "Change" makes of it: the print's
+// proportions, which the crop takes.
 const qv::photos::print_fields typed_print = {"100", "150", "300"};
 
 // The crop settings the window's controls give for a photo of that size at
@@ -253,8 +306,6 @@ qv::photos::crop_settings window_crop_settings(QSize size)
     qv::photos::crop_settings s;
     s.W = size.width();
     s.H = size.height();
-    s.CW = *frame->canvas_width;
-    s.CH = *frame->canvas_height;
     s.ow = frame->ow;
     s.oh = frame->oh;
     return s;
@@ -601,11 +652,91 @@ bool run_cmyk_beside_rgb(const fs::path& folder)
     return true;
 }
 
+// vipsthumbnail on one file, its colours through its profile into sRGB.
+measure vipsthumbnail_to_srgb(const std::string& input, const fs::path& out)
+{
+    return in_child([&] {
+        setenv("VIPS_CONCURRENCY", "1", 1);
+        const std::string output = (out / "%s.jpg[Q=100]").string();
+        execlp("vipsthumbnail", "vipsthumbnail", input.c_str(), "-s", "1181x1771", "-m", "centre", "-e", "srgb", "-o",
+               output.c_str(), nullptr);
+        return false;
+    });
+}
+
+// The 24-megapixel picture as a CMYK TIFF of 8 and of 16 bits with its
+// press profile, saved by the window's path (its folder opened, Save pressed
+// once) beside vipsthumbnail through the profile; false when a side failed.
+bool run_cmyk_tiff_beside_vips(const fs::path& folder)
+{
+    std::printf("\none %d x %d CMYK TIFF (Deflate strips, press profile) saved by the window's Save (one press, the "
+                "folder's opening included) beside vipsthumbnail -e srgb, one core\n",
+                photo_width, photo_height);
+    bool judged = true;
+    for (const int bits : {8, 16}) {
+        const fs::path photos = folder / ("tiff" + std::to_string(bits));
+        const fs::path saved = folder / ("tiff" + std::to_string(bits) + "-saved");
+        const fs::path by_vips = folder / ("tiff" + std::to_string(bits) + "-vips");
+        for (const fs::path& side : {photos, saved, by_vips})
+            fs::create_directories(side);
+        const std::string photo = (photos / "press.tif").string();
+        if (!fs::exists(photo) && !in_child([&] { return generate_cmyk_tiff(photo, 0, bits); }).ok) {
+            std::cerr << "could not generate " << photo << "\n";
+            return false;
+        }
+        measure ours, vips;
+        for (int round = 0; round < 3; ++round) {
+            least_cpu(ours, in_child([&] { return save_by_window(photos, 1, saved, false); }), round == 0);
+            least_cpu(vips, vipsthumbnail_to_srgb(photo, by_vips), round == 0);
+        }
+        if (!ours.ok) {
+            std::cerr << "the " << bits << "-bit TIFF's save failed\n";
+            return false;
+        }
+        ours.seconds += ours.untimed.seconds;
+        ours.cpu_seconds += ours.untimed.cpu_seconds;
+        char name[96];
+        std::snprintf(name, sizeof name, "ours, %d-bit CMYK TIFF (%.1f MB)", bits,
+                      static_cast<double>(fs::file_size(photo)) / 1e6);
+        print(name, ours);
+        if (!vips.ok) {
+            std::printf("vipsthumbnail: not run (Debian's libvips-tools)\n");
+            continue;
+        }
+        print("vipsthumbnail", vips);
+        ratio_line("window", ours, "vipsthumbnail", vips, 0.5);
+        const bool lighter = ours.peak_kb <= vips.peak_kb;
+        std::printf("  peak memory window / vipsthumbnail: %.2fx (at most 1.0)%s\n",
+                    static_cast<double>(ours.peak_kb) / static_cast<double>(std::max(vips.peak_kb, 1L)),
+                    lighter ? "" : " OVER");
+        judged = judged && lighter && ours.cpu_seconds <= 0.5 * vips.cpu_seconds;
+        // Beside convert's picture, which works out every pixel's colour
+        // through the profile before its averaging resample.
+        const std::string srgb = (folder / "sRGB.icc").string(), by_convert = (folder / "convert.png").string();
+        qvtest::write_file(srgb, qvtest::srgb_icc_profile());
+        const auto crop = centred_crop();
+        const auto r = qvtest::run_command(
+            "convert " + qvtest::shell_quote(photo) + " -intent Perceptual -black-point-compensation -profile " +
+            qvtest::shell_quote(srgb) + " -crop " + std::to_string(crop.cpw) + "x" + std::to_string(crop.cph) + "+" +
+            std::to_string(crop.cpl) + "+" + std::to_string(crop.cpt) +
+            " +repage -filter Triangle -resize 1181x1771! -colorspace sRGB -strip " +
+            qvtest::shell_quote("PNG24:" + by_convert));
+        const QImage mine((saved / "press.jpg").string().c_str()), converted(by_convert.c_str());
+        std::printf("  PSNR to convert's profile conversion, then averaging resample: %.1f dB%s\n",
+                    r.exit_code == 0 ? psnr(mine, converted) : -1.0, r.exit_code == 0 ? "" : " (convert failed)");
+    }
+    if (!judged)
+        std::printf("  the CMYK TIFF's save is OVER its bounds\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "photos_bench";
+    if (argc > 2 && std::string(argv[2]) == "cmyk-tiff")
+        return run_cmyk_tiff_beside_vips(folder / "cmyk-tiff") ? 0 : 1;
     const photo_set sets[] = {
         {"smoothed grain", true, 0.3},
         // Both sides are bound by the entropy decoding of 12 MB files there.
@@ -614,5 +745,7 @@ int main(int argc, char** argv)
     for (const photo_set& set : sets)
         if (!run_set(folder / (set.smoothed ? "smoothed" : "independent"), set))
             return 1;
-    return run_cmyk_beside_rgb(folder / "cmyk-beside-rgb") ? 0 : 1;
+    if (!run_cmyk_beside_rgb(folder / "cmyk-beside-rgb"))
+        return 1;
+    return run_cmyk_tiff_beside_vips(folder / "cmyk-tiff") ? 0 : 1;
 }

@@ -27,7 +27,7 @@ bool write_tiff(const std::string& path, const tiff_options& o)
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
         TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
     }
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, o.compressed ? COMPRESSION_LZW : COMPRESSION_NONE);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, o.planes_apart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     if (o.orientation > 0)
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, static_cast<std::uint16_t>(o.orientation));
@@ -103,7 +103,12 @@ bool write_tiff(const std::string& path, const tiff_options& o)
     return written;
 }
 
-std::string with_tiff_size(const std::string& tiff, std::uint32_t width, std::uint32_t height)
+namespace {
+
+// The entries of a little-endian TIFF's first directory, each with the byte
+// it starts at, its tag and its type, changed in place by `change`.
+template <typename Change>
+std::string with_entries_changed(const std::string& tiff, Change change)
 {
     std::string bytes = tiff;
     const auto at = [&](std::size_t i, int count) {
@@ -126,14 +131,43 @@ std::string with_tiff_size(const std::string& tiff, std::uint32_t width, std::ui
         const std::size_t entry = directory + 2 + 12 * i;
         if (entry + 12 > bytes.size())
             break;
-        const std::uint32_t tag = at(entry, 2), type = at(entry + 2, 2);
+        change(entry, at(entry, 2), at(entry + 2, 2), at, put);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::string with_tiff_size(const std::string& tiff, std::uint32_t width, std::uint32_t height)
+{
+    return with_entries_changed(tiff, [&](std::size_t entry, std::uint32_t tag, std::uint32_t type, auto&, auto& put) {
         const int size = type == 3 ? 2 : 4; // SHORT or LONG
         if (tag == 256)
             put(entry + 8, size, width);
         else if (tag == 257)
             put(entry + 8, size, height);
-    }
-    return bytes;
+    });
+}
+
+std::string with_offset_tables_cut(const std::string& tiff, std::uint32_t count)
+{
+    return with_entries_changed(tiff, [&](std::size_t entry, std::uint32_t tag, std::uint32_t type, auto& at,
+                                          auto& put) {
+        // StripOffsets, StripByteCounts, TileOffsets, TileByteCounts, of LONGs.
+        if ((tag != 273 && tag != 279 && tag != 324 && tag != 325) || type != 4 || at(entry + 4, 4) <= count)
+            return;
+        put(entry + 4, 4, count);
+        if (count == 1)
+            put(entry + 8, 4, at(at(entry + 8, 4), 4));
+    });
+}
+
+std::string with_tag_renumbered(const std::string& tiff, std::uint16_t from, std::uint16_t to)
+{
+    return with_entries_changed(tiff, [&](std::size_t entry, std::uint32_t tag, std::uint32_t, auto&, auto& put) {
+        if (tag == from)
+            put(entry, 2, to);
+    });
 }
 
 } // namespace qvtest

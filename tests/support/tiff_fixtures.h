@@ -25,14 +25,24 @@ struct tiff_options {
     int dpi = 0;              // a resolution in dots per inch
     bool planes_apart = false;
     bool tiled = false;       // tiles of 16 x 16 pixels, else strips of about 8 KB
+    bool compressed = true;   // LZW, else the samples as they are
     std::string icc_profile;  // an ICC profile tag when not empty
 };
 
-// Writes the TIFF file (LZW-compressed, no extra samples); false when libtiff fails.
+// Writes the TIFF file (no extra samples); false when libtiff fails.
 bool write_tiff(const std::string& path, const tiff_options& options);
 
 // The little-endian TIFF's bytes with the width and height of its first
 // directory changed (and nothing else): a header that lies about the picture.
 std::string with_tiff_size(const std::string& tiff, std::uint32_t width, std::uint32_t height);
+
+// The little-endian TIFF's bytes with the offset and byte-count tables of its
+// strips or tiles cut to their first `count` entries (a table of one moves
+// into its entry): fewer than its planes or tiles need.
+std::string with_offset_tables_cut(const std::string& tiff, std::uint32_t count);
+
+// The little-endian TIFF's bytes with the tag `from` of its first directory
+// numbered `to` (a tag libtiff does not know, out of order).
+std::string with_tag_renumbered(const std::string& tiff, std::uint16_t from, std::uint16_t to);
 
 } // namespace qvtest

@@ -41,9 +41,9 @@ std::optional<int> truncated(double value)
 
 std::optional<crop_rect> crop_rectangle(const crop_settings& s)
 {
-    if (s.W <= 0 || s.H <= 0 || s.CW <= 0 || s.CH <= 0)
+    if (s.W <= 0 || s.H <= 0)
         return std::nullopt;
-    const double W = s.W, H = s.H, CW = s.CW, CH = s.CH;
+    const double W = s.W, H = s.H;
     // The print is at least as tall for its width as the photo unless the
     // ratio says otherwise: 0 / 0 is taken as taller, as the comparison reads.
     const bool height_fit = (s.mode == fit_mode::automatic &&
@@ -53,12 +53,15 @@ std::optional<crop_rect> crop_rectangle(const crop_settings& s)
     if (!(scale > 0))
         return std::nullopt;
     std::optional<int> cpw, cph;
+    // The side across the fit is the photo's side in the print's proportions:
+    // the product first, so that a photo of the print's shape gives its own
+    // side exactly, and one of another shape a side within its own.
     if (height_fit) {
         cph = truncated(H / scale);
-        cpw = truncated(((H / CH) * CW) / scale);
+        cpw = truncated(quotient(H * s.ow, s.oh) / scale);
     } else {
         cpw = truncated(W / scale);
-        cph = truncated(((W / CW) * CH) / scale);
+        cph = truncated(quotient(W * s.oh, s.ow) / scale);
     }
     if (!cpw || !cph || *cpw <= 0 || *cph <= 0)
         return std::nullopt;

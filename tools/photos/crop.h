@@ -14,9 +14,11 @@ namespace qv::photos {
 enum class fit_mode { automatic, width, height };
 
 struct crop_settings {
-    int W = 0, H = 0;   // photo size in pixels
-    int CW = 0, CH = 0; // preview canvas size
-    int ow = 20, oh = 25; // print size in whole millimetres; only oh / ow counts
+    int W = 0, H = 0; // photo size in pixels
+    // Print size in whole millimetres, as "Change" stored it: the crop takes
+    // its proportions (not the preview canvas's, which are rounded to whole
+    // pixels), so a photo of the print's shape fills the print exactly.
+    int ow = 20, oh = 25;
     fit_mode mode = fit_mode::automatic;
     int horc = 2; // anchor row: 1 top, 2 middle, 3 bottom
     int verc = 2; // anchor column: 1 left, 2 centre, 3 right
@@ -32,8 +34,8 @@ struct crop_rect {
     int cph = 0;
 };
 
-// The crop rectangle; nothing when none exists (zoom -100, an empty photo or
-// canvas, or a size that no 32-bit integer holds).
+// The crop rectangle; nothing when none exists (zoom -100, an empty photo, a
+// print without proportions, or a size that no 32-bit integer holds).
 std::optional<crop_rect> crop_rectangle(const crop_settings& s);
 
 // A real value cut toward zero, when it is finite and fits 32 bits.
@@ -48,7 +50,8 @@ struct pixel_point {
 // nothing when the canvas is empty or the point maps past 32 bits.
 std::optional<pixel_point> canvas_pixel(const crop_rect& crop, int CW, int CH, int x, int y);
 
-// Draws the crop of the photo scaled onto target (the preview); where the crop reaches past
+// Draws the crop of the photo scaled onto target (the preview, whose whole
+// pixels hold the print's proportions to within a pixel); where the crop reaches past
 // the photo nothing is drawn, so what lay there stays. The picture may hold
 // the photo `shrink` times smaller on each side than the crop's pixels.
 void draw_crop(QPainter& painter, const QImage& photo, const crop_rect& crop, const QRectF& target, int shrink = 1);

@@ -24,7 +24,8 @@ QImage resampled(const QImage& picture, const QRectF& area, QSize size);
 
 // The largest power of two, at most 8, by which an area of that many pixels
 // can be shrunk on each side and still hold at least `size`: the shrink a
-// JPEG's decoder is asked for, and the one a photo held whole is given.
+// photo's decoder (a JPEG's, a CMYK or Lab TIFF's) is asked for, and the one
+// a photo held whole is given.
 int shrink_for(const QSizeF& area, QSize size);
 
 // The pixels of `area` (within the picture) averaged in blocks of shrink x

@@ -146,8 +146,6 @@ crop_settings resize_photos_window::crop_settings_for(QSize size) const
     crop_settings s;
     s.W = size.width();
     s.H = size.height();
-    s.CW = card->width();
-    s.CH = card->height();
     s.ow = ow;
     s.oh = oh;
     s.mode = rheight->isChecked() ? fit_mode::height : rauto->isChecked() ? fit_mode::automatic : fit_mode::width;

@@ -20,8 +20,6 @@ crop_settings photo(int w, int h)
     crop_settings s;
     s.W = w;
     s.H = h;
-    s.CW = 200;
-    s.CH = 250;
     return s;
 }
 
@@ -77,13 +75,30 @@ const crop_case crop_cases[] = {
      crop_rect{1400, 0, 1600, 2000}},
     {"left anchor panned -300", with(photo(3000, 2000), [](crop_settings& s) { s.verc = 1; s.hor = -300; }),
      crop_rect{300, 0, 1600, 2000}},
-    {"print 0 x 0 counts as tall (no ratio)", with(photo(3000, 2000), [](crop_settings& s) { s.ow = 0; s.oh = 0; }),
-     crop_rect{700, 0, 1600, 2000}},
+    {"print 0 x 0 has no proportions", with(photo(3000, 2000), [](crop_settings& s) { s.ow = 0; s.oh = 0; }),
+     std::nullopt},
     {"zoom -100 has no rectangle", with(photo(3000, 2000), [](crop_settings& s) { s.zoom = -100; }), std::nullopt},
-    {"canvas 0 wide has no rectangle", with(photo(3000, 2000), [](crop_settings& s) { s.CW = 0; }), std::nullopt},
-    {"canvas 0 high has no rectangle", with(photo(3000, 2000), [](crop_settings& s) { s.CH = 0; }), std::nullopt},
-    {"canvas 1 high: a crop no 32-bit number holds",
-     with(photo(100000, 100000), [](crop_settings& s) { s.CW = 300; s.CH = 1; s.zoom = -99; }), std::nullopt},
+    {"print 0 wide has no rectangle", with(photo(3000, 2000), [](crop_settings& s) { s.ow = 0; }), std::nullopt},
+    {"print 0 high has no rectangle", with(photo(3000, 2000), [](crop_settings& s) { s.oh = 0; }), std::nullopt},
+    {"print of a negative height has no rectangle", with(photo(3000, 2000), [](crop_settings& s) { s.oh = -25; }),
+     std::nullopt},
+    {"print 300 x 1 fitted to the height: a crop no 32-bit number holds",
+     with(photo(100000, 100000), [](crop_settings& s) { s.ow = 300; s.oh = 1; s.mode = fit_mode::height; s.zoom = -99; }),
+     std::nullopt},
+    // The print's own proportions, not a canvas's whole pixels (200 x 133
+    // for 150 x 100 mm would make the crop 3007 wide).
+    {"3:2 photo at 150 x 100 mm fills it", with(photo(3000, 2000), [](crop_settings& s) { s.ow = 150; s.oh = 100; }),
+     crop_rect{0, 0, 3000, 2000}},
+    {"2:3 photo at 100 x 150 mm fills it", with(photo(2000, 3000), [](crop_settings& s) { s.ow = 100; s.oh = 150; }),
+     crop_rect{0, 0, 2000, 3000}},
+    {"4:3 photo at 120 x 90 mm fills it", with(photo(4000, 3000), [](crop_settings& s) { s.ow = 120; s.oh = 90; }),
+     crop_rect{0, 0, 4000, 3000}},
+    {"3:2 photo at 90 x 60 mm, zoom 100", with(photo(3000, 2000), [](crop_settings& s) { s.ow = 90; s.oh = 60; s.zoom = 100; }),
+     crop_rect{750, 500, 1500, 1000}},
+    {"3001 x 2000 photo at 150 x 100 mm: width cropped inside",
+     with(photo(3001, 2000), [](crop_settings& s) { s.ow = 150; s.oh = 100; }), crop_rect{0, 0, 3000, 2000}},
+    {"3000 x 2001 photo at 150 x 100 mm: height cropped inside",
+     with(photo(3000, 2001), [](crop_settings& s) { s.ow = 150; s.oh = 100; }), crop_rect{0, 0, 3000, 2000}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PhotoWindowCrop, testing::ValuesIn(crop_cases));

@@ -1,12 +1,14 @@
 // The faults a real photo folder has: a full disk under a save, an index or a
 // rotation, photos and outputs that are symbolic links, a FIFO named like a
-// photo, and backups left by an earlier opening of the window. Each must
+// photo, backups left by an earlier opening of the window, and a TIFF whose
+// strip or tile table libtiff has to mend. Each must
 // leave the user's files as they were and say what happened.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -23,6 +25,8 @@
 #include "pdf/file_replacing.h"
 #include "pdf/settings.h"
 #include "photo_fixtures.h"
+#include "support/tiff_fixtures.h"
+#include "tools/photos/picture_loading.h"
 
 namespace fs = std::filesystem;
 
@@ -438,5 +442,80 @@ const next_opening_case next_opening_cases[] = {
      false},
 };
 INSTANTIATE_TEST_SUITE_P(PhotoFaults, NextOpening, testing::ValuesIn(next_opening_cases));
+
+// ---------------------------------------------------------------------------
+// A damaged TIFF
+
+// A CMYK TIFF whose directory libtiff mends as it reads it: it warns, fills
+// in what the file lacks, and would give samples read from the wrong bytes.
+// Such a photo is refused as any that cannot be read: dropped on the preview,
+// or saved by "All" from its file, it is named, nothing is saved of it, and
+// its file stays as it was. A warning that changes no sample (a tag libtiff
+// does not know) leaves the photo readable.
+struct damaged_tiff_case {
+    const char* what;
+    qvtest::tiff_options options;
+    std::function<std::string(const std::string&)> damage;
+    bool refused;
+};
+void PrintTo(const damaged_tiff_case& c, std::ostream* out) { *out << c.what; }
+
+class DamagedTiff : public PhotoFaults, public testing::WithParamInterface<damaged_tiff_case> {};
+
+TEST_P(DamagedTiff, IsRefusedAndLeftAsItIs)
+{
+    const damaged_tiff_case& c = GetParam();
+    const std::string whole = dir.file("whole.tif"), photo = photos + "/b.tif";
+    ASSERT_TRUE(qvtest::write_tiff(whole, c.options));
+    ASSERT_TRUE(qv::photos::open_picture(whole)) << "the sound file is read";
+    qvtest::write_file(photo, c.damage(qvtest::read_file(whole)));
+    photo_file("a.png");
+    photo_file("c.png");
+    const std::string hash = sha256_of(photo);
+    const std::string refusal = "b.tif cannot be read as a picture.";
+
+    EXPECT_EQ(qv::photos::open_picture(photo).has_value(), !c.refused);
+    EXPECT_EQ(qv::photos::open_picture(photo, qv::picture_part{QRect(0, 0, 24, 16), 2}).has_value(), !c.refused);
+
+    choose_home(photos);
+    window->all->setChecked(true);
+    rec.messages.clear();
+    window->PushButton6->click();
+    const std::string completed = "Job completed.\nSaved in " + photos + "/Edited Pictures";
+    using names = std::vector<std::string>;
+    EXPECT_EQ(rec.messages, (c.refused ? names{refusal, completed} : names{completed}));
+    EXPECT_EQ(qvtest::folder_names(edited("")), (c.refused ? names{"a.png", "c.png"} : names{"a.png", "b.jpg", "c.png"}));
+
+    rec.messages.clear();
+    EXPECT_TRUE(drop({photo}));
+    EXPECT_EQ(rec.messages, (c.refused ? names{refusal} : names{}));
+    EXPECT_EQ(window->photoname, c.refused ? "c.png" : "b.tif");
+    EXPECT_EQ(sha256_of(photo), hash);
+}
+
+qvtest::tiff_options press_tiff(bool planes_apart, bool tiled)
+{
+    qvtest::tiff_options o;
+    o.width = 48;
+    o.height = 32;
+    o.planes_apart = planes_apart;
+    o.tiled = tiled;
+    o.compressed = false;
+    o.dpi = 300;
+    o.icc_profile = offset_press_icc_profile();
+    return o;
+}
+
+const damaged_tiff_case damaged_tiff_cases[] = {
+    {"planar CMYK strips, one StripOffsets value for four planes", press_tiff(true, false),
+     [](const std::string& t) { return qvtest::with_offset_tables_cut(t, 1); }, true},
+    {"tiled CMYK, two tile offsets for six tiles", press_tiff(false, true),
+     [](const std::string& t) { return qvtest::with_offset_tables_cut(t, 2); }, true},
+    {"tiled CMYK, one tile offset for six tiles", press_tiff(false, true),
+     [](const std::string& t) { return qvtest::with_offset_tables_cut(t, 1); }, true},
+    {"planar CMYK strips with a tag libtiff does not know", press_tiff(true, false),
+     [](const std::string& t) { return qvtest::with_tag_renumbered(t, 296, 65000); }, false},
+};
+INSTANTIATE_TEST_SUITE_P(PhotoFaults, DamagedTiff, testing::ValuesIn(damaged_tiff_cases));
 
 } // namespace

@@ -7,9 +7,10 @@
 // Lab TIFF's) come through its own profile into sRGB, and no grey, CMYK or
 // Lab profile goes into an RGB output; both ways give the same pixels;
 // shrinking averages grain away as an averaging resample does, never samples
-// it.
+// it. A photo of the print's shape fills the print to every edge.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,8 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QImageWriter>
+#include <QLineEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -68,8 +71,10 @@ QImage prepared_along(save_path path, const std::string& photo, const crop_rect&
         walk.wanted_shrink = [&](QSize) { return qv::photos::decoder_shrink(crop, size); };
         if (!qv::photos::show_photo(walk, photo, qv::photos::show_form::home_folder))
             return QImage();
-        // Only a JPEG's decoder shrinks as it decodes; another photo is held whole.
-        EXPECT_EQ(walk.shrink, photo.ends_with(".jpg") ? qv::photos::decoder_shrink(crop, size) : 1)
+        // A JPEG's decoder and the CMYK and Lab TIFF reader shrink as they
+        // decode; another photo is held whole.
+        const bool shrinks = photo.ends_with(".jpg") || photo.ends_with(".tif");
+        EXPECT_EQ(walk.shrink, shrinks ? qv::photos::decoder_shrink(crop, size) : 1)
             << "the photo is held shrunk";
         return qv::photos::prepared_picture(walk.photo, crop, size, walk.shrink);
     }
@@ -791,6 +796,7 @@ struct agreement_case {
     int orientation; // Exif orientation; the photo shows 600 x 400 in each
     crop_rect crop;  // in pixels of the photo as shown
     int W, H;
+    bool cmyk_tiff = false; // the photo in a CMYK TIFF with a press profile, its orientation in its tag
 };
 
 void PrintTo(const agreement_case& c, std::ostream* os) { *os << c.what; }
@@ -803,7 +809,7 @@ TEST_P(PhotoColoursAgree, ASingleSaveAndAllGiveTheSamePixels)
 {
     const agreement_case& c = GetParam();
     qvtest::temp_dir dir;
-    const std::string photo = dir.file("photo.jpg");
+    const std::string jpeg = dir.file("photo.jpg"), photo = c.cmyk_tiff ? dir.file("photo.tif") : jpeg;
     const bool turned = c.orientation >= 5;
     QImage stored = grainy_photo(600, 400, 40, true);
     if (turned)
@@ -811,7 +817,20 @@ TEST_P(PhotoColoursAgree, ASingleSaveAndAllGiveTheSamePixels)
     std::string bytes = jpeg_of(stored, 95);
     if (c.orientation)
         bytes = with_exif_orientation(bytes, c.orientation);
-    qvtest::write_file(photo, bytes);
+    qvtest::write_file(jpeg, bytes);
+    if (c.cmyk_tiff) {
+        // Its inks (by ImageMagick's plain formula, the press profile then
+        // attached) shrink before their colours are worked out; whole, the
+        // colours are worked out first.
+        const std::string press = dir.file("press.icc");
+        qvtest::write_file(press, offset_press_icc_profile());
+        const std::string command = "convert " + qvtest::shell_quote(jpeg) + " -colorspace CMYK -profile " +
+                                    qvtest::shell_quote(press) + " -compress lzw " + qvtest::shell_quote(photo);
+        const auto r = qvtest::run_command(command);
+        ASSERT_EQ(r.exit_code, 0) << command << "\n" << r.output;
+        ASSERT_EQ(identify(photo, "%[colorspace]"), "CMYK");
+        ASSERT_EQ(qv::picture_size(photo), QSize(600, 400)) << "turned by its tag";
+    }
     const output_size size{300, c.W, c.H};
     const QImage all = prepared_along(save_path::from_file, photo, c.crop, size);
     ASSERT_EQ(all.size(), QSize(c.W, c.H));
@@ -830,6 +849,9 @@ const agreement_case agreement_cases[] = {
     {"orientation 7, 3 to 1", 7, {30, 20, 540, 360}, 180, 120},
     {"crop past the top and bottom leaves white alike", 8, {200, -100, 200, 600}, 60, 180},
     {"scaled up", 5, {300, 200, 60, 40}, 150, 100},
+    {"CMYK TIFF to 10 x 15 cm: 2.26 to 1", 0, {167, 0, 267, 400}, 118, 177, true},
+    {"CMYK TIFF, orientation 6, 4.5 to 1 off the decoder's grid", 6, {101, 33, 270, 360}, 60, 80, true},
+    {"CMYK TIFF, 8 to 1", 0, {0, 0, 600, 400}, 75, 50, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Crops, PhotoColoursAgree, testing::ValuesIn(agreement_cases));
@@ -876,5 +898,116 @@ const grain_case grain_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Shrinks, PhotoColoursGrain, testing::ValuesIn(grain_cases));
+
+// ---------------------------------------------------------------------------
+// A photo fills its print
+
+// A print size typed and set by "Change", the preview's canvas it gives (its
+// proportions rounded to whole pixels, one way or the other), and a photo
+// (four quarter colours) of the print's shape or of another.
+struct fill_case {
+    const char* what;
+    const char* width_mm;
+    const char* height_mm;
+    const char* resolution;
+    QSize canvas;
+    QSize photo;
+};
+
+void PrintTo(const fill_case& c, std::ostream* os) { *os << c.what; }
+
+// The photos are made once for the suite, each when a case first needs it.
+class PhotoColoursFill : public photo_window_test, public testing::WithParamInterface<fill_case> {
+protected:
+    static void SetUpTestSuite() { made = std::make_unique<qvtest::temp_dir>(); }
+    static void TearDownTestSuite() { made.reset(); }
+    static std::string photo_of(QSize size)
+    {
+        const std::string path =
+            made->file(std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".jpg");
+        if (!std::filesystem::exists(path))
+            make_photo(path, size.width(), size.height(), "-quality 95");
+        return path;
+    }
+    static inline std::unique_ptr<qvtest::temp_dir> made;
+};
+
+// At zoom 0 the crop is the print's proportions of the photo: the whole photo
+// when it has the print's shape, a part inside it otherwise, never beyond it
+// (which the print would show as a white strip). Every pixel along the saved
+// picture's four edges shows the quarter of the photo it lies over.
+TEST_P(PhotoColoursFill, TheSavedPictureShowsThePhotoToEveryEdge)
+{
+    const fill_case& c = GetParam();
+    const std::string photo = photos + "/photo.jpg";
+    std::filesystem::copy_file(photo_of(c.photo), photo);
+    window->dow->setText(c.width_mm);
+    window->doh->setText(c.height_mm);
+    window->res->setText(c.resolution);
+    window->PushButton1->click();
+    ASSERT_EQ(window->card->size(), c.canvas);
+    ASSERT_TRUE(drop({photo}));
+    window->pict_items[2]->click(); // PNG: no JPEG drift at the edges
+
+    // The crop of the print's proportions, centred on the photo and inside it.
+    const double ow = std::stod(c.width_mm), oh = std::stod(c.height_mm);
+    const int W = c.photo.width(), H = c.photo.height();
+    const bool wider = W * oh > H * ow;
+    const crop_rect inside = wider ? crop_rect{(W - static_cast<int>(H * ow / oh)) / 2, 0, static_cast<int>(H * ow / oh), H}
+                                   : crop_rect{0, (H - static_cast<int>(W * oh / ow)) / 2, W, static_cast<int>(W * oh / ow)};
+    ASSERT_TRUE(window->crop);
+    EXPECT_EQ(window->crop->cpl, inside.cpl);
+    EXPECT_EQ(window->crop->cpt, inside.cpt);
+    EXPECT_EQ(window->crop->cpw, inside.cpw);
+    EXPECT_EQ(window->crop->cph, inside.cph);
+
+    rec.messages.clear();
+    window->PushButton6->click();
+    const std::string saved_in = desktop + "/Edited Pictures";
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Job completed.\nSaved in " + saved_in});
+    const QImage saved(QString::fromStdString(saved_in + "/photo.png"));
+    const auto size = qv::photos::output_picture_size(c.width_mm, c.height_mm, c.resolution);
+    ASSERT_TRUE(size);
+    ASSERT_EQ(saved.size(), QSize(size->W, size->H));
+    // An output pixel's centre on the photo; the quarters' seams are left out.
+    int checked = 0;
+    const auto expect_photo_at = [&](int x, int y) {
+        const double px = inside.cpl + (x + 0.5) * inside.cpw / size->W;
+        const double py = inside.cpt + (y + 0.5) * inside.cph / size->H;
+        if (std::abs(px - W / 2.0) < W / 50.0 || std::abs(py - H / 2.0) < H / 50.0)
+            return;
+        const QColor expected = quarter_colours[(px >= W / 2.0 ? 1 : 0) + (py >= H / 2.0 ? 2 : 0)];
+        ++checked;
+        EXPECT_TRUE(near(saved.pixelColor(x, y), expected, 16))
+            << "at " << x << "," << y << ": " << saved.pixelColor(x, y).name().toStdString() << " for "
+            << expected.name().toStdString();
+    };
+    for (int x = 0; x < saved.width(); ++x) {
+        expect_photo_at(x, 0);
+        expect_photo_at(x, saved.height() - 1);
+    }
+    for (int y = 0; y < saved.height(); ++y) {
+        expect_photo_at(0, y);
+        expect_photo_at(saved.width() - 1, y);
+    }
+    EXPECT_GT(checked, saved.width() + saved.height());
+}
+
+const fill_case fill_cases[] = {
+    {"3:2 photo at 150 x 100 mm, 254 dpi (canvas 200 x 133)", "150", "100", "254", {200, 133}, {3000, 2000}},
+    {"its portrait twin at 100 x 150 mm (canvas 166 x 250)", "100", "150", "254", {166, 250}, {2000, 3000}},
+    {"3:2 photo at 90 x 60 mm (canvas 200 x 133)", "90", "60", "50", {200, 133}, {3000, 2000}},
+    {"3:2 photo at 360 x 240 mm (canvas 200 x 133)", "360", "240", "50", {200, 133}, {3000, 2000}},
+    {"4:3 photo at 120 x 90 mm (canvas exact)", "120", "90", "50", {200, 150}, {4000, 3000}},
+    {"2:3 photo at 60 x 90 mm (canvas 166 x 250)", "60", "90", "50", {166, 250}, {2000, 3000}},
+    {"3:4 photo at 90 x 120 mm (canvas 187 x 250)", "90", "120", "50", {187, 250}, {3000, 4000}},
+    {"2:3 photo at 240 x 360 mm (canvas 166 x 250)", "240", "360", "50", {166, 250}, {2000, 3000}},
+    {"17:20 photo at 85 x 100 mm (canvas 200 x 235)", "85", "100", "50", {200, 235}, {1700, 2000}},
+    {"2:1 photo at 200 x 100 mm (canvas exact)", "200", "100", "50", {200, 100}, {3000, 1500}},
+    {"3:2 photo at 100 x 150 mm: cropped inside", "100", "150", "50", {166, 250}, {3000, 2000}},
+    {"2:3 photo at 150 x 100 mm: cropped inside", "150", "100", "50", {200, 133}, {2000, 3000}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PrintSizes, PhotoColoursFill, testing::ValuesIn(fill_cases));
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 using namespace qv::photos;
 
 // The controls at their start values but the resolution: 20 x 25 mm, "ORG",
-// a 200 x 250 preview without zoom or pan.
+// without zoom or pan.
 class fixed_view : public save_view {
 public:
     explicit fixed_view(const std::string& resolution) : fields_{"20", "25", resolution} {}
@@ -27,8 +27,6 @@ public:
         crop_settings s;
         s.W = size.width();
         s.H = size.height();
-        s.CW = 200;
-        s.CH = 250;
         return s;
     }
 

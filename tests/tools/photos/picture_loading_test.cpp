@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "photo_fixtures.h"
+#include "support/child_peak.h"
 #include "support/jpeg_fixtures.h"
 #include "support/pdf_builder.h"
 #include "support/recording_dialogs.h"
@@ -290,13 +291,31 @@ TEST_P(PhotoWindowTiff, ACmykOrLabTiffIsReadAsAnyOther)
     const auto picture = qv::photos::open_picture(path);
     ASSERT_TRUE(picture);
     expect_turned_press_photo(*picture);
-    // A part across tiles and strips, as "All" reads it (no shrink: only a
-    // JPEG's decoder shrinks).
+    // A part across tiles and strips, as "All" reads it: read as it is, the
+    // whole's pixels; shrunk, grown to whole steps of the shrink, each pixel
+    // the average of its block's samples, so where a block is of one colour
+    // it is that colour.
     const QRect part(13, 5, 17, 30);
-    const auto piece = qv::photos::open_picture(path, qv::picture_part{part, 2});
+    const auto piece = qv::photos::open_picture(path, qv::picture_part{part, 1});
     ASSERT_TRUE(piece);
     EXPECT_EQ(piece->area, part);
     EXPECT_TRUE(piece->picture == picture->copy(part)) << "the part's pixels are not the whole's";
+    const auto shrunk = qv::photos::open_picture(path, qv::picture_part{part, 2});
+    ASSERT_TRUE(shrunk);
+    EXPECT_EQ(shrunk->area, QRect(12, 4, 18, 32));
+    ASSERT_EQ(shrunk->picture.size(), QSize(9, 16));
+    int uniform = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const QPoint at = shrunk->area.topLeft() + 2 * QPoint(x, y);
+            const QRgb first = picture->pixel(at);
+            if (picture->pixel(at + QPoint(1, 0)) != first || picture->pixel(at + QPoint(0, 1)) != first ||
+                picture->pixel(at + QPoint(1, 1)) != first)
+                continue;
+            ++uniform;
+            EXPECT_EQ(shrunk->picture.pixel(x, y), first) << x << "," << y;
+        }
+    EXPECT_GT(uniform, 9 * 16 / 2);
 }
 
 const tiff_case tiff_cases[] = {
@@ -353,6 +372,33 @@ TEST(PhotoWindowLoading, ACmykOrLabTiffTooLargeOrDamagedIsRefused)
         EXPECT_EQ(rec.messages, (std::vector<std::string>{"huge.tif is too large a picture (16000 x 16000 pixels).",
                                                           "damaged.tif cannot be read as a picture."}));
     }
+}
+
+// A CMYK TIFF read for a print far smaller than itself is shrunk as it is
+// read, a band of strips at a time, and only the pixels kept go through its
+// profile: the read's peak stays far below what reading the whole picture
+// takes, as a JPEG's does. (The conversion is made once beforehand, as "All"
+// keeps it from photo to photo.)
+TEST(PhotoWindowLoading, ACmykTiffIsShrunkAsItIsRead)
+{
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("press.tif");
+    qvtest::tiff_options o;
+    o.width = 2000;
+    o.height = 1500;
+    o.icc_profile = offset_press_icc_profile();
+    ASSERT_TRUE(qvtest::write_tiff(path, o));
+    const qv::picture_part part{QRect(0, 0, 2000, 1500), 4};
+    const auto before = qv::photos::open_picture(path, part);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->picture.size(), QSize(500, 375));
+    const auto shrunk = qvtest::peak_kb_in_child([&] {
+        const auto piece = qv::photos::open_picture(path, part);
+        return piece && piece->picture.size() == QSize(500, 375);
+    });
+    const auto whole = qvtest::peak_kb_in_child([&] { return qv::photos::open_picture(path).has_value(); });
+    ASSERT_TRUE(shrunk && whole);
+    EXPECT_LT(*shrunk, *whole / 2) << "peak " << *shrunk << " KB shrunk, " << *whole << " KB whole";
 }
 
 TEST(PhotoWindowLoading, A48MegapixelPhotoLoads)
