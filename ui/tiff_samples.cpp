@@ -79,6 +79,10 @@ int note_error(TIFF*, void* user_data, const char*, const char*, va_list)
 // on (an unknown tag, a resolution, a text) changes no pixel.
 bool changes_samples(std::string_view warning)
 {
+    // A CMYK file with a spot channel and no ExtraSamples tag: libtiff only
+    // names the extra channel, every sample stays where the file put it.
+    if (warning.find("Defining non-color channels as ExtraSamples") != std::string_view::npos)
+        return false;
     static constexpr std::string_view sample_words[] = {
         "ImageWidth", "ImageLength", "ImageDepth", "BitsPerSample", "SamplesPerPixel", "ExtraSamples",
         "SampleFormat", "Compression", "Predictor", "Photometric", "Planarconfig", "PlanarConfiguration",
