@@ -269,7 +269,7 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
                     return engine.name + ": " + fault;
             // What the output replaced (a catalog, a page tree), and what
             // only that named, is not written.
-            if (input_state == 0)
+            if (input_state == 0 && engine.leaves_replaced_out)
                 if (const std::string fault = unreached_fault(out, {input, partner}); !fault.empty())
                     return engine.name + ": " + fault;
             if (input_state == 0 && input_pages) {
