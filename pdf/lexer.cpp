@@ -486,6 +486,19 @@ std::optional<pdf_reference> single_reference(std::string_view text)
     return reference;
 }
 
+bool header_may_begin(std::string_view text, std::size_t at, std::size_t from)
+{
+    std::size_t line = std::min(at, text.size());
+    while (line > from && (text[line - 1] == ' ' || text[line - 1] == '\t'))
+        --line;
+    if (line == from || text[line - 1] == '\n' || text[line - 1] == '\r')
+        return true;
+    for (const std::string_view end : {std::string_view("endstream"), std::string_view("endobj")})
+        if (line >= from + end.size() && text.compare(line - end.size(), end.size(), end) == 0)
+            return true;
+    return false;
+}
+
 namespace {
 
 // "n g obj" from where the lexer stands; offsets as the lexer's text has them.
@@ -528,9 +541,8 @@ bool closes_object(std::string_view text, std::size_t at, const scan_watch* watc
 }
 
 // Where "N G obj" begins when the "obj" at `k` ends such a header that stands
-// after `from` at the start of a line (as a file's headers stand, and as qpdf
-// looks for them when it repairs a file) or right after "endstream"; a
-// string "(1 0 obj)" in a page's content is none. Nothing when it is no header.
+// after `from` where header_may_begin allows one; a string "(1 0 obj)" in a
+// page's content is none. Nothing when it is no header.
 std::optional<std::size_t> header_ending_at(std::string_view text, std::size_t k, std::size_t from)
 {
     std::size_t i = k;
@@ -545,27 +557,20 @@ std::optional<std::size_t> header_ending_at(std::string_view text, std::size_t k
         if (i == digits_end)
             return std::nullopt;
     }
-    std::size_t line = i;
-    while (line > from && (text[line - 1] == ' ' || text[line - 1] == '\t'))
-        --line;
-    if (line == from || text[line - 1] == '\n' || text[line - 1] == '\r')
-        return i;
-    static constexpr std::string_view endstream = "endstream";
-    return line >= from + endstream.size() && text.compare(line - endstream.size(), endstream.size(), endstream) == 0
-               ? std::optional<std::size_t>(i)
-               : std::nullopt;
+    return header_may_begin(text, i, from) ? std::optional<std::size_t>(i) : std::nullopt;
 }
 
 // Where the object whose stream data begin at `from` ends: at its "endobj",
-// or, where that is missing, where the next object's header begins; the end
-// of the text when neither follows. An "endobj" the data hold (in a string of
+// or, where that is missing, where the next object's header begins (with
+// `headers_close`: else the text ends where the next object is known to
+// begin); the end of the text when neither follows. An "endobj" the data hold (in a string of
 // a content stream) is none: the object's own has "endstream" before it, or
 // the next part of the file after it.
 struct object_close {
     std::size_t at = 0;
     bool endobj = false;
 };
-object_close close_of_stream(std::string_view text, std::size_t from, const scan_watch* watch)
+object_close close_of_stream(std::string_view text, std::size_t from, const scan_watch* watch, bool headers_close)
 {
     static constexpr std::string_view endstream = "endstream";
     for (std::size_t k = find_watched(text, "obj", from, watch); k != std::string_view::npos;
@@ -584,6 +589,8 @@ object_close close_of_stream(std::string_view text, std::size_t from, const scan
                 return {e, true};
             continue;
         }
+        if (!headers_close)
+            continue;
         if (const std::optional<std::size_t> header = header_ending_at(text, k, from))
             return {*header, false};
     }
@@ -728,7 +735,7 @@ std::optional<pdf_dict_entry> pdf_dict_entries::find(std::string_view object, st
 }
 
 pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
-                                     const scan_watch* watch)
+                                     const scan_watch* watch, std::size_t next_object)
 {
     pdf_object_layout layout;
     const std::size_t n = text.size();
@@ -798,7 +805,12 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
             // of a content stream, an inline image) are kept whole.
             if (watch)
                 (*watch)(d, 0);
-            const object_close close = close_of_stream(text, d, watch);
+            // Where the next object is known to begin, the object ends before
+            // it, and a line inside the data that reads as a header (an
+            // attached file's) is none.
+            const bool bounded = next_object > d && next_object <= n;
+            const object_close close =
+                close_of_stream(bounded ? text.substr(0, next_object) : text, d, watch, !bounded);
             const std::size_t last = text.substr(d, close.at - d).rfind(endstream);
             if (fits && d + static_cast<std::size_t>(*length) <= close.at &&
                 one_word_between(text, d + static_cast<std::size_t>(*length), close.at)) {

@@ -161,6 +161,13 @@ struct pdf_object_header {
 };
 std::optional<pdf_object_header> read_object_header(std::string_view text);
 
+// Whether an object header may begin at `at`: at the start of a line (after
+// spaces and TABs), or after "endstream" or "endobj" on its line, as a
+// file's objects follow one another; the text before `from` is not looked at
+// (a line begins there). The one rule for where a header stands, for the
+// reader's scan of a damaged file as for the end of a stream.
+bool header_may_begin(std::string_view text, std::size_t at, std::size_t from = 0);
+
 // The object's own value: the first value after its header, or the first
 // value of the text when it has no header (a dictionary passed on its own).
 pdf_span own_value(std::string_view text);
@@ -231,9 +238,13 @@ using stream_length_lookup = std::function<std::optional<long>(const pdf_referen
 // asked as the read goes (text that may lose its end or change under it):
 // before the stream's end is looked for (after its /Length, or in its
 // data), and about every megabyte of the search for "endstream" and of the
-// lexing.
+// lexing. `next_object`, when known (where an index that holds together puts
+// the next object, or the end of a text that is the whole object), bounds
+// the search for the end: no line before it that reads as a header ends the
+// object.
 pdf_object_layout read_object_layout(std::string_view text, std::size_t start = 0,
                                      const stream_length_lookup* lengths = nullptr,
-                                     const scan_watch* watch = nullptr);
+                                     const scan_watch* watch = nullptr,
+                                     std::size_t next_object = std::string_view::npos);
 
 } // namespace qv

@@ -101,6 +101,7 @@ struct pdf_reader_state : object_index {
     bool page_tree_read = false;       // the root node's kids could be read
     long unreadable_pages = 0;         // kids that are missing, no dictionary, or a node met again
     long sizeless_page = 0;            // the first listed page (from 1) whose tree gives it no /MediaBox; 0 for none
+    long unreadable_content = 0;       // the first object a page's /Contents names that cannot be read; 0 for none
     text_list page_dim;                // "x1 y1 x2 y2" per page
     bool diff_size = false;
     text_list cxstream;                // per page: its content references joined by ","
@@ -142,6 +143,9 @@ private:
     std::unordered_map<std::pair<long, long>, long, number_pair_hash> unpacked_again_;
 };
 
+// The message of a lookup of object n that finds nothing: "N Object not found".
+std::string object_not_found(long n);
+
 // What the reader shows on its window while it works: the file-name field,
 // the phase caption of the action button and the progress bar. A window
 // implements it and redraws each control at once (the run holds the main
@@ -179,7 +183,12 @@ public:
     // was mapped: what was read from it may be zeros.
     bool input_whole();
 
-    // The analysis pass, full form (page resources and contents included, progress back to 0).
+    // The analysis pass, full form (page resources and contents included,
+    // progress back to 0). It is every tool's one answer for a document: false,
+    // after one message, when the document cannot be used whole (no catalog, a
+    // page tree or page that cannot be read, a page without a size, content a
+    // page names that cannot be read, an object the document reaches that its
+    // cross-reference data list but that cannot be read).
     virtual bool analyze();
     // The analysis pass of the shapes and variable-data tools.
     virtual bool analyze_shapes();
@@ -302,6 +311,12 @@ public:
                                           const std::function<std::optional<std::string>(long)>& text_of = {});
     // Those that the trailer leads to (found once per document).
     const std::unordered_set<long>& reached_from_trailer();
+    // What an output leaves out: the objects the trailer leads to that an
+    // output whose own texts name `roots` does not (`text_of` as for
+    // reached_from, giving each object's text as that output writes it).
+    // What the input itself held unreached is none of them.
+    std::unordered_set<long> left_behind(std::string_view roots,
+                                         const std::function<std::optional<std::string>(long)>& text_of);
 
     // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
     virtual std::string new_root(long n);
@@ -313,10 +328,20 @@ public:
 
 protected:
     bool run_analysis(bool shapes_form);
+    // Whether object n's entry leads to an object of that number: its header
+    // where a plain entry points, or its body in the object stream a compressed one names.
+    bool found_where_listed(long n);
     // The steps every form of the analysis pass shares: header, newest
-    // cross-reference section, object index, encryption test, catalog, root
-    // page-tree node and page count. False after a message.
+    // cross-reference section, object index, encryption test, the objects
+    // the document reaches, catalog, root page-tree node and page count.
+    // False after a message.
     bool read_document();
+    // Where the header stands, where the newest cross-reference section
+    // begins, and the object index along the chain from there, rebuilt where
+    // the data do not hold together (the header line or "startxref" missing
+    // included). False after a message: `not_pdf` for a file whose start of
+    // the data leads nowhere and whose rebuild finds no catalog.
+    bool read_index(const char* not_pdf);
     // Where the header "%PDF" begins: at 0, or where "%PDF-" stands within
     // the first 1024 bytes; -1 when it stands in neither place.
     long header_position() const;
@@ -328,6 +353,16 @@ protected:
     // stand before the header and it lands there counted from the header,
     // that offset. Writers count offsets either way.
     long landing(long offset, long number = -1) const;
+    // Whether the analysis names its reading of the pages' resources and
+    // content on the action button (a window that works on the page list
+    // alone shows no such step).
+    virtual bool shows_resource_caption() const { return true; }
+    // Whether an encrypted document is read for its page list (the
+    // information window's report) rather than refused.
+    virtual bool lists_encrypted_pages() const { return false; }
+    // What a file without a "%PDF" header that no reading can use is told:
+    // the writers' "Not a valid PDF." (a window may have its own text).
+    virtual const char* no_header_message() const;
     // The common part of page n's crop, bleed and media boxes, whatever its
     // /Rotate: "x1 y1 x2 y2".
     std::string unrotated_box(long n);
@@ -363,6 +398,9 @@ protected:
     std::string own_page_value(long n, const std::string& key);
 
 private:
+    // The trailer dictionary after the "trailer" keyword at `keyword`: through
+    // its balancing ">>", strings and comments read as such. "" when none follows.
+    static std::string trailer_dictionary(std::string_view mb, long keyword);
     // The integer value of a text's first field ("12 0 R" gives 12).
     static long first_number(const std::string& text);
     bool read_xref_chain();
@@ -376,35 +414,54 @@ private:
     section_read read_table_section(long offset, bool newest, std::string& prev, std::string& xref_stream,
                                     std::vector<long>& freed, bool& damaged);
     section_read read_stream_section(long offset, bool newest, std::string& prev);
-    // Whether an in-use entry leads to the header of an object of another
-    // number: the table's lines have moved, and none of its offsets holds.
-    bool entry_leads_to_another_object();
-    // The index rebuilt from the objects the file holds, in one pass that
-    // skips every stream's data: each object where the last header of its
-    // number stands, except what a section read freed; compressed entries
-    // read without such a header stay, from the entry `compressed_only_from`
-    // on (a hybrid file's stream, read beside a damaged table) only those.
-    // Other generations of a number go to other_generations_; the object
-    // streams and cross-reference streams met are noted. Without
-    // `trailer_known`, the file's first trailer stands in, else its last
-    // cross-reference stream's dictionary.
-    void index_from_object_headers(bool trailer_known, std::size_t compressed_only_from);
-    // After a rebuild, once the object streams are unpacked: entries for the
-    // objects of object streams that have none, a catalog for a trailer
-    // without /Root, and the generation the document names for a number held
-    // in several.
-    void complete_rebuilt_index();
+    // The test of trust, for plain entries: whether each in-use entry leads
+    // to the header of its own number.
+    bool plain_entries_hold();
+    // Whether every compressed entry names a stream listed in use, its
+    // entry leading to its header.
+    bool packed_streams_listed();
+    // The same for compressed entries, once the object streams are
+    // unpacked: whether each names an object stream that holds its number.
+    bool packed_entries_hold();
+    // The index rebuilt from the objects the file holds, as MuPDF's repair
+    // rebuilds it, in named steps: one pass that reads each object by the
+    // lexer's rules (scan_objects), objects met inside a stream whose length
+    // became known later dropped (drop_objects_inside_streams), the newest
+    // definition of each number (index_newest_headers, then
+    // take_newer_packed_objects), and the document's trailer (pick_trailer).
+    // Without `trailer_known`, the trailer is looked for in the file. False
+    // after a message.
+    struct rebuild_scan;
+    bool rebuild_index(bool trailer_known);
+    void scan_objects(rebuild_scan& scan);
+    // True when it dropped any.
+    bool drop_objects_inside_streams(rebuild_scan& scan);
+    void index_newest_headers(const rebuild_scan& scan);
+    void take_newer_packed_objects();
+    void pick_trailer(const rebuild_scan& scan);
+    // A trailer without /Root: as MuPDF's repair, the catalog of the highest number.
+    void take_catalog_of_highest_number();
+    // Where the definition that entry k holds stands in the file: its
+    // header; for a compressed entry its object stream's header; for a free
+    // one the section that freed it.
+    long definition_at(std::size_t k) const;
     // Where the objects that the trailer reaches name a generation of a
     // number other than its entry's, that generation becomes its entry.
     void keep_reached_generations();
     // The text of the object a reference names: the generation it asks for
     // where the rebuild found that one apart, else what the number's entry gives.
     std::string_view generation_bytes(const pdf_reference& reference);
+    // Unpacks the object streams that cobjects names; false after a message.
+    // object_streams_hold_ tells whether each stream's /N and /First lead to
+    // its objects (each the one value at its offset).
     bool unpack_object_streams();
     long endobj_at_or_after(long offset);
     bool take_inflate_budget(std::size_t bytes);
     // Where the parts of the object at `start` lie (nothing found: no endobj),
     // an indirect stream /Length read through the index or through `lengths`.
+    // Where an index that holds together puts the object after `start`: a
+    // stream's end is not looked for beyond it. npos while the index is read.
+    std::size_t next_object_start(long start);
     pdf_object_layout layout_at(long start);
     pdf_object_layout layout_at(long start, const stream_length_lookup& lengths);
     // The object text that begins at `start` (after blanks), through its
@@ -423,9 +480,10 @@ private:
     scan_watch input_watch();
     // The offset just after the "endobj" of the object at `start`; -1 when it has none.
     long object_end_at(long start);
-    // Whether object n's entry leads to an object of that number: its header
-    // where a plain entry points, or its body in the object stream a compressed one names.
-    bool found_where_listed(long n);
+    // The first object the trailer leads to that the cross-reference data
+    // list in use but that cannot be found where listed; 0 for none. What
+    // the trailer leads to is worked out only when some entry is not found.
+    long unreadable_reached_object();
     // The value of an indirect stream /Length, read in place.
     std::optional<long> stream_length(const pdf_reference& reference);
     // The value of the object whose header stands at `at`, where that header
@@ -465,6 +523,13 @@ private:
     std::vector<long> endobj_positions_;
     bool endobj_scanned_ = false;
     std::unordered_set<long> freed_numbers_;
+    // What the sections read without damage freed, with where each section stands.
+    std::unordered_map<long, long> freed_at_;
+    bool object_streams_hold_ = true;
+    // The offsets of the objects of the final index, in order, once it is known.
+    bool starts_ready_ = false;
+    std::vector<long> object_starts_;
+    std::vector<long> section_starts_; // the sections read, or the trailers a rebuild met
     // What a start of the cross-reference data outside the file is refused
     // with when the rebuild cannot read the file either; nullptr: as any
     // section that leads nowhere.

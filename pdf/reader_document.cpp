@@ -99,6 +99,10 @@ void pdf_reader::forget_document()
     endobj_positions_.clear();
     endobj_scanned_ = false;
     freed_numbers_.clear();
+    freed_at_.clear();
+    starts_ready_ = false;
+    object_starts_.clear();
+    section_starts_.clear();
     xref_streams_.clear();
     other_generations_.clear();
     reached_.reset();
@@ -201,6 +205,8 @@ bool pdf_reader::input_whole()
     return false;
 }
 
+const char* pdf_reader::no_header_message() const { return not_valid_pdf; }
+
 bool pdf_reader::analyze() { return run_analysis(false); }
 
 bool pdf_reader::analyze_shapes() { return run_analysis(true); }
@@ -211,47 +217,57 @@ bool pdf_reader::read_document()
     forget_document();
     if (!input_whole())
         return false;
-    s.header_at = header_position();
-    if (s.header_at < 0) {
-        s.header_at = 0;
-        show_message(not_valid_pdf);
+    progress().caption("Analyzing PDF");
+    if (!read_index(header_position() < 0 ? no_header_message() : not_valid_pdf))
+        return false;
+    if (contains_ignoring_case(s.trailer_object, "Encrypt") && !lists_encrypted_pages()) {
+        show_message("Cannot process this PDF file. It is encrypted.");
         return false;
     }
+    s.object_end.assign(s.object_loc.size(), 0);
+
+    // An object the document names that its data list but that is not where
+    // they say: every copy would lose it, so no tool reads the document.
+    if (const long lost = unreadable_reached_object(); lost != 0) {
+        show_message(object_not_found(lost));
+        return false;
+    }
+    s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
+    if (s.root_object.empty()) {
+        show_message("Root Object not found. Aborting.");
+        return false;
+    }
+    s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
+    s.page_count = integer_value(resolved(dict_value(s.pages_object, "Count")).value_or(std::string()));
+    return true;
+}
+
+bool pdf_reader::read_index(const char* not_pdf)
+{
+    auto& s = state;
+    // Without its header line, or without "startxref", a file is read as
+    // MuPDF reads it: its index rebuilt from the objects it holds; one that
+    // holds no catalog either is no PDF.
+    s.header_at = std::max(0L, header_position());
     const long size = static_cast<long>(s.mb.size());
     const long p = last_startxref();
-    if (p < 0) {
-        show_message(not_valid_pdf);
-        return false;
-    }
-    s.cpos = p + 9;
-    progress().caption("Analyzing PDF");
+    s.cpos = p < 0 ? size : p + 9;
     long digits = s.cpos;
     while (digits < size && static_cast<unsigned char>(s.mb[digits]) <= 47)
         ++digits;
     // A start that is no number or leads outside the file is followed no
     // further: the index is rebuilt, and a file that cannot be rebuilt either is no PDF.
     s.xref_start = -1;
-    if (digits < size && s.mb[digits] >= '0' && s.mb[digits] <= '9')
+    if (p >= 0 && digits < size && s.mb[digits] >= '0' && s.mb[digits] <= '9')
         s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits), 20)));
     const bool in_file = s.xref_start >= 0 && s.xref_start < size;
     if (!in_file)
-        unfollowed_start_message_ = not_valid_pdf;
+        unfollowed_start_message_ = not_pdf;
     const bool ok = in_file && s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0
                         ? get_xrefs()
                         : get_xref_stream();
     unfollowed_start_message_ = nullptr;
-    if (!ok)
-        return false;
-    if (contains_ignoring_case(s.trailer_object, "Encrypt")) {
-        show_message("Cannot process this PDF file. It is encrypted.");
-        return false;
-    }
-    s.object_end.assign(s.object_loc.size(), 0);
-
-    s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
-    s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
-    s.page_count = integer_value(resolved(dict_value(s.pages_object, "Count")).value_or(std::string()));
-    return true;
+    return ok;
 }
 
 long pdf_reader::header_position() const
@@ -302,12 +318,18 @@ bool pdf_reader::run_analysis(bool shapes_form)
     s.pages.clear();
     progress().caption("Reading Page details");
     get_pages(s.pages_object);
+    // A page that cannot be read, or has no size, would be lost or misplaced by every tool.
+    if (const std::string problem = page_tree_problem(); !problem.empty()) {
+        show_message(problem);
+        return false;
+    }
 
     s.cxstream.clear();
     s.cstream.clear();
     s.cres.clear();
     s.ccobj.clear();
-    progress().caption("Reading Page Resource details");
+    if (shows_resource_caption())
+        progress().caption("Reading Page Resource details");
     const long step = std::max(1, settings().progress_step);
     progress().progress_value(0, false);
     progress().progress_maximum(static_cast<long>(s.pages.size()) - 1);
@@ -316,6 +338,7 @@ bool pdf_reader::run_analysis(bool shapes_form)
     number_positions first_listed;
     std::vector<std::size_t> first_streams(s.pages.size(), 0);
     long named_highest = 0;
+    s.unreadable_content = 0;
     // Room for one content stream a page, the common case; more grows as needed.
     s.cxstream.reserve(s.pages.size());
     s.ccobj.reserve(s.pages.size());
@@ -343,6 +366,10 @@ bool pdf_reader::run_analysis(bool shapes_form)
         const std::string page = get_object(number);
         const std::string res = get_resource(page);
         std::string c = get_contents(page);
+        // Content a page names that cannot be read (its lookup has said so)
+        // would leave the page without part of its drawing.
+        if (s.unreadable_content != 0)
+            return false;
         named_highest = std::max(named_highest, highest_named_number(page, res));
         if (!c.empty()) {
             c = without_chars(c, "[]");

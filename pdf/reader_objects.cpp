@@ -222,6 +222,8 @@ bool pdf_reader::names_stream(long n)
 // ---------------------------------------------------------------------------
 // Object lookup
 
+std::string object_not_found(long n) { return std::to_string(n) + " Object not found"; }
+
 std::string pdf_reader::get_object(long n) { return object_text(n, true); }
 
 std::string pdf_reader::object_text(long n, bool report)
@@ -249,7 +251,7 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
         // An object missing from an input lost meanwhile is no fault of the file.
         stop_if_input_lost();
         if (report)
-            show_message(std::to_string(n) + " Object not found");
+            show_message(object_not_found(n));
         return std::string_view{};
     };
     if (k < 0)
@@ -349,6 +351,27 @@ scan_watch pdf_reader::input_watch()
     };
 }
 
+std::size_t pdf_reader::next_object_start(long start)
+{
+    if (!starts_ready_)
+        return std::string_view::npos;
+    if (object_starts_.empty()) {
+        const auto& s = state;
+        for (std::size_t k = 0; k < s.object_nos.size(); ++k)
+            if (ascii_lower(s.object_free[k]) == 'n' && s.object_nos[k] != 0 && s.object_loc[k] >= 0)
+                object_starts_.push_back(s.object_loc[k]);
+        for (const auto& other : other_generations_)
+            object_starts_.push_back(other.second);
+        for (const long at : section_starts_)
+            if (at >= 0)
+                object_starts_.push_back(at);
+        std::sort(object_starts_.begin(), object_starts_.end());
+        object_starts_.push_back(LONG_MAX); // never empty once made
+    }
+    const auto it = std::upper_bound(object_starts_.begin(), object_starts_.end(), start);
+    return it == object_starts_.end() || *it == LONG_MAX ? std::string_view::npos : static_cast<std::size_t>(*it);
+}
+
 pdf_object_layout pdf_reader::layout_at(long start)
 {
     const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
@@ -367,7 +390,8 @@ pdf_object_layout pdf_reader::layout_at(long start, const stream_length_lookup& 
     if (lex_budget_ > 0) {
         const long limit = std::min(size, start + lex_budget_);
         pdf_object_layout layout = read_object_layout(file.substr(0, static_cast<std::size_t>(limit)),
-                                                      static_cast<std::size_t>(start), &lengths, &watch);
+                                                      static_cast<std::size_t>(start), &lengths, &watch,
+                                                      next_object_start(start));
         // A stream without "endobj" ends where the text does only when the text is the whole file.
         if (layout.endobj || (layout.stream && layout.ended_without_endobj && limit == size)) {
             lex_budget_ -= static_cast<long>(layout.end) - start;
@@ -386,7 +410,8 @@ pdf_object_layout pdf_reader::layout_with_lengths(std::string_view object)
 {
     const stream_length_lookup lengths = [this](const pdf_reference& r) { return stream_length(r); };
     const scan_watch watch = input_watch();
-    return read_object_layout(object, 0, &lengths, &watch);
+    // The text is the whole object: a line of its data that reads as a header is none.
+    return read_object_layout(object, 0, &lengths, &watch, object.size());
 }
 
 std::optional<pdf_reader::length_mend> pdf_reader::stream_length_mend(std::string_view object)
@@ -518,6 +543,37 @@ const std::unordered_set<long>& pdf_reader::reached_from_trailer()
     if (!reached_)
         reached_ = reached_from(state.trailer_object);
     return *reached_;
+}
+
+long pdf_reader::unreadable_reached_object()
+{
+    const auto& s = state;
+    std::vector<long> unfound;
+    for (std::size_t k = 0; k < s.object_nos.size(); ++k) {
+        const char kind = ascii_lower(s.object_free[k]);
+        const long n = s.object_nos[k];
+        if (n != 0 && (kind == 'n' || kind == 'c') && s.position_of(n) == static_cast<long>(k) &&
+            !found_where_listed(n))
+            unfound.push_back(n);
+    }
+    if (unfound.empty())
+        return 0;
+    const std::unordered_set<long>& reached = reached_from_trailer();
+    for (const long n : unfound)
+        if (reached.count(n))
+            return n;
+    return 0;
+}
+
+std::unordered_set<long> pdf_reader::left_behind(std::string_view roots,
+                                                 const std::function<std::optional<std::string>(long)>& text_of)
+{
+    const std::unordered_set<long> kept = reached_from(roots, text_of);
+    std::unordered_set<long> left;
+    for (const long n : reached_from_trailer())
+        if (!kept.count(n))
+            left.insert(n);
+    return left;
 }
 
 std::optional<std::string> pdf_reader::resolved(const std::string& value, bool report)

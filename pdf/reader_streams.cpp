@@ -172,8 +172,11 @@ std::string pdf_reader::get_contents(const std::string& page)
             result += (result.empty() ? "" : " ") + reference_text(reference);
             continue;
         }
-        // Only an array of references stands for more streams; anything else drops out.
+        // Only an array of references stands for more streams; anything else
+        // drops out, but what cannot be read at all is noted.
         const std::string& body = named(reference.number).body;
+        if (body.empty() && state.unreadable_content == 0)
+            state.unreadable_content = reference.number;
         if (body.empty() || body[0] != '[' || !expanded_arrays.insert(reference.number).second)
             continue;
         const std::vector<pdf_reference> items = array_references(body);

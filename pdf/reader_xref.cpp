@@ -32,18 +32,6 @@ long bounded(const std::string& text)
     return std::clamp(integer_value(text), -2147483648L, 2147483647L);
 }
 
-// The trailer dictionary after the "trailer" keyword at `keyword`: through its
-// balancing ">>", strings and comments read as such. "" when none follows.
-std::string trailer_dictionary(std::string_view mb, long keyword)
-{
-    pdf_lexer lexer(mb, static_cast<std::size_t>(keyword) + 7);
-    pdf_token first;
-    const pdf_span value = next_value(lexer, &first);
-    if (first.kind != pdf_token_kind::dict_open)
-        return {};
-    return std::string(mb.substr(value.begin, value.end - value.begin));
-}
-
 // The decoded data of a stream the reader itself reads (cross-reference and
 // object streams), by its filters: none, or FlateDecode with the predictor
 // its parameters name. Nothing when the filters or their parameters are
@@ -80,6 +68,18 @@ long big_endian(const unsigned char* bytes, long count)
 // ---------------------------------------------------------------------------
 // Cross-reference data
 
+// The trailer dictionary after the "trailer" keyword at `keyword`: through its
+// balancing ">>", strings and comments read as such. "" when none follows.
+std::string pdf_reader::trailer_dictionary(std::string_view mb, long keyword)
+{
+    pdf_lexer lexer(mb, static_cast<std::size_t>(keyword) + 7);
+    pdf_token first;
+    const pdf_span value = next_value(lexer, &first);
+    if (first.kind != pdf_token_kind::dict_open)
+        return {};
+    return std::string(mb.substr(value.begin, value.end - value.begin));
+}
+
 bool pdf_reader::get_xrefs() { return read_xref_chain(); }
 
 bool pdf_reader::get_xref_stream() { return read_xref_chain(); }
@@ -87,9 +87,13 @@ bool pdf_reader::get_xref_stream() { return read_xref_chain(); }
 // Reads every section along the /Prev chain, newest first, each once. A
 // section is a classic table when its first four bytes are "xref", else a
 // cross-reference stream; a table's /XRefStm stream is read right after the
-// table. The newest entry of a number wins, a free one included. Where the
-// data cannot be followed, the index is rebuilt from the objects in the file;
-// a file the rebuild cannot read either gets the message the data gave.
+// table. The newest entry of a number wins, a free one included. The data
+// are followed only when they hold together (every subsection holds what it
+// counts, a stream's /Index and /W fit its data, every entry leads to its
+// object, the trailer's /Root to a listed one, every object stream's /N and
+// /First to its objects); else the whole
+// index is rebuilt from the objects in the file. A file the rebuild cannot
+// read either gets the message the data gave.
 bool pdf_reader::read_xref_chain()
 {
     reached_reading_step(reading_step::analysis);
@@ -106,15 +110,19 @@ bool pdf_reader::read_xref_chain()
     bool newest = true;
     s.trailer_object.clear();
     s.newest_is_stream = false;
-    // Why the data could not be followed ("" when they could), whether a
-    // table is damaged (the newest: its trailer is not trusted either), and
-    // where the entries of a hybrid file's stream read beside its damaged
-    // table begin.
+    // Why the data could not be followed ("" when they could), and whether
+    // a table is damaged (the newest: its trailer is not trusted either).
     std::string unfollowed;
     bool damaged = false;
     bool damaged_newest = false;
-    std::size_t compressed_only_from = SIZE_MAX;
-    while (visited.insert(offset).second) {
+    // A /Prev back to a section already read ends the chain: each section
+    // is read once, as MuPDF reads it.
+    bool looped = false;
+    for (;;) {
+        if (!visited.insert(offset).second) {
+            looped = true;
+            break;
+        }
         s.cpos = offset;
         if (offset < 0 || offset >= size) {
             unfollowed = newest && unfollowed_start_message_ ? unfollowed_start_message_ : not_standard_pdf;
@@ -126,27 +134,19 @@ bool pdf_reader::read_xref_chain()
             std::string hidden_stream;
             std::vector<long> freed;
             read = read_table_section(offset, newest, prev, hidden_stream, freed, damaged);
-            if (read == section_read::read && !hidden_stream.empty()) {
+            if (read == section_read::read && !hidden_stream.empty() && !damaged) {
                 const long stream_offset = landing(integer_value(hidden_stream));
                 std::string ignored_prev;
-                if (visited.insert(stream_offset).second) {
-                    const std::size_t first_entry = s.object_nos.size();
-                    if (stream_offset < 0 || stream_offset >= size)
-                        read = section_read::unfollowed;
-                    else
-                        read = read_stream_section(stream_offset, false, ignored_prev);
-                    // Beside a damaged table, only the objects it keeps in
-                    // object streams are its own; the rebuild goes on without
-                    // them where it cannot be read.
-                    if (damaged) {
-                        compressed_only_from = first_entry;
-                        if (read == section_read::unfollowed)
-                            read = section_read::read;
-                    }
-                }
+                if (visited.insert(stream_offset).second)
+                    read = stream_offset < 0 || stream_offset >= size
+                               ? section_read::unfollowed
+                               : read_stream_section(stream_offset, false, ignored_prev);
             }
-            if (read == section_read::read && !damaged)
+            if (read == section_read::read && !damaged) {
                 freed_numbers_.insert(freed.begin(), freed.end());
+                for (const long n : freed)
+                    freed_at_.emplace(n, offset);
+            }
         } else {
             read = read_stream_section(offset, newest, prev);
             if (newest && read == section_read::read)
@@ -158,7 +158,6 @@ bool pdf_reader::read_xref_chain()
             unfollowed = not_standard_pdf;
             break;
         }
-        // As qpdf reconstructs a damaged table: older sections are not read.
         if (damaged) {
             damaged_newest = newest;
             break;
@@ -168,20 +167,52 @@ bool pdf_reader::read_xref_chain()
             break;
         offset = landing(integer_value(prev));
     }
-    const bool rebuild = damaged || !unfollowed.empty();
-    if (!rebuild && s.header_at > 0)
+    if (!damaged && unfollowed.empty() && s.header_at > 0)
         for (std::size_t k = 0; k < s.object_nos.size(); ++k)
             if (ascii_lower(s.object_free[k]) == 'n')
                 s.object_loc[k] = landing(s.object_loc[k], s.object_nos[k]);
-    const bool rebuilt = rebuild || entry_leads_to_another_object();
-    if (rebuilt)
-        index_from_object_headers(!s.trailer_object.empty() && !damaged_newest, compressed_only_from);
-    const bool unpacked = unpack_object_streams();
-    if (rebuilt && unpacked)
-        complete_rebuilt_index();
+    const bool trailer_known = !s.trailer_object.empty() && !damaged_newest;
+    // Where the sections stand: the last object ends before its section.
+    section_starts_.assign(visited.begin(), visited.end());
+    // A trailer whose /Root the entries list free or not at all leads nowhere either.
+    const long root = first_number(dict_value(s.trailer_object, "Root"));
+    const long root_k = root > 0 ? s.position_of(root) : -1;
+    const bool root_listed = root <= 0 || (root_k >= 0 && ascii_lower(s.object_free[static_cast<std::size_t>(root_k)]) != 'f');
+    // Sections that read whole but whose entries miss their objects cannot
+    // be told apart from a wrongly numbered one: what they freed is no
+    // guide to the rebuild either. A /Root they list free is kept free (the
+    // data name no document, MuPDF reads none) unless a compressed entry
+    // names a stream they do not list where its header stands, which MuPDF
+    // repairs.
+    auto forget_frees = [&] {
+        freed_numbers_.clear();
+        freed_at_.clear();
+    };
+    // A chain read once whose sections name no catalog names no document
+    // (MuPDF reads none from it): nothing is rebuilt from its objects.
+    if (looped && root > 0 && root_k < 0) {
+        show_message(not_standard_pdf);
+        return false;
+    }
+    const bool sections_read = !damaged && unfollowed.empty();
+    bool rebuilt = !sections_read || !root_listed || !plain_entries_hold();
+    bool unpacked = false;
+    if (rebuilt) {
+        if (sections_read && (root_listed || !packed_streams_listed()))
+            forget_frees();
+        unpacked = rebuild_index(trailer_known);
+    } else {
+        unpacked = unpack_object_streams();
+        if (unpacked && (!object_streams_hold_ || !packed_entries_hold())) {
+            rebuilt = true;
+            forget_frees();
+            unpacked = rebuild_index(trailer_known);
+        }
+    }
     // A length, or any value, kept in an object stream is known only now.
     stream_lengths_.clear();
     resolved_memo_.clear();
+    starts_ready_ = true;
     if (!unpacked)
         return false;
     if (!unfollowed.empty()) {
@@ -195,28 +226,41 @@ bool pdf_reader::read_xref_chain()
     return true;
 }
 
-bool pdf_reader::entry_leads_to_another_object()
+bool pdf_reader::plain_entries_hold()
 {
     auto& s = state;
-    const std::string_view file(s.mb);
+    for (std::size_t k = 0; k < s.object_nos.size(); ++k)
+        if (ascii_lower(s.object_free[k]) == 'n' && s.object_nos[k] != 0 &&
+            s.position_of(s.object_nos[k]) == static_cast<long>(k) && !found_where_listed(s.object_nos[k]))
+            return false;
+    return true;
+}
+
+bool pdf_reader::packed_streams_listed()
+{
+    const auto& s = state;
+    std::unordered_set<long> found; // each stream's header read once
     for (std::size_t k = 0; k < s.object_nos.size(); ++k) {
-        const long at = s.object_loc[k];
-        if (ascii_lower(s.object_free[k]) != 'n' || s.object_nos[k] == 0 || at < 0 ||
-            at >= static_cast<long>(file.size()))
+        if (ascii_lower(s.object_free[k]) != 'c' || s.object_nos[k] == 0 || found.count(s.object_loc[k]))
             continue;
-        if (s.mb.lost_at(static_cast<std::size_t>(at)))
-            stop_if_input_lost();
-        const std::string_view text = header_text(static_cast<std::size_t>(at));
-        // Most entries lead to their own number's digits: only another number is read as a header.
-        long number = 0;
-        const auto digits = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (digits.ptr == text.data() || text[0] < '0' || (digits.ec == std::errc{} && number == s.object_nos[k]))
-            continue;
-        const auto header = read_object_header(text);
-        if (header && header->number != s.object_nos[k])
-            return true;
+        const long stream = s.position_of(s.object_loc[k]);
+        if (stream < 0 || ascii_lower(s.object_free[static_cast<std::size_t>(stream)]) != 'n' ||
+            !found_where_listed(s.object_loc[k]))
+            return false;
+        found.insert(s.object_loc[k]);
     }
-    return false;
+    return true;
+}
+
+bool pdf_reader::packed_entries_hold()
+{
+    auto& s = state;
+    for (std::size_t k = 0; k < s.object_nos.size(); ++k)
+        if (ascii_lower(s.object_free[k]) == 'c' && s.object_nos[k] != 0 &&
+            s.position_of(s.object_nos[k]) == static_cast<long>(k) &&
+            s.unpacked_position(s.object_loc[k], s.object_nos[k]) < 0)
+            return false;
+    return true;
 }
 
 pdf_reader::section_read pdf_reader::read_table_section(long offset, bool newest, std::string& prev,
@@ -297,7 +341,8 @@ pdf_reader::section_read pdf_reader::read_table_section(long offset, bool newest
         first_header = false;
         long j = start;
         std::string_view line;
-        for (long c = 0; c < s.object_count && next_line(cursor, line); ++c) {
+        long c = 0;
+        for (; c < s.object_count && next_line(cursor, line); ++c) {
             std::string_view entry[3];
             const std::size_t found = entry_fields(line, entry);
             const std::string_view kind = found >= 3 ? entry[2] : std::string_view{};
@@ -318,319 +363,30 @@ pdf_reader::section_read pdf_reader::read_table_section(long offset, bool newest
             s.last_obj = std::max(s.last_obj, j);
             ++j;
         }
+        // A subsection that holds fewer entries than it counts: its lines have been lost or moved.
+        if (c < s.object_count) {
+            damaged = true;
+            return section_read::read;
+        }
     }
     return section_read::read;
-}
-
-void pdf_reader::index_from_object_headers(bool trailer_known, std::size_t compressed_only_from)
-{
-    auto& s = state;
-    const std::string_view file(s.mb);
-    const std::size_t size = file.size();
-
-    // Each object met, in file order: its number and generation, where its
-    // header stands, and whether it is an object stream ('o') or a
-    // cross-reference stream ('x').
-    // Kept small: a file of small objects meets one for every 100 bytes or so.
-    struct met_object {
-        std::size_t offset;
-        std::int32_t number;
-        std::uint16_t generation;
-        char kind;
-    };
-    std::vector<met_object> met;
-    // Reserved, not touched: what the scan does not fill costs no memory.
-    met.reserve(std::min<std::size_t>(size / 64, std::size_t{1} << 22));
-    number_positions last_met; // number -> its last header in met
-    std::vector<std::size_t> trailers;              // each "trailer" keyword outside objects
-    // A stream whose /Length names an object not met yet: where its data
-    // begin, where the scan went on, and the object that tells its length.
-    struct unsure_stream {
-        std::size_t data, resumed;
-        pdf_reference length;
-    };
-    std::vector<unsure_stream> unsure;
-
-    // A stream's indirect /Length: the object as met so far, or where the
-    // entries read lead to its header; else it is noted as missed.
-    std::optional<pdf_reference> missed;
-    const stream_length_lookup lengths = [&](const pdf_reference& r) -> std::optional<long> {
-        if (const long i = last_met.find(r.number); i >= 0)
-            return whole_number_object(static_cast<long>(met[static_cast<std::size_t>(i)].offset), r.number);
-        const long k = s.position_of(r.number);
-        if (k >= 0 && ascii_lower(s.object_free[static_cast<std::size_t>(k)]) == 'n')
-            if (const auto length = whole_number_object(s.object_loc[static_cast<std::size_t>(k)], r.number))
-                return length;
-        missed = r;
-        return std::nullopt;
-    };
-    // Reads the object whose header stands at `at` and gives where the scan
-    // goes on: after its "endobj", or after its stream's data, so that
-    // nothing inside them is taken for an object.
-    auto past_object = [&](std::size_t at, const pdf_object_header& header) {
-        s.cpos = static_cast<long>(at);
-        missed.reset();
-        const pdf_object_layout layout = layout_at(static_cast<long>(at), lengths);
-        std::size_t resume = at + header.end;
-        char kind = ' ';
-        if (layout.stream) {
-            if (layout.length_told) {
-                std::size_t k = layout.data.end;
-                while (k < size && is_pdf_white(static_cast<unsigned char>(file[k])))
-                    ++k;
-                resume = layout.endobj ? layout.end : std::min(size, k + 9);
-            } else {
-                // Without a length that holds, the data end at the first
-                // "endstream" after them, as MuPDF's repair reads them: the
-                // "endobj" lines of a file attached inside are no guide.
-                const std::size_t k = file.find("endstream", layout.data.begin);
-                resume = k == std::string_view::npos ? size : k + 9;
-                if (missed)
-                    unsure.push_back({layout.data.begin, resume, *missed});
-            }
-            const std::string_view head = file.substr(at, layout.value.end - std::min(at, layout.value.end));
-            if (const auto type = head.find("/Type") == std::string_view::npos ? std::nullopt
-                                                                                : find_own_dict_entry(head, "Type")) {
-                const std::string_view name = head.substr(type->value.begin, type->value.end - type->value.begin);
-                kind = equals_ignoring_case(name, "/ObjStm") ? 'o' : equals_ignoring_case(name, "/XRef") ? 'x' : ' ';
-            }
-        } else if (layout.endobj) {
-            resume = layout.end;
-        }
-        // Numbers are bounded as a table's are.
-        if (header.number > 0 && header.number <= 2147483647L && header.generation >= 0 && header.generation <= 65535) {
-            last_met.assign(header.number, static_cast<long>(met.size()), met.size() + 1);
-            met.push_back({at, static_cast<std::int32_t>(header.number), static_cast<std::uint16_t>(header.generation), kind});
-        }
-        return std::max(resume, at + 1);
-    };
-
-    // Line by line between objects: a line whose first token begins a header
-    // "n g obj" (the tokens may run on over line ends), or the keyword "trailer".
-    constexpr std::size_t piece = std::size_t{1} << 20;
-    std::size_t next_watch = piece;
-    for (std::size_t pos = 0; pos < size;) {
-        std::size_t at = pos;
-        while (at < size && (file[at] == ' ' || file[at] == '\t' || file[at] == '\f' || file[at] == '\0'))
-            ++at;
-        std::size_t next = std::string_view::npos;
-        if (at < size && file[at] >= '0' && file[at] <= '9') {
-            if (const auto header = read_object_header(header_text(at)))
-                next = past_object(at, *header);
-        } else if (file.compare(at, 7, "trailer") == 0 &&
-                   (at + 7 >= size || is_pdf_white(static_cast<unsigned char>(file[at + 7])) ||
-                    is_pdf_delimiter(static_cast<unsigned char>(file[at + 7])))) {
-            trailers.push_back(at);
-        }
-        if (next == std::string_view::npos) {
-            const std::size_t eol = file.find_first_of("\r\n", at);
-            next = eol == std::string_view::npos ? size : eol + 1;
-        }
-        if (next >= next_watch) {
-            if (s.mb.lost_by_now(piece))
-                stop_if_input_lost();
-            next_watch = next + piece;
-        }
-        pos = next;
-    }
-
-    // A stream whose length became known only later: what the scan met
-    // inside its data is no object of the file's own.
-    std::vector<std::pair<std::size_t, std::size_t>> inside;
-    for (const unsure_stream& u : unsure) {
-        const long i = last_met.find(u.length.number);
-        if (i < 0)
-            continue;
-        const auto length = whole_number_object(static_cast<long>(met[static_cast<std::size_t>(i)].offset), u.length.number);
-        if (!length || *length < 0 || static_cast<std::size_t>(*length) > size - u.data)
-            continue;
-        const std::size_t end = u.data + static_cast<std::size_t>(*length);
-        std::size_t k = end;
-        while (k < size && is_pdf_white(static_cast<unsigned char>(file[k])))
-            ++k;
-        if (end > u.resumed && file.compare(k, 9, "endstream") == 0)
-            inside.emplace_back(u.resumed, end);
-    }
-    std::sort(inside.begin(), inside.end());
-    auto is_inside = [&](std::size_t at) {
-        auto it = std::upper_bound(inside.begin(), inside.end(), std::make_pair(at, SIZE_MAX));
-        // Stretches may overlap: any that begins at or before `at` may hold it.
-        while (it != inside.begin()) {
-            --it;
-            if (at < it->second)
-                return true;
-        }
-        return false;
-    };
-    if (!inside.empty()) {
-        std::erase_if(met, [&](const met_object& m) { return is_inside(m.offset); });
-        std::erase_if(trailers, is_inside);
-        last_met.clear();
-        for (std::size_t i = 0; i < met.size(); ++i)
-            last_met.assign(met[i].number, static_cast<long>(i), met.size());
-    }
-
-    // Each number's entry is its last header; its other generations stay
-    // reachable apart. What a section read freed stays free, and object 0
-    // stays; every plain entry, and a compressed one, gives way to the
-    // header of its number.
-    struct kept_entry {
-        long number, location, generation;
-        char kind;
-    };
-    std::vector<kept_entry> kept;
-    std::unordered_set<long> kept_free;
-    for (std::size_t k = 0; k < s.object_nos.size(); ++k) {
-        const long number = s.object_nos[k];
-        const char kind = ascii_lower(s.object_free[k]);
-        const bool headed = last_met.find(number) >= 0;
-        const bool keep = k >= compressed_only_from ? kind == 'c' && number != 0 && !headed
-                                                    : number == 0 || kind == 'f' || (kind == 'c' && !headed);
-        if (!keep)
-            continue;
-        kept.push_back({number, s.object_loc[k], s.object_ver[k], s.object_free[k]});
-        if (k < compressed_only_from && kind != 'c')
-            kept_free.insert(number);
-    }
-    auto main_of = [&](long number) -> const met_object* {
-        const long i = last_met.find(number);
-        if (i < 0 || kept_free.count(number) || freed_numbers_.count(number))
-            return nullptr;
-        return &met[static_cast<std::size_t>(i)];
-    };
-    s.clear_entries();
-    s.reserve_entries(kept.size() + met.size());
-    for (const kept_entry& k : kept)
-        s.add_entry(k.number, k.location, k.generation, k.kind);
-    other_generations_.clear();
-    std::unordered_set<long> named_streams(s.cobjects.begin(), s.cobjects.end());
-    for (const met_object& m : met) {
-        if (m.kind == 'x')
-            xref_streams_.insert(m.number);
-        const met_object* main = main_of(m.number);
-        if (!main)
-            continue;
-        if (m.generation != main->generation)
-            other_generations_[{m.number, m.generation}] = static_cast<long>(m.offset);
-        // Listed where the number is first met, so that the index follows the file.
-        if (s.position_of(m.number) >= 0)
-            continue;
-        s.add_entry(m.number, static_cast<long>(main->offset), main->generation, 'n');
-        if (main->kind == 'o' && named_streams.insert(m.number).second)
-            s.cobjects.push_back(m.number);
-    }
-
-    if (!trailer_known) {
-        s.trailer_object.clear();
-        for (const std::size_t at : trailers)
-            if (!(s.trailer_object = trailer_dictionary(file, static_cast<long>(at))).empty())
-                break;
-        // A file of cross-reference streams: its last one's dictionary.
-        for (auto m = met.rbegin(); s.trailer_object.empty() && m != met.rend(); ++m) {
-            if (m->kind != 'x')
-                continue;
-            const pdf_object_layout layout = layout_at(static_cast<long>(m->offset), lengths);
-            s.trailer_object = std::string(file.substr(m->offset, layout.value.end - std::min(m->offset, layout.value.end)));
-            s.newest_is_stream = true;
-        }
-    }
-    // The scan's reading counts against no lookup's budget.
-    lex_budget_ = 4 * static_cast<long>(size) + (1L << 16);
-}
-
-void pdf_reader::complete_rebuilt_index()
-{
-    auto& s = state;
-    // The objects of object streams that no header or section gives, as
-    // MuPDF's repair finds them: the last stream that holds one gives it.
-    for (std::size_t u = s.cob_nos.size(); u-- > 0;) {
-        const long n = s.cob_nos[u];
-        if (n > 0 && s.position_of(n) < 0 && !freed_numbers_.count(n))
-            s.add_entry(n, s.unpacked_stream(static_cast<long>(u)), 0, 'c');
-    }
-    s.last_obj = 0;
-    for (const long n : s.object_nos)
-        s.last_obj = std::max(s.last_obj, n);
-    // A trailer without /Root: as MuPDF's repair, the catalog of the highest number.
-    if (dict_value(s.trailer_object, "Root").empty()) {
-        std::vector<std::size_t> positions(s.object_nos.size());
-        for (std::size_t k = 0; k < positions.size(); ++k)
-            positions[k] = k;
-        std::sort(positions.begin(), positions.end(),
-                  [&](std::size_t a, std::size_t b) { return s.object_nos[a] > s.object_nos[b]; });
-        for (const std::size_t k : positions) {
-            const long n = s.object_nos[k];
-            if (n == 0 || ascii_lower(s.object_free[k]) == 'f' || !found_where_listed(n))
-                continue;
-            if (!equals_ignoring_case(dict_value(object_bytes(n, false), "Type"), "/Catalog"))
-                continue;
-            const std::string root = " " + reference_text({n, s.object_ver[k]});
-            s.trailer_object = s.trailer_object.empty() ? "<</Root" + root + ">>"
-                                                        : dict_set_value(s.trailer_object, "Root", root);
-            break;
-        }
-    }
-    keep_reached_generations();
-}
-
-void pdf_reader::keep_reached_generations()
-{
-    if (other_generations_.empty())
-        return;
-    auto& s = state;
-    std::unordered_set<std::pair<long, long>, number_pair_hash> reached;
-    std::vector<pdf_reference> pending;
-    auto note = [&](std::string_view text) {
-        const pdf_span value = own_value(text);
-        for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
-            if (reached.insert({r.number, r.generation}).second)
-                pending.push_back(r);
-    };
-    note(s.trailer_object);
-    while (!pending.empty()) {
-        const pdf_reference r = pending.back();
-        pending.pop_back();
-        note(generation_bytes(r));
-    }
-    std::vector<std::pair<long, long>> others;
-    others.reserve(other_generations_.size());
-    for (const auto& other : other_generations_)
-        others.push_back(other.first);
-    std::sort(others.begin(), others.end());
-    for (const auto& [n, g] : others) {
-        const long k = s.position_of(n);
-        if (k < 0 || ascii_lower(s.object_free[static_cast<std::size_t>(k)]) != 'n')
-            continue;
-        const auto position = static_cast<std::size_t>(k);
-        if (!reached.count({n, g}) || reached.count({n, s.object_ver[position]}))
-            continue;
-        const auto other = other_generations_.find({n, g});
-        const long at = other->second;
-        other_generations_.erase(other);
-        other_generations_[{n, s.object_ver[position]}] = s.object_loc[position];
-        s.object_loc[position] = at;
-        s.object_ver[position] = g;
-        if (position < s.object_end.size())
-            s.object_end[position] = 0;
-    }
-}
-
-std::string_view pdf_reader::generation_bytes(const pdf_reference& reference)
-{
-    if (const auto it = other_generations_.find({reference.number, reference.generation});
-        it != other_generations_.end()) {
-        long end = 0;
-        const std::string_view text = object_at(it->second, end).value_or(std::string_view{});
-        fresh_layout_.reset(); // its layout is not current_object's
-        return text;
-    }
-    return found_where_listed(reference.number) ? object_bytes(reference.number, false) : std::string_view{};
 }
 
 pdf_reader::section_read pdf_reader::read_stream_section(long offset, bool newest, std::string& prev)
 {
     auto& s = state;
     s.cpos = offset;
+    // A section that is no object (a /Prev into a stream's data) is not
+    // read on as one: its reading would run through the data to their end.
+    // Its header stands where the offset lands, so a few bytes tell (never
+    // a run of blanks, which a lost input's pages read as); no header there
+    // may be an input cut or written over since it was mapped, which is
+    // refused here rather than rebuilt from.
+    constexpr std::size_t header_room = 256;
+    if (!read_object_header(std::string_view(s.mb).substr(static_cast<std::size_t>(offset), header_room))) {
+        stop_if_input_lost();
+        return section_read::unfollowed;
+    }
     const pdf_object_layout layout = layout_at(offset);
     const std::string section = layout.endobj ? s.mb.substr(static_cast<std::size_t>(offset),
                                                             layout.end - static_cast<std::size_t>(offset))
@@ -690,6 +446,14 @@ pdf_reader::section_read pdf_reader::read_stream_section(long offset, bool newes
 
     const auto* data = reinterpret_cast<const unsigned char*>(rows->data.data());
     const long row_count = static_cast<long>(rows->data.size()) / width;
+    // The rows must be whole entries, as many as /Index counts: else the
+    // section does not hold together and the index is rebuilt.
+    long counted = 0;
+    for (std::size_t i = 1; i < index.size(); i += 2)
+        counted += std::max(0L, bounded(index[i]));
+    if (w.size() != 3 || static_cast<long>(rows->data.size()) % width != 0 || index.size() % 2 != 0 ||
+        (!index.empty() && counted != row_count))
+        return section_read::unfollowed;
     s.reserve_entries(static_cast<std::size_t>(row_count));
     std::unordered_set<long> named_streams(s.cobjects.begin(), s.cobjects.end());
     for (long r = 0; r < row_count; ++r) {
@@ -703,6 +467,8 @@ pdf_reader::section_read pdf_reader::read_stream_section(long offset, bool newes
         s.last_obj = std::max(s.last_obj, entered);
         // Kinds above 2 stand for the null object: listed as free so that no older entry comes back.
         s.add_entry(entered, location, 0, kind == 1 ? 'n' : kind == 2 ? 'c' : 'f');
+        if (kind != 1 && kind != 2 && entered != 0)
+            freed_at_.emplace(entered, offset);
         if (kind == 2 && named_streams.insert(location).second)
             s.cobjects.push_back(location);
     }
@@ -713,7 +479,11 @@ bool pdf_reader::unpack_object_streams()
 {
     auto& s = state;
     s.clear_unpacked();
+    object_streams_hold_ = true;
     const long size = static_cast<long>(s.mb.size());
+    auto whole_number = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
     for (const long stream : s.cobjects) {
         const long k = s.position_of(stream);
         if (k < 0 || ascii_lower(s.object_free[k]) != 'n')
@@ -745,6 +515,10 @@ bool pdf_reader::unpack_object_streams()
         std::replace(header.begin(), header.end(), '\r', ' ');
         const std::vector<std::string> pairs = fields(clean_spaces(header));
         const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
+        // /N pairs of whole numbers fill the bytes before /First, or /N and /First do not lead to the objects.
+        if (first != first_byte || count < 0 || pairs.size() != 2 * static_cast<std::size_t>(count) ||
+            !std::all_of(pairs.begin(), pairs.end(), whole_number))
+            object_streams_hold_ = false;
         // The bodies are kept where they lie (an offset may even point into the number pairs).
         struct body {
             long number, from, to;
@@ -764,8 +538,11 @@ bool pdf_reader::unpack_object_streams()
             pdf_lexer lexer(upto, static_cast<std::size_t>(from));
             const pdf_span value = next_value(lexer);
             const std::string_view after = upto.substr(std::min(value.end, upto.size()));
-            if (!value.empty() && std::any_of(after.begin(), after.end(),
-                                              [](char c) { return !is_pdf_white(static_cast<unsigned char>(c)); }))
+            const bool more = std::any_of(after.begin(), after.end(),
+                                          [](char c) { return !is_pdf_white(static_cast<unsigned char>(c)); });
+            if (value.empty() || more)
+                object_streams_hold_ = false;
+            if (!value.empty() && more)
                 to = static_cast<long>(value.end);
             if (!take_inflate_budget(static_cast<std::size_t>(to - from))) {
                 show_message(not_standard_pdf);

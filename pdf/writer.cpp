@@ -55,13 +55,28 @@ copy_text copy_text::as_stored(std::string_view bytes)
     return text;
 }
 
+std::optional<std::string> copy_rule::names(pdf_writer& writer, long n)
+{
+    if (writer.page_position(n) >= 0)
+        return page(writer, n);
+    std::optional<copy_text> text = object(writer, n);
+    if (!text || text->stored())
+        return std::nullopt;
+    return std::string(text->bytes());
+}
+
 std::optional<std::string> plain_copy::catalog(pdf_writer& writer, long n) { return writer.new_root(n); }
 
 std::optional<std::string> plain_copy::page(pdf_writer& writer, long n) { return writer.get_object(n); }
 
 std::optional<copy_text> plain_copy::object(pdf_writer& writer, long n)
 {
-    return copy_text::as_stored(writer.object_bytes(n, true));
+    // An object kept that cannot be read (the lookup says which) would leave
+    // the output naming what it does not hold: the output is not written.
+    const std::string_view bytes = writer.object_bytes(n, true);
+    if (bytes.empty())
+        return std::nullopt;
+    return copy_text::as_stored(bytes);
 }
 
 std::optional<std::string> page_form_copy::page(pdf_writer& writer, long n) { return writer.newc_xobj(n); }
@@ -75,7 +90,21 @@ std::optional<copy_text> page_form_copy::object(pdf_writer& writer, long n)
     return plain_copy::object(writer, n);
 }
 
+std::optional<std::string> page_form_copy::names(pdf_writer& writer, long n)
+{
+    if (writer.page_position(n) >= 0)
+        return "[" + writer.page_form_resources(n) + "]";
+    return plain_copy::names(writer, n);
+}
+
 std::optional<std::string> overlay_copy::page(pdf_writer&, long) { return std::string(); }
+
+std::optional<std::string> overlay_copy::names(pdf_writer& writer, long n)
+{
+    if (writer.page_position(n) >= 0)
+        return writer.shown_page_names(n);
+    return plain_copy::names(writer, n);
+}
 
 std::optional<copy_text> overlay_copy::object(pdf_writer& writer, long n)
 {
@@ -102,24 +131,14 @@ bool pdf_writer::analyze()
 {
     lookups_valid_ = false;
     annots_.clear();
-    return pdf_reader::analyze() && every_page_sized();
+    return pdf_reader::analyze();
 }
 
 bool pdf_writer::analyze_shapes()
 {
     lookups_valid_ = false;
     annots_.clear();
-    return pdf_reader::analyze_shapes() && every_page_sized();
-}
-
-bool pdf_writer::every_page_sized()
-{
-    // Before any check of sizes: a page without a size has none to compare or
-    // place. A page tree that cannot be read whole is the first thing said.
-    if (page_size_problem().empty())
-        return true;
-    show_message(page_tree_problem());
-    return false;
+    return pdf_reader::analyze_shapes();
 }
 
 bool pdf_writer::open_output(const std::string& suffix, output_run& run, const std::string& header)
@@ -169,7 +188,7 @@ long pdf_writer::destination_holder_position(long n)
     return hit == holder_positions_.end() ? -1 : hit->second;
 }
 
-bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
+bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std::string& caption)
 {
     lookups_valid_ = false;
     auto& s = state;
@@ -179,6 +198,26 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
     progress().progress_maximum(last);
     const long step = std::max(1, settings().progress_step);
     const long catalog = integer_value(s.root_object);
+    // The catalog as the rule writes it, asked once: what the output reaches
+    // starts from it.
+    std::optional<std::string> catalog_text;
+    if (catalog > 0 && found_where_listed(catalog) && !copy_leaves_out(catalog)) {
+        catalog_text = rule.catalog(*this, catalog);
+        if (!catalog_text)
+            return false;
+    }
+    const std::unordered_set<long> unreached =
+        left_behind("[" + integer_text(catalog) + " 0 R " + own.names + "]", [&](long n) -> std::optional<std::string> {
+            if (n == catalog)
+                return catalog_text;
+            if (own.text_of)
+                if (std::optional<std::string> text = own.text_of(n))
+                    return text;
+            // What the index does not hold names nothing, and is asked nothing.
+            if (!found_where_listed(n) || copy_leaves_out(n))
+                return std::nullopt;
+            return rule.names(*this, n);
+        });
     // A kept object may name an input cross-reference stream, which the copy
     // leaves out: that reference is written as null. Only an object whose
     // text before its stream data holds such a number's digits is read for
@@ -193,10 +232,12 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
             progress().progress_value(i, true);
         const long n = s.object_nos[static_cast<std::size_t>(i)];
         const char kind = s.object_free[static_cast<std::size_t>(i)];
-        if (n == 0 || kind == 'f' || kind == 'F' || copy_leaves_out(n))
+        if (n == 0 || kind == 'f' || kind == 'F' || copy_leaves_out(n) || unreached.count(n))
             continue;
         std::optional<copy_text> text;
-        if (n == catalog || page_position(n) >= 0) {
+        if (n == catalog && catalog_text) {
+            text = copy_text(std::move(*catalog_text));
+        } else if (n == catalog || page_position(n) >= 0) {
             std::optional<std::string> own = n == catalog ? rule.catalog(*this, n) : rule.page(*this, n);
             if (own)
                 text = copy_text(std::move(*own));
@@ -205,14 +246,13 @@ bool pdf_writer::copy_objects(copy_rule& rule, const std::string& caption)
         }
         if (!text)
             return false;
-        // An object that cannot be read (the lookup has said so) is left out
-        // rather than written as an entry that points at nothing.
+        // Left out by the rule.
         if (text->empty())
             continue;
         // A table offset that misses its object would give bytes from
         // elsewhere in the file: the output is not written with them.
         if (!object_header_generation(n, text->bytes())) {
-            show_message(integer_text(n) + " Object not found");
+            show_message(object_not_found(n));
             return false;
         }
         // The text before a stream's data, which alone may name objects, and
@@ -322,14 +362,23 @@ pdf_writer::new_page pdf_writer::start_new_page(std::size_t i, long parent)
     new_page page;
     page.box = take_page_box(i);
     const long n = i < state.pages.size() ? integer_value(state.pages[i]) : 0;
+    page.head = new_page_head(page.box, page_annotations(n), parent);
+    page.origin = page_origin(page.box);
+    return page;
+}
+
+const std::string& pdf_writer::page_annotations(long n)
+{
     auto found = annots_.find(n);
     if (found == annots_.end())
         found = annots_.emplace(n, n > 0 ? resolved(dict_value(get_object(n), "Annots")).value_or(std::string())
                                          : std::string()).first;
-    page.head = new_page_head(page.box, found->second, parent);
-    page.origin = page_origin(page.box);
-    return page;
+    return found->second;
 }
+
+std::string pdf_writer::page_form_resources(long n) { return get_resource(get_object(n)); }
+
+std::string pdf_writer::shown_page_names(long n) { return "[" + page_annotations(n) + " " + page_form_resources(n) + "]"; }
 
 std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
 {
@@ -354,7 +403,7 @@ std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
     if (!prefix.empty())
         content = prefix + cr + content;
     const std::string compressed = flate_encode(content);
-    const std::string resources = get_resource(get_object(n));
+    const std::string resources = page_form_resources(n);
     return page_form_object(number, box, resources, &compressed);
 }
 
@@ -511,6 +560,17 @@ std::string pdf_writer::new_bm(long n)
         }
     }
     return text;
+}
+
+std::string pdf_writer::listed_pages() const
+{
+    std::string list;
+    for (const std::string& page : state.pages) {
+        if (!list.empty())
+            list += ' ';
+        list += page;
+    }
+    return list;
 }
 
 std::string pdf_writer::output_refusal(long added, const std::string& what) const

@@ -4,6 +4,7 @@
 // copy of the input's objects into the output frame. These are reader
 // methods: a tool's writer derives from pdf_writer and overrides the ones it
 // carries its own variant of.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@ public:
 
     std::string_view bytes() const { return stored_ ? view_ : std::string_view(own_); }
     bool empty() const { return bytes().empty(); }
+    // Whether these are the object's bytes as they stand in the input.
+    bool stored() const { return stored_; }
 
 private:
     std::string own_;
@@ -54,6 +57,13 @@ public:
     // kept as it stands, its bytes where they lie in the input
     // (copy_text::as_stored), so that nothing copies them.
     virtual std::optional<copy_text> object(pdf_writer& writer, long n) = 0;
+    // What object n (a page or any other object but the catalog) names in
+    // the output, for what the output reaches: a text whose references are
+    // those of the object as the rule writes it, nothing for the object as
+    // it stands in the input, "" for one it leaves out. Asked before the
+    // copy, so it must cost no more than reading the object's dictionary:
+    // by default the page's text or the object's as the rule gives them.
+    virtual std::optional<std::string> names(pdf_writer& writer, long n);
 };
 
 // Pages stay pages: the catalog through new_root, everything else as it
@@ -71,6 +81,9 @@ class page_form_copy : public plain_copy {
 public:
     std::optional<std::string> page(pdf_writer& writer, long n) override;
     std::optional<copy_text> object(pdf_writer& writer, long n) override;
+    // A page names what its form names: its resources (not its drawing,
+    // which the form holds decoded, nor its annotations).
+    std::optional<std::string> names(pdf_writer& writer, long n) override;
 };
 
 // Pages are drawn by new pages that take their numbers, so that every
@@ -82,6 +95,20 @@ class overlay_copy : public plain_copy {
 public:
     std::optional<std::string> page(pdf_writer& writer, long n) override;
     std::optional<copy_text> object(pdf_writer& writer, long n) override;
+    // A page names what the new page under its number names (shown_page_names).
+    std::optional<std::string> names(pdf_writer& writer, long n) override;
+};
+
+// What the objects a tool writes beside the copy name of the input: the
+// references they hold (`names`, a list's items: its page root's kids, the
+// page forms its sheets place, the annotation copies its pages list), and
+// for an input number the tool writes under itself (a joined field), the
+// text it writes there (`text_of`; nothing for every other number). The
+// copy leaves out what the input's trailer reached and neither these nor
+// the catalog, as the rule writes it, lead to.
+struct own_objects {
+    std::string names;
+    std::function<std::optional<std::string>(long)> text_of = {};
 };
 
 class pdf_writer : public pdf_reader {
@@ -92,8 +119,9 @@ public:
 
     // Resets the reader and the output index between inputs.
     void blank() override;
-    // The analysis pass; a document with a page that has no size is refused
-    // here, naming the page, before a tool compares or places any size.
+    // The analysis pass (a document with a page that has no size is refused
+    // there, naming the page, before a tool compares or places any size),
+    // with the writer's lookups emptied.
     bool analyze() override;
     bool analyze_shapes() override;
 
@@ -107,8 +135,13 @@ public:
     // the object index. False when the rule could not complete the output.
     // What the rule keeps as it stands goes to the output from where it lies
     // in the input (a picture's data file to file), so the pass holds no copy
-    // of it.
-    virtual bool copy_objects(copy_rule& rule, const std::string& caption = "Writing Objects");
+    // of it. An object the input's trailer reached that nothing in the output
+    // leads to (the catalog as the rule writes it, `own`, and what they name
+    // as the rule writes it) is left out: a page tree or outline the output
+    // replaced, the annotations of pages turned into forms, the /Info the
+    // trailer no longer names. The references are read from the text before
+    // each stream's data only.
+    virtual bool copy_objects(copy_rule& rule, const own_objects& own, const std::string& caption = "Writing Objects");
 
     // Writes the table and trailer and puts the output in place.
     bool write_xref_table(const std::string& root);
@@ -133,6 +166,14 @@ public:
         std::string origin;
     };
     new_page start_new_page(std::size_t i, long parent);
+    // The /Annots value a new page for page object n lists (start_new_page):
+    // the page's own, read through once per input; "" when it has none.
+    const std::string& page_annotations(long n);
+    // What the page form of page object n names: its resources as newc_xobj writes them.
+    std::string page_form_resources(long n);
+    // What a new page for page object n names through start_new_page's head
+    // and its page form: its annotations and resources.
+    std::string shown_page_names(long n);
 
     // Named destinations: fills dest_names and dest_objects from the name tree.
     virtual void get_dests();
@@ -143,13 +184,15 @@ public:
     // Object n with its destination's page reference replaced by the new page's.
     virtual std::string new_bm(long n);
 
+    // The pages of the list as a list's items, in order ("3 0 R 7 0 R").
+    std::string listed_pages() const;
+
     // Lookups over the lists of the document in hand, in constant time.
     long page_position(long n);             // position in pages; -1 when not a page
     bool is_content_stream(long n);         // listed in cstream
     long destination_holder_position(long n); // first position in bmd; -1 when none
 
 private:
-    bool every_page_sized();
     bool page_content(std::size_t i, std::string& content);
     // The lookups follow the lists; every step that refills a list drops them.
     void refresh_lookups();

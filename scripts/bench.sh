@@ -11,7 +11,11 @@
 # over at its length, at each step of a run, and of a garbage file of its
 # size, beside its analysis (CPU time, peak memory), and every writing pass's
 # peak memory beside combine's on the pictures written with a classic table,
-# a cross-reference stream and as a hybrid file. Then times the reader's analysis pass on
+# a cross-reference stream and as a hybrid file, and the analysis of a 100 MB
+# document (220,000 pages, four pictures) written with a classic table, a
+# cross-reference stream and object streams, damaged in each way that makes
+# the reader rebuild its index, beside the same document sound (CPU time,
+# peak memory). Then times the reader's analysis pass on
 # generated documents of 20,000 and 40,000 pages with object streams, beside qpdf --show-npages and pdfinfo; then the
 # information tool's pass and standard conversion on 20,000 pages; then the
 # combine tool on two 5,000-page documents, and on a form whose 64,000 kids

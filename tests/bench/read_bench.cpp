@@ -18,7 +18,8 @@
 // written in each cross-reference form (a classic table, a cross-reference
 // stream, a hybrid file), and every writing pass's peak memory stands beside
 // combine's on the same form, within 10 MB of it. Last, the analysis of
-// 100 MB files whose table has one damaged entry, beside the same files sound.
+// a 100 MB document damaged in each way that makes the reader rebuild its
+// index, in each cross-reference form, beside the same document sound.
 // Not a test; run by scripts/bench.sh:
 //   read_bench [folder] [largest page count]    (0: the picture file alone)
 // For profiling one pass in this process:
@@ -29,8 +30,10 @@
 // For the writing passes beside combine on the picture file in each
 // cross-reference form alone:
 //   read_bench --forms folder
-// For the analysis of 100 MB files with one damaged entry alone:
+// For the analysis of the damaged 100 MB files beside the sound ones alone:
 //   read_bench --damaged folder
+// For those files, kept, for a profiler (then --pass analysis on each):
+//   read_bench --damaged-files folder [pages]
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -735,55 +738,113 @@ bool write_documents(const fs::path& folder, long pages)
                                 "--object-streams=generate");
 }
 
-// A file of about 100 MB whose table has one damaged entry (the blank after
-// the offset of the page tree's entry made ';'), beside the same file sound:
-// the reader rebuilds the index in one pass over the objects, and its
-// analysis is held to 1.5 times the sound file's in wall and CPU time; its
-// peak beyond the sound file's is shown (the file's pages it maps count). Two
-// forms: four 25 MB pictures (few objects, their data passed over by their
-// lengths) and 450,000 small pages (900,000 objects to read). Each side is
-// the run of least CPU time out of three.
+// The damaged forms of a document of about 100 MB (220,000 small pages and
+// four 12 MB pictures), each in every cross-reference form it applies to,
+// beside the same document sound: every damage makes the reader rebuild the
+// index in one pass over the objects, and its analysis is held to 1.5 times
+// the sound file's CPU time and peak memory (the file's pages it maps
+// count); its wall time and its own memory beside the sound file's are
+// shown. An object stream whose /First is off leaves its pages unreadable:
+// that file's analysis is a refusal, timed beside the sound file's the same.
+// Each side is the run of least CPU time out of three.
+struct damaged_form {
+    qvbench::mixed_form form;
+    const char* name;
+};
+constexpr damaged_form damaged_forms[] = {
+    {qvbench::mixed_form::table, "table"},
+    {qvbench::mixed_form::stream, "xref stream"},
+    {qvbench::mixed_form::packed, "obj. streams"},
+};
+struct damage_kind {
+    qvbench::mixed_damage damage;
+    const char* what;
+    bool table, streams; // the forms it applies to
+    bool read = true;    // false: the analysis refuses the file
+};
+constexpr damage_kind damage_kinds[] = {
+    {qvbench::mixed_damage::table_line, "a bad table line", true, false},
+    {qvbench::mixed_damage::offsets_off, "offsets +7", true, true},
+    {qvbench::mixed_damage::prev_in_stream, "/Prev into a stream", true, true},
+    {qvbench::mixed_damage::subsection_short, "subsection short", true, true},
+    {qvbench::mixed_damage::no_startxref, "no startxref", true, true},
+    {qvbench::mixed_damage::unended, "no endstream, no sxr", true, true},
+    {qvbench::mixed_damage::first_off, "/First off, refused", false, false, false},
+};
+constexpr long damaged_pages = 220000;
+constexpr int damaged_pictures = 4;
+constexpr long damaged_picture_side = 2048;
+
+bool damage_applies(const damage_kind& kind, qvbench::mixed_form form)
+{
+    if (kind.damage == qvbench::mixed_damage::first_off)
+        return form == qvbench::mixed_form::packed;
+    return form == qvbench::mixed_form::table ? kind.table : kind.streams;
+}
+
+std::string damaged_file_name(const fs::path& folder, const damaged_form& form, qvbench::mixed_damage damage)
+{
+    return (folder / ("mixed_" + std::to_string(static_cast<int>(form.form)) + "_" +
+                      std::to_string(static_cast<int>(damage)) + ".pdf"))
+        .string();
+}
+
+void write_mixed(const std::string& path, qvbench::mixed_form form, qvbench::mixed_damage damage,
+                 long pages = damaged_pages)
+{
+    std::ofstream(path, std::ios::binary)
+        << qvbench::mixed_document(pages, damaged_pictures, damaged_picture_side, form, damage);
+}
+
+// Writes every file the damaged rows read, for a profiler (read_bench --pass
+// analysis), with `pages` pages: fewer keep an instruction count quick.
+void write_damaged_files(const fs::path& folder, long pages)
+{
+    for (const damaged_form& form : damaged_forms) {
+        write_mixed(damaged_file_name(folder, form, qvbench::mixed_damage::none), form.form, qvbench::mixed_damage::none,
+                    pages);
+        for (const damage_kind& kind : damage_kinds)
+            if (damage_applies(kind, form.form)) {
+                const std::string path = damaged_file_name(folder, form, kind.damage);
+                write_mixed(path, form.form, kind.damage, pages);
+                std::printf("%-14s %-22s %s\n", form.name, kind.what, path.c_str());
+            }
+    }
+}
+
 void damaged_entry_rows(const fs::path& folder)
 {
     constexpr double at_most = 1.5;
-    const std::string sound = (folder / "sound.pdf").string();
-    const std::string damaged = (folder / "damaged.pdf").string();
-    for (const long pages : {4L, 450000L}) {
-        if (pages == 4)
-            write_picture_document(sound, qvtest::xref_form::table, 4);
-        else
-            std::ofstream(sound, std::ios::binary) << qvbench::generated_document(pages);
-        std::string bytes;
-        {
-            std::ifstream in(sound, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        // Object 2's entry is the table's third line.
-        const std::size_t table = bytes.rfind("\nxref\n") + 1;
-        std::size_t line = table;
-        for (int k = 0; k < 4; ++k)
-            line = bytes.find('\n', line) + 1;
-        bytes[line + 10] = ';';
-        std::ofstream(damaged, std::ios::binary) << bytes;
-        bytes.clear();
-        bytes.shrink_to_fit();
-        auto analysis_of = [&](const std::string& path) {
-            return best_in_child(reading_runs, [&] {
-                qv::pdf_reader reader;
-                return reader.read_input(path) && reader.analyze() && static_cast<long>(reader.state.pages.size()) == pages;
-            });
-        };
+    auto analysis_of = [&](const std::string& path, bool read = true) {
+        return best_in_child(reading_runs, [&] {
+            qv::pdf_reader reader;
+            return (reader.read_input(path) && reader.analyze() &&
+                    static_cast<long>(reader.state.pages.size()) == damaged_pages) == read;
+        });
+    };
+    for (const damaged_form& form : damaged_forms) {
+        const std::string sound = damaged_file_name(folder, form, qvbench::mixed_damage::none);
+        write_mixed(sound, form.form, qvbench::mixed_damage::none);
         const measure sound_analysis = analysis_of(sound);
-        const measure damaged_analysis = analysis_of(damaged);
-        const std::string label = pages == 4 ? "4 pictures, 1 bad" : std::to_string(pages) + " pages, 1 bad";
-        row(label, "analysis, rebuilt", damaged_analysis, pages,
-            "analysis of the sound file", sound_analysis,
-            {{"wall to sound", ratio(damaged_analysis.seconds, sound_analysis.seconds), at_most},
-             {"cpu to sound", ratio(damaged_analysis.cpu_seconds, sound_analysis.cpu_seconds), at_most},
-             {"peak MB over sound", static_cast<double>(damaged_analysis.peak_kb - sound_analysis.peak_kb) / 1024.0, 0, false}});
-        std::printf("%-20s %.1f MB\n", "  its size", static_cast<double>(fs::file_size(sound)) / (1024.0 * 1024.0));
+        std::printf("%-20s %.1f MB, %ld pages, %d pictures\n", form.name,
+                    static_cast<double>(fs::file_size(sound)) / (1024.0 * 1024.0), damaged_pages, damaged_pictures);
+        for (const damage_kind& kind : damage_kinds) {
+            if (!damage_applies(kind, form.form))
+                continue;
+            const std::string damaged = damaged_file_name(folder, form, kind.damage);
+            write_mixed(damaged, form.form, kind.damage);
+            const measure damaged_analysis = analysis_of(damaged, kind.read);
+            row(form.name, kind.what, damaged_analysis, damaged_pages, "analysis of the sound file", sound_analysis,
+                {{"cpu to sound", ratio(damaged_analysis.cpu_seconds, sound_analysis.cpu_seconds), at_most},
+                 {"peak to sound", ratio(static_cast<double>(damaged_analysis.peak_kb),
+                                         static_cast<double>(sound_analysis.peak_kb)),
+                  at_most},
+                 {"wall to sound", ratio(damaged_analysis.seconds, sound_analysis.seconds), 0, false},
+                 {"own MB over sound",
+                  static_cast<double>(damaged_analysis.peak_own_kb - sound_analysis.peak_own_kb) / 1024.0, 0, false}});
+            fs::remove(damaged);
+        }
         fs::remove(sound);
-        fs::remove(damaged);
     }
 }
 
@@ -863,7 +924,14 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && std::string(argv[1]) == "--damaged") {
         fs::create_directories(argv[2]);
+        const qvtest::recording_dialogs dialogs;
+        print_header();
         damaged_entry_rows(argv[2]);
+        return 0;
+    }
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--damaged-files") {
+        fs::create_directories(argv[2]);
+        write_damaged_files(argv[2], argc == 4 ? std::atol(argv[3]) : damaged_pages);
         return 0;
     }
     // Anything else that looks like an option would become a folder of timing documents.
@@ -874,7 +942,8 @@ int main(int argc, char** argv)
                              "variable file\n"
                              "       read_bench --cut folder\n"
                              "       read_bench --forms folder\n"
-                             "       read_bench --damaged folder\n");
+                             "       read_bench --damaged folder\n"
+                             "       read_bench --damaged-files folder [pages]\n");
         return 2;
     }
     const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "read_bench";

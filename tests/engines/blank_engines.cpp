@@ -45,6 +45,7 @@ std::vector<expected_page> blank_pages(long n)
 const engine_registration blank{{.name = "blank pages",
                                  .run = run_blank,
                                  .pages = blank_pages,
-                                 .writes_for = [](long n) { return n >= 2; }}};
+                                 .writes_for = [](long n) { return n >= 2; },
+                                 .one_page_size = true}};
 
 } // namespace

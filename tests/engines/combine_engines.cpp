@@ -33,7 +33,6 @@ const engine_registration plain{{
                 pages.push_back({page_source::input, k});
             return pages;
         },
-    .leaves_replaced_out = true,
 }};
 
 // The input with itself as odd and even pages: each page twice.
@@ -52,7 +51,6 @@ const engine_registration odd_even{{
         },
     // A first file without pages has nothing to alternate with: a message, nothing written.
     .writes_for = [](long n) { return n > 0; },
-    .leaves_replaced_out = true,
 }};
 
 // The one-page partner follows every page of the input.
@@ -71,7 +69,6 @@ const engine_registration interleave{{
         },
     // A first file without pages has none to interleave with: a message, nothing written.
     .writes_for = [](long n) { return n > 0; },
-    .leaves_replaced_out = true,
 }};
 
 const engine_registration each_with_last{{
@@ -84,7 +81,6 @@ const engine_registration each_with_last{{
             pages.push_back({page_source::partner, 1});
             return pages;
         },
-    .leaves_replaced_out = true,
 }};
 
 } // namespace

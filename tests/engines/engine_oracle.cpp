@@ -1,6 +1,7 @@
 #include "engines/engine_oracle.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -10,6 +11,8 @@
 
 #include "engines/engines.h"
 #include "pdf/toolkit.h"
+#include "support/recording_dialogs.h"
+#include "tools/info/info_reader.h"
 #include "support/destinations.h"
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
@@ -18,11 +21,7 @@
 #include "support/unreached_objects.h"
 
 namespace qvtest {
-namespace {
 
-// The page objects of a file, found by walking its page tree as qpdf does
-// (never read from /Count, which a file may forge); empty when qpdf cannot
-// list them.
 std::optional<std::vector<long>> qpdf_page_objects(const std::string& path)
 {
     const command_result r = run_command("qpdf --show-pages " + shell_quote(path));
@@ -46,6 +45,8 @@ long qpdf_pages(const std::string& path)
     const auto objects = qpdf_page_objects(path);
     return objects ? static_cast<long>(objects->size()) : -1;
 }
+
+namespace {
 
 // What breaks the placed-copy rule in an imposed output, or "".
 std::string imposition_fault(const std::string& out, const std::optional<std::vector<long>>& input_pages)
@@ -153,7 +154,125 @@ bool stands_on(const std::vector<std::string>& page_words, const std::string& wo
                        [&](const std::string& w) { return w.find(word) != std::string::npos; });
 }
 
+std::string joined(const std::vector<std::string>& messages)
+{
+    std::string text = "[";
+    for (const std::string& m : messages)
+        text += (text.size() > 1 ? " | " : "") + m;
+    return text + "]";
+}
+
+// A temporary file an output frame leaves beside its target: "." + name + ".part" + ...
+std::string temporary_left(const std::string& folder)
+{
+    for (const std::string& name : folder_names(folder))
+        if (name.rfind('.', 0) == 0 && name.find(".part") != std::string::npos)
+            return name;
+    return "";
+}
+
+// What the information window's pass gives: its report's pages, or its messages.
+struct information_answer {
+    bool reported = false;
+    bool encrypted = false;      // reported with the notice of an encrypted document
+    bool newest_is_stream = false;
+    bool different_sizes = false;
+    std::vector<long> page_objects;
+    std::vector<std::string> messages;
+};
+
+information_answer information_pass(recording_dialogs& dialogs, const std::string& input)
+{
+    dialogs.messages.clear();
+    information_answer a;
+    qv::info_reader reader;
+    a.reported = reader.read_input(input) && reader.analyze() && reader.input_whole();
+    a.messages = dialogs.messages;
+    if (!a.reported)
+        return a;
+    a.encrypted = !reader.notice.empty();
+    a.newest_is_stream = reader.newest_is_stream;
+    // Pages the writers find of different sizes, by their own measure (the
+    // window compares the sizes it shows, to two decimals).
+    qv::pdf_writer writer;
+    a.different_sizes = writer.read_input(input) && writer.analyze() && writer.state.diff_size;
+    for (const std::string& page : reader.state.pages)
+        a.page_objects.push_back(qv::integer_value(page));
+    return a;
+}
+
 } // namespace
+
+std::string one_answer_broken(const std::string& input, const std::string& partner)
+{
+    recording_dialogs dialogs;
+    const std::string folder = std::filesystem::path(input).parent_path().string();
+    const std::vector<std::string> before = folder_names(folder);
+    const information_answer info = information_pass(dialogs, input);
+    if (!info.messages.empty() && info.reported && !info.encrypted)
+        return "the information window reported the input and said " + joined(info.messages);
+    // What the writers say: the analysis's messages, where the window's Part gives it its own.
+    std::vector<std::string> refusal = info.messages;
+    if (refusal == std::vector<std::string>{"Not a standard PDF."})
+        refusal = {"Not a valid PDF."};
+    if (info.encrypted)
+        refusal = {"Cannot process this PDF file. It is encrypted."};
+    const bool refused = !info.reported || info.encrypted;
+    const long n = static_cast<long>(info.page_objects.size());
+    std::optional<bool> input_garbled;
+    for (const writing_engine& engine : writing_engines()) {
+        dialogs.messages.clear();
+        const std::vector<std::string> outputs = engine.run(input, partner);
+        const std::vector<std::string> said = dialogs.messages;
+        if (const std::string left = temporary_left(folder); !left.empty())
+            return engine.name + ": left " + left + " behind";
+        // The conversion is the information window's own: it says what the window said.
+        const bool conversion = !engine.for_classic_tables;
+        if (refused) {
+            if (!outputs.empty())
+                return engine.name + ": wrote an output for an input the analysis refuses with " + joined(refusal);
+            const std::vector<std::string> expected =
+                conversion ? (info.encrypted ? std::vector<std::string>{} : info.messages) : refusal;
+            if (said != expected)
+                return engine.name + ": said " + joined(said) + " where the analysis said " + joined(expected);
+            if (folder_names(folder) != before)
+                return engine.name + ": left a file behind for an input the analysis refuses";
+            continue;
+        }
+        if (outputs.empty()) {
+            const bool own_refusal = (engine.writes_for && !engine.writes_for(n)) ||
+                                     ((engine.imposes || engine.one_page_size) && info.different_sizes) ||
+                                     (conversion && !info.newest_is_stream);
+            if (!own_refusal)
+                return engine.name + ": wrote nothing, saying " + joined(said) + ", for an input of " +
+                       std::to_string(n) + " pages the analysis reads";
+            continue;
+        }
+        for (const std::string& out : outputs) {
+            const command_result check = qpdf_check(out);
+            // Objects are copied as they stand: a token qpdf cannot read in
+            // the input's own objects draws its warning in the output too.
+            if (check.exit_code == 3 && !input_garbled)
+                input_garbled = qpdf_check(input).output.find("unknown token") != std::string::npos;
+            if (check.exit_code != 0 && !(check.exit_code == 3 && *input_garbled))
+                return engine.name + ": qpdf rejects the output:\n" + check.output;
+            if (engine.pages) {
+                const long expected = static_cast<long>(engine.pages(n).size());
+                const long written = qpdf_pages(out);
+                if (written != expected)
+                    return engine.name + ": " + std::to_string(written) + " pages written for the " +
+                           std::to_string(n) + " the analysis reads, " + std::to_string(expected) + " expected";
+            }
+            if (engine.imposes)
+                if (const std::string fault = imposition_fault(out, info.page_objects); !fault.empty())
+                    return engine.name + ": " + fault;
+            const command_result trailer = run_command("qpdf --show-object=trailer " + shell_quote(out));
+            if (trailer.output.find("/Root") == std::string::npos)
+                return engine.name + ": the output's trailer names no /Root";
+        }
+    }
+    return "";
+}
 
 bool source_words::any() const
 {
@@ -163,7 +282,7 @@ bool source_words::any() const
     return some(input) || some(partner);
 }
 
-source_words words_of_sources(const std::string& input, const std::string& partner)
+source_words words_of_sources(const std::string& input, const std::string& partner, bool read_amid_errors)
 {
     source_words s;
     // Most inputs carry no text: nothing more is read for them. Nor is a
@@ -172,7 +291,8 @@ source_words words_of_sources(const std::string& input, const std::string& partn
     s.input = words_by_page(input);
     if (!s.any())
         return s;
-    if (run_command("pdftotext " + shell_quote(input) + " /dev/null").output.find("Error") != std::string::npos) {
+    if (!read_amid_errors &&
+        run_command("pdftotext " + shell_quote(input) + " /dev/null").output.find("Error") != std::string::npos) {
         s.input.clear();
         return s;
     }
@@ -269,7 +389,7 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
                     return engine.name + ": " + fault;
             // What the output replaced (a catalog, a page tree), and what
             // only that named, is not written.
-            if (input_state == 0 && engine.leaves_replaced_out)
+            if (input_state == 0)
                 if (const std::string fault = unreached_fault(out, {input, partner}); !fault.empty())
                     return engine.name + ": " + fault;
             if (input_state == 0 && input_pages) {

@@ -8,6 +8,7 @@
 // input holds nothing its trailer does not reach that the input reached
 // (support/unreached_objects.h). The engine fuzz target and the replay of
 // its findings both judge with it.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,32 @@ namespace qvtest {
 
 struct writing_engine;
 
+// The page objects of a file, found by walking its page tree as qpdf does
+// (never read from /Count, which a file may forge); nothing when qpdf cannot
+// list them.
+std::optional<std::vector<long>> qpdf_page_objects(const std::string& path);
+// Their count; -1 when qpdf cannot list them.
+long qpdf_pages(const std::string& path);
+
 // Runs every registered engine over `input` (and `partner`, a sound one-page
 // document); returns what broke the rule, or "" when every engine kept it.
 std::string engine_rule_broken(const std::string& input, const std::string& partner);
+
+// OneAnswer: whatever the input, every tool gives one answer for it, from the
+// reader's one analysis. The information window's pass runs over `input`,
+// then every registered engine. Either the pass refuses, and every engine
+// refuses with the very messages it showed and leaves nothing in the input's
+// folder (no output, no temporary file); or the pass reports n pages, and
+// every engine writes (unless it refuses n pages of itself, or pages of
+// different sizes, or the conversion a classic table), each output passes
+// `qpdf --check` (only warned about where the input's own objects hold
+// tokens qpdf cannot read) with the pages it should hold for n pages (or, imposed,
+// places every page the pass listed) and names a catalog as its /Root.
+// The information window keeps the two texts its own Part gives it: "Not a
+// standard PDF." for a file without a header, where the writers say "Not a
+// valid PDF.", and a report with its notice for an encrypted document the
+// writers refuse. Returns what broke the rule, or "".
+std::string one_answer_broken(const std::string& input, const std::string& partner);
 
 // The words pdftotext finds on each page (from 1) of an input and of its
 // partner, read once for every engine; a page whose bleed box is not its crop
@@ -30,7 +54,9 @@ struct source_words {
     std::vector<bool> input_annotated;    // per input page: whether it lists annotations
     bool any() const;
 };
-source_words words_of_sources(const std::string& input, const std::string& partner);
+// With `read_amid_errors` (a repair's output of a damaged file, whose
+// content may hold what the damage left), its words are asked all the same.
+source_words words_of_sources(const std::string& input, const std::string& partner, bool read_amid_errors = false);
 
 // ContentKept: what an engine's output lost of the words on its source
 // pages, or "". Every word of a source page is found on each output page

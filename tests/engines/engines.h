@@ -57,11 +57,9 @@ struct writing_engine {
     // place must stand on its sheet in a cell of its own, and every page of
     // a sound input be placed.
     bool imposes = false;
-    // Whether the engine's output leaves out the catalog and page tree it
-    // replaced, and what only they named. The writers that keep the input's
-    // catalog number still copy the input's page tree (and the annotations of
-    // pages they turn into forms): so far only combine and the conversion do.
-    bool leaves_replaced_out = false;
+    // Whether the engine refuses, with its message, pages the writers find
+    // of different sizes (every imposing engine does too).
+    bool one_page_size = false;
 };
 
 // Every registered engine, by name.

@@ -21,6 +21,6 @@ std::vector<std::string> run_conversion(const std::string& input, const std::str
 }
 
 const engine_registration conversion{
-    {.name = "standard conversion", .run = run_conversion, .pages = input_pages, .for_classic_tables = false, .leaves_replaced_out = true}};
+    {.name = "standard conversion", .run = run_conversion, .pages = input_pages, .for_classic_tables = false}};
 
 } // namespace

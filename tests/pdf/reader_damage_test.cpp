@@ -61,7 +61,7 @@ TEST(DamagedInput, ChangedBytesAreSurvived)
     }
 }
 
-// A startxref that leads to no table has the index rebuilt from the objects;
+// A startxref that leads to no table, or none at all, has the index rebuilt from the objects;
 // where they hold no catalog either, the file is refused as before: as no PDF
 // when the start is no number or lies outside the file.
 TEST(DamagedInput, BadStartxref)
@@ -73,7 +73,7 @@ TEST(DamagedInput, BadStartxref)
         std::string bytes;
         std::string message; // "" when the file is read
     } cases[] = {
-        {head, "Not a valid PDF."},                             // no startxref at all
+        {head, ""},                                             // no startxref at all: rebuilt
         {head + "startxref", ""},                               // nothing after it
         {head + "startxref\n999999999\n%%EOF", ""},             // past the end
         {head + "startxref\n99999999999999999999999\n%%EOF", ""}, // past any end
@@ -142,6 +142,8 @@ TEST(DamagedInput, HostileCrossReferenceStreamsAndObjectStreams)
     const std::string header_past_end = qv::flate_encode("12 0 13 99999 14 5 <</A 1>>");
     const std::string packed_bad = "<</Type /ObjStm /N 1000000000 /First 999 /Length 99999999999>>\nstream\n" +
                                    header_past_end + "\nendstream";
+    // A stream whose /W or /Index does not fit its rows is not followed:
+    // the rebuild finds no catalog in these files, which are refused.
     const struct {
         std::string what;
         std::vector<xref_row> rows;
@@ -149,10 +151,10 @@ TEST(DamagedInput, HostileCrossReferenceStreamsAndObjectStreams)
         std::string extra;
         bool readable;
     } cases[] = {
-        {"huge W", {{1, 10, 0}}, "1 2 1", "/Size 2", true},
+        {"huge W", {{1, 10, 0}}, "1 2 1", "/Size 2", false},
         {"no W at all", {{1, 10, 0}}, "0 0 0", "/Size 2", false},
-        {"Index with a huge count", {{1, 10, 0}, {1, 20, 0}}, "1 2 1", "/Size 2 /Index [0 4000000000]", true},
-        {"Index pair without a count", {{1, 10, 0}}, "1 2 1", "/Size 2 /Index [5]", true},
+        {"Index with a huge count", {{1, 10, 0}, {1, 20, 0}}, "1 2 1", "/Size 2 /Index [0 4000000000]", false},
+        {"Index pair without a count", {{1, 10, 0}}, "1 2 1", "/Size 2 /Index [5]", false},
         {"Index at the largest numbers", {{1, 10, 0}, {1, 20, 0}}, "1 2 1",
          "/Size 2 /Index [9223372036854775807 2 -9223372036854775807 2]", true},
         {"offsets beyond 2^31", {{1, 0x7FFFFFFFFFFFFFFF, 0}, {2, 0x7FFFFFFF, 0}}, "1 8 1", "/Size 2", true},
@@ -255,8 +257,8 @@ TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
 
 // A classic table with a line that is neither a subsection header nor an
 // entry is read as qpdf reads it: every object from the last header of its
-// number in the file (older tables unread) but what a newer table freed, and, when
-// the damaged table is the newest, the file's first trailer.
+// number in the file but what a newer table freed, and, when the damaged
+// table is the newest, the trailer MuPDF's repair takes.
 TEST(DamagedInput, ADamagedTableIsReadAsQpdfRebuildsIt)
 {
     struct damage {
@@ -308,9 +310,13 @@ TEST(DamagedInput, ADamagedTableIsReadAsQpdfRebuildsIt)
             return qv::trim_white(qvtest::run_command("qpdf --no-warn --show-object=" + what + " " + qvtest::shell_quote(path) +
                                                 " 2>/dev/null").output);
         };
-        const std::string trailer = qpdf_shows("trailer");
+        // The trailer is the one MuPDF's repair takes: the newest whose /Root is a catalog.
+        const std::string shown = qvtest::run_command("mutool show " + qvtest::shell_quote(path) + " trailer").output;
+        const std::string trailer = shown.substr(std::min(shown.size(), shown.find("<<")));
         for (const char* key : {"Root", "Info"})
-            EXPECT_EQ(qv::dict_value(r.reader.state.trailer_object, key), qv::dict_value(trailer, key)) << key;
+            EXPECT_EQ(qv::clean_spaces(qv::dict_value(r.reader.state.trailer_object, key)),
+                      qv::clean_spaces(qv::dict_value(trailer, key)))
+                << key << "\n" << trailer;
         // An object the reader does not find is qpdf's null.
         for (const long n : {4, 5, 6}) {
             const std::string body = qv::trim_white(qv::object_body(r.reader.get_object(n)));
@@ -367,8 +373,9 @@ TEST(DamagedInput, PageTreeThatNamesItself)
     b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
     b.object(2, "<</Type /Pages /Kids [2 0 R] /Count 1>>");
     reading r;
-    EXPECT_TRUE(r.analyze(b.build()));
+    EXPECT_FALSE(r.analyze(b.build()));
     EXPECT_TRUE(r.reader.state.pages.empty());
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{": 1 pages of the page tree cannot be read."});
 }
 
 // Counts how often each object is fetched.

@@ -32,6 +32,14 @@ std::string pages_document(const std::vector<std::string>& page_entries,
     return b.build();
 }
 
+// Page bodies each given a size, as the analysis asks of every page.
+std::vector<std::string> sized(std::vector<std::string> pages)
+{
+    for (std::string& page : pages)
+        page = "/MediaBox [0 0 10 10] " + page;
+    return pages;
+}
+
 TEST(Analysis, ClassicDocumentFromTheFile)
 {
     qvtest::temp_dir dir;
@@ -77,14 +85,16 @@ TEST(Analysis, UnreadableInputIsReported)
 TEST(Analysis, RefusesWhatIsNotAPdfOrIsEncrypted)
 {
     const std::string good = qvtest::pdf_builder::simple(1).build();
-    // Bytes before the header are read past within the first 1024 bytes only.
-    for (const std::string& bad : {"%pdf" + good.substr(4), std::string(1020, ' ') + good, std::string("%PD"),
-                                   std::string()}) {
+    // Bytes before the header are read past within the first 1024 bytes; a
+    // file without its header line, or with it further on, has its index
+    // rebuilt from its objects, as MuPDF reads it. Without objects it is none.
+    for (const std::string& bad : {std::string("%PD"), std::string()}) {
         reading r;
         EXPECT_FALSE(r.analyze(bad));
         EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Not a valid PDF."});
     }
-    for (const std::string& led : {"\xEF\xBB\xBF" + good, "\n" + good, std::string(1019, ' ') + good}) {
+    for (const std::string& led : {"\xEF\xBB\xBF" + good, "\n" + good, std::string(1019, ' ') + good,
+                                   "%pdf" + good.substr(4), std::string(1020, ' ') + good}) {
         reading r;
         EXPECT_TRUE(r.analyze(led)) << testing::PrintToString(r.dialogs.messages);
         EXPECT_EQ(r.reader.state.page_dim, std::vector<std::string>{"0 0 612 792"});
@@ -120,18 +130,16 @@ TEST(Analysis, EncryptedFilesFromQpdfAreRefused)
     }
 }
 
-TEST(Analysis, TrailerWithoutRootGoesOnEmpty)
+TEST(Analysis, TrailerWithoutRootIsRefused)
 {
     qvtest::raw_pdf f = qvtest::pdf_start();
     f.add(1, "(one)");
     f.add_table("0 2\n" + qvtest::entry(0, 65535, 'f') + qvtest::entry(f.offset[1], 0, 'n'), "<</Size 2>>");
     reading r;
-    EXPECT_TRUE(r.analyze(f.bytes));
+    EXPECT_FALSE(r.analyze(f.bytes));
     EXPECT_TRUE(r.reader.state.root_object.empty());
-    EXPECT_TRUE(r.reader.state.pages_object.empty());
-    EXPECT_EQ(r.reader.state.page_count, 0);
     EXPECT_TRUE(r.reader.state.pages.empty());
-    EXPECT_TRUE(r.dialogs.messages.empty());
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Root Object not found. Aborting."});
 }
 
 TEST(Analysis, ProgressEveryFiftyPages)
@@ -226,10 +234,12 @@ TEST(PageList, LoopsInThePageTreeEnd)
     reading r;
     const std::string bytes = b.build();
     qvtest::keep_for_fuzzing("page_tree_loop.pdf", bytes);
-    ASSERT_TRUE(r.analyze(bytes));
+    // The walk ends; the nodes met again are pages that cannot be read, and the analysis refuses them.
+    EXPECT_FALSE(r.analyze(bytes));
     EXPECT_EQ(r.reader.state.pages, std::vector<std::string>{"4 0 R"});
     EXPECT_EQ(r.reader.state.page_dim, std::vector<std::string>{"0 0 9999999999 9999999999"});
     EXPECT_EQ(r.reader.get_resource(r.reader.get_object(4)), "");
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{": 3 pages of the page tree cannot be read."});
 }
 
 TEST(PageList, DeepNestingKeepsDocumentOrder)
@@ -257,10 +267,10 @@ TEST(PageList, DeepNestingKeepsDocumentOrder)
 TEST(PageList, MissingKidsAreNotPages)
 {
     reading r;
-    ASSERT_TRUE(r.analyze(pages_document({"/MediaBox [0 0 10 10]"}, {{2, "<</Type /Pages /Kids [3 0 R 9 0 R] /Count 2>>"}})));
+    EXPECT_FALSE(r.analyze(pages_document({"/MediaBox [0 0 10 10]"}, {{2, "<</Type /Pages /Kids [3 0 R 9 0 R] /Count 2>>"}})));
     EXPECT_EQ(r.reader.state.pages, std::vector<std::string>{"3 0 R"});
-    // One message for the tree, from the tool that refuses it, not one per kid.
-    EXPECT_TRUE(r.dialogs.messages.empty());
+    // One message for the tree, from the analysis that refuses it, not one per kid.
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{": 1 pages of the page tree cannot be read."});
     EXPECT_EQ(r.reader.state.unreadable_pages, 1);
 }
 
@@ -276,17 +286,24 @@ TEST(PageContents, StreamsArraysAndIndirectArrays)
         {56, "<</Font <</F1 5 0 R>>>>"},
     };
     reading r;
-    ASSERT_TRUE(r.analyze(pages_document({"/Contents 50 0 R", "/Contents [50 0 R 51 0 R]", "/Contents 52 0 R",
-                                          "/Contents 53 0 R", "", "/Contents 54 0 R", "/Contents [50 0 R 99 0 R 55 0 R]",
-                                          "/Contents 50 1 R", "/Contents 50 0 R /Resources 56 0 R"},
-                                         objects)));
+    ASSERT_TRUE(r.analyze(pages_document(sized({"/Contents 50 0 R", "/Contents [50 0 R 51 0 R]", "/Contents 52 0 R",
+                                                "/Contents 53 0 R", "", "/Contents 54 0 R", "/Contents [50 0 R 55 0 R]",
+                                                "/Contents 50 1 R", "/Contents 50 0 R /Resources 56 0 R"}),
+                                         objects)))
+        << testing::PrintToString(r.dialogs.messages);
     const auto& s = r.reader.state;
     EXPECT_EQ(s.cxstream, (std::vector<std::string>{"50 0 R", "50 0 R,51 0 R", "50 0 R,51 0 R", "50 0 R,51 0 R,51 0 R", "",
                                                     "50 0 R", "50 0 R", "50 1 R", "50 0 R"}));
     EXPECT_EQ(s.cstream, (std::vector<long>{50, 50, 51, 50, 51, 50, 51, 51, 50, 50, 50, 50}));
     EXPECT_EQ(s.cres.back(), "/Resources<</Font <</F1 5 0 R>>>>");
     EXPECT_EQ(s.ccobj.size(), 9u);
-    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"99 Object not found"});
+    EXPECT_TRUE(r.dialogs.messages.empty());
+
+    // An item the file does not hold would leave its page without part of its
+    // drawing: the analysis refuses the document with the lookup's message.
+    reading missing;
+    EXPECT_FALSE(missing.analyze(pages_document(sized({"/Contents 50 0 R", "/Contents [50 0 R 99 0 R 55 0 R]"}), objects)));
+    EXPECT_EQ(missing.dialogs.messages, std::vector<std::string>{"99 Object not found"});
 }
 
 TEST(PageContents, OnlyTheArraysOwnItemsAreStreams)
@@ -299,9 +316,10 @@ TEST(PageContents, OnlyTheArraysOwnItemsAreStreams)
         {52, "[[50 0 R] 51 0 R]"},
     };
     reading r;
-    ASSERT_TRUE(r.analyze(pages_document({"/Contents [[50 0 R] 51 0 R]", "/Contents [<</S 50 0 R>> 51 0 R]",
-                                          "/Contents 52 0 R", "/Contents [null (50 0 R) 51 0 R]"},
-                                         objects)));
+    ASSERT_TRUE(r.analyze(pages_document(sized({"/Contents [[50 0 R] 51 0 R]", "/Contents [<</S 50 0 R>> 51 0 R]",
+                                                "/Contents 52 0 R", "/Contents [null (50 0 R) 51 0 R]"}),
+                                         objects)))
+        << testing::PrintToString(r.dialogs.messages);
     EXPECT_EQ(r.reader.state.cxstream, (std::vector<std::string>{"51 0 R", "51 0 R", "51 0 R", "51 0 R"}));
 }
 
@@ -309,7 +327,7 @@ TEST(PageResources, OwnReferencedAndInheritedFromAnyAncestor)
 {
     qvtest::pdf_builder b;
     b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
-    b.object(2, "<</Type /Pages /Kids [3 0 R] /Count 3 /Resources <</ProcSet [/PDF]>>>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R] /Count 3 /MediaBox [0 0 10 10] /Resources <</ProcSet [/PDF]>>>>");
     b.object(3, "<</Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R 6 0 R] /Count 3>>");
     b.object(4, "<</Type /Page /Parent 3 0 R>>");
     b.object(5, "<</Type /Page /Parent 3 0 R /Resources 20 0 R>>");

@@ -63,7 +63,8 @@ TEST(ClassicTable, ZeroStartRuleOnlyInTheOldestSection)
     EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{0, 1, 2, 3, 4}));
 
     // The same header in an update keeps the numbers 1 to 5: number 1 is freed
-    // there, and the free entry hides the older catalog.
+    // there, and the free entry hides the older catalog. The trailer's /Root
+    // then leads nowhere, so the index is rebuilt: 1 stays free.
     f.add(2, "(new two)").add(3, "(new three)").add(4, "(new four)").add(5, "(five)");
     std::string update = "1 5\n" + entry(0, 65535, 'f');
     for (long n = 2; n <= 5; ++n)
@@ -71,13 +72,13 @@ TEST(ClassicTable, ZeroStartRuleOnlyInTheOldestSection)
     const long newest = f.add_table(update, "<</Size 6 /Root 1 0 R /Prev " + std::to_string(oldest) + ">>");
     ASSERT_TRUE(r.index(f.bytes, newest));
     const auto& s = r.reader.state;
-    EXPECT_EQ(s.object_nos, (std::vector<long>{2, 3, 4, 5, 0}));
-    EXPECT_EQ(s.position_of(1), -1);
+    EXPECT_EQ(s.object_nos, (std::vector<long>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(s.object_free[static_cast<std::size_t>(s.position_of(1))], 'f');
     EXPECT_EQ(r.reader.get_object(5), "5 0 obj\n(five)\nendobj");
     EXPECT_EQ(qv::object_body(r.reader.get_object(2)), "(new two)");
     EXPECT_EQ(s.last_obj, 5);
     EXPECT_TRUE(r.reader.get_object(1).empty());
-    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"1 Object not found"});
+    EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{"Object 1. This object is free."});
 }
 
 TEST(ClassicTable, SeveralSubsectionsAndAnyLineEnd)

@@ -91,6 +91,8 @@ struct recording_rule : qv::copy_rule {
     std::optional<std::string> catalog(qv::pdf_writer&, long n) override { return answer("catalog", n); }
     std::optional<std::string> page(qv::pdf_writer&, long n) override { return answer("page", n); }
     std::optional<qv::copy_text> object(qv::pdf_writer&, long n) override { return answer("object", n); }
+    // What the output reaches is read from the input: the marked texts name nothing.
+    std::optional<std::string> names(qv::pdf_writer&, long) override { return std::nullopt; }
 };
 
 } // namespace
@@ -111,7 +113,7 @@ TEST_F(writer_test, CopyPassHandsEachObjectToItsRewrite)
     ASSERT_TRUE(w.open_output(qv::ups_suffix, run));
     recording_rule rule;
     rule.leave_out = 4; // the page's content stream
-    ASSERT_TRUE(w.copy_objects(rule, "Writing objects"));
+    ASSERT_TRUE(w.copy_objects(rule, {.names = w.listed_pages()}, "Writing objects"));
     ASSERT_TRUE(w.write_xref_table("1 0 R"));
 
     std::sort(rule.calls.begin(), rule.calls.end());
@@ -130,7 +132,7 @@ TEST_F(writer_test, CopyPassHandsEachObjectToItsRewrite)
     rule.calls.clear();
     rule.fail_at = 3;
     ASSERT_TRUE(w.open_output(qv::single_suffix, run));
-    EXPECT_FALSE(w.copy_objects(rule));
+    EXPECT_FALSE(w.copy_objects(rule, {.names = w.listed_pages()}));
     w.output.abandon();
     EXPECT_FALSE(fs::exists(dir.file("in_single.pdf")));
 }
@@ -147,7 +149,7 @@ TEST_F(writer_test, ProgressOfTheCopyPass)
     progress.maximums.clear();
     ASSERT_TRUE(w.open_output(qv::ups_suffix, run));
     qv::plain_copy rule;
-    ASSERT_TRUE(w.copy_objects(rule));
+    ASSERT_TRUE(w.copy_objects(rule, {.names = w.listed_pages()}));
     EXPECT_EQ(progress.captions.back(), "Writing Objects");
     EXPECT_EQ(progress.maximums, std::vector<long>{static_cast<long>(w.state.object_nos.size()) - 1});
     const std::vector<std::pair<long, bool>> steps = {{0, false}, {0, true}, {50, true}, {100, true}};
@@ -190,7 +192,7 @@ TEST_F(writer_test, ToolRewritesPlugIntoTheCopy)
     load(w, input);
     ASSERT_TRUE(w.open_output(qv::blank_suffix, run));
     new_parent_copy parent_rule;
-    ASSERT_TRUE(w.copy_objects(parent_rule));
+    ASSERT_TRUE(w.copy_objects(parent_rule, {.names = w.listed_pages()}));
     const long tree = w.state.last_obj + 1;
     std::string kids;
     for (const auto& page : w.state.pages)
@@ -301,10 +303,13 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
         {"unsupported filter", "<</Filter /DCTDecode /Length 3>>stream\nabc\nendstream", {"DCTDecode is an unsupported Filter"}},
         {"unsupported in a chain", "<</Filter [/ASCII85Decode /DCTDecode] /Length 3>>stream\nabc\nendstream",
          {"DCTDecode is an unsupported Filter"}},
-        {"unresolvable filter reference", "<</Filter 40 0 R /Length 3>>stream\nabc\nendstream",
-         {"40 Object not found", "40 0 R is an unsupported Filter"}, 40},
-        {"unresolvable parameters", "<</Filter /FlateDecode /DecodeParms 41 0 R /Length 3>>stream\nabc\nendstream",
-         {"41 Object not found", "FlateDecode is an unsupported Filter"}, 41},
+        // The entry that points past the end has the index rebuilt, which
+        // finds the object: its filter is read, and its data cannot be decoded.
+        {"filter reference whose entry leads past the end", "<</Filter 40 0 R /Length 3>>stream\nabc\nendstream",
+         {"Object 4: its FlateDecode data cannot be decoded."}, 40},
+        {"parameters whose entry leads past the end",
+         "<</Filter /FlateDecode /DecodeParms 41 0 R /Length 3>>stream\nabc\nendstream",
+         {"Object 4: its FlateDecode data cannot be decoded."}, 41},
         {"a predictor PDF does not define", "<</Filter /FlateDecode /DecodeParms <</Predictor 7 /Columns 4>> /Length 3>>"
                                              "stream\nabc\nendstream",
          {"FlateDecode is an unsupported Filter"}},
@@ -352,13 +357,14 @@ TEST_F(writer_test, UndecodablePageContentSkipsTheInput)
     }
 }
 
-TEST_F(writer_test, TableOffsetThatMissesItsObjectSkipsTheInputWhenTheObjectIsNamed)
+TEST_F(writer_test, TableOffsetThatMissesItsObjectHasTheIndexRebuilt)
 {
     // Object 5's table entry moved a few bytes into its own header, and back
     // into the end of the object before it: the bytes there are no object 5,
-    // and copying them would point the output's table at them. Named by the
-    // page's resources, object 5 is needed and the input is refused; named by
-    // nothing, it is a stale entry that no output needs, and is left out.
+    // and copying them would point the output's table at them. The table
+    // does not hold together, and the index is rebuilt from the objects, as
+    // MuPDF reads the file: object 5 is found where it stands and copied,
+    // whether the page names it or not.
     for (const bool named : {true, false}) {
         for (const long shift : {2L, -3L}) {
             SCOPED_TRACE(std::to_string(shift) + (named ? ", named" : ", named by nothing"));
@@ -374,15 +380,12 @@ TEST_F(writer_test, TableOffsetThatMissesItsObjectSkipsTheInputWhenTheObjectIsNa
             qvtest::stamp_writer w;
             qv::output_run run({input});
             const std::string output = qv::output_path(input, qv::shapes_suffix);
-            EXPECT_EQ(w.write_pdf(input, run), !named);
-            EXPECT_EQ(rec.messages, named ? std::vector<std::string>{"5 Object not found"} : std::vector<std::string>{});
-            EXPECT_EQ(run.written_count(), named ? 0 : 1);
-            EXPECT_EQ(fs::exists(output), !named);
-            if (!named) {
-                EXPECT_QPDF_OK(output);
-                EXPECT_EQ(qvtest::written_object(qvtest::read_file(output), 5), "");
-                fs::remove(output);
-            }
+            EXPECT_TRUE(w.write_pdf(input, run));
+            EXPECT_EQ(rec.messages, std::vector<std::string>{});
+            EXPECT_EQ(run.written_count(), 1);
+            EXPECT_QPDF_OK(output);
+            EXPECT_NE(qvtest::written_object(qvtest::read_file(output), 5).find("/Helvetica"), std::string::npos);
+            fs::remove(output);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <sstream>
 
 #include "support/pdf_builder.h"
 #include "support/pdf_check.h"
@@ -125,15 +126,51 @@ std::vector<std::string> plain_streams(const std::string& bytes)
     return streams;
 }
 
+namespace {
+
+// Where the file's newest classic table puts object n in use; npos when it
+// has no such table or entry.
+std::size_t listed_offset(const std::string& bytes, long n)
+{
+    const std::size_t sx = bytes.rfind("startxref");
+    if (sx == std::string::npos)
+        return std::string::npos;
+    std::istringstream start(bytes.substr(sx + 9, 32));
+    std::size_t at = 0;
+    if (!(start >> at) || bytes.compare(at, 4, "xref") != 0)
+        return std::string::npos;
+    std::istringstream table(bytes.substr(at + 4, bytes.find("trailer", at) - at - 4));
+    long first = 0, count = 0;
+    while (table >> first >> count)
+        for (long k = 0; k < count; ++k) {
+            std::string offset, generation, kind;
+            if (!(table >> offset >> generation >> kind))
+                return std::string::npos;
+            if (first + k == n && kind == "n")
+                return static_cast<std::size_t>(std::stoull(offset));
+        }
+    return std::string::npos;
+}
+
+} // namespace
+
 std::string written_object(const std::string& bytes, long n)
 {
     const std::string header = std::to_string(n) + " 0 obj";
-    std::size_t at = bytes.find(header);
     // The header begins a line and ends at a delimiter.
-    while (at != std::string::npos &&
-           ((at > 0 && bytes[at - 1] != '\r' && bytes[at - 1] != '\n') || at + header.size() >= bytes.size() ||
-            !(std::isspace(static_cast<unsigned char>(bytes[at + header.size()])) || bytes[at + header.size()] == '<')))
-        at = bytes.find(header, at + 1);
+    auto header_at = [&](std::size_t at) {
+        return at != std::string::npos && bytes.compare(at, header.size(), header) == 0 &&
+               (at == 0 || bytes[at - 1] == '\r' || bytes[at - 1] == '\n') && at + header.size() < bytes.size() &&
+               (std::isspace(static_cast<unsigned char>(bytes[at + header.size()])) || bytes[at + header.size()] == '<');
+    };
+    // Where the table says, when it says: an attached file's data may hold
+    // the same header before the object itself.
+    std::size_t at = listed_offset(bytes, n);
+    if (!header_at(at)) {
+        at = bytes.find(header);
+        while (at != std::string::npos && !header_at(at))
+            at = bytes.find(header, at + 1);
+    }
     if (at == std::string::npos)
         return {};
     const std::size_t end = bytes.find("endobj", at);

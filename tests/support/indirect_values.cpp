@@ -83,6 +83,14 @@ private:
     }
 };
 
+// A reader that goes no further than the document's catalog: the twin is
+// made of the objects, whatever the pages hold (a page without a size, which
+// every tool refuses, is made indirect too, to be refused alike).
+class catalog_reader : public qv::pdf_reader {
+public:
+    bool analyze() override { return read_document(); }
+};
+
 struct update_entry {
     long offset;
     long generation;
@@ -92,7 +100,7 @@ struct update_entry {
 
 std::string with_values_indirect(const std::string& pdf)
 {
-    qv::pdf_reader reader;
+    catalog_reader reader;
     auto& s = reader.state;
     s.mb = std::string(pdf);
     if (!reader.analyze())

@@ -15,7 +15,8 @@ namespace qvtest {
 // boxes, /Rotate, /Count, /Length, /N and /First, /Filter, /DecodeParms and
 // the /Columns in it, /Annots, /Kids ... Kept direct: /Type and /Subtype, a
 // cross-reference stream, a linearization dictionary and the trailer. The
-// bytes as they are when the reader cannot read the document or it holds
+// bytes as they are when the reader cannot read the document (its catalog
+// and objects; its pages may be what every tool refuses) or it holds
 // nothing to rewrite.
 std::string with_values_indirect(const std::string& pdf);
 

@@ -20,7 +20,8 @@ bool stamp_writer::write_pdf(const std::string& input, qv::output_run& run, qv::
     state.new_pages.clear();
     for (long i = 0; i < count; ++i)
         state.new_pages.push_back(qv::integer_text(tree + 1 + 2 * i) + " 0 R");
-    if (!copy_objects(rule)) {
+    // Its pages place every page's form.
+    if (!copy_objects(rule, {.names = listed_pages()})) {
         output.abandon();
         return false;
     }

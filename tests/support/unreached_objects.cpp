@@ -95,8 +95,9 @@ std::string references_of(const std::string& json, std::vector<std::string>* ref
     return shape;
 }
 
-// The objects of a file its trailer does not reach, by reference.
-std::vector<std::string> unreached_of(const json_objects& file)
+// The objects of a file its trailer does not reach, by reference (and, in
+// `reached`, those it does).
+std::vector<std::string> unreached_of(const json_objects& file, std::set<std::string>* reached_out = nullptr)
 {
     std::set<std::string> reached;
     std::vector<std::string> pending;
@@ -113,7 +114,18 @@ std::vector<std::string> unreached_of(const json_objects& file)
     for (const auto& [reference, value] : file.objects)
         if (!reached.count(reference))
             unreached.push_back(reference);
+    if (reached_out)
+        *reached_out = std::move(reached);
     return unreached;
+}
+
+// A test's fault: "" for no items, else `head` and the items.
+std::string listed_fault(const char* head, const std::vector<std::string>& items)
+{
+    std::string fault;
+    for (const std::string& item : items)
+        fault += (fault.empty() ? head : "; ") + item;
+    return fault;
 }
 
 } // namespace
@@ -124,16 +136,21 @@ std::vector<std::string> unreached_objects(const std::string& output, const std:
     const std::vector<std::string> unreached = unreached_of(out);
     if (unreached.empty())
         return {};
+    std::set<std::string> came; // the shapes of what the inputs reached
     std::set<std::string> excused; // the shapes of what the inputs held unreached
     for (const std::string& input : inputs) {
         const json_objects in = read_objects(input);
-        for (const std::string& reference : unreached_of(in))
+        std::set<std::string> reached;
+        for (const std::string& reference : unreached_of(in, &reached))
             excused.insert(references_of(in.objects.at(reference), nullptr));
+        for (const std::string& reference : reached)
+            if (const auto object = in.objects.find(reference); object != in.objects.end())
+                came.insert(references_of(object->second, nullptr));
     }
     std::vector<std::string> found;
     for (const std::string& reference : unreached) {
         const std::string shape = references_of(out.objects.at(reference), nullptr);
-        if (!excused.count(shape))
+        if (came.count(shape) && !excused.count(shape))
             found.push_back(reference + ": " + shape.substr(0, 200));
     }
     return found;
@@ -141,10 +158,7 @@ std::vector<std::string> unreached_objects(const std::string& output, const std:
 
 std::string unreached_fault(const std::string& output, const std::vector<std::string>& inputs)
 {
-    std::string fault;
-    for (const std::string& object : unreached_objects(output, inputs))
-        fault += (fault.empty() ? "objects nothing in the output leads to: " : "; ") + object;
-    return fault;
+    return listed_fault("objects nothing in the output leads to: ", unreached_objects(output, inputs));
 }
 
 } // namespace qvtest

@@ -3,9 +3,11 @@
 // trailer does not reach, as qpdf reads the file (`qpdf --json=2`), that
 // came from what an input reached, such as a catalog the output replaced
 // and what only that catalog named (its form, outline, names tree). An
+// output object came from an input object of the same value, references
+// aside (a copy renumbers them): a tool's own object that nothing names
+// (the variable-data writer's "q" and "Q" streams) is none of them. An
 // object an input itself held unreached may stay: one of the output's is
-// left alone where an input holds an unreached object of the same value,
-// references aside (a copy renumbers them).
+// left alone where an input holds an unreached object of the same value.
 #include <string>
 #include <vector>
 

@@ -126,8 +126,9 @@ const cut_pass passes[] = {
     {"combine interleaved", joined<combine_mode::interleave>, qv::combined_suffix},
     {"combine each with the last", joined<combine_mode::each_with_last>, qv::combined_suffix},
     {"blank pages", alone<run_blank>, qv::blank_suffix},
-    {"standard conversion", informed<true>, qv::std_suffix, "Not a standard PDF."},
-    {"information", informed<false>, nullptr, "Not a standard PDF."},
+    // Garbage after a PDF header is the reader's analysis's to refuse, in every tool.
+    {"standard conversion", informed<true>, qv::std_suffix, "Not a valid PDF."},
+    {"information", informed<false>, nullptr, "Not a valid PDF."},
     {"ID cards", alone<run_idcards>, qv::single_suffix},
     {"multiple up", alone<run_ups>, qv::ups_suffix},
     {"shapes", alone<run_shapes>, qv::shapes_suffix},
@@ -268,9 +269,11 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
         ASSERT_TRUE(reader.read_input(partner) && reader.analyze());
         analysis_faults = minor_faults() - before;
     }
+    // Garbage is read as it stands: its index is looked for (a file without
+    // "startxref" is rebuilt from its objects), and nothing changes it.
     bool cut = false;
     qv::watch_reading_steps([&](qv::reading_step step) {
-        if (cut || step != c.step.step)
+        if (cut || c.garbage || step != c.step.step)
             return;
         if (c.over != written_over::no) {
             ASSERT_TRUE(write_over(input, over_it));

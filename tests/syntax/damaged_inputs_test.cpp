@@ -88,6 +88,7 @@ TEST_P(DamagedInputs, EveryEngineRefusesAndWritesNothing)
         }
         EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "partner.pdf"}));
     }
+    EXPECT_EQ(qvtest::one_answer_broken(input, partner), "");
 }
 
 const damaged_case damaged_cases[] = {

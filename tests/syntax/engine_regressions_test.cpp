@@ -1,5 +1,5 @@
 // Every input kept from fuzzing is given to every writing engine again, and
-// the engines' rule holds for it.
+// the engines' rule holds for it, and every tool gives it one answer.
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -23,5 +23,6 @@ TEST(EngineFuzzRegressions, EveryStoredInputKeepsTheRule)
         const std::string input = dir.file("input.pdf");
         fs::copy_file(entry.path(), input, fs::copy_options::overwrite_existing);
         EXPECT_EQ(qvtest::engine_rule_broken(input, partner), "");
+        EXPECT_EQ(qvtest::one_answer_broken(input, partner), "");
     }
 }

@@ -19,15 +19,16 @@ namespace {
 using namespace qvtest;
 
 // Two pages over objects 1 to 6. With `dangling`, page 1's resources are
-// object 9 and page 2's contents object 10 with an XObject 11 in its
+// object 9 and page 2's thumbnail object 10 with an XObject 11 in its
 // resources, none of which the file holds: the first numbers an engine
-// hands out after the file's own and one per page.
+// hands out after the file's own and one per page. (Contents the file does
+// not hold would leave a page without its drawing: every tool refuses that.)
 pdf_builder two_pages(bool dangling)
 {
     pdf_builder b = pdf_builder::simple(2, 300, 400);
     if (dangling) {
         b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R /Resources 9 0 R>>");
-        b.object(5, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 10 0 R "
+        b.object(5, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Thumb 10 0 R "
                     "/Resources <</XObject <</X 11 0 R>>>>>>");
     } else {
         b.object(5, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources <<>>>>");
@@ -42,8 +43,7 @@ TEST_P(NamedNumbers, AreNotTakenByNewObjects)
     const writing_engine& engine = *GetParam().engine;
     if (!engine.for_classic_tables)
         GTEST_SKIP() << "writes nothing for a classic table";
-    // Combine hands out no number above the input's: every object gets a new
-    // one of its own, and a page whose contents are missing is refused by name.
+    // Combine hands out no number above the input's: every object gets a new one of its own.
     if (engine.name.rfind("combine", 0) == 0)
         GTEST_SKIP() << "numbers every object anew";
     temp_dir dangling_dir, clean_dir;

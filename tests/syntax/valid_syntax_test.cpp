@@ -6,7 +6,9 @@
 // IndirectValues gives every engine and the information window each of those
 // files and its twin with values held in objects of their own, and asks for
 // the same outputs and the same report. DamagedTables asks the same outputs
-// and report of a file whose cross-reference data cannot be followed.
+// and report of a file whose cross-reference data cannot be followed. Every
+// wild and damaged file also gets one answer from every tool (OneAnswer,
+// engines/engine_oracle.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -667,8 +669,10 @@ TEST_P(WildSyntax, EnginesReadWhatViewersRead)
             const auto& shown = judge.dialogs.messages;
             EXPECT_NE(std::find(shown.begin(), shown.end(), c.refusal), shown.end()) << testing::PrintToString(shown);
         }
+        EXPECT_EQ(qvtest::one_answer_broken(input, partner), "");
         return;
     }
+    EXPECT_EQ(qvtest::one_answer_broken(input, partner), "");
     judge.reader_sees_what_pdfinfo_sees(input);
     if (HasFatalFailure())
         return;
@@ -995,8 +999,9 @@ std::string two_generations()
 
 // A hybrid file: the pages (2, 3) in object stream 9, listed only in the
 // cross-reference stream 10 that the table's /XRefStm names. With `stale`,
-// a later object stream 12 holds an old page 3 (content 11) that nothing lists.
-std::string hybrid(bool stale)
+// a later object stream 12 holds an old page 3 (content 11) that nothing
+// lists, or (`stale_listed`) that the cross-reference stream lists.
+std::string hybrid(bool stale, bool stale_listed = false)
 {
     qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.5");
     const std::string resources = "/Resources <</Font <</F1 7 0 R>>>>";
@@ -1018,7 +1023,8 @@ std::string hybrid(bool stale)
         listed.insert(listed.end(), {11, 12});
     }
     const std::string size = stale ? "13" : "11";
-    f.add(10, qvtest::xref_stream_object({{2, 9, 0}, {2, 9, 1}}, "1 2 1", false, "/Size " + size + " /Index [2 2]"));
+    const qvtest::xref_row page = stale_listed ? qvtest::xref_row{2, 12, 0} : qvtest::xref_row{2, 9, 1};
+    f.add(10, qvtest::xref_stream_object({{2, 9, 0}, page}, "1 2 1", false, "/Size " + size + " /Index [2 2]"));
     f.add_table(f.table_of(listed), "<</Size " + size + " /Root 1 0 R /XRefStm " + std::to_string(f.offset[10]) + ">>");
     return f.bytes;
 }
@@ -1033,6 +1039,10 @@ struct damaged_table_case {
     // (nullptr: neither does, and the engines are held to the twin alone).
     std::optional<qvtest::text_reader> reads_it = qvtest::text_reader::mupdf;
     int qpdf_exit = 3; // what qpdf --check gives for the damaged file, which it rebuilds
+    // The sound file the damaged one reads as, when not the one it was made
+    // from: the rebuild rightly takes the newest definition the file holds,
+    // which that file's data did not list.
+    std::string (*read_as)() = nullptr;
 };
 void PrintTo(const damaged_table_case& c, std::ostream* out) { *out << c.what; }
 
@@ -1075,10 +1085,11 @@ const damaged_table_case damaged_table_cases[] = {
     {"a hybrid file with a damaged table", "hybrid",
      [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 4)); }, [] { return hybrid(false); },
      "Hybrid"},
-    // MuPDF's repair takes object 3 from the last object stream that holds it.
+    // The rebuild, as MuPDF's repair, takes object 3 from the last object
+    // stream that holds it: the file reads as one whose data list that copy.
     {"a hybrid file with a damaged table and a stale object stream", "hybrid_stale",
      [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 4)); }, [] { return hybrid(true); },
-     "Hybrid", std::nullopt},
+     "Stale", qvtest::text_reader::mupdf, 3, [] { return hybrid(true, true); }},
     // qpdf stops at the number; outside a stream, MuPDF and poppler take it for object 5 (2^32 + 5).
     {"a header of a number over 2^32 inside a stream", "huge_number_in_stream",
      [](std::string pdf) { return with_entry_damaged(pdf, header_of(pdf, 3)); },
@@ -1133,8 +1144,8 @@ protected:
 TEST_P(DamagedTables, EveryToolReadsWhatTheSoundDataGive)
 {
     const damaged_table_case& c = GetParam();
-    const std::string sound_bytes = c.sound();
-    const std::string damaged_bytes = c.damage(sound_bytes);
+    const std::string damaged_bytes = c.damage(c.sound());
+    const std::string sound_bytes = c.read_as ? c.read_as() : c.sound();
     // Both under one name, so that messages naming the input read alike.
     const std::string sound = sound_dir.file("input.pdf");
     const std::string damaged = damaged_dir.file("input.pdf");
@@ -1156,6 +1167,7 @@ TEST_P(DamagedTables, EveryToolReadsWhatTheSoundDataGive)
     pdf_builder::simple(1, 150, 150).write(partner);
     const sound_reading& expected = read_sound(sound_bytes, sound, partner);
     EXPECT_EQ(information_shown(dialogs, damaged), expected.information);
+    EXPECT_EQ(qvtest::one_answer_broken(damaged, partner), "");
     const std::vector<engine_result> got = run_every_engine(dialogs, damaged, partner);
     ASSERT_TRUE(std::any_of(expected.engines.begin(), expected.engines.end(),
                             [](const engine_result& r) { return !r.outputs.empty(); }));

@@ -30,19 +30,16 @@ blank_pages_writer::blank_pages_writer(reader_progress* progress) : pdf_writer(p
 
 bool blank_pages_writer::analyze()
 {
-    if (!read_document())
+    // Every tool's one analysis: pages or their content that cannot be read
+    // would be lost from the output.
+    if (!pdf_writer::analyze())
         return false;
-    state.pages.clear();
-    progress().caption("Reading Page details");
-    get_pages(state.pages_object);
-    // Pages that cannot be read would be lost from the output.
-    if (const std::string problem = page_tree_problem(); !problem.empty()) {
-        show_message(problem);
-        return false;
-    }
-    // The new objects are numbered from last_obj + 1 on, above every number a page names.
+    // It reserves a number per page for a page form, which this tool does
+    // not make; the new objects are numbered from last_obj + 1 on, above
+    // every number a page names.
+    state.last_obj -= static_cast<long>(state.ccobj.size());
+    state.ccobj.clear();
     reserve_named_numbers();
-    reached_reading_step(reading_step::analysed);
     return true;
 }
 
@@ -86,7 +83,8 @@ bool blank_pages_writer::write_pdf(output_run& run)
     if (!open_output(blank_suffix, run))
         return false;
     blank_copy rule(*this);
-    if (!copy_objects(rule)) {
+    // The new page root's kids: the input's pages and the blank ones.
+    if (!copy_objects(rule, {.names = listed_pages()})) {
         output.abandon();
         return false;
     }

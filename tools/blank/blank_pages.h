@@ -21,8 +21,11 @@ public:
     // The first page's own /Rotate, which the blank pages take over ("" for none).
     std::string rot;
 
-    // The analysis pass up to the page list: this tool needs no page resources.
+    // The reader's analysis pass, every tool's one answer, without the numbers
+    // it reserves for page forms.
     bool analyze() override;
+    // Its window works on the page list alone.
+    bool shows_resource_caption() const override { return false; }
     // The page box, unrotated: the blank pages take the first page's /Rotate instead.
     std::string get_dimension(long n) override;
     // Input page n with its /Parent pointing at the new root, keeping what it

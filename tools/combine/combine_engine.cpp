@@ -131,18 +131,12 @@ bool combine_reader::analyze()
     auto& s = state;
     page_numbers_.clear();
     unreached_.clear(); // another input's numbers
-    if (!read_document())
+    // Every tool's one analysis: an input some of whose pages or their
+    // content cannot be read is not combined without them.
+    if (!pdf_reader::analyze())
         return false;
     pono = integer_value(field(dict_value(s.root_object, "Pages"), 1));
-    s.pages.clear();
-    get_pages(s.pages_object);
-    // An input some of whose pages cannot be read is not combined without them.
-    if (const std::string problem = page_tree_problem(); !problem.empty()) {
-        show_message(problem);
-        return false;
-    }
     total_pages += static_cast<long>(s.pages.size());
-    reached_reading_step(reading_step::analysed);
     return true;
 }
 
@@ -261,16 +255,13 @@ void combine_reader::find_unreached()
     // As the output writes them: the catalog replaced, and under the
     // output's own page root each page holding what it inherited, its old
     // tree's nodes left behind.
-    const std::unordered_set<long> kept = reached_from(roots, [&](long n) -> std::optional<std::string> {
+    unreached_ = left_behind(roots, [&](long n) -> std::optional<std::string> {
         if (n == catalog || (reparent && n == pono && page_numbers_.count(n) == 0))
             return std::string();
         if (reparent && page_numbers_.count(n))
             return dict_remove_key(with_inherited_attributes(object_text(n, false)), "Parent");
         return std::nullopt;
     });
-    for (const long n : reached_from_trailer())
-        if (!kept.count(n))
-            unreached_.insert(n);
     unreached_.insert(catalog);
 }
 
@@ -295,32 +286,6 @@ std::optional<std::string> combine_reader::new_object(long n)
     if (text.empty())
         return std::nullopt;
     return renumber_object(text, m, *this);
-}
-
-long combine_reader::unlisted_content(const std::string& page)
-{
-    const std::string contents = dict_value(page, "Contents");
-    std::vector<pdf_reference> named = array_references(contents);
-    if (const std::optional<pdf_reference> one = single_reference(contents)) {
-        named.push_back(*one);
-        if (state.position_of(one->number) >= 0) {
-            const std::string text = object_text(one->number, false);
-            const pdf_span value = own_value(text);
-            const std::vector<pdf_reference> items =
-                array_references(std::string_view(text).substr(value.begin, value.end - value.begin));
-            named.insert(named.end(), items.begin(), items.end());
-        }
-    }
-    for (const pdf_reference& r : named)
-        if (state.position_of(r.number) < 0)
-            return r.number;
-    return 0;
-}
-
-std::string combine_reader::not_found_in_input(long n) const
-{
-    // Several files go into one output: the message says which one lacks the object.
-    return file_name_of(state.pdf_in) + ": " + std::to_string(n) + " Object not found";
 }
 
 void combine_reader::collect_named_destinations()
@@ -397,13 +362,15 @@ bool combine_reader::write_pdf()
             continue;
         const long m = new_number(n);
         const bool page = page_numbers_.count(n) != 0;
+        // An object kept that cannot be read (the lookup says which), or a
+        // table offset that misses its object and would give bytes from
+        // elsewhere in the file under this object's number: the output is
+        // not written without it.
         const std::string_view bytes = object_bytes(n, true);
         if (bytes.empty())
-            continue; // the lookup has said why; a reference to it reads as null
-        // A table offset that misses its object would give bytes from
-        // elsewhere in the file under this object's number.
+            return false;
         if (!object_header_generation(n, bytes)) {
-            show_message(not_found_in_input(n));
+            show_message(object_not_found(n));
             return false;
         }
         // What the copy changes besides the numbers: names led explicitly, a
@@ -436,13 +403,6 @@ bool combine_reader::write_pdf()
         std::string text = edited ? std::move(*edited) : std::string(bytes);
         if (const std::optional<length_mend> mend = stream_length_mend(text))
             text = mend->text(text);
-        // A copied reference to an object the input lacks reads null, and a
-        // page's content array must hold streams only: such a page would come
-        // out without part of its drawing.
-        if (const long missing = page ? unlisted_content(text) : 0; missing > 0) {
-            show_message(not_found_in_input(missing));
-            return false;
-        }
         if (n == pono) {
             if (const auto root = renumber_object(text, m, *this))
                 page_objects.push_back(*root);

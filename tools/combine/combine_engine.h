@@ -59,8 +59,8 @@ public:
     std::vector<std::string> cpages;       // "N 0 R" of every page, new numbers, input order
     std::string iobject;                   // interleave: the page shown after each page of the first input
 
-    // The combine form of the analysis pass: no captions, no page boxes,
-    // resources or contents; adds the input's pages to total_pages.
+    // The reader's analysis pass, every tool's one answer (pages listed
+    // without boxes, no captions); adds the input's pages to total_pages.
     bool analyze() override;
     // Resets the reader lists between inputs; the output and the engine state stay.
     void blank() override;
@@ -136,11 +136,6 @@ private:
     // input but the first, whose catalog (and so whose names) the output keeps.
     void collect_named_destinations();
     std::unordered_map<std::string, std::string> named_destinations_;
-    // The first object that the page's /Contents names, also inside an array
-    // object it names, that the input's table does not list; 0 when none.
-    long unlisted_content(const std::string& page);
-    // The refusal of an input that lacks object n, naming the input.
-    std::string not_found_in_input(long n) const;
 
     // One kind of the merged /DR (/Font, /ColorSpace ...): its key as
     // written and, as the first input to give the kind gave it, either a

@@ -111,7 +111,8 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
     if (!open_output(single_suffix, run))
         return false;
     page_form_copy rule;
-    if (!copy_objects(rule, "Writing Objects")) {
+    // The sheets place every page's form.
+    if (!copy_objects(rule, {.names = listed_pages()}, "Writing Objects")) {
         output.abandon();
         return false;
     }

@@ -14,8 +14,6 @@ namespace {
 
 constexpr char cr = '\r';
 constexpr const char* not_standard = "Not a standard PDF.";
-// More digits than this cannot be an offset in a file that fits in memory.
-constexpr long max_offset_digits = 18;
 
 double box_value(const std::vector<std::string>& f, std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; }
 
@@ -50,73 +48,21 @@ bool info_reader::analyze_document()
     auto& s = state;
     analyzed = false;
     notice.clear();
-    forget_document();
-    if (!input_whole())
+    // The one analysis every tool makes: the report lists the pages the
+    // writers write, or the pass refuses with their message.
+    if (!pdf_writer::analyze())
         return false;
-    s.header_at = header_position();
-    if (s.header_at < 0) {
-        s.header_at = 0;
-        show_message(not_standard);
-        return false;
-    }
-
-    // The offset after the last "startxref": its leading digits.
-    const long size = static_cast<long>(s.mb.size());
-    const long p = last_startxref();
-    if (p < 0) {
-        show_message(not_standard);
-        return false;
-    }
-    s.cpos = p + 9;
-    while (s.cpos < size && static_cast<unsigned char>(s.mb[s.cpos]) <= 47)
-        ++s.cpos;
-    const long digits = s.cpos;
-    while (s.cpos < size && static_cast<unsigned char>(s.mb[s.cpos]) >= 48)
-        ++s.cpos;
-    long leading = digits;
-    while (leading < s.cpos && leading - digits < max_offset_digits && s.mb[leading] >= '0' && s.mb[leading] <= '9')
-        ++leading;
-    s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits),
-                                                                        static_cast<std::size_t>(leading - digits))));
-
-    const bool table = s.xref_start < size && s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0;
-    if (!(table ? get_xrefs() : get_xref_stream()))
-        return false;
-    // What the data were, where the reader could follow them; else what it rebuilt them from.
     newest_is_stream = s.newest_is_stream;
     // A table's trailer is read as the dictionary it is, nested dictionaries
     // and all; such a document is still reported, the notice tells the user it is encrypted.
     if (!newest_is_stream && find_ignoring_case(s.trailer_object, "Encrypt") != std::string::npos)
         notice = "Encrypted File.\r\r";
-    s.object_end.assign(s.object_loc.size(), 0);
-
-    const std::string root = get_object(integer_value(field(dict_value(s.trailer_object, "Root"), 1)));
-    if (root.empty()) {
-        show_message("Root Object not found. Aborting.");
-        return false;
-    }
-    s.root_object = root;
-    s.pages_object = get_object(integer_value(field(dict_value(s.root_object, "Pages"), 1)));
-    s.page_count = integer_value(resolved(dict_value(s.pages_object, "Count")).value_or(std::string()));
-
-    s.pages.clear();
-    s.page_dim.clear();
-    get_pages(s.pages_object);
-    // The report lists the pages that were read; the message says how many
-    // were not. A page without a size has nothing true to report.
-    if (const std::string problem = page_tree_problem(); !problem.empty()) {
-        show_message(problem);
-        if (const std::string sizeless = page_size_problem(); !sizeless.empty()) {
-            if (sizeless != problem)
-                show_message(sizeless);
-            return false;
-        }
-    }
     report = display_pages();
     analyzed = true;
-    reached_reading_step(reading_step::analysed);
     return true;
 }
+
+const char* info_reader::no_header_message() const { return not_standard; }
 
 std::string info_reader::get_dimension(long n)
 {

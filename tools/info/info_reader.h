@@ -18,8 +18,9 @@ class info_reader : public pdf_writer {
 public:
     using pdf_writer::pdf_writer;
 
-    // The window's own analysis pass; true when the report has been made.
-    // A reading pass: an input lost under it gives its one message.
+    // The reader's analysis pass, as every tool makes it, and the report made
+    // of it; true when the report has been made. A reading pass: an input
+    // lost under it gives its one message.
     bool analyze() override;
     // The reader's page list, measured in the current unit, with each page's own rotation.
     void get_pages(const std::string& root) override;
@@ -58,6 +59,12 @@ public:
     // The width and height texts of a page box "x1 y1 x2 y2" in the current unit ("4.00").
     static std::string width_text(std::string_view box);
     static std::string height_text(std::string_view box);
+
+protected:
+    // An encrypted document with a classic table is reported, with its notice.
+    bool lists_encrypted_pages() const override { return !state.newest_is_stream; }
+    // A file without a header that no reading can use gets the window's own text.
+    const char* no_header_message() const override;
 
 private:
     bool analyze_document();

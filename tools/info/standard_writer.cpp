@@ -1,5 +1,7 @@
 // The standard conversion: the document of the last pass rewritten with one
 // classic cross-reference table in place of its cross-reference streams.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -36,6 +38,10 @@ public:
     }
     std::optional<std::string> catalog(pdf_writer& writer, long n) override { return own_text(writer, n); }
     std::optional<std::string> page(pdf_writer& writer, long n) override { return own_text(writer, n); }
+    // Every object stays as it stands; the object streams, which nothing
+    // names, are left out by object() alone. Asked nothing here, the reach
+    // shows no message of object()'s before the copy comes to it.
+    std::optional<std::string> names(pdf_writer&, long) override { return std::nullopt; }
     std::optional<copy_text> object(pdf_writer& writer, long n) override
     {
         if (object_streams_.count(n))
@@ -88,12 +94,20 @@ bool info_reader::write_standard(output_run& run)
     // The input's header line: its first 8 bytes, never past a line end.
     std::string header = s.mb.substr(static_cast<std::size_t>(s.header_at), 8);
     header = header.substr(0, header.find_first_of("\r\n"));
+    // An input read without its header line gets one its objects allow.
+    if (header.compare(0, 5, "%PDF-") != 0)
+        header = "%PDF-1.7";
     if (!open_output(std_suffix, run, header))
         return false;
 
     standard_copy rule(s.cobjects);
     output.reserve_rows(s.object_nos.size());
-    if (!copy_objects(rule, {})) {
+    const std::string root = trailer_root_ref(s.trailer_object);
+    const std::optional<pdf_reference> catalog = single_reference(root);
+    const bool copied = copy_objects(rule, {}, {});
+    output.sort_by_number();
+    // A file whose trailer names no catalog it holds is no document: it is not written.
+    if (!copied || !catalog || !std::binary_search(output.obj_no.begin(), output.obj_no.end(), catalog->number)) {
         output.abandon();
         show_message("Standard version " + output_name() + " not created.");
         return false;
@@ -102,7 +116,6 @@ bool info_reader::write_standard(output_run& run)
     // One subsection per run of consecutive numbers; entries only for the
     // objects written, each with its own generation. The table goes out in
     // pieces: a document of many objects needs no copy of it whole.
-    output.sort_by_number();
     const long xref_offset = output.position();
     std::string table = "xref";
     table += cr;
@@ -125,7 +138,7 @@ bool info_reader::write_standard(output_run& run)
     }
     table += "trailer";
     table += cr;
-    table += "<</Size " + integer_text(output.obj_no.back() + 1) + " /Root " + trailer_root_ref(s.trailer_object) +
+    table += "<</Size " + integer_text(output.obj_no.back() + 1) + " /Root " + root +
              ">>" + cr;
     table += "startxref";
     table += cr;

@@ -359,7 +359,8 @@ write_result ups_writer::write_pdf(output_run& run)
     if (!open_output(suffix, run))
         return write_result::stopped;
     page_form_copy rule;
-    if (!copy_objects(rule, "Writing objects")) {
+    // The sheets place every page's form.
+    if (!copy_objects(rule, {.names = listed_pages()}, "Writing objects")) {
         output.abandon();
         return write_result::refused;
     }

@@ -311,9 +311,10 @@ bool shapes_writer::write_pdf(output_run& run)
     progress().caption("Writing Objects");
     write_shape_objects();
     // Outline items, named destinations and actions name the input pages,
-    // whose numbers the new pages take: they are copied as they stand.
+    // whose numbers the new pages take: they are copied as they stand. The
+    // page tree's kids are those pages.
     overlay_copy rule;
-    if (!copy_objects(rule)) {
+    if (!copy_objects(rule, {.names = listed_pages()})) {
         output.abandon();
         return false;
     }
@@ -329,12 +330,7 @@ void shapes_writer::write_shape_objects()
 {
     auto& s = state;
     const long tree = ++s.last_obj;
-    std::string kids;
-    for (const std::string& page : s.pages) {
-        if (!kids.empty())
-            kids += ' ';
-        kids += page;
-    }
+    const std::string kids = listed_pages();
     output.put_object(tree, integer_text(tree) + " 0 obj" + cr + "<</Type /Pages /Count " +
                                 integer_text(static_cast<long>(s.pages.size())) + " /Kids [" + cr + kids + "]>>" +
                                 cr + "endobj");

@@ -199,7 +199,7 @@ bool variable_writer::write_pdf(output_run& run)
     // stand. An input page no produced page shows is left out, and so is a
     // field written with its new kids.
     joined_fields_copy rule(*this);
-    if (!copy_objects(rule)) {
+    if (!copy_objects(rule, produced_objects())) {
         output.abandon();
         return false;
     }
@@ -326,16 +326,54 @@ std::function<bool(long)> variable_writer::lost_page() const
     return [this](long n) { return lost_pages_.count(n) != 0; };
 }
 
-void variable_writer::write_joined_fields()
+std::optional<kids_insertion> variable_writer::joined_field_text(const joined_field& f)
 {
     const body_lookup body = input_bodies();
+    std::string text = object_text(f.holder, false);
+    if (auto kept = without_lost_fields(text, f.holder, lost_fields_))
+        text = std::move(*kept);
+    if (auto kept = without_lost_pages(text, lost_page(), body))
+        text = std::move(*kept);
+    return insert_kids(text, f);
+}
+
+own_objects variable_writer::produced_objects()
+{
+    own_objects own;
+    for (const std::string& kept : kept_pages_)
+        own.names += kept + " ";
+    const long template_page =
+        plan_.quantity && static_cast<std::size_t>(plan_.template_page) < state.pages.size()
+            ? integer_value(state.pages[static_cast<std::size_t>(plan_.template_page)])
+            : 0;
+    const long later = page_nos.first();
+    const long copies = static_cast<long>(annotations_.objects());
+    if (later > 0 && copies > 0)
+        own.names += integer_text(later) + " 0 R";
+    own.text_of = [this, template_page, later, copies](long n) -> std::optional<std::string> {
+        if (n == template_page && !template_annots_.empty())
+            return "[" + template_annots_ + " " + page_form_resources(n) + "]";
+        if (later > 0 && n == later)
+            return annotations_.array(later + 1);
+        if (later > 0 && n > later && n <= later + copies)
+            return annotations_.object(static_cast<std::size_t>(n - later - 1), later, later + 1);
+        for (const joined_field& f : joined_) {
+            if (f.split && n == f.own_widget)
+                return object_head(n) + f.widget + cr + "endobj";
+            if (n == f.holder) {
+                const std::optional<kids_insertion> text = joined_field_text(f);
+                return text ? text->before + text->after : std::string();
+            }
+        }
+        return std::nullopt;
+    };
+    return own;
+}
+
+void variable_writer::write_joined_fields()
+{
     for (const joined_field& f : joined_) {
-        std::string text = object_text(f.holder, false);
-        if (auto kept = without_lost_fields(text, f.holder, lost_fields_))
-            text = std::move(*kept);
-        if (auto kept = without_lost_pages(text, lost_page(), body))
-            text = std::move(*kept);
-        const std::optional<kids_insertion> insertion = insert_kids(text, f);
+        const std::optional<kids_insertion> insertion = joined_field_text(f);
         if (!insertion)
             continue;
         const std::string& before = insertion->before;

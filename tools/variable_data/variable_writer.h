@@ -72,6 +72,7 @@ public:
                 for (long k = 0; k < r.count; ++k)
                     f(r.first + r.step * k);
         }
+        long first() const { return runs_.empty() ? 0 : runs_.front().first; }
         long size() const
         {
             long n = 0;
@@ -106,6 +107,14 @@ private:
     // The fields that gain the later pages' widgets as kids, written once
     // every page is (the rule of copy_objects leaves them out).
     void write_joined_fields();
+    // A joined field's text as written, cut where the later pages' widgets
+    // go; nothing when it is not written.
+    std::optional<kids_insertion> joined_field_text(const joined_field& f);
+    // What the objects written before the copy name of the input: the pages
+    // that took input pages' numbers, as written, the annotations the later
+    // pages list (each page's copies name what the first's do) and the
+    // joined fields.
+    own_objects produced_objects();
     // The rows' parts on one page; each appends to the page's content.
     void write_text_row(std::string& content, const row_settings& row, const page_context& page);
     void write_barcode_row(std::string& content, const row_settings& row, const page_context& page);

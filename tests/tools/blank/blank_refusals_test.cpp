@@ -1,6 +1,7 @@
 // What the blank tools refuse and what they keep whole: typed page sizes
-// within what readers open, a run that would add no page, and reference forms
-// a reader accepts that a copy must not break.
+// within what readers open, a run that would add no page, a page whose
+// content the file does not hold, and reference forms a reader accepts that a
+// copy must not break.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,18 +200,60 @@ const reference_case reference_cases[] = {
     {"a glued parent with a negative generation",
      {{5, "<</Type /Page /Parent 2 -1 R/MediaBox [0 0 595 842]/Contents 6 0 R>>"}},
      "-1 R"},
-    {"contents the file does not hold, one above its highest object",
-     {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 0 R>>"}},
+    {"a thumbnail the file does not hold, one above its highest object",
+     {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 8 0 R /Thumb 9 0 R>>"}},
      ""},
-    {"contents in an array, one item above the highest object",
-     {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [8 0 R 10 0 R]>>"}},
-     ""},
-    {"a contents array object that names a stream above the highest object",
-     {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 0 R>>"}, {9, "[8 0 R 11 0 R]"}},
+    {"contents in an array object, a thumbnail above the highest object",
+     {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 0 R /Thumb 10 0 R>>"}, {9, "[8 0 R]"}},
      ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BlankPagesReferenceForms, testing::ValuesIn(reference_cases),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// ---------------------------------------------------------------------------
+// ADD BLANKS over a page whose content the file does not hold: the page would
+// lose its drawing, so the analysis refuses the input, as every tool's does;
+// nothing is written and an older output stays as it was.
+
+struct missing_content_case {
+    const char* what;
+    std::map<int, std::string> objects; // replaced in three_pages()
+    const char* message;
+};
+void PrintTo(const missing_content_case& c, std::ostream* out) { *out << c.what; }
+
+class BlankPagesMissingContent : public blank_refusals, public testing::WithParamInterface<missing_content_case> {};
+
+TEST_P(BlankPagesMissingContent, IsRefusedByTheAnalysis)
+{
+    qvtest::pdf_builder b = three_pages();
+    for (const auto& [number, body] : GetParam().objects)
+        b.object(number, body);
+    const std::string input = dir.file("in.pdf");
+    b.write(input);
+    qvtest::write_file(dir.file("in_blank.pdf"), "older output");
+    qv::blank_pages_writer w;
+    w.fields.lblanks = "1";
+    qv::run_blank_pages(w, {input});
+    EXPECT_EQ(rec.messages, std::vector<std::string>{GetParam().message});
+    EXPECT_EQ(qvtest::read_file(dir.file("in_blank.pdf")), "older output");
+    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "in_blank.pdf"}));
+}
+
+const missing_content_case missing_content_cases[] = {
+    {"contents the file does not hold",
+     {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 0 R>>"}},
+     "9 Object not found"},
+    {"contents in an array, one item the file does not hold",
+     {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [8 0 R 10 0 R]>>"}},
+     "10 Object not found"},
+    {"a contents array object naming a stream the file does not hold",
+     {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 0 R>>"}, {9, "[8 0 R 11 0 R]"}},
+     "11 Object not found"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, BlankPagesMissingContent, testing::ValuesIn(missing_content_cases),
                          [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "support/recording_dialogs.h"
 #include "support/unreached_objects.h"
 #include "support/render.h"
+#include "support/text_boxes.h"
 
 namespace {
 
@@ -780,47 +781,61 @@ const failure_case failure_cases[] = {
     {"Encrypted", sized_document({{200, 300}}).trailer_extra("/Encrypt 9 0 R").build(),
      "Cannot process this PDF file. It is encrypted."},
     {"Missing", "", ""},
-    // The table entry of the page's content moved into its header: no bytes of another object are copied.
-    {"OffsetMissesItsObject", qvtest::with_shifted_entry(sized_document({{200, 300}}).build(), 4, 2),
-     "b.pdf: 4 Object not found"},
     {"ContentArrayNamesUnlistedObject",
      sized_document({{200, 300}})
          .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents [4 0 R 9 0 R]>>")
          .build(),
-     "b.pdf: 9 Object not found"},
+     "9 Object not found"},
     {"ContentArrayObjectNamesUnlistedObject",
      sized_document({{200, 300}})
          .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 5 0 R>>")
          .object(5, "[4 0 R 9 0 R]")
          .build(),
-     "b.pdf: 9 Object not found"},
+     "9 Object not found"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CombineFailures, testing::ValuesIn(failure_cases),
                          [](const auto& info) { return info.param.name; });
 
-// A table entry that is neither in use nor free makes the table untrustworthy:
-// its objects are found by their headers (as qpdf rebuilds such a table), so
-// the page keeps its content and the output is the one the sound file gives.
+// A table entry that is neither in use nor free, or that leads into its
+// object's header, makes the table untrustworthy: its objects are found by
+// their headers (as MuPDF and qpdf rebuild such a table), so the page keeps
+// its content, and the output is the one the sound file gives, with the
+// words MuPDF reads from the damaged file.
 TEST_F(Combine, ADamagedTableEntryIsFoundByItsObjectsHeader)
 {
     const std::string a = sized("a.pdf", {A1});
     const std::string b = dir.file("b.pdf");
-    const std::string sound = sized_document({{200, 300}}).build();
-    for (const auto mode : {combine_mode::plain, combine_mode::odd_even, combine_mode::each_with_last}) {
-        SCOPED_TRACE(static_cast<int>(mode));
-        rec.messages.clear();
-        qvtest::write_file(b, sound);
-        run(listed({a, b}, mode));
-        const std::string expected = qvtest::read_file(output("a_combined.pdf"));
-        const std::vector<std::string> said = rec.messages;
-        ASSERT_EQ(said.size(), 1u);
-        rec.messages.clear();
-        qvtest::write_file(b, qvtest::with_damaged_entry(sound, 4));
-        run(listed({a, b}, mode));
-        EXPECT_EQ(rec.messages, said);
-        EXPECT_QPDF_OK(output("a_combined.pdf"));
-        EXPECT_EQ(qvtest::read_file(output("a_combined.pdf")), expected);
+    const std::string sound = qvtest::pdf_builder::boxes({"0 0 200 300"}).build();
+    const std::pair<const char*, std::string> damaged[] = {
+        {"the content's entry neither in use nor free", qvtest::with_damaged_entry(sound, 4)},
+        {"the content's entry moved into its header", qvtest::with_shifted_entry(sound, 4, 2)},
+    };
+    for (const auto& [what, bytes] : damaged) {
+        SCOPED_TRACE(what);
+        qvtest::write_file(b, bytes);
+        const auto mupdf = qvtest::page_words(b, qvtest::text_reader::mupdf);
+        ASSERT_EQ(mupdf, (std::vector<std::vector<std::string>>{{"Page", "1"}}));
+        for (const auto mode : {combine_mode::plain, combine_mode::odd_even, combine_mode::each_with_last}) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            rec.messages.clear();
+            qvtest::write_file(b, sound);
+            run(listed({a, b}, mode));
+            const std::string expected = qvtest::read_file(output("a_combined.pdf"));
+            const std::vector<std::string> said = rec.messages;
+            ASSERT_EQ(said.size(), 1u);
+            rec.messages.clear();
+            qvtest::write_file(b, bytes);
+            run(listed({a, b}, mode));
+            EXPECT_EQ(rec.messages, said);
+            EXPECT_QPDF_OK(output("a_combined.pdf"));
+            EXPECT_EQ(qvtest::read_file(output("a_combined.pdf")), expected);
+            if (mode == combine_mode::plain) {
+                EXPECT_EQ(pages_of(output("a_combined.pdf")), unrotated({A1, {200, 300}}));
+                EXPECT_EQ(qvtest::page_words(output("a_combined.pdf"), qvtest::text_reader::poppler),
+                          (std::vector<std::vector<std::string>>{{}, mupdf[0]}));
+            }
+        }
     }
 }
 

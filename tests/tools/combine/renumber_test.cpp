@@ -85,43 +85,60 @@ TEST(RenumberHeader, TextWithoutObjectHeaderIsNotCopied)
 
 // The renumbering rule on a real object index: a number's position decides,
 // and what the output holds no copy of (a number the input lacks or lists
-// free, an entry that misses its object and that nothing names, the page
-// root that odd/even and interleave replace) becomes null.
+// free, the page root that odd/even and interleave replace) becomes null.
+// An entry that misses its object is no index to follow: the index is
+// rebuilt from the objects in file order, and the entry's number is gone.
 TEST(RenumberRule, PositionInTheObjectIndexDecides)
 {
     qvtest::raw_pdf pdf = qvtest::pdf_start();
     pdf.add(1, "<</Type /Catalog /Pages 2 0 R>>");
     pdf.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
     pdf.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300]>>");
-    // The index lists 0, 3, 4 (whose entry misses it, inside the header of 3), 1 and 2 in that order; 7 is free.
-    const std::string table = "0 1\n" + qvtest::entry(0, 65535, 'f') + "3 2\n" + qvtest::entry(pdf.offset[3], 0, 'n') +
-                              qvtest::entry(pdf.offset[3] + 2, 0, 'n') + "1 2\n" + qvtest::entry(pdf.offset[1], 0, 'n') +
-                              qvtest::entry(pdf.offset[2], 0, 'n') + "7 1\n" + qvtest::entry(0, 1, 'f');
-    pdf.add_table(table, "<</Size 8 /Root 1 0 R>>");
     qvtest::temp_dir dir;
-    const std::string path = dir.file("index.pdf");
-    qvtest::write_file(path, pdf.bytes);
     qvtest::recording_dialogs dialogs;
+    auto read = [&](const std::string& name, const std::string& table, qv::combine::combine_reader& reader) {
+        qvtest::raw_pdf listed = pdf;
+        listed.add_table(table, "<</Size 8 /Root 1 0 R>>");
+        const std::string path = dir.file(name);
+        qvtest::write_file(path, listed.bytes);
+        ASSERT_TRUE(reader.read_input(path));
+        ASSERT_TRUE(reader.analyze());
+        reader.obj_start_no = 0;
+    };
 
+    // The index lists 0, 3, 1 and 2 in that order; 7 is free.
     qv::combine::combine_reader reader;
-    ASSERT_TRUE(reader.read_input(path));
-    ASSERT_TRUE(reader.analyze());
-    reader.obj_start_no = 0;
+    read("listed.pdf", "0 1\n" + qvtest::entry(0, 65535, 'f') + "3 1\n" + qvtest::entry(pdf.offset[3], 0, 'n') + "1 2\n" +
+             qvtest::entry(pdf.offset[1], 0, 'n') + qvtest::entry(pdf.offset[2], 0, 'n') + "7 1\n" +
+             qvtest::entry(0, 1, 'f'),
+         reader);
     EXPECT_EQ(reader.new_number(3), 2);
-    EXPECT_EQ(reader.new_number(1), 4);
-    EXPECT_EQ(reader.new_number(2), 5);
+    EXPECT_EQ(reader.new_number(1), 3);
+    EXPECT_EQ(reader.new_number(2), 4);
     EXPECT_EQ(reader.new_number(9), -1);
     EXPECT_EQ(reader.new_number(7), -1);
-    EXPECT_EQ(reader.new_number(4), -1);
-    EXPECT_EQ(reader.last_new_no, 5);
+    EXPECT_EQ(reader.last_new_no, 4);
     reader.obj_start_no = 10;
-    EXPECT_EQ(reader.new_number(1), 14);
-    EXPECT_EQ(reader.last_new_no, 14);
+    EXPECT_EQ(reader.new_number(1), 13);
+    EXPECT_EQ(reader.last_new_no, 13);
     for (const auto mode : {qv::combine::combine_mode::odd_even, qv::combine::combine_mode::interleave}) {
         reader.tree_mode = mode;
         EXPECT_EQ(reader.new_number(2), -1);
         EXPECT_EQ(reader.new_number(3), 12);
     }
+
+    // The same order with 4 listed inside the header of 3.
+    qv::combine::combine_reader rebuilt;
+    read("missed.pdf", "0 1\n" + qvtest::entry(0, 65535, 'f') + "3 2\n" + qvtest::entry(pdf.offset[3], 0, 'n') +
+             qvtest::entry(pdf.offset[3] + 2, 0, 'n') + "1 2\n" + qvtest::entry(pdf.offset[1], 0, 'n') +
+             qvtest::entry(pdf.offset[2], 0, 'n') + "7 1\n" + qvtest::entry(0, 1, 'f'),
+         rebuilt);
+    EXPECT_EQ(rebuilt.new_number(1), 2);
+    EXPECT_EQ(rebuilt.new_number(2), 3);
+    EXPECT_EQ(rebuilt.new_number(3), 4);
+    EXPECT_EQ(rebuilt.new_number(4), -1);
+    EXPECT_EQ(rebuilt.last_new_no, 4);
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 } // namespace

@@ -67,9 +67,11 @@ TEST_F(IdCardOutput, NumbersTheFontTreeAndSidesAfterTheInput)
     EXPECT_EQ(writer.font_object, 10);
     const std::vector<std::string> kinds = table_kinds(bytes);
     ASSERT_EQ(kinds.size(), 19u);
-    for (int n : {6, 8, 9, 13})
+    // The input's page tree and outline, which the new catalog no longer
+    // names, are left out with the shared content stream.
+    for (int n : {2, 6, 7, 8, 9, 13})
         EXPECT_EQ(kinds[n], "f") << n;
-    for (int n : {1, 2, 3, 4, 5, 7, 10, 11, 12, 14, 15, 16, 17, 18})
+    for (int n : {1, 3, 4, 5, 10, 11, 12, 14, 15, 16, 17, 18})
         EXPECT_EQ(kinds[n], "n") << n;
     EXPECT_NE(bytes.find("14 0 obj\r<</Type /Pages /Count 2 /Kids [\r15 0 R 17 0 R]>>\rendobj\r"), std::string::npos);
     const std::string trailer = bytes.substr(bytes.find("<<", bytes.rfind("trailer")));

@@ -38,7 +38,7 @@ public:
         if (!open_output(qv::single_suffix, run))
             return false;
         qv::plain_copy rule;
-        if (!copy_objects(rule)) {
+        if (!copy_objects(rule, {})) {
             output.abandon();
             return false;
         }

@@ -164,10 +164,14 @@ TEST_F(InfoAnalysis, PageTreeOrderAndCount)
         .object(3, page + "2 0 R>>")
         .object(4, "<</Type /Pages /Parent 2 0 R /Kids [2 0 R 5 0 R] /Count 1>>")
         .object(5, page + "4 0 R>>");
-    ASSERT_TRUE(analyze(broken.build()));
+    // Every tool refuses such a tree with the analysis's one message: the
+    // window reports no page count the writers would not write.
+    const std::string report = reader.report;
+    EXPECT_FALSE(analyze(broken.build()));
     EXPECT_EQ(reader.state.pages, (strings{"3 0 R", "5 0 R"}));
     EXPECT_EQ(dialogs.messages, (strings{": 3 pages of the page tree cannot be read."}));
-    EXPECT_EQ(reader.report, "Page Size : 1.00 x 1.00 in\r\rPage Count : 2");
+    EXPECT_FALSE(reader.analyzed);
+    EXPECT_EQ(reader.report, report);
 }
 
 TEST_F(InfoAnalysis, FilesFromOutsideAreReportedAsViewersShowThem)
@@ -232,12 +236,14 @@ TEST_F(InfoAnalysis, Refusals)
         std::string bytes;
         strings messages;
     } cases[] = {
-        {"header past the first 1024 bytes", std::string(1020, ' ') + good, {"Not a standard PDF."}},
+        // Without a header, a file no reading can use gets the window's own text.
         {"short file", "%PD", {"Not a standard PDF."}},
-        {"no startxref", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n", {"Not a standard PDF."}},
+        {"no header, no objects", "plain words\n", {"Not a standard PDF."}},
+        // Past the header, the reader's one analysis says what every tool says.
+        {"no startxref", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n", {"Not a valid PDF."}},
         // The objects the rebuild finds hold no catalog.
         {"offset past the end, no catalog", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\nstartxref\n99999999\n%%EOF",
-         {"Not a standard PDF file."}},
+         {"Not a valid PDF."}},
         {"offset not a section, no catalog", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\nstartxref\n10\n%%EOF",
          {"Not a standard PDF file."}},
         {"catalog missing", no_root_object, {"7 Object not found", "Root Object not found. Aborting."}},
@@ -256,8 +262,9 @@ TEST_F(InfoAnalysis, Refusals)
     }
 }
 
-// A start of the cross-reference data that leads to no table: the index is
-// rebuilt from the objects, and the report is the sound file's.
+// A start of the cross-reference data that leads to no table, or a header
+// too far in for its offsets: the index is rebuilt from the objects, as
+// every tool's analysis rebuilds it, and the report is the sound file's.
 TEST_F(InfoAnalysis, AStartThatLeadsToNoTableIsRebuilt)
 {
     const std::string good = page_document({"/MediaBox [0 0 72 72]"}).build();
@@ -269,6 +276,9 @@ TEST_F(InfoAnalysis, AStartThatLeadsToNoTableIsRebuilt)
         EXPECT_TRUE(analyze(body + "startxref\n" + start + "\n%%EOF"));
         EXPECT_EQ(reader.report, report);
     }
+    SCOPED_TRACE("header past the first 1024 bytes");
+    EXPECT_TRUE(analyze(std::string(1020, ' ') + good));
+    EXPECT_EQ(reader.report, report);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -201,7 +201,11 @@ TEST_F(StandardConversion, ReplacesAnEarlierOutput)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 2);
 }
 
-TEST_F(StandardConversion, ObjectMissingFromItsStreamWritesNothingWhenTheDocumentNamesIt)
+// An entry that leads to no object of its stream: the data do not hold
+// together, the index is rebuilt from the file (as MuPDF's repair does), and
+// an object the file nowhere holds is no object: the catalog's reference to it
+// reads as null. The document is converted, whole, with its catalog.
+TEST_F(StandardConversion, ObjectMissingFromItsStreamThatTheDocumentNamesReadsAsNull)
 {
     infotest::xref_stream_document d;
     d.plain = {{1, "<</Type /Catalog /Pages 2 0 R /PageLabels 6 0 R>>"}};
@@ -210,10 +214,14 @@ TEST_F(StandardConversion, ObjectMissingFromItsStreamWritesNothingWhenTheDocumen
     d.stream_number = 4;
     d.xref_number = 5;
     qvtest::write_file(dir.file("doc_std.pdf"), "older output");
-    EXPECT_EQ(convert_bytes(d.build()), "");
-    EXPECT_EQ(dialogs.messages, (strings{"6 Object not found", "Standard version doc_std.pdf not created."}));
-    EXPECT_EQ(qvtest::read_file(dir.file("doc_std.pdf")), "older output");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator{}), 2);
+    const std::string out = convert_bytes(d.build());
+    EXPECT_TRUE(dialogs.messages.empty()) << testing::PrintToString(dialogs.messages);
+    EXPECT_QPDF_OK(dir.file("doc_std.pdf"));
+    EXPECT_NE(qvtest::run_command("qpdf --show-object=trailer " + qvtest::shell_quote(dir.file("doc_std.pdf")))
+                  .output.find("/Root 1 0 R"),
+              std::string::npos);
+    EXPECT_NE(out.find("/PageLabels 6 0 R"), std::string::npos);
+    EXPECT_EQ(out.find("6 0 obj"), std::string::npos);
 }
 
 TEST_F(StandardConversion, ObjectMissingFromItsStreamThatNothingNamesIsLeftOut)

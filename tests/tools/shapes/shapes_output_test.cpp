@@ -143,8 +143,10 @@ TEST_F(ShapesOutput, CatalogAndOutlinesWithAndWithoutBookmarks)
         const std::string catalog = qvtest::written_object(out.bytes, 1);
         EXPECT_EQ(qv::dict_value(catalog, "StructTreeRoot"), "") << ignore;
         EXPECT_EQ(qv::dict_value(catalog, "Outlines"), ignore ? "" : "15 0 R");
-        // The item is copied as it stands: it leads to page 2, whose number the new page took.
-        EXPECT_EQ(qv::dict_value(qvtest::written_object(out.bytes, 16), "Dest"), "[7 0 R /Fit]");
+        // The item is copied as it stands: it leads to page 2, whose number
+        // the new page took. Without the outline nothing names it: it is left out.
+        EXPECT_EQ(qv::dict_value(qvtest::written_object(out.bytes, 16), "Dest"), ignore ? "" : "[7 0 R /Fit]");
+        EXPECT_EQ(qvtest::written_object(out.bytes, 16).empty(), ignore);
         EXPECT_EQ(qvtest::outline_targets(out.path).size(), ignore ? 0u : 2u);
         if (!ignore) {
             EXPECT_NE(qvtest::outline_targets(out.path).front().find("2"), std::string::npos);

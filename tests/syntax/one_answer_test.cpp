@@ -1,0 +1,143 @@
+// Inputs an object of which cannot be found or read: every tool gives the one
+// answer of the reader's analysis (engine_oracle.h, OneAnswer). Where the
+// object is truly absent from the file, no reading of it can mend that: the
+// analysis refuses, and no tool writes.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engines/engine_oracle.h"
+#include "pdf/writer.h"
+#include "support/pdf_builder.h"
+#include "support/pdf_check.h"
+#include "support/raw_pdf.h"
+#include "support/recording_dialogs.h"
+
+namespace {
+
+using qvtest::pdf_builder;
+
+// Two pages with words: pages 3 and 5, their content 4 and 6, the font 7.
+std::string two_pages() { return pdf_builder::boxes({"0 0 300 400", "0 0 300 400"}).build(); }
+
+// The object's text blanked where it stands: the table still lists it, the file no longer holds it.
+std::string without_object(std::string pdf, long number)
+{
+    const std::size_t at = pdf.find("\n" + std::to_string(number) + " 0 obj") + 1;
+    const std::size_t end = pdf.find("endobj", at) + 6;
+    return pdf.replace(at, end - at, std::string(end - at, ' '));
+}
+
+// Page 2's content, as the tester met it: listed, but not in the file.
+std::string content_not_in_file() { return without_object(two_pages(), 6); }
+
+// The only page of a document, listed but not in the file.
+std::string only_page_not_in_file() { return without_object(pdf_builder::simple(1, 200, 300).build(), 3); }
+
+// Page 2 names a content stream the table does not list.
+std::string content_unlisted()
+{
+    return pdf_builder::boxes({"0 0 300 400", "0 0 300 400"})
+        .object(5, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 9 0 R /Resources <</Font <</F1 7 0 R>>>>>>")
+        .build();
+}
+
+// The catalog the trailer names is nowhere in the file.
+std::string catalog_not_in_file() { return without_object(two_pages(), 1); }
+
+// The font's entry leads two bytes into its header: no object begins there.
+std::string font_entry_misses() { return qvtest::with_shifted_entry(two_pages(), 7, 2); }
+
+// A page's content listed as object 1 of an object stream that holds only the page tree.
+std::string content_missing_from_its_object_stream()
+{
+    qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.5");
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(5, qvtest::object_stream_object(
+                 {{2, "<</Type /Pages /Kids [3 0 R] /Count 1>>"},
+                  {3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>>>>"}}));
+    f.add_xref_stream(6, qvtest::xref_stream_object({{0, 0, 65535},
+                                                     {1, f.offset[1], 0},
+                                                     {2, 5, 0},
+                                                     {2, 5, 1},
+                                                     {2, 5, 2},
+                                                     {1, f.offset[5], 0},
+                                                     {1, static_cast<long>(f.bytes.size()), 0}},
+                                                    "1 4 2", false, "/Size 7 /Root 1 0 R"));
+    return f.bytes;
+}
+
+// The object stream's /First three bytes too far: every object in it is misread.
+std::string object_stream_first_off()
+{
+    qvtest::temp_dir dir;
+    qvtest::write_file(dir.file("plain.pdf"), two_pages());
+    if (!qvtest::qpdf_convert(dir.file("plain.pdf"), dir.file("packed.pdf"), "--object-streams=generate"))
+        return {};
+    std::string pdf = qvtest::read_file(dir.file("packed.pdf"));
+    const std::size_t at = pdf.find("/First ") + 7;
+    std::size_t end = at;
+    while (pdf[end] >= '0' && pdf[end] <= '9')
+        ++end;
+    const std::string first = std::to_string(std::stol(pdf.substr(at, end - at)) + 3);
+    if (first.size() != end - at)
+        return {};
+    return pdf.replace(at, end - at, first);
+}
+
+// The file cut in the middle of a table line: no trailer, no startxref.
+std::string table_cut_mid_line()
+{
+    const std::string pdf = two_pages();
+    return pdf.substr(0, pdf.rfind("xref\n") + 5 + 4 + 20 * 3 + 9);
+}
+
+struct answer_case {
+    const char* what;
+    std::string (*build)();
+    // The object is truly absent: no reading finds it, and every tool refuses.
+    bool refused;
+};
+void PrintTo(const answer_case& c, std::ostream* out) { *out << c.what; }
+
+class OneAnswer : public testing::TestWithParam<answer_case> {
+protected:
+    qvtest::temp_dir dir;
+    qvtest::recording_dialogs dialogs;
+};
+
+TEST_P(OneAnswer, EveryToolRefusesWithTheAnalysisOrEveryToolWrites)
+{
+    const std::string bytes = GetParam().build();
+    ASSERT_FALSE(bytes.empty());
+    const std::string input = qvtest::written_fixture(dir, "in.pdf", bytes, "one_answer_");
+    const std::string partner = dir.file("partner.pdf");
+    pdf_builder::simple(1, 150, 150).write(partner);
+    if (GetParam().refused) {
+        qv::pdf_writer writer;
+        ASSERT_TRUE(writer.read_input(input));
+        EXPECT_FALSE(writer.analyze());
+        EXPECT_FALSE(dialogs.messages.empty());
+    }
+    EXPECT_EQ(qvtest::one_answer_broken(input, partner), "");
+}
+
+const answer_case answer_cases[] = {
+    {"a sound file", two_pages, false},
+    {"page 2's content listed but not in the file", content_not_in_file, true},
+    {"page 2's content not listed", content_unlisted, true},
+    {"the only page listed but not in the file", only_page_not_in_file, true},
+    {"the catalog listed but not in the file", catalog_not_in_file, true},
+    {"a content stream missing from the object stream its entry names", content_missing_from_its_object_stream,
+     true},
+    {"the font's entry two bytes into its header", font_entry_misses, false},
+    {"an object stream's /First three bytes off", object_stream_first_off, false},
+    {"a table cut in the middle of a line", table_cut_mid_line, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, OneAnswer, testing::ValuesIn(answer_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+} // namespace
