@@ -569,10 +569,19 @@ std::optional<std::size_t> header_ending_at(std::string_view text, std::size_t k
 struct object_close {
     std::size_t at = 0;
     bool endobj = false;
+    std::size_t read_to = 0; // how far the search looked
 };
 object_close close_of_stream(std::string_view text, std::size_t from, const scan_watch* watch, bool headers_close)
 {
     static constexpr std::string_view endstream = "endstream";
+    // Headers that stand in the data before any "endstream" begin objects
+    // of the data's own (an attached PDF, uncompressed): each "endobj" after
+    // such a header is its object's, and the stream ends at the first one
+    // left over. Where none is left over (the stream lost its end), the
+    // first header ends it, as it does after an "endstream".
+    std::optional<std::size_t> first_header;
+    bool nested = false;
+    std::size_t depth = 0;
     for (std::size_t k = find_watched(text, "obj", from, watch); k != std::string_view::npos;
          k = find_watched(text, "obj", k + 3, watch)) {
         if (k + 3 < text.size() && class_of(text[k + 3]) == regular)
@@ -581,20 +590,33 @@ object_close close_of_stream(std::string_view text, std::size_t from, const scan
             const std::size_t e = k - 3;
             if (e > from && class_of(text[e - 1]) == regular)
                 continue;
+            if (depth > 0) {
+                --depth;
+                continue;
+            }
             std::size_t b = e;
             while (b > from && class_of(text[b - 1]) == white)
                 --b;
             if ((b >= from + endstream.size() && text.compare(b - endstream.size(), endstream.size(), endstream) == 0) ||
                 closes_object(text, k + 3, watch))
-                return {e, true};
+                return {e, true, k + 3};
             continue;
         }
-        if (!headers_close)
+        const std::optional<std::size_t> header = header_ending_at(text, k, from);
+        if (!header)
             continue;
-        if (const std::optional<std::size_t> header = header_ending_at(text, k, from))
-            return {*header, false};
+        if (!first_header) {
+            first_header = header;
+            nested = text.substr(from, *header - from).find(endstream) == std::string_view::npos;
+        }
+        if (nested)
+            ++depth;
+        else if (headers_close)
+            return {*header, false, k + 3};
     }
-    return {text.size(), false};
+    if (headers_close && first_header)
+        return {*first_header, false, text.size()};
+    return {text.size(), false, text.size()};
 }
 
 // Whether text[from, to) is one word between white space, as a misspelt
@@ -811,6 +833,7 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
             const bool bounded = next_object > d && next_object <= n;
             const object_close close =
                 close_of_stream(bounded ? text.substr(0, next_object) : text, d, watch, !bounded);
+            layout.read_to = close.read_to;
             const std::size_t last = text.substr(d, close.at - d).rfind(endstream);
             if (fits && d + static_cast<std::size_t>(*length) <= close.at &&
                 one_word_between(text, d + static_cast<std::size_t>(*length), close.at)) {

@@ -216,6 +216,8 @@ struct pdf_object_layout {
     // "xref", "trailer" or "startxref" follows it, or the text ends after a
     // stream's data.
     bool ended_without_endobj = false;
+    // How far the search for a stream's end looked, which may be past `end`.
+    std::size_t read_to = 0;
 };
 
 // The length an indirect /Length names; nothing when it cannot be told.
@@ -227,7 +229,10 @@ using stream_length_lookup = std::function<std::optional<long>(const pdf_referen
 // (white space, comments and "endobj", or the next part of the file, after
 // it). Else the object's end is found: its "endobj" (one with "endstream"
 // before it or the next part of the file after it; one in the data is none),
-// or the next object's header where "endobj" is missing. The data are those
+// or the next object's header where "endobj" is missing. Headers in the data
+// before any "endstream" begin objects of the data's own (an attached PDF,
+// uncompressed): the "endobj" after each is its object's, not the stream's.
+// The data are those
 // the /Length tells when one word alone (a misspelt keyword) stands between
 // them and that end; else (a wrong /Length is common) they run to the last
 // "endstream" before it, so that data holding the word (a string of a

@@ -394,7 +394,7 @@ pdf_object_layout pdf_reader::layout_at(long start, const stream_length_lookup& 
                                                       next_object_start(start));
         // A stream without "endobj" ends where the text does only when the text is the whole file.
         if (layout.endobj || (layout.stream && layout.ended_without_endobj && limit == size)) {
-            lex_budget_ -= static_cast<long>(layout.end) - start;
+            lex_budget_ -= static_cast<long>(std::max(layout.end, layout.read_to)) - start;
             return layout;
         }
         lex_budget_ -= limit - start;

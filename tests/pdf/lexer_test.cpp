@@ -145,6 +145,12 @@ const object_case object_cases[] = {
      "Length", "1", "abc def"},
     {"a key after the stream keyword is not in the dictionary", "3 0 obj <</Length 9>>stream\n/Late 1 x\nendstream endobj",
      "Late", "", "/Late 1 x"},
+    {"a /Length too long over an attached PDF of its own objects, whose endobj lines are theirs",
+     "3 0 obj <</Length 199>> stream\n%PDF-1.4\n1 0 obj\n<</Type /Catalog>>\nendobj\n2 0 obj\n<</Length 2>>stream\nxy\n"
+     "endstream\nendobj\ntrailer <</Root 1 0 R>>\n%%EOF\nendstream\nendobj",
+     "Length", "199",
+     "%PDF-1.4\n1 0 obj\n<</Type /Catalog>>\nendobj\n2 0 obj\n<</Length 2>>stream\nxy\nendstream\nendobj\ntrailer "
+     "<</Root 1 0 R>>\n%%EOF"},
     {"any generation", "3 2 obj <</A 1>> endobj", "A", "1", nullptr},
     {"a comment between value and endobj", "3 0 obj [1 2] % endobj? no\rendobj", "obj", "[1 2]", nullptr},
     {"a key written with #xx escapes", "3 0 obj <</Typ#65 /Page>> endobj", "Type", "/Page", nullptr},
@@ -203,6 +209,13 @@ TEST(PdfLexerObjects, DamagedObjectsStopBeforeTheNextHeader)
     const qv::pdf_object_layout alone = qv::read_object_layout(unclosed.substr(0, stream.end));
     EXPECT_TRUE(alone.ended_without_endobj);
     EXPECT_EQ(alone.data.end, stream.data.end);
+    // Data without endstream or endobj whose next lines are objects end
+    // before the first of them, also where those objects are whole.
+    const std::string lost_end = "3 0 obj <</Length 50>> stream\nab\n4 0 obj <<>> endobj\n5 0 obj 1 endobj";
+    const qv::pdf_object_layout lost = qv::read_object_layout(lost_end);
+    EXPECT_FALSE(lost.endobj.has_value());
+    EXPECT_EQ(lost_end.substr(lost.data.begin, lost.data.end - lost.data.begin), "ab");
+    EXPECT_EQ(lost_end.substr(lost.end, 7), "4 0 obj");
     // Stream data without endstream runs to the end of the text.
     const qv::pdf_object_layout cut = qv::read_object_layout("3 0 obj <</Length 50>> stream\nabc");
     EXPECT_TRUE(cut.stream);

@@ -197,9 +197,11 @@ std::string page_three_into_object_stream(xref_form form, long prev_off)
 // A file attached to the document: a small PDF of its own, uncompressed, so
 // its data hold "endstream" and lines "1 0 obj"; its /Length `length_off`
 // bytes beyond its data, or (`length_packed`) held in the object stream.
+std::string attached_file() { return pdf_builder::simple(1, 100, 100).build(); }
+
 variant with_attachment(long length_off, bool length_packed)
 {
-    const std::string attached = pdf_builder::simple(1, 100, 100).build();
+    const std::string attached = attached_file();
     variant v;
     v.catalog_extra = " /Names <</EmbeddedFiles <</Names [(inner.pdf) 12 0 R]>>>>";
     v.plain[12] = "<</Type /Filespec /F (inner.pdf) /UF (inner.pdf) /EF <</F 13 0 R>>>>";
@@ -239,6 +241,9 @@ std::vector<damaged_file> damaged_files(xref_form form)
     auto add = [&](const std::string& what, std::string bytes, std::string twin = {}) {
         files.push_back({what, std::move(bytes), std::move(twin)});
     };
+    auto add_attaching = [&](const std::string& what, std::string bytes) {
+        files.push_back({what, std::move(bytes), {}, attached_file()});
+    };
     auto plain = [&](const variant& v = {}) { return write_document(form, v).f.bytes; };
 
     for (const long shift : {1L, 7L, 20L}) {
@@ -277,7 +282,9 @@ std::vector<damaged_file> damaged_files(xref_form form)
                 entry_damaged(w.f.bytes, w.f.offset.at(form == xref_form::table ? 3 : 7)));
         }
     }
-    add("an attached PDF whose /Length runs past its data", plain(with_attachment(40, false)));
+    add_attaching("an attached PDF whose /Length runs past its data", plain(with_attachment(40, false)));
+    add_attaching("an attached PDF whose /Length runs past its data, startxref 5 bytes off",
+                  startxref_moved(plain(with_attachment(40, false)), 5));
     {
         // Its data end at the last "endstream" before its "endobj", never the first.
         variant v;
@@ -286,8 +293,8 @@ std::vector<damaged_file> damaged_files(xref_form form)
             startxref_moved(plain(v), 5));
     }
     if (packs)
-        add("an attached PDF whose /Length is in the object stream, startxref 5 bytes off",
-            startxref_moved(plain(with_attachment(0, true)), 5));
+        add_attaching("an attached PDF whose /Length is in the object stream, startxref 5 bytes off",
+                      startxref_moved(plain(with_attachment(0, true)), 5));
     if (table) {
         add("an update's subsection counts 2 entries and holds 1, freeing page 2's content",
             update_short_freeing(form));

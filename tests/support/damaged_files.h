@@ -23,6 +23,9 @@ struct damaged_file {
     // held its older copy, which that repair lets the older copy override
     // (later MuPDF keeps the newer object). "" elsewhere.
     std::string twin = {};
+    // The bytes of the file the document carries as an attachment ("inner.pdf"):
+    // every output that keeps it keeps it whole. "" where it carries none.
+    std::string attached = {};
 };
 
 // Every damage that applies to the form, each on its own copy of the document.

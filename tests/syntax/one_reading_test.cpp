@@ -138,6 +138,21 @@ TEST_P(OneReading, EveryToolReadsWhatMuPdfReads)
         }
     }
 
+    // The attached file, where an output keeps it, is the user's: whole.
+    bool attachment_kept = false;
+    auto check_attachment = [&](const std::string& out) {
+        if (c.file.attached.empty())
+            return;
+        const qvtest::command_result listed =
+            qvtest::run_command("{ qpdf --list-attachments " + qvtest::shell_quote(out) + " 2>/dev/null; }");
+        if (listed.output.find("inner.pdf") == std::string::npos)
+            return;
+        attachment_kept = true;
+        const qvtest::command_result shown =
+            qvtest::run_command("{ qpdf --show-attachment=inner.pdf " + qvtest::shell_quote(out) + " 2>/dev/null; }");
+        EXPECT_EQ(shown.output, c.file.attached);
+    };
+
     for (const qvtest::writing_engine& engine : one_engine_a_tool()) {
         SCOPED_TRACE(engine.name);
         dialogs.messages.clear();
@@ -159,7 +174,11 @@ TEST_P(OneReading, EveryToolReadsWhatMuPdfReads)
                 EXPECT_EQ(qvtest::qpdf_pages(out), static_cast<long>(engine.pages(pages).size()));
             }
             EXPECT_EQ(qvtest::content_lost(engine, words, out), "");
+            check_attachment(out);
         }
+    }
+    if (!c.file.attached.empty() && read) {
+        EXPECT_TRUE(attachment_kept);
     }
     // And every engine of every tool gives the information tool's one answer.
     EXPECT_EQ(qvtest::one_answer_broken(input, partner), "");
