@@ -57,6 +57,7 @@ struct pdf_span {
     std::size_t begin = 0;
     std::size_t end = 0;
     bool empty() const { return end <= begin; }
+    std::string_view of(std::string_view text) const { return empty() ? std::string_view() : text.substr(begin, end - begin); }
 };
 
 class pdf_lexer {
@@ -195,6 +196,7 @@ public:
     pdf_dict_entries() = default;
     explicit pdf_dict_entries(std::string_view object);
     std::optional<pdf_dict_entry> find(std::string_view object, std::string_view key) const;
+    const std::vector<pdf_dict_entry>& all() const { return entries_; }
 
 private:
     std::vector<pdf_dict_entry> entries_;

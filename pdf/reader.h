@@ -385,6 +385,10 @@ protected:
     // own (an own box that is no box gives way): a page moved under a new
     // page tree keeps its look.
     std::string with_inherited_attributes(const std::string& page);
+    // What that page names, for what an output reaches, at the cost of one
+    // reading of its dictionary: an array of its own values but /Parent and
+    // those that give way, and of what it inherits.
+    std::string names_with_inherited_attributes(const std::string& page);
     // Drops the caches that belong to the document in hand.
     void forget_document();
     // The highest object number that a page names, in its own text `page`, in
@@ -398,6 +402,16 @@ protected:
     std::string own_page_value(long n, const std::string& key);
 
 private:
+    // A key a page inherits, as the page moved under a new tree shows it:
+    // its own entry, whether that gives way (none, or a box that is no box)
+    // and then what it inherits ("" for nothing).
+    struct inherited_attribute {
+        const char* key;
+        std::optional<pdf_dict_entry> own;
+        bool gives_way = false;
+        std::string value;
+    };
+    std::vector<inherited_attribute> inherited_attributes(const std::string& page, const pdf_dict_entries& entries);
     // The trailer dictionary after the "trailer" keyword at `keyword`: through
     // its balancing ">>", strings and comments read as such. "" when none follows.
     static std::string trailer_dictionary(std::string_view mb, long keyword);

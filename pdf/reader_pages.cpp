@@ -311,25 +311,61 @@ std::string pdf_reader::get_dimension(long n)
 // /Parent; "" when none has it. What each node leads to is kept, so pages that
 // inherit from a large page-tree node do not read it again and again; a
 // /Parent chain that loops ends with "".
-std::string pdf_reader::with_inherited_attributes(const std::string& page)
+std::vector<pdf_reader::inherited_attribute> pdf_reader::inherited_attributes(const std::string& page,
+                                                                             const pdf_dict_entries& entries)
 {
     static const char* const inheritable_keys[] = {"MediaBox", "CropBox", "Resources", "Rotate"};
-    const long parent = integer_value(field(dict_value(page, "Parent"), 1));
+    std::vector<inherited_attribute> attributes;
+    const std::optional<pdf_dict_entry> parent_entry = entries.find(page, "Parent");
+    const long parent =
+        parent_entry ? integer_value(field(std::string(parent_entry->value.of(page)), 1)) : 0;
     if (parent <= 0)
-        return page;
-    std::string out = page;
+        return attributes;
     for (const char* key : inheritable_keys) {
-        if (const std::string own = dict_value(out, key); !own.empty()) {
-            // A box that is no box counts as absent: the inherited one takes its place.
-            if (!is_box_key(key) || !stated_box(own).empty())
-                continue;
-            out = dict_remove_key(out, key);
-        }
-        const std::string value = inherited_value(parent, key);
-        if (!value.empty())
-            out = dict_add_key(out, key, value);
+        inherited_attribute a{key, entries.find(page, key), false, {}};
+        const std::string_view own = a.own ? a.own->value.of(page) : std::string_view();
+        // A box that is no box counts as absent: the inherited one takes its place.
+        a.gives_way = own.empty() || (is_box_key(key) && stated_box(std::string(own)).empty());
+        if (a.gives_way)
+            a.value = inherited_value(parent, key);
+        attributes.push_back(std::move(a));
+    }
+    return attributes;
+}
+
+std::string pdf_reader::with_inherited_attributes(const std::string& page)
+{
+    std::string out = page;
+    for (const inherited_attribute& a : inherited_attributes(page, pdf_dict_entries(page))) {
+        if (!a.gives_way)
+            continue;
+        if (a.own && !a.own->value.empty())
+            out = dict_remove_key(out, a.key);
+        if (!a.value.empty())
+            out = dict_add_key(out, a.key, a.value);
     }
     return out;
+}
+
+std::string pdf_reader::names_with_inherited_attributes(const std::string& page)
+{
+    const pdf_dict_entries entries(page);
+    const std::vector<inherited_attribute> attributes = inherited_attributes(page, entries);
+    const std::optional<pdf_dict_entry> parent = entries.find(page, "Parent");
+    std::string names = "[";
+    for (const pdf_dict_entry& entry : entries.all()) {
+        const bool replaced = (parent && parent->key.begin == entry.key.begin) ||
+                              std::any_of(attributes.begin(), attributes.end(), [&](const inherited_attribute& a) {
+                                  return a.gives_way && a.own && a.own->key.begin == entry.key.begin;
+                              });
+        if (!replaced)
+            names.append(entry.value.of(page)).append(" ");
+    }
+    for (const inherited_attribute& a : attributes)
+        if (a.gives_way)
+            names.append(a.value).append(" ");
+    names += "]";
+    return names;
 }
 
 std::string pdf_reader::inherited_value(long start, const std::string& key, bool start_is_page)

@@ -19,6 +19,12 @@ class blank_copy final : public plain_copy {
 public:
     explicit blank_copy(blank_pages_writer& writer) : writer_(writer) {}
     std::optional<std::string> page(pdf_writer&, long n) override { return writer_.new_object(n); }
+    std::optional<std::string> names(pdf_writer& writer, long n) override
+    {
+        if (writer.page_position(n) >= 0)
+            return writer_.new_object_names(n);
+        return plain_copy::names(writer, n);
+    }
 
 private:
     blank_pages_writer& writer_;
@@ -51,6 +57,12 @@ std::string blank_pages_writer::new_object(long n)
     // from its old nodes is written into the page itself.
     const std::string page = with_inherited_attributes(get_object(n));
     return dict_set_value(page, "Parent", " " + integer_text(root_number()) + " 0 R");
+}
+
+std::string blank_pages_writer::new_object_names(long n)
+{
+    // The new root is reached from the catalog.
+    return names_with_inherited_attributes(get_object(n));
 }
 
 bool blank_pages_writer::write_pdf(output_run& run)

@@ -31,6 +31,8 @@ public:
     // Input page n with its /Parent pointing at the new root, keeping what it
     // inherited from its old page-tree nodes.
     virtual std::string new_object(long n);
+    // What that page names in the output, read without writing it.
+    std::string new_object_names(long n);
 
     // Writes the output of the input in hand. False after a message when nothing was written.
     bool write_pdf(output_run& run);

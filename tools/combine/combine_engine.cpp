@@ -259,7 +259,7 @@ void combine_reader::find_unreached()
         if (n == catalog || (reparent && n == pono && page_numbers_.count(n) == 0))
             return std::string();
         if (reparent && page_numbers_.count(n))
-            return dict_remove_key(with_inherited_attributes(object_text(n, false)), "Parent");
+            return names_with_inherited_attributes(object_text(n, false));
         return std::nullopt;
     });
     unreached_.insert(catalog);
