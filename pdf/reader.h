@@ -187,8 +187,7 @@ public:
     // progress back to 0). It is every tool's one answer for a document: false,
     // after one message, when the document cannot be used whole (no catalog, a
     // page tree or page that cannot be read, a page without a size, content a
-    // page names that cannot be read, an object the document reaches that its
-    // cross-reference data list but that cannot be read).
+    // page names that cannot be read).
     virtual bool analyze();
     // The analysis pass of the shapes and variable-data tools.
     virtual bool analyze_shapes();
@@ -332,9 +331,8 @@ protected:
     // where a plain entry points, or its body in the object stream a compressed one names.
     bool found_where_listed(long n);
     // The steps every form of the analysis pass shares: header, newest
-    // cross-reference section, object index, encryption test, the objects
-    // the document reaches, catalog, root page-tree node and page count.
-    // False after a message.
+    // cross-reference section, object index, encryption test, catalog, root
+    // page-tree node and page count. False after a message.
     bool read_document();
     // Where the header stands, where the newest cross-reference section
     // begins, and the object index along the chain from there, rebuilt where
@@ -494,10 +492,6 @@ private:
     scan_watch input_watch();
     // The offset just after the "endobj" of the object at `start`; -1 when it has none.
     long object_end_at(long start);
-    // The first object the trailer leads to that the cross-reference data
-    // list in use but that cannot be found where listed; 0 for none. What
-    // the trailer leads to is worked out only when some entry is not found.
-    long unreadable_reached_object();
     // The value of an indirect stream /Length, read in place.
     std::optional<long> stream_length(const pdf_reference& reference);
     // The value of the object whose header stands at `at`, where that header

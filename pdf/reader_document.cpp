@@ -224,14 +224,9 @@ bool pdf_reader::read_document()
         show_message("Cannot process this PDF file. It is encrypted.");
         return false;
     }
+    // Every object the index lists in use is where it lists it: the index
+    // was trusted only so, or rebuilt from the objects found.
     s.object_end.assign(s.object_loc.size(), 0);
-
-    // An object the document names that its data list but that is not where
-    // they say: every copy would lose it, so no tool reads the document.
-    if (const long lost = unreadable_reached_object(); lost != 0) {
-        show_message(object_not_found(lost));
-        return false;
-    }
     s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
     if (s.root_object.empty()) {
         show_message("Root Object not found. Aborting.");

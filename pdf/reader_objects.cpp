@@ -545,26 +545,6 @@ const std::unordered_set<long>& pdf_reader::reached_from_trailer()
     return *reached_;
 }
 
-long pdf_reader::unreadable_reached_object()
-{
-    const auto& s = state;
-    std::vector<long> unfound;
-    for (std::size_t k = 0; k < s.object_nos.size(); ++k) {
-        const char kind = ascii_lower(s.object_free[k]);
-        const long n = s.object_nos[k];
-        if (n != 0 && (kind == 'n' || kind == 'c') && s.position_of(n) == static_cast<long>(k) &&
-            !found_where_listed(n))
-            unfound.push_back(n);
-    }
-    if (unfound.empty())
-        return 0;
-    const std::unordered_set<long>& reached = reached_from_trailer();
-    for (const long n : unfound)
-        if (reached.count(n))
-            return n;
-    return 0;
-}
-
 std::unordered_set<long> pdf_reader::left_behind(std::string_view roots,
                                                  const std::function<std::optional<std::string>(long)>& text_of)
 {

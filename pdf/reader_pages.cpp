@@ -307,10 +307,6 @@ std::string pdf_reader::get_dimension(long n)
            plain_number_text(x1 + (x2 - x1));
 }
 
-// The value of `key` on node `start` or on its nearest ancestor through
-// /Parent; "" when none has it. What each node leads to is kept, so pages that
-// inherit from a large page-tree node do not read it again and again; a
-// /Parent chain that loops ends with "".
 std::vector<pdf_reader::inherited_attribute> pdf_reader::inherited_attributes(const std::string& page,
                                                                              const pdf_dict_entries& entries)
 {
@@ -368,6 +364,10 @@ std::string pdf_reader::names_with_inherited_attributes(const std::string& page)
     return names;
 }
 
+// The value of `key` on node `start` or on its nearest ancestor through
+// /Parent; "" when none has it. What each node leads to is kept, so pages that
+// inherit from a large page-tree node do not read it again and again; a
+// /Parent chain that loops ends with "".
 std::string pdf_reader::inherited_value(long start, const std::string& key, bool start_is_page)
 {
     // A handful of keys: found by comparing, without hashing the key on every lookup.
