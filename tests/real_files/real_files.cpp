@@ -321,7 +321,7 @@ int main(int argc, char** argv)
         return run(args[1], args[2], args[3], qv::integer_value(args[4]), qv::integer_value(args[5]));
     if (args.size() == 6 && args[0] == "compare")
         return compare(args[1], args[2], args[3], qv::integer_value(args[4]), qv::integer_value(args[5]));
-    if (args.size() >= 2 && args[0] == "summary")
+    if (!args.empty() && args[0] == "summary")
         return summary({args.begin() + 1, args.end()});
     return usage();
 }
