@@ -12,10 +12,12 @@
 # skipped is "Not Run (Skipped)", and every skipped case is named in ctest's
 # summary by a label "skipped: <program>:<Suite>.<Case>", also where other
 # cases of its entry passed. A failing program fails its entry whatever else
-# it skipped.
+# it skipped, and so does one that ends fewer cases than the listing gave
+# its entry. The runner reads the program's lines whatever GTEST_COLOR says.
 #
 # Like gtest_discover_tests(... DISCOVERY_MODE PRE_TEST), the suites are listed
-# when ctest starts and again only after the program is linked again.
+# when ctest starts and again only after the program is linked again (or this
+# file changes the entries it writes).
 
 set(QV_SUITE_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
@@ -29,7 +31,8 @@ function(qv_suite_tests target timeout cases)
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
     "  if(NOT EXISTS \"${tests_file}\" OR\n"
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
-    "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT \"${tests_file}\" IS_NEWER_THAN \"${QV_SUITE_TESTS_SCRIPT}\")\n"
     "    include(\"${QV_SUITE_TESTS_SCRIPT}\")\n"
     "    qv_suite_tests_write(\"${target}\" \"$<TARGET_FILE:${target}>\" \"$<TARGET_FILE:qv_suite_runner>\"\n"
     "                         \"${tests_file}\" ${timeout} ${cases})\n"
@@ -95,7 +98,8 @@ function(qv_suite_tests_write target program runner tests_file timeout most_case
       endif()
       math(EXPR limit "${timeout} * ${shard_cases}")
       string(APPEND script
-        "add_test([==[${name}]==] [==[${runner}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "add_test([==[${name}]==] [==[${runner}]==] --cases ${shard_cases} [==[${program}]==]"
+        " [==[--gtest_filter=${suite}.*]==])\n"
         # 77: the runner's status for an entry whose every case was skipped.
         "set_tests_properties([==[${name}]==] PROPERTIES ENVIRONMENT [==[${environment}]==]"
         " COST ${shard_cases} TIMEOUT ${limit} LABELS ${target} SKIP_RETURN_CODE 77)\n")

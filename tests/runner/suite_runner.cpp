@@ -2,17 +2,23 @@
 // ctest what became of its cases, which its exit status alone does not: a
 // program whose cases all called GTEST_SKIP exits 0, as one whose cases passed.
 //
-//   suite_runner <program> <arguments>...
+//   suite_runner --cases <n> <program> <arguments>...
 //
-// The program's output passes through as it comes. When the program fails
+// The program's output passes through as it comes. GoogleTest writes it
+// without colour and names every case's end whatever GTEST_COLOR and
+// GTEST_BRIEF say (the runner adds --gtest_color=no and --gtest_brief=0),
+// so its lines read the same under every setting. When the program fails
 // (a failing case, a crash, a sanitizer's report), its status is the
 // entry's, whatever its other cases did: a skip never hides a failure. When
-// it passes and every case it ran was skipped, the runner exits with
+// it passes but ended fewer than the <n> cases its listing gave the entry
+// (a case that ended the program, a filter from outside), the entry fails.
+// When it passes and every case it ran was skipped, the runner exits with
 // skipped_status, which the entry's SKIP_RETURN_CODE makes "Not Run
 // (Skipped)". Each skipped case is also named to ctest as a label,
 // "skipped: <program>:<Suite>.<Case>", so ctest's summary lists it, also
 // when other cases of its entry passed.
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -85,10 +91,26 @@ std::string base_name(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program> <arguments>...\n", argv[0]);
+    int listed = -1;
+    if (argc >= 4 && std::string_view(argv[1]) == "--cases") {
+        const std::string_view count = argv[2];
+        const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), listed);
+        if (error != std::errc() || end != count.data() + count.size())
+            listed = -1;
+    }
+    if (listed < 0) {
+        std::fprintf(stderr, "usage: %s --cases <n> <program> <arguments>...\n", argv[0]);
         return 2;
     }
+    // The program's arguments, then what makes its lines plain and whole;
+    // given last, they win over the environment's settings and any earlier flag.
+    std::vector<char*> arguments(argv + 3, argv + argc);
+    char plain[] = "--gtest_color=no";
+    char whole[] = "--gtest_brief=0";
+    arguments.push_back(plain);
+    arguments.push_back(whole);
+    arguments.push_back(nullptr);
+    const char* const program = argv[3];
     int out[2];
     if (::pipe(out) != 0) {
         std::perror("pipe");
@@ -103,8 +125,8 @@ int main(int argc, char** argv)
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        ::execv(argv[1], argv + 1);
-        std::perror(argv[1]);
+        ::execv(program, arguments.data());
+        std::perror(program);
         ::_exit(127);
     }
     ::close(out[1]);
@@ -141,7 +163,7 @@ int main(int argc, char** argv)
 
     std::string labels;
     for (const std::string& name : results.skipped)
-        labels += "<CTestLabel>skipped: " + base_name(argv[1]) + ":" + name + "</CTestLabel>\n";
+        labels += "<CTestLabel>skipped: " + base_name(program) + ":" + name + "</CTestLabel>\n";
     write_all(STDOUT_FILENO, labels.data(), labels.size());
 
     if (WIFSIGNALED(status)) {
@@ -153,5 +175,11 @@ int main(int argc, char** argv)
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     if (code != 0)
         return code == skipped_status ? 1 : code; // a failure never reads as a skip
+    if (results.ran < listed) {
+        const std::string fault = "suite_runner: " + base_name(program) + " ended " + std::to_string(results.ran) +
+                                  " of the " + std::to_string(listed) + " cases listed for this entry\n";
+        write_all(STDOUT_FILENO, fault.data(), fault.size());
+        return 1;
+    }
     return results.ran > 0 && results.skipped.size() == static_cast<std::size_t>(results.ran) ? skipped_status : 0;
 }
