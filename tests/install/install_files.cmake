@@ -1,10 +1,14 @@
 # Installs the build in BUILD_DIR with prefix /usr into DESTDIR (emptied first)
 # and compares every file installed, by path, with the list in EXPECTED.
+cmake_minimum_required(VERSION 3.25)
+
 foreach(_var BUILD_DIR DESTDIR EXPECTED)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "${_var} is not set")
   endif()
 endforeach()
+
+cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${DESTDIR}")
 set(ENV{DESTDIR} "${DESTDIR}")

@@ -1,11 +1,15 @@
 # Checks the files the install step put under DESTDIR (prefix /usr), as the
 # desktop reads them. CHECK names one: DesktopEntries, Metainfo, ManPages, Icons.
+cmake_minimum_required(VERSION 3.25)
+
 foreach(_var DESTDIR CHECK)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "${_var} is not set")
   endif()
 endforeach()
 set(_usr "${DESTDIR}/usr")
+
+cmake_minimum_required(VERSION 3.25)
 
 # Runs a command; fails the check when it exits non-zero or prints anything
 # (a validator's warnings and hints are findings too).
@@ -93,11 +97,12 @@ elseif(CHECK STREQUAL "ManPages")
   set(ENV{MANWIDTH} 80)
   set(ENV{LC_ALL} C.UTF-8)
   foreach(_page IN LISTS _pages)
-    # The page goes to stdout, which is not looked at; any warning goes to stderr.
-    execute_process(COMMAND man --warnings -l "${_page}" RESULT_VARIABLE _rc OUTPUT_VARIABLE _text
+    # Every groff warning (w), not only the macro ones man asks for by default;
+    # the page goes to stdout, which is not looked at, a warning to stderr.
+    execute_process(COMMAND man --warnings=w -l "${_page}" RESULT_VARIABLE _rc OUTPUT_VARIABLE _text
                     ERROR_VARIABLE _err)
     if(NOT _rc EQUAL 0 OR NOT _err STREQUAL "")
-      message(SEND_ERROR "man --warnings -l ${_page} (exit ${_rc}):\n${_err}")
+      message(SEND_ERROR "man --warnings=w -l ${_page} (exit ${_rc}):\n${_err}")
     endif()
   endforeach()
 
