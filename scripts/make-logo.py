@@ -2,9 +2,12 @@
 """Draws the suite's small logo: four overlapping process-colour discs (cyan,
 magenta, yellow, black) around a white centre, the print-shop mark of the
 suite, at 50 x 50 (ui/resources/QivVornSmall.png) and at twice that for
-screens at a scale factor of 2 (QivVornSmall@2x.png). Plain Python, no imaging
-library needed.
-Usage: scripts/make-logo.py [folder]   (default: ui/resources)"""
+screens at a scale factor of 2 (QivVornSmall@2x.png). With --icons it draws
+the same logo as the desktop's application icon instead: a hicolor tree of
+the standard PNG sizes and a scalable SVG, all named qiv-vorn-utilities.
+Plain Python, no imaging library needed.
+Usage: scripts/make-logo.py [folder]   (default: ui/resources)
+       scripts/make-logo.py --icons folder"""
 import os
 import struct
 import sys
@@ -40,11 +43,12 @@ def pixel(x, y, scale):
     return r, g, b, a
 
 
-def render(scale):
+def render(side):
+    scale = side / SIZE
     rows = []
-    for py in range(SIZE * scale):
+    for py in range(side):
         row = bytearray([0])  # filter type None
-        for px in range(SIZE * scale):
+        for px in range(side):
             acc = [0.0, 0.0, 0.0, 0.0]
             for sy in range(SUPER):
                 for sx in range(SUPER):
@@ -69,18 +73,72 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def write(path, scale):
-    side = SIZE * scale
+def write(path, side):
     header = struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(render(scale), 9)) + chunk(b"IEND", b"")
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(render(side), 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
 
 
-def main(folder):
-    write(os.path.join(folder, "QivVornSmall.png"), 1)
-    write(os.path.join(folder, "QivVornSmall@2x.png"), 2)
+# The sizes a desktop looks for in the hicolor theme, in pixels.
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+ICON_NAME = "qiv-vorn-utilities"
+
+
+def blend(indices):
+    r = g = b = 255.0
+    for i in indices:
+        cr, cg, cb = DISCS[i][1]
+        r, g, b = r * cr / 255.0, g * cg / 255.0, b * cb / 255.0
+    return "#%02x%02x%02x" % (int(round(r)), int(round(g)), int(round(b)))
+
+
+def svg():
+    """The same picture as vectors. SVG renderers differ in blend modes, so the
+    multiplied inks are drawn as regions: every set of discs, smallest sets
+    first, is drawn as the last disc clipped by the others, in the product of
+    their colours; a point ends up in the colour of all the discs over it."""
+    n = len(DISCS)
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">' % (SIZE, SIZE, SIZE, SIZE),
+             '  <defs>']
+    for i, ((cx, cy), _) in enumerate(DISCS):
+        lines.append('    <clipPath id="d%d"><circle cx="%g" cy="%g" r="%g"/></clipPath>' % (i, cx, cy, RADIUS))
+    lines.append('  </defs>')
+    subsets = sorted((tuple(i for i in range(n) if mask >> i & 1) for mask in range(1, 1 << n)),
+                     key=lambda s: (len(s), s))
+    for subset in subsets:
+        (cx, cy), _ = DISCS[subset[-1]]
+        shape = '<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx, cy, RADIUS, blend(subset))
+        for i in reversed(subset[:-1]):
+            shape = '<g clip-path="url(#d%d)">%s</g>' % (i, shape)
+        lines.append('  ' + shape)
+    lines.append('  <circle cx="25" cy="25" r="%g" fill="#ffffff"/>' % HOLE)
+    lines.append('</svg>')
+    return "\n".join(lines) + "\n"
+
+
+def icons(folder):
+    for side in ICON_SIZES:
+        path = os.path.join(folder, "hicolor", "%dx%d" % (side, side), "apps")
+        os.makedirs(path, exist_ok=True)
+        write(os.path.join(path, ICON_NAME + ".png"), side)
+    path = os.path.join(folder, "hicolor", "scalable", "apps")
+    os.makedirs(path, exist_ok=True)
+    with open(os.path.join(path, ICON_NAME + ".svg"), "w", encoding="utf-8") as f:
+        f.write(svg())
+
+
+def main(args):
+    if args and args[0] == "--icons":
+        if len(args) != 2:
+            sys.exit(__doc__)
+        icons(args[1])
+        return
+    folder = args[0] if args else "ui/resources"
+    write(os.path.join(folder, "QivVornSmall.png"), SIZE)
+    write(os.path.join(folder, "QivVornSmall@2x.png"), 2 * SIZE)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "ui/resources")
+    main(sys.argv[1:])

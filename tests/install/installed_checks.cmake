@@ -1,0 +1,141 @@
+# Checks the files the install step put under DESTDIR (prefix /usr), as the
+# desktop reads them. CHECK names one: DesktopEntries, Metainfo, ManPages, Icons.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(_var DESTDIR CHECK)
+  if(NOT DEFINED ${_var})
+    message(FATAL_ERROR "${_var} is not set")
+  endif()
+endforeach()
+set(_usr "${DESTDIR}/usr")
+
+cmake_minimum_required(VERSION 3.25)
+
+# Runs a command; fails the check when it exits non-zero or prints anything
+# (a validator's warnings and hints are findings too).
+function(run_silent what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
+  if(NOT _rc EQUAL 0 OR NOT _out STREQUAL "")
+    message(SEND_ERROR "${what} (exit ${_rc}):\n${_out}")
+  endif()
+endfunction()
+
+# The value of KEY in a desktop entry's [Desktop Entry] group.
+function(desktop_value file key out)
+  file(STRINGS "${file}" _lines REGEX "^${key}=")
+  list(GET _lines 0 _line)
+  string(REGEX REPLACE "^${key}=" "" _value "${_line}")
+  set(${out} "${_value}" PARENT_SCOPE)
+endfunction()
+
+if(CHECK STREQUAL "DesktopEntries")
+  file(GLOB _entries "${_usr}/share/applications/*.desktop")
+  if(NOT _entries)
+    message(FATAL_ERROR "No desktop entry installed")
+  endif()
+  foreach(_entry IN LISTS _entries)
+    run_silent("desktop-file-validate ${_entry}" desktop-file-validate "${_entry}")
+    # What the menu starts and shows must be installed beside it.
+    desktop_value("${_entry}" Exec _exec)
+    string(REGEX REPLACE " .*" "" _program "${_exec}")
+    if(NOT EXISTS "${_usr}/bin/${_program}")
+      message(SEND_ERROR "${_entry}: Exec names ${_program}, which is not installed in bin/")
+    endif()
+    desktop_value("${_entry}" Icon _icon)
+    foreach(_size 48x48 scalable)
+      file(GLOB _found "${_usr}/share/icons/hicolor/${_size}/apps/${_icon}.*")
+      if(NOT _found)
+        message(SEND_ERROR "${_entry}: Icon ${_icon} has no ${_size} picture in the hicolor theme")
+      endif()
+    endforeach()
+  endforeach()
+
+elseif(CHECK STREQUAL "Metainfo")
+  file(GLOB _files "${_usr}/share/metainfo/*.metainfo.xml")
+  list(LENGTH _files _count)
+  if(NOT _count EQUAL 1)
+    message(FATAL_ERROR "Expected one metainfo file, found: ${_files}")
+  endif()
+  execute_process(COMMAND appstreamcli validate --no-net "${_files}" RESULT_VARIABLE _rc OUTPUT_VARIABLE _out
+                  ERROR_VARIABLE _out)
+  if(NOT _rc EQUAL 0)
+    message(SEND_ERROR "appstreamcli validate --no-net ${_files} (exit ${_rc}):\n${_out}")
+  endif()
+  # The software centre starts the suite through the entry it names, and finds
+  # the programs it lists.
+  file(READ "${_files}" _xml)
+  string(REGEX MATCH "<launchable type=\"desktop-id\">([^<]*)</launchable>" _ "${_xml}")
+  if(NOT CMAKE_MATCH_1 OR NOT EXISTS "${_usr}/share/applications/${CMAKE_MATCH_1}")
+    message(SEND_ERROR "The metainfo launches \"${CMAKE_MATCH_1}\", which is not an installed desktop entry")
+  endif()
+  string(REGEX MATCHALL "<binary>[^<]*</binary>" _binaries "${_xml}")
+  foreach(_binary IN LISTS _binaries)
+    string(REGEX REPLACE "</?binary>" "" _binary "${_binary}")
+    if(NOT EXISTS "${_usr}/bin/${_binary}")
+      message(SEND_ERROR "The metainfo provides ${_binary}, which is not installed in bin/")
+    endif()
+  endforeach()
+  # The newest release the software centre shows is the build's version, and
+  # the package's.
+  string(REGEX MATCH "<release version=\"([^\"]*)\"" _ "${_xml}")
+  if(NOT CMAKE_MATCH_1 STREQUAL "${VERSION}")
+    message(SEND_ERROR "The metainfo's release is \"${CMAKE_MATCH_1}\", the build's version ${VERSION}")
+  endif()
+  file(STRINGS "${CHANGELOG}" _entry LIMIT_COUNT 1)
+  string(REGEX MATCH "^[^ ]+ \\(([^)]*)\\)" _ "${_entry}")
+  if(NOT CMAKE_MATCH_1 STREQUAL "${VERSION}")
+    message(SEND_ERROR "debian/changelog's version is \"${CMAKE_MATCH_1}\", the build's version ${VERSION}")
+  endif()
+
+elseif(CHECK STREQUAL "ManPages")
+  file(GLOB _pages "${_usr}/share/man/man1/*.1")
+  foreach(_program qiv-vorn-utilities qiv-vorn-uninstaller)
+    if(NOT "${_usr}/share/man/man1/${_program}.1" IN_LIST _pages)
+      message(SEND_ERROR "${_program} has no manual page")
+    endif()
+  endforeach()
+  set(ENV{MANWIDTH} 80)
+  set(ENV{LC_ALL} C.UTF-8)
+  foreach(_page IN LISTS _pages)
+    # Every groff warning (w), not only the macro ones man asks for by default;
+    # the page goes to stdout, which is not looked at, a warning to stderr.
+    execute_process(COMMAND man --warnings=w -l "${_page}" RESULT_VARIABLE _rc OUTPUT_VARIABLE _text
+                    ERROR_VARIABLE _err)
+    if(NOT _rc EQUAL 0 OR NOT _err STREQUAL "")
+      message(SEND_ERROR "man --warnings=w -l ${_page} (exit ${_rc}):\n${_err}")
+    endif()
+  endforeach()
+
+elseif(CHECK STREQUAL "Icons")
+  # Every size is the logo at that size: each PNG is as wide and high as its
+  # folder says and looks like the SVG drawn at that size.
+  set(_svg "${_usr}/share/icons/hicolor/scalable/apps/qiv-vorn-utilities.svg")
+  file(GLOB _pngs "${_usr}/share/icons/hicolor/*/apps/*.png")
+  foreach(_png IN LISTS _pngs)
+    string(REGEX MATCH "/([0-9]+)x([0-9]+)/apps/" _ "${_png}")
+    set(_side ${CMAKE_MATCH_1})
+    execute_process(COMMAND identify -format "%wx%h" "${_png}" OUTPUT_VARIABLE _dims RESULT_VARIABLE _rc)
+    if(NOT _dims STREQUAL "${_side}x${_side}")
+      message(SEND_ERROR "${_png} is ${_dims}, its folder says ${_side}x${_side}")
+      continue()
+    endif()
+    set(_drawn "${DESTDIR}.svg-${_side}.png")
+    execute_process(COMMAND rsvg-convert -w ${_side} -h ${_side} -o "${_drawn}" "${_svg}" RESULT_VARIABLE _rc
+                    ERROR_VARIABLE _err)
+    if(NOT _rc EQUAL 0)
+      message(SEND_ERROR "rsvg-convert ${_svg} failed: ${_err}")
+      continue()
+    endif()
+    # compare prints the normalised root-mean-square difference in brackets.
+    execute_process(COMMAND compare -metric RMSE "${_png}" "${_drawn}" null: ERROR_VARIABLE _metric)
+    string(REGEX MATCH "\\(([0-9.e-]+)\\)" _ "${_metric}")
+    set(_rmse "${CMAKE_MATCH_1}")
+    if(_rmse STREQUAL "" OR _rmse GREATER ${MAX_RMSE})
+      message(SEND_ERROR "${_png} differs from the SVG drawn at ${_side} pixels: ${_metric}")
+    endif()
+    file(REMOVE "${_drawn}")
+  endforeach()
+
+else()
+  message(FATAL_ERROR "Unknown CHECK ${CHECK}")
+endif()
