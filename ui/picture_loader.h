@@ -42,17 +42,21 @@ struct picture_part {
 };
 
 // What is read of a part: the piece of the clip that lies on the picture,
-// grown outward to whole steps of the shrink the decoder used (less than
-// asked where the picture's sides do not divide by it), and where it lies.
+// grown outward to whole steps of the shrink the decoder used, and where it
+// lies. Where a side of the picture does not divide by the shrink, the last
+// step reaches past the picture's edge and its pixel is the average of the
+// pixels it has, as a JPEG decoder makes it at a picture's edge. Qt's own
+// JPEG reader shrinks only by steps that divide the part's sides, so an RGB
+// or grey JPEG's part may come less shrunk than asked.
 struct picture_piece {
     QImage picture; // shrunk: one pixel per step of `area`
     QRect area;     // in pixels of the picture as shown
 };
 
-// A rectangle within a picture of size `bounds` (not negative) grown outward
-// to whole steps of `shrink` (a power of two, at most 8) from the picture's
-// top left; where a side of the grown rectangle would not divide by it (at
-// the picture's edge), `shrink` is halved until it does.
+// The part of `rect` within a picture of size `bounds` (not negative) grown
+// outward to whole steps of `shrink` (made a power of two, at most 8) from
+// the picture's top left: its right and bottom edges may reach past the
+// picture's by less than a step. Empty when `rect` misses the picture.
 QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
 
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
