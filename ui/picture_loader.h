@@ -69,11 +69,12 @@ QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
 // then take the plain formula, a JPEG's inverted only under an Adobe
 // segment; a Lab TIFF's are the CIE L*a*b* of a D50 white);
 // nothing when the file cannot be read as a picture (a CMYK or Lab TIFF
-// libtiff fails to read included, and any TIFF whose directory libtiff had
-// to mend), is too large (its header's size is read first),
-// or is a JPEG whose data stop before their end marker or that the decoder
-// reads only with a warning (as check_picture judges it, so that a cut photo
-// never shows grey).
+// libtiff fails to read included), is too large (its header's size is read
+// first), is a JPEG whose data stop before their end marker, or is a picture
+// its decoder reads only with a warning, whichever decoder reads it (libjpeg,
+// libpng, libtiff under Qt's reader or ours; libtiff's warnings about a tag
+// no sample depends on aside, harmless_tiff_warning), so that a cut or
+// damaged photo never shows grey or with wrong colours.
 std::optional<QImage> open_picture(const std::string& path);
 // The same for a part of it; nothing also when the clip misses the picture.
 std::optional<picture_piece> open_picture(const std::string& path, const picture_part& part);

@@ -158,10 +158,11 @@ public:
     // next call), else null.
     const unsigned char* add_row(const unsigned char* samples, bool last)
     {
+        // The channel counts as constants: the sums then run without a loop of their own.
         if (wide_)
-            add<std::uint16_t>(samples);
+            channels_ == 4 ? add<std::uint16_t, 4>(samples) : add<std::uint16_t, 3>(samples);
         else
-            add<std::uint8_t>(samples);
+            channels_ == 4 ? add<std::uint8_t, 4>(samples) : add<std::uint8_t, 3>(samples);
         if (++rows_ < shrink_ && !last)
             return nullptr;
         const auto cells = [&](int width) { return static_cast<std::uint32_t>(width * rows_); };
@@ -183,18 +184,21 @@ public:
     }
 
 private:
-    template <typename Sample>
+    template <typename Sample, int Channels>
     void add(const unsigned char* samples)
     {
         std::uint32_t* sum = sums_.data();
-        for (int x = 0; x < outputs_; ++x, sum += channels_) {
+        for (int x = 0; x < outputs_; ++x, sum += Channels) {
             const int width = x + 1 < outputs_ ? shrink_ : last_width_;
-            for (int dx = 0; dx < width; ++dx, samples += channels_ * sizeof(Sample))
-                for (int c = 0; c < channels_; ++c) {
-                    Sample v;
-                    std::memcpy(&v, samples + c * sizeof(Sample), sizeof v);
-                    sum[c] += v;
-                }
+            std::uint32_t block[Channels] = {};
+            for (int dx = 0; dx < width; ++dx, samples += Channels * sizeof(Sample)) {
+                Sample pixel[Channels];
+                std::memcpy(pixel, samples, sizeof pixel);
+                for (int c = 0; c < Channels; ++c)
+                    block[c] += pixel[c];
+            }
+            for (int c = 0; c < Channels; ++c)
+                sum[c] += block[c];
         }
     }
 
