@@ -31,9 +31,9 @@
 # when missing) and ImageMagick's convert, its pictures beside convert's
 # averaging resample, and the peak memory of one 24-megapixel CMYK JPEG with
 # its profile beside the same picture as an RGB JPEG, each saved by a press
-# of Save, and the same picture as a CMYK TIFF of 8 and 16 bits with its
-# profile saved by a press of Save beside vipsthumbnail -e srgb (CPU time,
-# peak memory); then
+# of Save, and the same picture as a CMYK TIFF of 8 and 16 bits, of even and
+# odd sides, with its profile saved by a press of Save beside vipsthumbnail
+# --smartcrop centre (CPU time, peak memory, a table of the four); then
 # the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.
 set -euo pipefail
 cd "$(dirname "$0")/.."

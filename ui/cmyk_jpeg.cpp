@@ -139,9 +139,13 @@ QImage read_cmyk_jpeg(int fd, std::int64_t size, const srgb_conversion& colours,
         return {};
     const int width = static_cast<int>(d.info.output_width), height = static_cast<int>(d.info.output_height);
     const QRect shown(0, 0, width, height);
+    // A clip's last step may hold fewer pixels (the picture's side does not
+    // divide): libjpeg gives it a pixel of its own, as for the picture's edge.
+    const auto up = [&](int v) { return (v + shrink - 1) / shrink; };
     const QRect area = clip.isNull() ? shown
-                                     : QRect(clip.x() / shrink, clip.y() / shrink, clip.width() / shrink,
-                                             clip.height() / shrink) & shown;
+                                     : QRect(QPoint(clip.x() / shrink, clip.y() / shrink),
+                                             QPoint(up(clip.x() + clip.width()) - 1, up(clip.y() + clip.height()) - 1)) &
+                                           shown;
     if (area.isEmpty())
         return {};
     QImage picture = new_picture(area.size());

@@ -16,7 +16,8 @@ namespace qv {
 
 // The part `clip` of the four-component JPEG open on `fd` (`size` bytes; in
 // pixels of the picture as stored, its edges on whole steps of `shrink`; the
-// whole picture when `clip` is null), shrunk `shrink` (1, 2, 4 or 8) times on
+// whole picture when `clip` is null; a side ending at the picture's edge
+// may end within a step), shrunk `shrink` (1, 2, 4 or 8) times on
 // each side while it is decoded, its samples turned by `colours` (made for
 // inverted samples when the file has an Adobe segment). The file is read
 // with pread a piece at a time as the decoder asks, never held whole. The

@@ -89,27 +89,36 @@ QTransform shown_from_stored(QSize stored, QImageIOHandler::Transformations turn
 // Asks the reader for the part: the clip it reads, before it turns the
 // picture, is in the stored picture's pixels, grown to whole steps of the
 // shrink, which a JPEG's decoder (or the TIFF reader here) then applies
-// exactly; `shrinks`: the decoder shrinks as it decodes. The area read, in
-// pixels of the picture as shown, goes to `area`; false when the clip misses
-// the picture.
-bool ask_for_part(QImageReader& reader, const picture_part& part, bool shrinks, QRect& area)
+// exactly; `shrinks`: the decoder shrinks as it decodes; `own_decoder`: the
+// part is decoded here, where the last step of a
+// side that does not divide is averaged over the pixels it has. Qt's JPEG
+// reader shrinks only a clip whose sides divide, so there a smaller step is
+// taken. The shrink used goes to `shrink`, the area read (whole steps, the
+// last reaching past the picture's edge where a side does not divide), in
+// pixels of the picture as shown, to `area`; false when the clip misses the
+// picture.
+bool ask_for_part(QImageReader& reader, const picture_part& part, bool shrinks, bool own_decoder, int& shrink,
+                  QRect& area)
 {
     const QSize stored = reader.size();
     if (stored.isEmpty() || part.clip.isEmpty())
         return false;
+    const QRect bounds(QPoint(0, 0), stored);
     const QTransform shown = shown_from_stored(stored, reader.transformation());
-    const QRect visible = part.clip.intersected(shown.mapRect(QRectF(QPointF(0, 0), QSizeF(stored))).toRect());
+    const QRect visible = part.clip.intersected(shown.mapRect(QRectF(bounds)).toRect());
     if (visible.isEmpty())
         return false;
     const QRect wanted = shown.inverted().mapRect(QRectF(visible)).toRect();
-    // Only a JPEG's decoder and the CMYK and Lab TIFF reader shrink by
-    // powers of two as they decode, and only a clip whose edges lie on its
-    // steps; a side that does not divide takes a smaller step.
-    int shrink = shrinks ? part.shrink : 1;
-    const QRect grown = grown_to_steps(wanted, stored, shrink);
-    reader.setClipRect(grown);
+    shrink = shrinks ? part.shrink : 1;
+    QRect grown = grown_to_steps(wanted, stored, shrink);
+    while (!own_decoder && shrink > 1 && (grown != (grown & bounds))) {
+        shrink /= 2;
+        grown = grown_to_steps(wanted, stored, shrink);
+    }
+    const QRect clip = grown & bounds;
+    reader.setClipRect(clip);
     if (shrink > 1)
-        reader.setScaledSize(grown.size() / shrink);
+        reader.setScaledSize(QSize((clip.width() + shrink - 1) / shrink, (clip.height() + shrink - 1) / shrink));
     area = shown.mapRect(QRectF(grown)).toRect();
     return true;
 }
@@ -165,20 +174,38 @@ bool jpeg_reaches_end_marker(QFile& file, const std::optional<jpeg_headers>& hea
     return false;
 }
 
-// Warnings of the decoders (Qt's JPEG plugin passes on libjpeg's) while this
-// thread decodes a picture. Installed once; every message still goes on to
-// the handler that stood before.
+// Warnings of the decoders (Qt's JPEG plugin passes on libjpeg's, its PNG
+// plugin libpng's) while this thread decodes a picture. Installed once;
+// every message still goes on to the handler that stood before.
 thread_local bool decoding = false;
 thread_local bool decoder_warned = false;
 QtMessageHandler earlier_handler = nullptr;
 
+// Whether libpng's warning is about an ancillary chunk the samples do not
+// depend on (a colour profile, a text, a time): its name, four letters, the
+// first small, leads the message. Transparency (tRNS) makes pixels.
+bool about_a_harmless_png_chunk(std::string_view warning)
+{
+    if (warning.size() < 5 || warning[4] != ':' || warning.starts_with("tRNS"))
+        return false;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return warning[0] >= 'a' && warning[0] <= 'z' && letter(warning[1]) && letter(warning[2]) && letter(warning[3]);
+}
+
 void note_decoder_warning(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    // Only the picture decoders' own warnings ("qt.gui.imageio..."): a colour
-    // profile Qt cannot use ("qt.gui.icc") leaves the pixels whole.
-    if (decoding && type == QtWarningMsg && context.category &&
-        std::string_view(context.category).starts_with("qt.gui.imageio"))
-        decoder_warned = true;
+    // Only the picture decoders' own messages ("qt.gui.imageio..."): a
+    // colour profile Qt cannot use ("qt.gui.icc") leaves the pixels whole.
+    // libpng's warnings come as information.
+    if (decoding && context.category && std::string_view(context.category).starts_with("qt.gui.imageio")) {
+        constexpr std::string_view png = "libpng warning: ";
+        const std::string message = text.toStdString();
+        if (type == QtWarningMsg)
+            decoder_warned = true;
+        else if (type == QtInfoMsg && std::string_view(message).starts_with(png) &&
+                 !about_a_harmless_png_chunk(std::string_view(message).substr(png.size())))
+            decoder_warned = true;
+    }
     if (earlier_handler)
         earlier_handler(type, context, text);
 }
@@ -273,12 +300,15 @@ QImage read_watched(QImageReader& reader, bool& warned)
     static std::once_flag installed;
     std::call_once(installed, [] { earlier_handler = qInstallMessageHandler(note_decoder_warning); });
     QImage picture = picture_to_read_into(reader);
+    // Qt's TIFF reader passes on none of libtiff's warnings: libtiff's own
+    // handlers are watched while it reads.
+    const tiff_damage_watch tiff_messages;
     decoding = true;
     decoder_warned = false;
     if (!reader.read(&picture))
         picture = QImage();
     decoding = false;
-    warned = decoder_warned;
+    warned = decoder_warned || tiff_messages.damage_seen();
     return picture;
 }
 
@@ -289,14 +319,13 @@ QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink)
     shrink = std::clamp(shrink, 1, 8);
     while (shrink & (shrink - 1))
         --shrink;
-    for (;; shrink /= 2) {
-        const auto up = [&](int v, int most) { return std::min((v + shrink - 1) / shrink * shrink, most); };
-        const QRect grown(QPoint(rect.left() / shrink * shrink, rect.top() / shrink * shrink),
-                          QPoint(up(rect.left() + rect.width(), bounds.width()) - 1,
-                                 up(rect.top() + rect.height(), bounds.height()) - 1));
-        if (shrink == 1 || (grown.width() % shrink == 0 && grown.height() % shrink == 0))
-            return grown;
-    }
+    const QRect wanted = rect & QRect(QPoint(0, 0), bounds);
+    if (wanted.isEmpty())
+        return {};
+    const auto down = [&](int v) { return v / shrink * shrink; };
+    const auto up = [&](int v) { return (v + shrink - 1) / shrink * shrink; };
+    return QRect(QPoint(down(wanted.left()), down(wanted.top())),
+                 QPoint(up(wanted.left() + wanted.width()) - 1, up(wanted.top() + wanted.height()) - 1));
 }
 
 std::optional<QSize> picture_header_size(const std::string& path)
@@ -353,21 +382,15 @@ std::optional<srgb_conversion> tiff_colours(const tiff_file& tiff)
     return through_profile ? through_profile : srgb_conversion::of(cie_lab_icc_profile(), tiff.layout());
 }
 
-// The shrink the reader was asked for: what its scaled size makes of its clip.
-int asked_shrink(const QImageReader& reader)
-{
-    const QRect clip = reader.clipRect();
-    return clip.isNull() || reader.scaledSize().isEmpty() ? 1 : clip.width() / reader.scaledSize().width();
-}
-
 // A CMYK JPEG's part as the reader was asked for it (its clip, in pixels of
 // the picture as stored, and its shrink), decoded here with its samples
 // inverted only under an Adobe segment.
-QImage read_cmyk_jpeg_part(QFile& file, const QImageReader& reader, const jpeg_headers& headers, bool& warned)
+QImage read_cmyk_jpeg_part(QFile& file, const QImageReader& reader, int shrink, const jpeg_headers& headers,
+                           bool& warned)
 {
     const sample_layout layout = headers.adobe ? sample_layout::cmyk8_inverted : sample_layout::cmyk8;
     return read_cmyk_jpeg(file.handle(), file.size(), cmyk_colours(headers.icc_profile, layout), reader.clipRect(),
-                          asked_shrink(reader), picture_to_fill, warned);
+                          shrink, picture_to_fill, warned);
 }
 
 // The picture with its colours as its profile gives them. An RGB profile
@@ -416,13 +439,16 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     if (tiff && tiff->damaged())
         return std::nullopt;
     const bool own_tiff = tiff && (tiff->cmyk() || tiff->lab());
-    if (part && !ask_for_part(reader, *part, jpeg || own_tiff, *area))
+    // A CMYK JPEG is decoded here (below), as a CMYK or Lab TIFF is.
+    const std::optional<jpeg_headers> headers =
+        jpeg ? read_jpeg_headers(file.handle(), file.size()) : std::optional<jpeg_headers>();
+    const bool cmyk_jpeg = headers && headers->components == 4;
+    int shrink = 1;
+    if (part && !ask_for_part(reader, *part, jpeg || own_tiff, cmyk_jpeg || own_tiff, shrink, *area))
         return std::nullopt;
     // Turned here, not by the reader, so that the colour profile stays.
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations turn = reader.transformation();
-    const std::optional<jpeg_headers> headers =
-        jpeg ? read_jpeg_headers(file.handle(), file.size()) : std::optional<jpeg_headers>();
     // A CMYK picture is decoded here, its samples as stored (Qt takes every
     // CMYK JPEG's for inverted and hands out no TIFF's), and so is a Lab
     // TIFF (Qt turns its samples into RGB ignoring its profile); any other
@@ -431,15 +457,15 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     // is read.
     bool warned = false;
     QImage picture;
-    if (headers && headers->components == 4) {
-        picture = read_cmyk_jpeg_part(file, reader, *headers, warned);
+    if (cmyk_jpeg) {
+        picture = read_cmyk_jpeg_part(file, reader, shrink, *headers, warned);
     } else if (own_tiff) {
         if (const std::optional<srgb_conversion> colours = tiff_colours(*tiff))
-            picture = tiff->read_part(*colours, reader.clipRect(), asked_shrink(reader), picture_to_fill);
+            picture = tiff->read_part(*colours, reader.clipRect(), shrink, picture_to_fill);
     } else {
         picture = read_watched(reader, warned);
     }
-    if (picture.isNull() || (jpeg && (warned || !jpeg_reaches_end_marker(file, headers))))
+    if (picture.isNull() || warned || (tiff && tiff->damaged()) || (jpeg && !jpeg_reaches_end_marker(file, headers)))
         return std::nullopt;
     // A JPEG's profile is the one its pieces make, a TIFF's the one its tag
     // holds, whatever Qt made of them.

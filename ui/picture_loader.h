@@ -42,17 +42,21 @@ struct picture_part {
 };
 
 // What is read of a part: the piece of the clip that lies on the picture,
-// grown outward to whole steps of the shrink the decoder used (less than
-// asked where the picture's sides do not divide by it), and where it lies.
+// grown outward to whole steps of the shrink the decoder used, and where it
+// lies. Where a side of the picture does not divide by the shrink, the last
+// step reaches past the picture's edge and its pixel is the average of the
+// pixels it has, as a JPEG decoder makes it at a picture's edge. Qt's own
+// JPEG reader shrinks only by steps that divide the part's sides, so an RGB
+// or grey JPEG's part may come less shrunk than asked.
 struct picture_piece {
     QImage picture; // shrunk: one pixel per step of `area`
     QRect area;     // in pixels of the picture as shown
 };
 
-// A rectangle within a picture of size `bounds` (not negative) grown outward
-// to whole steps of `shrink` (a power of two, at most 8) from the picture's
-// top left; where a side of the grown rectangle would not divide by it (at
-// the picture's edge), `shrink` is halved until it does.
+// The part of `rect` within a picture of size `bounds` (not negative) grown
+// outward to whole steps of `shrink` (made a power of two, at most 8) from
+// the picture's top left: its right and bottom edges may reach past the
+// picture's by less than a step. Empty when `rect` misses the picture.
 QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
 
 // The picture in the file, as RGB32 (ARGB32 when it has alpha) with its
@@ -65,11 +69,12 @@ QRect grown_to_steps(const QRect& rect, QSize bounds, int& shrink);
 // then take the plain formula, a JPEG's inverted only under an Adobe
 // segment; a Lab TIFF's are the CIE L*a*b* of a D50 white);
 // nothing when the file cannot be read as a picture (a CMYK or Lab TIFF
-// libtiff fails to read included, and any TIFF whose directory libtiff had
-// to mend), is too large (its header's size is read first),
-// or is a JPEG whose data stop before their end marker or that the decoder
-// reads only with a warning (as check_picture judges it, so that a cut photo
-// never shows grey).
+// libtiff fails to read included), is too large (its header's size is read
+// first), is a JPEG whose data stop before their end marker, or is a picture
+// its decoder reads only with a warning, whichever decoder reads it (libjpeg,
+// libpng, libtiff under Qt's reader or ours; libtiff's warnings about a tag
+// no sample depends on aside, harmless_tiff_warning), so that a cut or
+// damaged photo never shows grey or with wrong colours.
 std::optional<QImage> open_picture(const std::string& path);
 // The same for a part of it; nothing also when the clip misses the picture.
 std::optional<picture_piece> open_picture(const std::string& path, const picture_part& part);

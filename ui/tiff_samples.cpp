@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -70,37 +71,47 @@ int note_error(TIFF*, void* user_data, const char*, const char*, va_list)
     return 1;
 }
 
-// Whether a libtiff warning says that it ignored or patched a tag the
-// samples depend on (a strip or tile table of the wrong count, a missing
-// BitsPerSample taken as 8, StripByteCounts worked out anew), or that the
-// data it decoded are corrupt: it then goes on reading, and the samples come
-// from the wrong bytes or under the wrong layout. libtiff names such a tag
-// in its warning by its own name. A warning about a tag no sample depends
-// on (an unknown tag, a resolution, a text) changes no pixel.
-bool changes_samples(std::string_view warning)
+// Whether libtiff's warning, once formatted, is more than a harmless one.
+bool damaging(const char* format, va_list arguments)
 {
-    // A CMYK file with a spot channel and no ExtraSamples tag: libtiff only
-    // names the extra channel, every sample stays where the file put it.
-    if (warning.find("Defining non-color channels as ExtraSamples") != std::string_view::npos)
-        return false;
-    static constexpr std::string_view sample_words[] = {
-        "ImageWidth", "ImageLength", "ImageDepth", "BitsPerSample", "SamplesPerPixel", "ExtraSamples",
-        "SampleFormat", "Compression", "Predictor", "Photometric", "Planarconfig", "PlanarConfiguration",
-        "FillOrder", "Orientation", "StripOffsets", "StripByteCounts", "RowsPerStrip", "TileWidth",
-        "TileLength", "TileDepth", "TileOffsets", "TileByteCounts", "InkSet", "NumberOfInks", "ICC Profile",
-        "ColorMap", "Colormap", "TransferFunction", "YCbCr", "JPEGTables", "JPEG tables", "corrupt",
-        "not terminated"};
-    return std::any_of(std::begin(sample_words), std::end(sample_words),
-                       [&](std::string_view word) { return warning.find(word) != std::string_view::npos; });
+    char text[512];
+    const int length = std::vsnprintf(text, sizeof text, format, arguments);
+    return length < 0 || !harmless_tiff_warning(std::string_view(text, std::min<std::size_t>(length, sizeof text - 1)));
 }
 
 int note_warning(TIFF*, void* user_data, const char*, const char* format, va_list arguments)
 {
-    char text[512];
-    const int length = std::vsnprintf(text, sizeof text, format, arguments);
-    if (length < 0 || changes_samples(std::string_view(text, std::min<std::size_t>(length, sizeof text - 1))))
+    if (damaging(format, arguments))
         static_cast<source*>(user_data)->failed = true;
     return 1;
+}
+
+// libtiff's messages for handles that have no handlers of their own (Qt's
+// TIFF reader opens its files so), noted while this thread watches.
+thread_local int watching = 0;
+thread_local bool watched_damage = false;
+TIFFErrorHandler earlier_warning_handler = nullptr;
+TIFFErrorHandler earlier_error_handler = nullptr;
+
+void note_watched_warning(const char* module, const char* format, va_list arguments)
+{
+    if (watching == 0) {
+        if (earlier_warning_handler)
+            earlier_warning_handler(module, format, arguments);
+        return;
+    }
+    if (damaging(format, arguments))
+        watched_damage = true;
+}
+
+void note_watched_error(const char* module, const char* format, va_list arguments)
+{
+    if (watching == 0) {
+        if (earlier_error_handler)
+            earlier_error_handler(module, format, arguments);
+        return;
+    }
+    watched_damage = true;
 }
 
 TIFF* tiff_of(void* handle) { return static_cast<TIFF*>(handle); }
@@ -130,30 +141,36 @@ void code_as_icc_lab(unsigned char* samples, int count, int bits)
 }
 
 // The samples of `shrink` rows averaged in blocks of shrink x shrink pixels,
-// channel by channel, rounded to the samples' own depth.
+// channel by channel, rounded to the samples' own depth. A row of `pixels`
+// that does not divide ends in a narrower block, and the last block row may
+// hold fewer rows: each block is averaged over the pixels it has.
 class block_average {
 public:
-    block_average(int outputs, int channels, int shrink, int bits)
-        : outputs_(outputs), channels_(channels), shrink_(shrink), wide_(bits == 16),
-          cell_bits_(std::countr_zero(static_cast<unsigned>(shrink * shrink))),
-          sums_(static_cast<std::size_t>(outputs) * channels), averaged_(sums_.size() * (wide_ ? 2 : 1))
+    block_average(int pixels, int channels, int shrink, int bits)
+        : outputs_((pixels + shrink - 1) / shrink), last_width_(pixels - (outputs_ - 1) * shrink),
+          channels_(channels), shrink_(shrink), wide_(bits == 16),
+          sums_(static_cast<std::size_t>(outputs_) * channels), averaged_(sums_.size() * (wide_ ? 2 : 1))
     {
     }
 
-    // Adds a row of outputs x shrink pixels; after every shrink-th row, the
-    // averaged samples of the block row (valid until the next call), else null.
-    const unsigned char* add_row(const unsigned char* samples)
+    // Adds a row of `pixels`; after every shrink-th row, and after the
+    // `last` row, the averaged samples of the block row (valid until the
+    // next call), else null.
+    const unsigned char* add_row(const unsigned char* samples, bool last)
     {
+        // The channel counts as constants: the sums then run without a loop of their own.
         if (wide_)
-            add<std::uint16_t>(samples);
+            channels_ == 4 ? add<std::uint16_t, 4>(samples) : add<std::uint16_t, 3>(samples);
         else
-            add<std::uint8_t>(samples);
-        if (++rows_ < shrink_)
+            channels_ == 4 ? add<std::uint8_t, 4>(samples) : add<std::uint8_t, 3>(samples);
+        if (++rows_ < shrink_ && !last)
             return nullptr;
-        rows_ = 0;
-        const std::uint32_t half = (1u << cell_bits_) >> 1;
+        const auto cells = [&](int width) { return static_cast<std::uint32_t>(width * rows_); };
+        const std::uint32_t whole = cells(shrink_), edge = cells(last_width_);
+        const std::size_t edge_from = static_cast<std::size_t>(outputs_ - 1) * channels_;
         for (std::size_t i = 0; i < sums_.size(); ++i) {
-            const std::uint32_t mean = (sums_[i] + half) >> cell_bits_;
+            const std::uint32_t count = i >= edge_from ? edge : whole;
+            const std::uint32_t mean = (sums_[i] + count / 2) / count;
             if (wide_) {
                 const auto v = static_cast<std::uint16_t>(mean);
                 std::memcpy(averaged_.data() + 2 * i, &v, 2);
@@ -162,32 +179,77 @@ public:
             }
             sums_[i] = 0;
         }
+        rows_ = 0;
         return averaged_.data();
     }
 
 private:
-    template <typename Sample>
+    template <typename Sample, int Channels>
     void add(const unsigned char* samples)
     {
         std::uint32_t* sum = sums_.data();
-        for (int x = 0; x < outputs_; ++x, sum += channels_)
-            for (int dx = 0; dx < shrink_; ++dx, samples += channels_ * sizeof(Sample))
-                for (int c = 0; c < channels_; ++c) {
-                    Sample v;
-                    std::memcpy(&v, samples + c * sizeof(Sample), sizeof v);
-                    sum[c] += v;
-                }
+        for (int x = 0; x < outputs_; ++x, sum += Channels) {
+            const int width = x + 1 < outputs_ ? shrink_ : last_width_;
+            std::uint32_t block[Channels] = {};
+            for (int dx = 0; dx < width; ++dx, samples += Channels * sizeof(Sample)) {
+                Sample pixel[Channels];
+                std::memcpy(pixel, samples, sizeof pixel);
+                for (int c = 0; c < Channels; ++c)
+                    block[c] += pixel[c];
+            }
+            for (int c = 0; c < Channels; ++c)
+                sum[c] += block[c];
+        }
     }
 
-    int outputs_, channels_, shrink_;
+    int outputs_, last_width_, channels_, shrink_;
     bool wide_;
-    int cell_bits_;
     int rows_ = 0;
     std::vector<std::uint32_t> sums_;       // a block of at most 8 x 8 16-bit samples fits
     std::vector<unsigned char> averaged_;
 };
 
 } // namespace
+
+bool harmless_tiff_warning(std::string_view warning)
+{
+    // A tag libtiff does not know: it is kept aside and no decoder reads it.
+    if (warning.starts_with("Unknown field with tag "))
+        return true;
+    // Entries out of order: libtiff still takes each by its tag.
+    if (warning == "Invalid TIFF directory; tags are not sorted in ascending order")
+        return true;
+    // A CMYK file with a spot channel and no ExtraSamples tag: libtiff only
+    // names the extra channel, every sample stays where the file put it.
+    if (warning.find("Defining non-color channels as ExtraSamples") != std::string_view::npos)
+        return true;
+    // A text tag without its closing null, which libtiff adds.
+    static constexpr std::string_view text_tags[] = {"DocumentName", "ImageDescription", "Make", "Model",
+                                                     "PageName", "Software", "DateTime", "Artist",
+                                                     "HostComputer", "Copyright"};
+    constexpr std::string_view ascii = "ASCII value for tag \"";
+    if (const std::size_t at = warning.find(ascii); at != std::string_view::npos) {
+        const std::string_view rest = warning.substr(at + ascii.size());
+        const std::string_view tag = rest.substr(0, rest.find('"'));
+        return std::find(std::begin(text_tags), std::end(text_tags), tag) != std::end(text_tags);
+    }
+    return false;
+}
+
+tiff_damage_watch::tiff_damage_watch()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        earlier_warning_handler = TIFFSetWarningHandler(note_watched_warning);
+        earlier_error_handler = TIFFSetErrorHandler(note_watched_error);
+    });
+    if (watching++ == 0)
+        watched_damage = false;
+}
+
+tiff_damage_watch::~tiff_damage_watch() { --watching; }
+
+bool tiff_damage_watch::damage_seen() const { return watched_damage; }
 
 std::unique_ptr<tiff_file> tiff_file::open(int fd, std::int64_t size)
 {
@@ -272,10 +334,12 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
         return {};
     const QRect whole(0, 0, static_cast<int>(width), static_cast<int>(height));
     const QRect area = clip.isNull() ? whole : clip & whole;
-    if (area.isEmpty() || area.left() % shrink || area.top() % shrink || area.width() % shrink ||
-        area.height() % shrink)
+    // A side that does not divide must end at the picture's edge.
+    if (area.isEmpty() || area.left() % shrink || area.top() % shrink ||
+        (area.width() % shrink && area.right() != whole.right()) ||
+        (area.height() % shrink && area.bottom() != whole.bottom()))
         return {};
-    QImage picture = new_picture(area.size() / shrink);
+    QImage picture = new_picture(QSize((area.width() + shrink - 1) / shrink, (area.height() + shrink - 1) / shrink));
     if (picture.isNull())
         return {};
     // The resolution as Qt's reader takes it.
@@ -335,7 +399,7 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
                                                  std::vector<unsigned char>(static_cast<std::size_t>(band_bytes)));
     std::vector<unsigned char> tile(static_cast<std::size_t>(tile_bytes));
     std::vector<unsigned char> line_samples(static_cast<std::size_t>(area.width()) * channels * bytes);
-    block_average blocks(area.width() / shrink, channels, shrink, bits_);
+    block_average blocks(area.width(), channels, shrink, bits_);
 
     // Reads the band that starts at `top` into `band`.
     const auto read_band = [&](std::uint32_t top) {
@@ -391,7 +455,8 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
             const int row = static_cast<int>(y) - area.top();
             if (shrink == 1) {
                 colours.convert(line_samples.data(), reinterpret_cast<QRgb*>(picture.scanLine(row)), area.width());
-            } else if (const unsigned char* averaged = blocks.add_row(line_samples.data())) {
+            } else if (const unsigned char* averaged =
+                           blocks.add_row(line_samples.data(), static_cast<int>(y) == area.bottom())) {
                 colours.convert(averaged, reinterpret_cast<QRgb*>(picture.scanLine(row / shrink)), picture.width());
             }
         }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QImage>
 #include <QRect>
@@ -19,14 +20,35 @@
 
 namespace qv {
 
+// Whether a libtiff warning (its message as formatted) leaves every sample
+// as the file holds it: one about a tag no decoder reads (a tag libtiff does
+// not know, a text tag) or about the directory's order. Any other warning,
+// while the directory or the samples are read, means libtiff patched or
+// skipped what the samples depend on, or decoded damaged data (a run too
+// long, a cut or corrupt JPEG tile, a short strip): the picture is damaged.
+bool harmless_tiff_warning(std::string_view warning);
+
+// While it lives, notes on this thread whether libtiff reported an error or
+// a warning that is not harmless about a file opened without handlers of
+// its own, as Qt's TIFF reader opens them (its reader cannot tell a picture
+// patched by a warning from a sound one); other threads' messages, and
+// those outside any watch, go on to the handlers that stood before.
+class tiff_damage_watch {
+public:
+    tiff_damage_watch();
+    ~tiff_damage_watch();
+    tiff_damage_watch(const tiff_damage_watch&) = delete;
+    tiff_damage_watch& operator=(const tiff_damage_watch&) = delete;
+    bool damage_seen() const;
+};
+
 class tiff_file {
 public:
     // The TIFF file open on `fd` (`size` bytes), read with pread (the file
     // position stays as it was), its first directory read; nothing when
     // libtiff cannot read it. libtiff's messages go nowhere: an error while
-    // reading, or a warning that libtiff ignored or patched a tag the
-    // samples depend on (a strip table of the wrong count), marks the file
-    // damaged and refuses the picture.
+    // reading, or any warning that is not harmless_tiff_warning, marks the
+    // file damaged and refuses the picture.
     static std::unique_ptr<tiff_file> open(int fd, std::int64_t size);
     ~tiff_file();
 
@@ -58,12 +80,14 @@ public:
     // `colours` (made for layout()), into the RGB32 picture `new_picture`
     // makes for the shrunk part's size (a null one refuses the part), at
     // the file's resolution. The clip lies on whole steps of the shrink from
-    // the picture's top left and its sides divide by it, as grown_to_steps
-    // makes it. Only the strips or tiles the part touches are decoded, a
+    // the picture's top left, and a side that does not divide by it ends at
+    // the picture's edge, whose last block is averaged over the pixels it
+    // has (grown_to_steps, within the picture). Only the strips or tiles the part touches are decoded, a
     // band at a time; each shrink x shrink block's samples are averaged
     // before their colour is worked out, as a colour-managed thumbnailer
     // does, so only the pixels kept go through the profile. A null picture
-    // when the picture is neither, the clip misses it or does not divide,
+    // when the picture is neither, the clip misses it or ends within a step
+    // short of the picture's edge,
     // or libtiff fails to read it (a file cut short or damaged).
     QImage read_part(const srgb_conversion& colours, const QRect& clip, int shrink,
                      const std::function<QImage(QSize)>& new_picture);

@@ -31,12 +31,12 @@
 // Then one 24-megapixel photo saved by the window's path as an RGB JPEG and
 // as the same picture in a CMYK JPEG with a press profile (decoded by the
 // loader itself, through the profile): their peak memory side by side.
-// Last, the same picture as a CMYK TIFF of 8 and of 16 bits a sample
-// (Deflate strips, with the press profile), saved by the window's path (the
-// folder's opening included) beside
-//   vipsthumbnail in.tif -s 1181x1771 -m centre -e srgb -o folder/%s.jpg[Q=100]
-// on the same file: CPU time at most half of vipsthumbnail's, peak memory at
-// most its own, and the two pictures' PSNR.
+// Last, the same picture as a CMYK TIFF of 8 and of 16 bits a sample, of
+// an even and an odd height (Deflate strips, with the press profile), saved
+// by the window's path (the folder's opening included) beside
+//   vipsthumbnail in.tif -s 1181x1771 --smartcrop centre -o folder/%s.jpg[Q=100]
+// on the same file: CPU time at most 0.45 of vipsthumbnail's, peak memory at
+// most its own, and the two pictures' PSNR; a table of the four ends it.
 // Run by hand (cmyk-tiff: only the CMYK TIFF beside vipsthumbnail):
 //   photos_bench [folder [cmyk-tiff]]
 #include <sched.h>
@@ -252,16 +252,17 @@ bool generate_cmyk_photo(const std::string& path, int seed)
 
 // The same picture as a CMYK TIFF of `bits` a sample, its inks by the same
 // black generation, in Deflate strips of about 64 KB with the press
-// profile, as a prepress program exports it.
-bool generate_cmyk_tiff(const std::string& path, int seed, int bits)
+// profile, as a prepress program exports it; `height` rows of it (an odd
+// number leaves the last block of each column short).
+bool generate_cmyk_tiff(const std::string& path, int seed, int bits, int height)
 {
-    const QImage picture = grainy_picture(seed, true);
+    const QImage picture = grainy_picture(seed, true).copy(0, 0, photo_width, height);
     const std::string profile = qvtest::offset_press_icc_profile();
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (!tiff)
         return false;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(photo_width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(photo_height));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(bits));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(4));
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
@@ -273,7 +274,7 @@ bool generate_cmyk_tiff(const std::string& path, int seed, int bits)
     std::vector<std::uint16_t> row(static_cast<std::size_t>(photo_width) * 4);
     std::vector<unsigned char> bytes(row.size() * static_cast<std::size_t>(bits / 8));
     bool written = true;
-    for (int y = 0; y < photo_height && written; ++y) {
+    for (int y = 0; y < height && written; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < photo_width; ++x) {
             const int r = qRed(in[x]), g = qGreen(in[x]), b = qBlue(in[x]);
@@ -306,14 +307,14 @@ qv::photos::crop_settings window_crop_settings(QSize size)
     qv::photos::crop_settings s;
     s.W = size.width();
     s.H = size.height();
-    s.ow = frame->ow;
-    s.oh = frame->oh;
+    s.ow = frame->width_mm;
+    s.oh = frame->height_mm;
     return s;
 }
 
-qv::photos::crop_rect centred_crop()
+qv::photos::crop_rect centred_crop(int height = photo_height)
 {
-    return *qv::photos::crop_rectangle(window_crop_settings(QSize(photo_width, photo_height)));
+    return *qv::photos::crop_rectangle(window_crop_settings(QSize(photo_width, height)));
 }
 
 // The photo window with no widget: its controls at their start values with
@@ -493,7 +494,7 @@ void print(const char* who, const measure& m)
 void ratio_line(const char* ours_name, const measure& ours, const char* name, const measure& theirs, double at_most)
 {
     const double ratio = ours.cpu_seconds / std::max(theirs.cpu_seconds, 1e-6);
-    std::printf("  CPU time %s / %s: %.2fx (at most %.1f; wall %.2fx)%s\n", ours_name, name, ratio, at_most,
+    std::printf("  CPU time %s / %s: %.2fx (at most %.2f; wall %.2fx)%s\n", ours_name, name, ratio, at_most,
                 ours.seconds / std::max(theirs.seconds, 1e-6), ratio <= at_most ? "" : " OVER");
 }
 
@@ -652,81 +653,100 @@ bool run_cmyk_beside_rgb(const fs::path& folder)
     return true;
 }
 
-// vipsthumbnail on one file, its colours through its profile into sRGB.
+// vipsthumbnail on one file, its colours through its profile into sRGB:
+// vips converts a CMYK picture with a profile into sRGB before it shrinks it.
+// (With "-e srgb" as well it would try the CMYK profile on the sRGB picture
+// it has made, warn that the profile does not fit it, and give the same
+// picture.)
 measure vipsthumbnail_to_srgb(const std::string& input, const fs::path& out)
 {
     return in_child([&] {
         setenv("VIPS_CONCURRENCY", "1", 1);
         const std::string output = (out / "%s.jpg[Q=100]").string();
-        execlp("vipsthumbnail", "vipsthumbnail", input.c_str(), "-s", "1181x1771", "-m", "centre", "-e", "srgb", "-o",
+        execlp("vipsthumbnail", "vipsthumbnail", input.c_str(), "-s", "1181x1771", "--smartcrop", "centre", "-o",
                output.c_str(), nullptr);
         return false;
     });
 }
 
 // The 24-megapixel picture as a CMYK TIFF of 8 and of 16 bits with its
-// press profile, saved by the window's path (its folder opened, Save pressed
-// once) beside vipsthumbnail through the profile; false when a side failed.
+// press profile, of an even and of an odd height (6000 x 4000 and 6000 x
+// 3999: the crop's every column then ends in a short block), saved by the
+// window's path (its folder opened, Save pressed once) beside vipsthumbnail
+// through the profile; false when a side failed.
 bool run_cmyk_tiff_beside_vips(const fs::path& folder)
 {
-    std::printf("\none %d x %d CMYK TIFF (Deflate strips, press profile) saved by the window's Save (one press, the "
-                "folder's opening included) beside vipsthumbnail -e srgb, one core\n",
-                photo_width, photo_height);
+    std::printf("\none 24-megapixel CMYK TIFF (Deflate strips, press profile) saved by the window's Save (one press, "
+                "the folder's opening included) beside vipsthumbnail --smartcrop centre, one core\n");
+    constexpr double most_cpu = 0.45;
     bool judged = true;
-    for (const int bits : {8, 16}) {
-        const fs::path photos = folder / ("tiff" + std::to_string(bits));
-        const fs::path saved = folder / ("tiff" + std::to_string(bits) + "-saved");
-        const fs::path by_vips = folder / ("tiff" + std::to_string(bits) + "-vips");
-        for (const fs::path& side : {photos, saved, by_vips})
-            fs::create_directories(side);
-        const std::string photo = (photos / "press.tif").string();
-        if (!fs::exists(photo) && !in_child([&] { return generate_cmyk_tiff(photo, 0, bits); }).ok) {
-            std::cerr << "could not generate " << photo << "\n";
-            return false;
+    std::vector<std::string> table;
+    for (const int height : {photo_height, photo_height - 1})
+        for (const int bits : {8, 16}) {
+            const std::string kind = std::to_string(photo_width) + "x" + std::to_string(height) + "-" +
+                                     std::to_string(bits);
+            const fs::path photos = folder / ("tiff" + kind);
+            const fs::path saved = folder / ("tiff" + kind + "-saved");
+            const fs::path by_vips = folder / ("tiff" + kind + "-vips");
+            for (const fs::path& side : {photos, saved, by_vips})
+                fs::create_directories(side);
+            const std::string photo = (photos / "press.tif").string();
+            if (!fs::exists(photo) && !in_child([&] { return generate_cmyk_tiff(photo, 0, bits, height); }).ok) {
+                std::cerr << "could not generate " << photo << "\n";
+                return false;
+            }
+            measure ours, vips;
+            for (int round = 0; round < 3; ++round) {
+                least_cpu(ours, in_child([&] { return save_by_window(photos, 1, saved, false); }), round == 0);
+                least_cpu(vips, vipsthumbnail_to_srgb(photo, by_vips), round == 0);
+            }
+            if (!ours.ok) {
+                std::cerr << "the " << kind << " TIFF's save failed\n";
+                return false;
+            }
+            ours.seconds += ours.untimed.seconds;
+            ours.cpu_seconds += ours.untimed.cpu_seconds;
+            char name[96];
+            std::snprintf(name, sizeof name, "ours, %d x %d %d-bit CMYK TIFF (%.1f MB)", photo_width, height, bits,
+                          static_cast<double>(fs::file_size(photo)) / 1e6);
+            print(name, ours);
+            if (!vips.ok) {
+                std::printf("vipsthumbnail: not run (Debian's libvips-tools)\n");
+                continue;
+            }
+            print("vipsthumbnail", vips);
+            ratio_line("window", ours, "vipsthumbnail", vips, most_cpu);
+            const bool lighter = ours.peak_kb <= vips.peak_kb;
+            std::printf("  peak memory window / vipsthumbnail: %.2fx (at most 1.0)%s\n",
+                        static_cast<double>(ours.peak_kb) / static_cast<double>(std::max(vips.peak_kb, 1L)),
+                        lighter ? "" : " OVER");
+            judged = judged && lighter && ours.cpu_seconds <= most_cpu * vips.cpu_seconds;
+            char row[200];
+            std::snprintf(row, sizeof row, "| %d x %d, %2d-bit | %6.3f s | %6.3f s | %.2fx | %4ld MB | %4ld MB |",
+                          photo_width, height, bits, ours.cpu_seconds, vips.cpu_seconds,
+                          ours.cpu_seconds / std::max(vips.cpu_seconds, 1e-9), ours.peak_kb / 1024,
+                          vips.peak_kb / 1024);
+            table.push_back(row);
+            // Beside convert's picture, which works out every pixel's colour
+            // through the profile before its averaging resample.
+            const std::string srgb = (folder / "sRGB.icc").string(), by_convert = (folder / "convert.png").string();
+            qvtest::write_file(srgb, qvtest::srgb_icc_profile());
+            const auto crop = centred_crop(height);
+            const auto r = qvtest::run_command(
+                "convert " + qvtest::shell_quote(photo) + " -intent Perceptual -black-point-compensation -profile " +
+                qvtest::shell_quote(srgb) + " -crop " + std::to_string(crop.cpw) + "x" + std::to_string(crop.cph) +
+                "+" + std::to_string(crop.cpl) + "+" + std::to_string(crop.cpt) +
+                " +repage -filter Triangle -resize 1181x1771! -colorspace sRGB -strip " +
+                qvtest::shell_quote("PNG24:" + by_convert));
+            const QImage mine((saved / "press.jpg").string().c_str()), converted(by_convert.c_str());
+            std::printf("  PSNR to convert's profile conversion, then averaging resample: %.1f dB%s\n",
+                        r.exit_code == 0 ? psnr(mine, converted) : -1.0, r.exit_code == 0 ? "" : " (convert failed)");
         }
-        measure ours, vips;
-        for (int round = 0; round < 3; ++round) {
-            least_cpu(ours, in_child([&] { return save_by_window(photos, 1, saved, false); }), round == 0);
-            least_cpu(vips, vipsthumbnail_to_srgb(photo, by_vips), round == 0);
-        }
-        if (!ours.ok) {
-            std::cerr << "the " << bits << "-bit TIFF's save failed\n";
-            return false;
-        }
-        ours.seconds += ours.untimed.seconds;
-        ours.cpu_seconds += ours.untimed.cpu_seconds;
-        char name[96];
-        std::snprintf(name, sizeof name, "ours, %d-bit CMYK TIFF (%.1f MB)", bits,
-                      static_cast<double>(fs::file_size(photo)) / 1e6);
-        print(name, ours);
-        if (!vips.ok) {
-            std::printf("vipsthumbnail: not run (Debian's libvips-tools)\n");
-            continue;
-        }
-        print("vipsthumbnail", vips);
-        ratio_line("window", ours, "vipsthumbnail", vips, 0.5);
-        const bool lighter = ours.peak_kb <= vips.peak_kb;
-        std::printf("  peak memory window / vipsthumbnail: %.2fx (at most 1.0)%s\n",
-                    static_cast<double>(ours.peak_kb) / static_cast<double>(std::max(vips.peak_kb, 1L)),
-                    lighter ? "" : " OVER");
-        judged = judged && lighter && ours.cpu_seconds <= 0.5 * vips.cpu_seconds;
-        // Beside convert's picture, which works out every pixel's colour
-        // through the profile before its averaging resample.
-        const std::string srgb = (folder / "sRGB.icc").string(), by_convert = (folder / "convert.png").string();
-        qvtest::write_file(srgb, qvtest::srgb_icc_profile());
-        const auto crop = centred_crop();
-        const auto r = qvtest::run_command(
-            "convert " + qvtest::shell_quote(photo) + " -intent Perceptual -black-point-compensation -profile " +
-            qvtest::shell_quote(srgb) + " -crop " + std::to_string(crop.cpw) + "x" + std::to_string(crop.cph) + "+" +
-            std::to_string(crop.cpl) + "+" + std::to_string(crop.cpt) +
-            " +repage -filter Triangle -resize 1181x1771! -colorspace sRGB -strip " +
-            qvtest::shell_quote("PNG24:" + by_convert));
-        const QImage mine((saved / "press.jpg").string().c_str()), converted(by_convert.c_str());
-        std::printf("  PSNR to convert's profile conversion, then averaging resample: %.1f dB%s\n",
-                    r.exit_code == 0 ? psnr(mine, converted) : -1.0, r.exit_code == 0 ? "" : " (convert failed)");
-    }
+    std::printf("\n| CMYK TIFF | ours CPU | vips CPU | ratio | ours peak | vips peak |\n|---|---|---|---|---|---|\n");
+    for (const std::string& row : table)
+        std::printf("%s\n", row.c_str());
     if (!judged)
-        std::printf("  the CMYK TIFF's save is OVER its bounds\n");
+        std::printf("  a CMYK TIFF's save is OVER its bounds\n");
     return true;
 }
 

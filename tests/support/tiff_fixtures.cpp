@@ -1,6 +1,7 @@
 #include "support/tiff_fixtures.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <tiffio.h>
@@ -15,19 +16,27 @@ bool write_tiff(const std::string& path, const tiff_options& o)
     if (!tiff)
         return false;
     const int bytes = o.bits / 8;
-    const bool lab = o.colours != tiff_colours::cmyk, signed_lab = o.colours == tiff_colours::cie_lab;
-    const int channels = lab ? 3 : 4;
+    const bool rgb = o.colours == tiff_colours::rgb;
+    const bool lab = o.colours == tiff_colours::cie_lab || o.colours == tiff_colours::icc_lab;
+    const bool signed_lab = o.colours == tiff_colours::cie_lab;
+    const int channels = o.colours == tiff_colours::cmyk ? 4 : 3;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(o.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(o.height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(o.bits));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(channels));
-    if (lab) {
+    if (rgb) {
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    } else if (lab) {
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, signed_lab ? PHOTOMETRIC_CIELAB : PHOTOMETRIC_ICCLAB);
     } else {
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
         TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
     }
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, o.compressed ? COMPRESSION_LZW : COMPRESSION_NONE);
+    const std::uint16_t compression[] = {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_PACKBITS,
+                                         COMPRESSION_ADOBE_DEFLATE, COMPRESSION_JPEG};
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression[static_cast<int>(o.compression)]);
+    if (o.compression == tiff_compression::jpeg)
+        TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 90);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, o.planes_apart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     if (o.orientation > 0)
         TIFFSetField(tiff, TIFFTAG_ORIENTATION, static_cast<std::uint16_t>(o.orientation));
@@ -87,6 +96,37 @@ bool write_tiff(const std::string& path, const tiff_options& o)
                                                        static_cast<std::uint32_t>(top), 0,
                                                        static_cast<std::uint16_t>(plane)) >= 0;
                 }
+    } else if (o.compression == tiff_compression::packbits) {
+        // Each row coded as literal runs of at most 128 of its bytes, a strip
+        // of rows at a time; the damaged row's last run holds one byte more.
+        const std::size_t row_bytes = static_cast<std::size_t>(o.width * per_pixel * bytes);
+        std::vector<unsigned char> line(row_bytes);
+        std::uint32_t rows_per_strip = 0;
+        TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
+        const int strip_rows = static_cast<int>(std::max<std::uint32_t>(rows_per_strip, 1));
+        const int strips = (o.height + strip_rows - 1) / strip_rows;
+        for (int plane = 0; plane < planes; ++plane)
+            for (int strip = 0; strip < strips; ++strip) {
+                std::vector<unsigned char> coded;
+                for (int y = strip * strip_rows; y < std::min(o.height, (strip + 1) * strip_rows); ++y) {
+                    for (int x = 0; x < o.width; ++x)
+                        for (int c = 0; c < per_pixel; ++c)
+                            put(&line[static_cast<std::size_t>((x * per_pixel + c) * bytes)],
+                                o.planes_apart ? plane : c, x, y);
+                    const bool extra = plane == 0 && y == o.packbits_extra_byte_row;
+                    for (std::size_t at = 0; at < row_bytes; at += 128) {
+                        const std::size_t run = std::min<std::size_t>(128, row_bytes - at);
+                        const bool longer = extra && at + run == row_bytes && run < 128;
+                        coded.push_back(static_cast<unsigned char>(run - 1 + (longer ? 1 : 0)));
+                        coded.insert(coded.end(), line.begin() + static_cast<std::ptrdiff_t>(at),
+                                     line.begin() + static_cast<std::ptrdiff_t>(at + run));
+                        if (longer)
+                            coded.push_back(0x5A);
+                    }
+                }
+                written = written && TIFFWriteRawStrip(tiff, static_cast<std::uint32_t>(plane * strips + strip),
+                                                       coded.data(), static_cast<tmsize_t>(coded.size())) >= 0;
+            }
     } else {
         std::vector<unsigned char> line(static_cast<std::size_t>(o.width * per_pixel * bytes));
         for (int plane = 0; plane < planes; ++plane)
@@ -160,6 +200,72 @@ std::string with_offset_tables_cut(const std::string& tiff, std::uint32_t count)
         if (count == 1)
             put(entry + 8, 4, at(at(entry + 8, 4), 4));
     });
+}
+
+namespace {
+
+// Where strip or tile `index` of a little-endian TIFF lies: its offset, and
+// where its byte count is written (a SHORT or a LONG); nothing when it has none.
+struct piece_place {
+    std::size_t offset = 0;
+    std::size_t count_at = 0;
+    int count_size = 4;
+    std::uint32_t count = 0;
+};
+
+std::optional<piece_place> place_of_piece(const std::string& tiff, std::uint32_t index)
+{
+    std::optional<std::size_t> offset;
+    piece_place place;
+    bool counted = false;
+    with_entries_changed(tiff, [&](std::size_t entry, std::uint32_t tag, std::uint32_t type, auto& at, auto&) {
+        const int size = type == 3 ? 2 : type == 4 ? 4 : 0;
+        if ((tag != 273 && tag != 279 && tag != 324 && tag != 325) || size == 0 || at(entry + 4, 4) <= index)
+            return;
+        const std::size_t value = at(entry + 4, 4) * size <= 4 ? entry + 8 + static_cast<std::size_t>(size) * index
+                                                                : at(entry + 8, 4) + static_cast<std::size_t>(size) * index;
+        if (value + static_cast<std::size_t>(size) > tiff.size())
+            return;
+        if (tag == 273 || tag == 324) {
+            offset = at(value, size);
+        } else {
+            place.count_at = value;
+            place.count_size = size;
+            place.count = at(value, size);
+            counted = true;
+        }
+    });
+    if (!offset || !counted || *offset + place.count > tiff.size())
+        return std::nullopt;
+    place.offset = *offset;
+    return place;
+}
+
+} // namespace
+
+std::string with_piece_cut(const std::string& tiff, std::uint32_t index)
+{
+    std::string bytes = tiff;
+    const std::optional<piece_place> piece = place_of_piece(tiff, index);
+    if (!piece)
+        return bytes;
+    std::uint32_t keep = piece->count / 2;
+    for (int b = 0; b < piece->count_size; ++b, keep >>= 8)
+        bytes[piece->count_at + static_cast<std::size_t>(b)] = static_cast<char>(keep & 0xFF);
+    return bytes;
+}
+
+std::string with_piece_garbled(const std::string& tiff, std::uint32_t index)
+{
+    std::string bytes = tiff;
+    const std::optional<piece_place> piece = place_of_piece(tiff, index);
+    if (!piece)
+        return bytes;
+    const std::size_t length = std::min<std::size_t>(24, piece->count / 4);
+    const std::size_t from = piece->offset + piece->count / 2 - length / 2;
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[from + i] = static_cast<char>((i * 37 + 11) & 0xFF);
+    return bytes;
 }
 
 std::string with_tag_renumbered(const std::string& tiff, std::uint16_t from, std::uint16_t to)

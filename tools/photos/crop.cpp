@@ -56,12 +56,15 @@ std::optional<crop_rect> crop_rectangle(const crop_settings& s)
     // The side across the fit is the photo's side in the print's proportions:
     // the product first, so that a photo of the print's shape gives its own
     // side exactly, and one of another shape a side within its own.
+    // A side that is a whole number of pixels in exact arithmetic may come
+    // out a rounding error below it (3000 x 101.6 / 152.4): it is whole.
+    const auto side = [](double v) { return truncated(v + std::abs(v) * 1e-12); };
     if (height_fit) {
         cph = truncated(H / scale);
-        cpw = truncated(quotient(H * s.ow, s.oh) / scale);
+        cpw = side(quotient(H * s.ow, s.oh) / scale);
     } else {
         cpw = truncated(W / scale);
-        cph = truncated(quotient(W * s.oh, s.ow) / scale);
+        cph = side(quotient(W * s.oh, s.ow) / scale);
     }
     if (!cpw || !cph || *cpw <= 0 || *cph <= 0)
         return std::nullopt;

@@ -15,10 +15,11 @@ enum class fit_mode { automatic, width, height };
 
 struct crop_settings {
     int W = 0, H = 0; // photo size in pixels
-    // Print size in whole millimetres, as "Change" stored it: the crop takes
-    // its proportions (not the preview canvas's, which are rounded to whole
-    // pixels), so a photo of the print's shape fills the print exactly.
-    int ow = 20, oh = 25;
+    // Print size in millimetres, as "Change" stored it from the fields as
+    // typed (decimals kept, the numbers the output size is made from): the
+    // crop takes its proportions (not the preview canvas's, which are rounded
+    // to whole pixels), so a photo of the print's shape fills the print exactly.
+    double ow = 20, oh = 25;
     fit_mode mode = fit_mode::automatic;
     int horc = 2; // anchor row: 1 top, 2 middle, 3 bottom
     int verc = 2; // anchor column: 1 left, 2 centre, 3 right

@@ -10,13 +10,16 @@ namespace qv::photos {
 namespace {
 
 // The photo in the file, read once at the shrink wanted for its size (the
-// decoder shrinks while it decodes), or whole.
-std::optional<picture_piece> working_picture(const std::string& path, const std::function<int(QSize)>& wanted_shrink)
+// decoder shrinks while it decodes), or whole; its size as shown goes to `shown`.
+std::optional<picture_piece> working_picture(const std::string& path, const std::function<int(QSize)>& wanted_shrink,
+                                             QSize& shown)
 {
     const std::optional<QSize> size = wanted_shrink ? picture_size(path) : std::nullopt;
     const int shrink = size ? wanted_shrink(*size) : 1;
-    if (shrink > 1)
+    if (shrink > 1) {
+        shown = *size;
         return open_picture(path, picture_part{QRect(QPoint(0, 0), *size), shrink});
+    }
     std::optional<QImage> picture = open_picture(path);
     if (!picture)
         return std::nullopt;
@@ -33,7 +36,8 @@ bool show_photo(photo_walk& walk, const std::string& path, show_form form)
     if (refused_as_too_large(path, name))
         return false;
     // Read first: only a file that loads becomes current and gets a backup.
-    std::optional<picture_piece> piece = working_picture(path, walk.wanted_shrink);
+    QSize shown;
+    std::optional<picture_piece> piece = working_picture(path, walk.wanted_shrink, shown);
     if (!piece) {
         show_message(unreadable_picture_message(name));
         return false;
@@ -43,12 +47,13 @@ bool show_photo(photo_walk& walk, const std::string& path, show_form form)
     walk.photofolder = path;
     walk.photoname = name;
     walk.shrink = piece->area.width() / piece->picture.width();
+    walk.shrunk_from = shown;
     walk.photo = std::move(piece->picture);
     walk.edited = false;
     return true;
 }
 
-QSize photo_size(const photo_walk& walk) { return walk.photo.size() * walk.shrink; }
+QSize photo_size(const photo_walk& walk) { return walk.shrink == 1 ? walk.photo.size() : walk.shrunk_from; }
 
 bool whole_photo(photo_walk& walk)
 {

@@ -28,6 +28,9 @@ struct photo_walk {
     // unless an edit needs every pixel of it.
     QImage photo;
     int shrink = 1;
+    // The photo's size as shown while it is held shrunk (its last row and
+    // column of pixels may stand for fewer of the photo's).
+    QSize shrunk_from;
     // Changed since it was read from its file (a colour change, a touch-up);
     // an edited photo is held whole.
     bool edited = false;

@@ -20,11 +20,12 @@ std::optional<std::string> millimetre_text(const std::string& typed)
 
 std::optional<print_frame> print_frame_of(const std::string& width_text, const std::string& height_text)
 {
-    const auto ow = truncated(number_value(width_text));
-    const auto oh = truncated(number_value(height_text));
+    const double width_mm = number_value(width_text), height_mm = number_value(height_text);
+    const auto ow = truncated(width_mm);
+    const auto oh = truncated(height_mm);
     if (!ow || !oh)
         return std::nullopt;
-    print_frame frame{*ow, *oh, std::nullopt, std::nullopt};
+    print_frame frame{*ow, *oh, width_mm, height_mm, std::nullopt, std::nullopt};
     // ow / oh with IEEE infinities for a zero height; 0 / 0 compares false.
     const bool wide = *oh == 0 ? *ow > 0 : static_cast<double>(*ow) / *oh > 0.8;
     std::optional<int> w, h;

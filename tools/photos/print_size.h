@@ -14,6 +14,10 @@ std::optional<std::string> millimetre_text(const std::string& typed);
 struct print_frame {
     int ow = 0; // print width and height in whole millimetres
     int oh = 0;
+    // The print size as typed, in millimetres with their decimals: the
+    // numbers the output size is made from, whose proportions the crop takes.
+    double width_mm = 0;
+    double height_mm = 0;
     // The preview canvas: the largest box of the print's proportions within
     // 200 x 250; nothing when they give a negative or endless size.
     std::optional<int> canvas_width;

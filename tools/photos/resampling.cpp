@@ -1,7 +1,6 @@
 #include "tools/photos/resampling.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -214,40 +213,48 @@ int shrink_for(const QSizeF& area, QSize size)
 
 picture_piece box_shrunk(const QImage& picture, const QRect& area, int shrink)
 {
-    const QRect wanted = area.intersected(picture.rect());
-    if (wanted.isEmpty())
+    const QRect grown = grown_to_steps(area, picture.size(), shrink);
+    if (grown.isEmpty())
         return {QImage(), QRect()};
-    const QRect grown = grown_to_steps(wanted, picture.size(), shrink);
     if (shrink == 1)
         return {picture, picture.rect()};
+    const QRect on_picture = grown & picture.rect();
     const QImage flat = picture.hasAlphaChannel() ? over_white(picture) : picture.convertToFormat(QImage::Format_RGB32);
     QImage out(grown.size() / shrink, QImage::Format_RGB32);
     if (flat.isNull() || out.isNull())
         return {QImage(), QRect()};
     // A block of at most 8 x 8 adds up to less than 2^16 in each lane of the
-    // sums, and its cell count is a power of two.
+    // sums. Where a side of the picture does not divide, its last block holds
+    // fewer pixels and is averaged over them.
     const int w = out.width();
+    const int whole_blocks = on_picture.width() / shrink;
+    const int edge_width = on_picture.width() - whole_blocks * shrink;
     std::vector<std::uint32_t> red_blue(static_cast<std::size_t>(w));
     std::vector<std::uint32_t> green(static_cast<std::size_t>(w));
-    const int cell_bits = std::countr_zero(static_cast<unsigned>(shrink * shrink));
-    const std::uint32_t half = (1u << cell_bits) >> 1;
     for (int y = 0; y < out.height(); ++y) {
         std::fill(red_blue.begin(), red_blue.end(), 0u);
         std::fill(green.begin(), green.end(), 0u);
-        for (int dy = 0; dy < shrink; ++dy) {
-            const auto* row = reinterpret_cast<const QRgb*>(flat.constScanLine(grown.top() + y * shrink + dy)) +
-                              grown.left();
+        const int top = on_picture.top() + y * shrink;
+        const int rows = std::min(shrink, on_picture.bottom() + 1 - top);
+        for (int dy = 0; dy < rows; ++dy) {
+            const auto* row = reinterpret_cast<const QRgb*>(flat.constScanLine(top + dy)) + on_picture.left();
             switch (shrink) {
-            case 2: add_blocks<2>(row, w, red_blue.data(), green.data()); break;
-            case 4: add_blocks<4>(row, w, red_blue.data(), green.data()); break;
-            default: add_blocks<8>(row, w, red_blue.data(), green.data()); break;
+            case 2: add_blocks<2>(row, whole_blocks, red_blue.data(), green.data()); break;
+            case 4: add_blocks<4>(row, whole_blocks, red_blue.data(), green.data()); break;
+            default: add_blocks<8>(row, whole_blocks, red_blue.data(), green.data()); break;
+            }
+            for (int dx = 0; dx < edge_width; ++dx) {
+                const QRgb p = row[whole_blocks * shrink + dx];
+                red_blue[static_cast<std::size_t>(whole_blocks)] += p & 0x00FF00FFu;
+                green[static_cast<std::size_t>(whole_blocks)] += p & 0x0000FF00u;
             }
         }
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgb(static_cast<int>(((red_blue[x] >> 16) + half) >> cell_bits),
-                           static_cast<int>(((green[x] >> 8) + half) >> cell_bits),
-                           static_cast<int>(((red_blue[x] & 0xFFFFu) + half) >> cell_bits));
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t count = static_cast<std::uint32_t>((x < whole_blocks ? shrink : edge_width) * rows);
+            const auto mean = [&](std::uint32_t sum) { return static_cast<int>((sum + count / 2) / count); };
+            line[x] = qRgb(mean(red_blue[x] >> 16), mean(green[x] >> 8), mean(red_blue[x] & 0xFFFFu));
+        }
     }
     return {out, grown};
 }

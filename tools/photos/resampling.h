@@ -30,8 +30,9 @@ int shrink_for(const QSizeF& area, QSize size);
 
 // The pixels of `area` (within the picture) averaged in blocks of shrink x
 // shrink, as a JPEG's decoder shrinks while it decodes: the area is grown
-// outward to whole blocks from the picture's top left, and a side of the
-// picture that does not divide takes a smaller shrink.
+// outward to whole blocks from the picture's top left (grown_to_steps), and
+// where a side of the picture does not divide, its last block is averaged
+// over the pixels it has.
 picture_piece box_shrunk(const QImage& picture, const QRect& area, int shrink);
 
 // The piece's part of a crop (in pixels of the picture the piece comes from)

@@ -157,10 +157,12 @@ void filled_rectangle::set_fill(const QColor& colour)
 
 void filled_rectangle::paintEvent(QPaintEvent*)
 {
+    // The border is filled, not stroked: at a scale of 1.25 a stroked line
+    // along the top or left edge falls half outside the widget where its
+    // place is no whole device pixel, and is cut away.
     QPainter painter(this);
-    painter.fillRect(rect(), fill_);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.fillRect(rect(), Qt::black);
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), fill_);
 }
 
 photo_canvas::photo_canvas(QWidget* parent) : QWidget(parent)
@@ -248,16 +250,19 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
     dest = make_folder_area(destbox, "dest", 450 - 443, 390 - 367);
     homebox = place(new pressable_group_box(QStringLiteral("Home folder"), this), "homebox", 174, 58, 194, 78);
     home = make_folder_area(homebox, "home", 181 - 174, 80 - 58);
-    GroupBox1 = place(new QGroupBox(QStringLiteral("Crop"), this), "GroupBox1", 427, 262, 81, 93);
-    tl = make_radio(GroupBox1, "tl", 435 - 427, 286 - 262, 20, {});
-    tc = make_radio(GroupBox1, "tc", 459 - 427, 286 - 262, 20, {});
-    tr = make_radio(GroupBox1, "tr", 482 - 427, 286 - 262, 20, {});
-    cr = make_radio(GroupBox1, "cr", 482 - 427, 307 - 262, 20, {});
-    cc = make_radio(GroupBox1, "cc", 459 - 427, 307 - 262, 20, {});
-    cl = make_radio(GroupBox1, "cl", 435 - 427, 307 - 262, 20, {});
-    br = make_radio(GroupBox1, "br", 482 - 427, 329 - 262, 20, {});
-    bc = make_radio(GroupBox1, "bc", 459 - 427, 329 - 262, 20, {});
-    bl = make_radio(GroupBox1, "bl", 435 - 427, 329 - 262, 20, {});
+    // The box's design top (262) lies under the contrast slider's last rows
+    // (243 to 265): it starts below them, its anchors where the design has them.
+    constexpr int crop_top = 266;
+    GroupBox1 = place(new QGroupBox(QStringLiteral("Crop"), this), "GroupBox1", 427, crop_top, 81, 262 + 93 - crop_top);
+    tl = make_radio(GroupBox1, "tl", 435 - 427, 286 - crop_top, 20, {});
+    tc = make_radio(GroupBox1, "tc", 459 - 427, 286 - crop_top, 20, {});
+    tr = make_radio(GroupBox1, "tr", 482 - 427, 286 - crop_top, 20, {});
+    cr = make_radio(GroupBox1, "cr", 482 - 427, 307 - crop_top, 20, {});
+    cc = make_radio(GroupBox1, "cc", 459 - 427, 307 - crop_top, 20, {});
+    cl = make_radio(GroupBox1, "cl", 435 - 427, 307 - crop_top, 20, {});
+    br = make_radio(GroupBox1, "br", 482 - 427, 329 - crop_top, 20, {});
+    bc = make_radio(GroupBox1, "bc", 459 - 427, 329 - crop_top, 20, {});
+    bl = make_radio(GroupBox1, "bl", 435 - 427, 329 - crop_top, 20, {});
     ccolor = place(new filled_rectangle(this), "ccolor", 191, 414, 25, 25);
     touch = make_check_box(this, "touch", 224, 419, 84, QStringLiteral("Touch Up"));
     bs = make_field(this, "bs", 315, 419, 31, QStringLiteral("5"));
@@ -378,8 +383,8 @@ resize_photos_window::resize_photos_window() : tool_window("resize_photos")
         fit_caption(button, button->x(), button->x() + 86);
     // Inside the "Resize" box (its own coordinates, 245 wide).
     fit_caption(rauto, 2, rwidth->x() - 1);
-    fit_caption(rwidth, rauto->x() + 1, rheight->x() - 1);
-    fit_caption(rheight, rwidth->x() + 1, 242);
+    fit_caption(rwidth, rauto->geometry().right() + 1, rheight->x() - 1);
+    fit_caption(rheight, rwidth->geometry().right() + 1, 242);
 
     anchor_group = new QButtonGroup(this);
     for (QRadioButton* anchor : {tl, tc, tr, cr, cc, cl, br, bc, bl})

@@ -110,6 +110,8 @@ void resize_photos_window::Event_Open()
     cc->setChecked(true);
     ow = 20;
     oh = 25;
+    print_width_mm = 20;
+    print_height_mm = 25;
     pict_ext = 0;
     seg_item = 0;
     pict_items[0]->setChecked(true);
@@ -146,8 +148,8 @@ crop_settings resize_photos_window::crop_settings_for(QSize size) const
     crop_settings s;
     s.W = size.width();
     s.H = size.height();
-    s.ow = ow;
-    s.oh = oh;
+    s.ow = print_width_mm;
+    s.oh = print_height_mm;
     s.mode = rheight->isChecked() ? fit_mode::height : rauto->isChecked() ? fit_mode::automatic : fit_mode::width;
     s.horc = horc;
     s.verc = verc;
@@ -460,6 +462,8 @@ void resize_photos_window::PushButton1_Action()
         return;
     ow = frame->ow;
     oh = frame->oh;
+    print_width_mm = frame->width_mm;
+    print_height_mm = frame->height_mm;
     // A negative or endless canvas leaves canvas and frame as they are.
     if (frame->canvas_width && frame->canvas_height) {
         card->resize(*frame->canvas_width, *frame->canvas_height);

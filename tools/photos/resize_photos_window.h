@@ -179,6 +179,10 @@ public:
     int horc = 2;
     int oh = 25;
     int ow = 20;
+    // The print size as "Change" last took it from the fields, decimals
+    // kept: the crop takes its proportions.
+    double print_height_mm = 25;
+    double print_width_mm = 20;
     // The walk along the photo list; the names below are its parts.
     photo_walk walk;
     QImage& photo = walk.photo; // the working picture; null while no photo is current

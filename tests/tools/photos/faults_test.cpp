@@ -1,7 +1,7 @@
 // The faults a real photo folder has: a full disk under a save, an index or a
 // rotation, photos and outputs that are symbolic links, a FIFO named like a
 // photo, backups left by an earlier opening of the window, and a TIFF whose
-// strip or tile table libtiff has to mend. Each must
+// strip or tile table libtiff has to mend or whose data are damaged. Each must
 // leave the user's files as they were and say what happened.
 #include <algorithm>
 #include <atomic>
@@ -446,17 +446,22 @@ INSTANTIATE_TEST_SUITE_P(PhotoFaults, NextOpening, testing::ValuesIn(next_openin
 // ---------------------------------------------------------------------------
 // A damaged TIFF
 
-// A CMYK TIFF whose directory libtiff mends as it reads it: it warns, fills
-// in what the file lacks, and would give samples read from the wrong bytes.
-// Such a photo is refused as any that cannot be read: dropped on the preview,
-// or saved by "All" from its file, it is named, nothing is saved of it, and
-// its file stays as it was. A warning that changes no sample (a tag libtiff
-// does not know) leaves the photo readable.
+// A TIFF that libtiff mends as it reads its directory, or whose data it
+// decodes only with a warning (a PackBits run a byte too long, a JPEG tile
+// cut short or garbled) or an error (a Deflate strip cut short): whatever
+// libtiff then made of the samples is not the picture. Such a photo is
+// refused as any that cannot be read, whichever reader reads it (the CMYK
+// and Lab reader here, Qt's for RGB): dropped on the preview, reached by a
+// single Save, or saved by "All" from its file, it is named, nothing is
+// saved of it, and its file stays as it was. A warning about a tag no sample
+// depends on leaves the photo readable, and read as its sound twin is.
 struct damaged_tiff_case {
     const char* what;
     qvtest::tiff_options options;
     std::function<std::string(const std::string&)> damage;
     bool refused;
+    // The sound twin: the same options but for the damage they make.
+    std::function<void(qvtest::tiff_options&)> sound = [](qvtest::tiff_options&) {};
 };
 void PrintTo(const damaged_tiff_case& c, std::ostream* out) { *out << c.what; }
 
@@ -466,23 +471,32 @@ TEST_P(DamagedTiff, IsRefusedAndLeftAsItIs)
 {
     const damaged_tiff_case& c = GetParam();
     const std::string whole = dir.file("whole.tif"), photo = photos + "/b.tif";
-    ASSERT_TRUE(qvtest::write_tiff(whole, c.options));
-    ASSERT_TRUE(qv::photos::open_picture(whole)) << "the sound file is read";
-    qvtest::write_file(photo, c.damage(qvtest::read_file(whole)));
+    qvtest::tiff_options sound_options = c.options;
+    c.sound(sound_options);
+    ASSERT_TRUE(qvtest::write_tiff(whole, sound_options));
+    const std::optional<QImage> sound = qv::photos::open_picture(whole);
+    ASSERT_TRUE(sound) << "the sound file is read";
+    const std::string made = dir.file("made.tif");
+    ASSERT_TRUE(qvtest::write_tiff(made, c.options));
+    qvtest::write_file(photo, c.damage(qvtest::read_file(made)));
     photo_file("a.png");
     photo_file("c.png");
     const std::string hash = sha256_of(photo);
     const std::string refusal = "b.tif cannot be read as a picture.";
 
-    EXPECT_EQ(qv::photos::open_picture(photo).has_value(), !c.refused);
+    const std::optional<QImage> read = qv::photos::open_picture(photo);
+    EXPECT_EQ(read.has_value(), !c.refused);
+    if (read && !c.refused) {
+        EXPECT_EQ(*read, *sound) << "a harmless warning leaves every pixel as the sound twin's";
+    }
     EXPECT_EQ(qv::photos::open_picture(photo, qv::picture_part{QRect(0, 0, 24, 16), 2}).has_value(), !c.refused);
 
+    using names = std::vector<std::string>;
     choose_home(photos);
     window->all->setChecked(true);
     rec.messages.clear();
     window->PushButton6->click();
     const std::string completed = "Job completed.\nSaved in " + photos + "/Edited Pictures";
-    using names = std::vector<std::string>;
     EXPECT_EQ(rec.messages, (c.refused ? names{refusal, completed} : names{completed}));
     EXPECT_EQ(qvtest::folder_names(edited("")), (c.refused ? names{"a.png", "c.png"} : names{"a.png", "b.jpg", "c.png"}));
 
@@ -490,21 +504,48 @@ TEST_P(DamagedTiff, IsRefusedAndLeftAsItIs)
     EXPECT_TRUE(drop({photo}));
     EXPECT_EQ(rec.messages, (c.refused ? names{refusal} : names{}));
     EXPECT_EQ(window->photoname, c.refused ? "c.png" : "b.tif");
+
+    // Single Saves along the list: the one that moves on to the damaged
+    // photo names it and passes over it.
+    std::filesystem::remove_all(edited(""));
+    choose_home(photos);
+    window->all->setChecked(false);
+    rec.messages.clear();
+    for (int press = 0; press < 4; ++press)
+        window->PushButton6->click();
+    EXPECT_EQ(std::count(rec.messages.begin(), rec.messages.end(), refusal), c.refused ? 1 : 0);
+    EXPECT_EQ(std::filesystem::exists(edited("b.jpg")), !c.refused);
+    EXPECT_TRUE(std::filesystem::exists(edited("c.png")));
     EXPECT_EQ(sha256_of(photo), hash);
 }
 
-qvtest::tiff_options press_tiff(bool planes_apart, bool tiled)
+qvtest::tiff_options press_tiff(bool planes_apart, bool tiled,
+                                qvtest::tiff_compression compression = qvtest::tiff_compression::none,
+                                qvtest::tiff_colours colours = qvtest::tiff_colours::cmyk)
 {
     qvtest::tiff_options o;
+    o.colours = colours;
     o.width = 48;
     o.height = 32;
     o.planes_apart = planes_apart;
     o.tiled = tiled;
-    o.compressed = false;
+    o.compression = compression;
     o.dpi = 300;
-    o.icc_profile = offset_press_icc_profile();
+    if (colours == qvtest::tiff_colours::cmyk)
+        o.icc_profile = offset_press_icc_profile();
     return o;
 }
+
+// PackBits with one run a byte too long in the second row.
+qvtest::tiff_options packbits_run_too_long(qvtest::tiff_colours colours, bool planes_apart = false)
+{
+    qvtest::tiff_options o = press_tiff(planes_apart, false, qvtest::tiff_compression::packbits, colours);
+    o.packbits_extra_byte_row = 1;
+    return o;
+}
+
+std::string as_made(const std::string& t) { return t; }
+void without_the_extra_byte(qvtest::tiff_options& o) { o.packbits_extra_byte_row = -1; }
 
 const damaged_tiff_case damaged_tiff_cases[] = {
     {"planar CMYK strips, one StripOffsets value for four planes", press_tiff(true, false),
@@ -513,7 +554,28 @@ const damaged_tiff_case damaged_tiff_cases[] = {
      [](const std::string& t) { return qvtest::with_offset_tables_cut(t, 2); }, true},
     {"tiled CMYK, one tile offset for six tiles", press_tiff(false, true),
      [](const std::string& t) { return qvtest::with_offset_tables_cut(t, 1); }, true},
+    {"PackBits CMYK, a run a byte too long", packbits_run_too_long(qvtest::tiff_colours::cmyk), as_made, true,
+     without_the_extra_byte},
+    {"PackBits planar CMYK, a run a byte too long", packbits_run_too_long(qvtest::tiff_colours::cmyk, true), as_made,
+     true, without_the_extra_byte},
+    {"PackBits CIELab, a run a byte too long", packbits_run_too_long(qvtest::tiff_colours::cie_lab), as_made, true,
+     without_the_extra_byte},
+    {"PackBits RGB, a run a byte too long", packbits_run_too_long(qvtest::tiff_colours::rgb), as_made, true,
+     without_the_extra_byte},
+    {"JPEG-compressed CMYK tiles, the first tile cut short",
+     press_tiff(false, true, qvtest::tiff_compression::jpeg),
+     [](const std::string& t) { return qvtest::with_piece_cut(t, 0); }, true},
+    {"JPEG-compressed CMYK tiles, the first tile garbled", press_tiff(false, true, qvtest::tiff_compression::jpeg),
+     [](const std::string& t) { return qvtest::with_piece_garbled(t, 0); }, true},
+    {"Deflate CMYK, the strip cut short", press_tiff(false, false, qvtest::tiff_compression::deflate),
+     [](const std::string& t) { return qvtest::with_piece_cut(t, 0); }, true},
+    {"Deflate RGB, the strip cut short",
+     press_tiff(false, false, qvtest::tiff_compression::deflate, qvtest::tiff_colours::rgb),
+     [](const std::string& t) { return qvtest::with_piece_cut(t, 0); }, true},
     {"planar CMYK strips with a tag libtiff does not know", press_tiff(true, false),
+     [](const std::string& t) { return qvtest::with_tag_renumbered(t, 296, 65000); }, false},
+    {"PackBits RGB with a tag libtiff does not know",
+     press_tiff(false, false, qvtest::tiff_compression::packbits, qvtest::tiff_colours::rgb),
      [](const std::string& t) { return qvtest::with_tag_renumbered(t, 296, 65000); }, false},
 };
 INSTANTIATE_TEST_SUITE_P(PhotoFaults, DamagedTiff, testing::ValuesIn(damaged_tiff_cases));
