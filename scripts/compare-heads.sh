@@ -59,12 +59,16 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# The program's sources as they stand now, for commits older than it: a
+# change to this checkout while the script runs does not reach them.
+cp -r "$repo/tests/real_files" "$work/real_files"
+
 # Builds real_files at commit $1 in worktree $work/$2.
 build() {
     local tree=$work/$2
     git -C "$repo" worktree add --detach --quiet "$tree" "$1"
     if [ ! -f "$tree/tests/real_files/real_files.cpp" ]; then
-        cp -r "$repo/tests/real_files" "$tree/tests/"
+        cp -r "$work/real_files" "$tree/tests/"
         printf '\nadd_subdirectory(real_files)\n' >>"$tree/tests/CMakeLists.txt"
     fi
     if ! (cd "$tree" && cmake --preset bench && cmake --build --preset bench --target real_files -j "$jobs") \

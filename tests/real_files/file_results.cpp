@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "pdf/toolkit.h"
@@ -222,7 +223,7 @@ const char* kind_name(worse_kind kind)
 {
     static const char* const names[] = {"refused",      "crashed",     "timed out", "page count",
                                         "words lost",   "qpdf --check", "widgets /AcroForm does not reach",
-                                        "destinations to no page"};
+                                        "destinations to no page", "not judged"};
     return names[static_cast<int>(kind)];
 }
 
@@ -262,6 +263,57 @@ std::vector<finding> worse_at_new(const std::vector<engine_result>& before, cons
         }
     }
     return found;
+}
+
+std::string report_text(const std::string& name, const std::vector<finding>& found)
+{
+    std::string text = "file\t" + one_line(name) + "\n";
+    for (const finding& f : found)
+        text += std::string(f.worse ? "worse" : "note") + "\t" + one_line(f.engine) + "\t" + kind_name(f.kind) + "\t" +
+                one_line(f.what) + "\n";
+    return text;
+}
+
+std::string summary_text(const std::vector<std::string>& reports)
+{
+    std::string text;
+    long files = 0, worse_files = 0, notes = 0;
+    std::map<std::string, std::pair<long, std::set<std::string>>> kinds; // runs and files, by kind
+    for (const std::string& report : reports) {
+        std::istringstream lines(report);
+        std::string row, file;
+        bool worse = false;
+        while (std::getline(lines, row)) {
+            std::vector<std::string> fields;
+            std::size_t start = 0;
+            for (std::size_t tab; (tab = row.find('\t', start)) != std::string::npos; start = tab + 1)
+                fields.push_back(row.substr(start, tab - start));
+            fields.push_back(row.substr(start));
+            if (fields[0] == "file" && fields.size() == 2) {
+                file = fields[1];
+                ++files;
+            } else if ((fields[0] == "worse" || fields[0] == "note") && fields.size() == 4 && !file.empty()) {
+                const bool counted = fields[0] == "worse";
+                text += file + ": " + (fields[1].empty() ? "" : fields[1] + ": ") + fields[2] + ": " + fields[3] +
+                        (counted ? "" : " (not counted)") + "\n";
+                if (!counted) {
+                    ++notes;
+                    continue;
+                }
+                if (!worse)
+                    ++worse_files;
+                worse = true;
+                ++kinds[fields[2]].first;
+                kinds[fields[2]].second.insert(file);
+            }
+        }
+    }
+    for (const auto& [kind, counts] : kinds)
+        text += kind + ": " + std::to_string(counts.first) + " runs worse, in " + std::to_string(counts.second.size()) +
+                " files\n";
+    if (notes > 0)
+        text += std::to_string(notes) + " notes (crashes or hangs of the older commit alone, what was not judged)\n";
+    return text + std::to_string(files) + " files, " + std::to_string(worse_files) + " worse\n";
 }
 
 } // namespace qvtest::real_files

@@ -48,16 +48,18 @@ std::vector<engine_result> read_results(const std::string& text);
 // another object or offset is the same fault), blanks collapsed.
 std::map<std::string, long> check_messages(const std::string& output, const std::string& path);
 
-enum class worse_kind { refused, crashed, timed_out, pages, words, check, widgets, destinations };
+// `unjudged`: an output the checkers could not measure, or a run that left
+// no record; never worse.
+enum class worse_kind { refused, crashed, timed_out, pages, words, check, widgets, destinations, unjudged };
 const char* kind_name(worse_kind kind);
 
 // Something of one engine's run that the newer commit did worse; or, where
 // `worse` is false, a crash or hang of the older commit alone, reported all
 // the same.
 struct finding {
-    std::string engine;
-    worse_kind kind;
-    std::string what;
+    std::string engine = {}; // "" where no one engine is meant
+    worse_kind kind = worse_kind::unjudged;
+    std::string what = {};
     bool worse = true;
 };
 
@@ -69,5 +71,14 @@ struct finding {
 // no page. Outputs are paired by file name; an engine only one side ran is
 // passed over.
 std::vector<finding> worse_at_new(const std::vector<engine_result>& before, const std::vector<engine_result>& now);
+
+// What the comparison of one file found, as lines of a report: "file<TAB>name",
+// then "worse" or "note", the engine, the kind and what.
+std::string report_text(const std::string& name, const std::vector<finding>& found);
+// The reports of many files read together: each finding as
+// "<file>: <engine>: <kind>: <what>" (a note marked "(not counted)"), then a
+// line per kind of worse with its runs and files, the number of notes, and
+// last "N files, M worse".
+std::string summary_text(const std::vector<std::string>& reports);
 
 } // namespace qvtest::real_files

@@ -22,9 +22,6 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +29,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engines/engine_oracle.h"
 #include "engines/engines.h"
 #include "pdf/toolkit.h"
 #include "real_files/file_results.h"
@@ -174,7 +170,10 @@ output_measure measured(const std::string& folder, const std::string& name)
 {
     const std::string path = folder + "/" + name;
     output_measure m{.name = name, .measured = true};
-    m.pages = qvtest::qpdf_pages(path);
+    // qpdf walks the page tree for its count, never trusting /Count.
+    const qvtest::command_result pages =
+        qvtest::run_command("{ qpdf --show-npages " + qvtest::shell_quote(path) + " 2>/dev/null; }");
+    m.pages = pages.exit_code == 0 || pages.exit_code == 3 ? qv::integer_value(pages.output) : -1;
     for (const auto& page : qvtest::page_words(path, qvtest::text_reader::poppler))
         for (const std::string& word : page)
             ++m.words[word];
@@ -206,14 +205,8 @@ output_measure measured_apart(const std::string& folder, const std::string& name
     if (got.size() == 1 && got.front().outputs.size() == 1)
         return got.front().outputs.front();
     notes.push_back("the checkers " + std::string(end == outcome::timed_out ? "timed out" : "failed") + " on " +
-                    folder + "/" + name);
+                    fs::path(folder).filename().string() + "/" + name);
     return {.name = name};
-}
-
-// A field of a TAB-separated line.
-std::string cell(const std::string& text)
-{
-    return qv::clean_spaces(text);
 }
 
 int compare(const std::string& older, const std::string& newer, const std::string& name, long seconds,
@@ -241,61 +234,19 @@ int compare(const std::string& older, const std::string& newer, const std::strin
                     is = measured_apart(newer, is.name, seconds, megabytes, notes);
                 }
         }
-    std::cout << "file\t" << cell(name) << "\n";
-    for (const finding& f : worse_at_new(before, now))
-        std::cout << (f.worse ? "worse\t" : "note\t") << cell(f.engine) << "\t" << kind_name(f.kind) << "\t"
-                  << cell(f.what) << "\n";
+    std::vector<finding> found = worse_at_new(before, now);
     for (const std::string& note : notes)
-        std::cout << "note\t\tnot judged\t" << cell(note) << "\n";
+        found.push_back({.kind = worse_kind::unjudged, .what = note, .worse = false});
+    std::cout << report_text(name, found);
     return 0;
 }
 
-int summary(const std::vector<std::string>& reports)
+int summary(const std::vector<std::string>& paths)
 {
-    long files = 0, worse_files = 0, notes = 0;
-    std::map<std::string, std::pair<long, std::set<std::string>>> kinds; // runs, files
-    for (const std::string& report : reports) {
-        std::string file;
-        bool worse = false;
-        std::vector<std::string> fields;
-        std::istringstream lines(qvtest::read_file(report));
-        std::string row;
-        auto close = [&] {
-            if (!file.empty()) {
-                ++files;
-                worse_files += worse;
-            }
-            worse = false;
-        };
-        while (std::getline(lines, row)) {
-            fields.clear();
-            std::size_t start = 0;
-            for (std::size_t tab; (tab = row.find('\t', start)) != std::string::npos; start = tab + 1)
-                fields.push_back(row.substr(start, tab - start));
-            fields.push_back(row.substr(start));
-            if (fields[0] == "file" && fields.size() == 2) {
-                close();
-                file = fields[1];
-            } else if ((fields[0] == "worse" || fields[0] == "note") && fields.size() == 4) {
-                std::cout << file << ": " << (fields[1].empty() ? "" : fields[1] + ": ") << fields[2] << ": "
-                          << fields[3] << (fields[0] == "note" ? " (not counted)" : "") << "\n";
-                if (fields[0] == "note") {
-                    ++notes;
-                    continue;
-                }
-                worse = true;
-                auto& kind = kinds[fields[2]];
-                ++kind.first;
-                kind.second.insert(file);
-            }
-        }
-        close();
-    }
-    for (const auto& [kind, counts] : kinds)
-        std::cout << kind << ": " << counts.first << " runs worse, in " << counts.second.size() << " files\n";
-    if (notes > 0)
-        std::cout << notes << " notes (crashes or hangs of the older commit, outputs the checkers could not judge)\n";
-    std::cout << files << " files, " << worse_files << " worse\n";
+    std::vector<std::string> reports;
+    for (const std::string& path : paths)
+        reports.push_back(qvtest::read_file(path));
+    std::cout << summary_text(reports);
     return 0;
 }
 

@@ -145,4 +145,24 @@ TEST(CheckMessages, TellsFaultsApartByTheirTextNotWhereTheyStand)
     EXPECT_EQ(check_messages(output, path), expected);
 }
 
+TEST(Summary, CountsEachFileOnceAndNoNoteAsWorse)
+{
+    const finding pages{"combine", worse_kind::pages, "a_combined.pdf: 3 pages, were 4"};
+    const finding words{"combine", worse_kind::words, "a_combined.pdf: 2 words lost"};
+    const finding older_crash{"shapes", worse_kind::crashed, "crashed at the older commit", false};
+    const finding unjudged{"", worse_kind::unjudged, "the checkers timed out on old/4/b.pdf", false};
+    const std::string summary = summary_text({report_text("a.pdf", {pages, words, older_crash}),
+                                              report_text("b.pdf", {unjudged}), report_text("c\td.pdf", {}),
+                                              report_text("e.pdf", {pages})});
+    EXPECT_EQ(summary, "a.pdf: combine: page count: a_combined.pdf: 3 pages, were 4\n"
+                       "a.pdf: combine: words lost: a_combined.pdf: 2 words lost\n"
+                       "a.pdf: shapes: crashed: crashed at the older commit (not counted)\n"
+                       "b.pdf: not judged: the checkers timed out on old/4/b.pdf (not counted)\n"
+                       "e.pdf: combine: page count: a_combined.pdf: 3 pages, were 4\n"
+                       "page count: 2 runs worse, in 2 files\n"
+                       "words lost: 1 runs worse, in 1 files\n"
+                       "2 notes (crashes or hangs of the older commit alone, what was not judged)\n"
+                       "4 files, 2 worse\n");
+}
+
 } // namespace
