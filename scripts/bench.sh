@@ -35,8 +35,45 @@
 # odd sides, with its profile saved by a press of Save beside vipsthumbnail
 # --smartcrop centre (CPU time, peak memory, a table of the four); then
 # the ID-card tool on 1,000 and 2,000 card pages with pictures beside qpdf.
+#
+# First, every writing pass and the information pass against an earlier
+# commit and against its peer, on generated classic and object-stream
+# documents: CPU time (the least of --rounds interleaved runs) and peak
+# memory at --pages pages, the memory beyond the program's start per page (a
+# one-page run of the same pass is its start), and, where valgrind is
+# installed, callgrind's instruction counts at --instruction-pages pages,
+# which do not move with the machine's load. The commit is built once under
+# build/against/<commit>.
+#   scripts/bench.sh [--against COMMIT] [--pages N] [--instruction-pages N] [--rounds N] [--quick]
+# --quick: the comparison alone, at 20,000 pages and 2,000 for the
+# instruction counts, unless given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+against=d684292
+pages=
+instruction_pages=
+rounds=3
+quick=false
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --against) against="$2"; shift 2 ;;
+    --pages) pages="$2"; shift 2 ;;
+    --instruction-pages) instruction_pages="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --quick) quick=true; shift ;;
+    *) echo "usage: scripts/bench.sh [--against COMMIT] [--pages N] [--instruction-pages N] [--rounds N] [--quick]" >&2
+       exit 2 ;;
+  esac
+done
+if $quick; then
+  pages=${pages:-20000}
+  instruction_pages=${instruction_pages:-2000}
+else
+  pages=${pages:-200000}
+  instruction_pages=${instruction_pages:-20000}
+fi
+
 scripts/setup.sh
 # mutool (a peer of the combine timing) and vipsthumbnail (of the photo
 # timing, package libvips-tools) are peers only, so only the benchmark
@@ -51,6 +88,8 @@ if ! command -v vipsthumbnail >/dev/null; then
 fi
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j3
+scripts/bench_against.sh "$against" "$pages" "$instruction_pages" "$rounds"
+$quick && exit 0
 build/bench/tests/reader_bench
 build/bench/tests/read_bench
 build/bench/tests/info_bench
