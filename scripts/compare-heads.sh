@@ -92,11 +92,12 @@ mkdir -p "$work/runs" "$work/reports"
 # One file at both commits, then what the newer one did worse; the guard
 # timeouts only catch a program that outlives its own limits.
 judge() {
-    local file=$1 name id runs report
+    local file=$1 name runs report
     name=${file#"$folder"/}
-    id=$(printf '%s' "$name" | md5sum | cut -c1-32)
-    runs=$work/runs/$id
-    report=$work/reports/$id.txt
+    runs=$work/runs/$(printf '%s' "$name" | md5sum | cut -c1-32)
+    # Reports stand as the files do, so that they list in the files' order.
+    report=$work/reports/$name.txt
+    mkdir -p "$(dirname "$report")"
     for side in old new; do
         local program=${side}_program
         timeout -k 10 $((seconds * 20)) "${!program}" run "$file" "$runs/$side" "$partner" "$seconds" "$megabytes" \
@@ -115,10 +116,7 @@ count=$(tr -cd '\0' <"$work/files" | wc -c)
 echo "Judging $count files at ${old:0:7} and ${new:0:7}, $jobs at once" >&2
 xargs -0 -P "$jobs" -n 1 bash -c 'judge "$0"' <"$work/files"
 
-reports=()
-while IFS= read -r -d '' file; do
-    reports+=("$work/reports/$(printf '%s' "${file#"$folder"/}" | md5sum | cut -c1-32).txt")
-done <"$work/files"
+mapfile -d '' reports < <(find "$work/reports" -type f -name '*.txt' -print0 | sort -z)
 "$new_program" summary "${reports[@]}" | tee "$work/summary.txt"
 echo "Built in $((built - start)) s, judged in $((SECONDS - built)) s" >&2
 ! grep -q '^[0-9]* files, [1-9][0-9]* worse$' "$work/summary.txt"
