@@ -431,31 +431,13 @@ std::vector<pdf_value_pair> value_pairs(std::string_view text, std::size_t open)
     }
 }
 
-std::vector<pdf_reference> references_in(std::string_view text, std::vector<pdf_span>* where)
-{
-    std::vector<pdf_reference> found;
-    pdf_lexer lexer(text);
-    pdf_token older;
-    pdf_token old;
-    while (true) {
-        const pdf_token t = lexer.next();
-        if (t.kind == pdf_token_kind::end)
-            return found;
-        if (lexer.is_keyword(t, "R") && lexer.is_whole_number(older) && lexer.is_whole_number(old)) {
-            found.push_back({lexer.whole_value(older), lexer.whole_value(old)});
-            if (where)
-                where->push_back({older.begin, t.end});
-            old = older = pdf_token{};
-            continue;
-        }
-        older = old;
-        old = t;
-    }
-}
+namespace {
 
-std::optional<pdf_reference> first_reference(std::string_view text, pdf_span* where)
+// The next reference "n g R" of whole numbers from where the lexer stands,
+// the lexer left after its "R"; `where` gets where it stands. Each token is
+// read once: the three read last are the reference when the last is "R".
+std::optional<pdf_reference> next_reference(pdf_lexer& lexer, pdf_span* where)
 {
-    pdf_lexer lexer(text);
     pdf_token older;
     pdf_token old;
     while (true) {
@@ -470,6 +452,27 @@ std::optional<pdf_reference> first_reference(std::string_view text, pdf_span* wh
         older = old;
         old = t;
     }
+}
+
+} // namespace
+
+std::vector<pdf_reference> references_in(std::string_view text, std::vector<pdf_span>* where)
+{
+    std::vector<pdf_reference> found;
+    pdf_lexer lexer(text);
+    pdf_span at;
+    while (const std::optional<pdf_reference> reference = next_reference(lexer, where ? &at : nullptr)) {
+        found.push_back(*reference);
+        if (where)
+            where->push_back(at);
+    }
+    return found;
+}
+
+std::optional<pdf_reference> first_reference(std::string_view text, pdf_span* where)
+{
+    pdf_lexer lexer(text);
+    return next_reference(lexer, where);
 }
 
 std::optional<pdf_reference> single_reference(std::string_view text)

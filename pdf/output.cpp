@@ -7,11 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <numeric>
-#include <sstream>
 #include <string_view>
 
 #include "pdf/dialogs.h"
@@ -66,14 +64,22 @@ int write_all(int out, std::string_view bytes)
     return 0;
 }
 
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\0'; }
-
 std::string zero_padded(long value, std::size_t width)
 {
     std::string digits = integer_text(value);
     if (digits.size() < width)
         digits.insert(0, width - digits.size(), '0');
     return digits;
+}
+
+// The generation an object's text gives in its header, where the header names
+// `number` and the generation is one a table entry can hold; else 0.
+long header_generation(long number, std::string_view text)
+{
+    const std::optional<pdf_object_header> header = read_object_header(text);
+    return header && header->number == number && header->generation >= 0 && header->generation <= 65535
+               ? header->generation
+               : 0;
 }
 
 } // namespace
@@ -94,35 +100,6 @@ std::string io_error(const std::string& what, const std::string& path, int code)
     return what + file_name_of(path) + cr + "I/O Error Code : " + integer_text(code);
 }
 
-std::optional<long> object_header_generation(long number, std::string_view text)
-{
-    std::size_t i = 0;
-    auto skip_white = [&] {
-        while (i < text.size() && is_white(text[i]))
-            ++i;
-    };
-    auto read_number = [&](long& out) {
-        const char* begin = text.data() + i;
-        const auto r = std::from_chars(begin, text.data() + text.size(), out);
-        if (r.ec != std::errc{} || r.ptr == begin)
-            return false;
-        i += static_cast<std::size_t>(r.ptr - begin);
-        return true;
-    };
-    long n = 0;
-    long generation = 0;
-    skip_white();
-    if (!read_number(n) || n != number)
-        return std::nullopt;
-    skip_white();
-    if (!read_number(generation) || generation < 0 || generation > 65535)
-        return std::nullopt;
-    skip_white();
-    if (text.compare(i, 3, "obj") != 0)
-        return std::nullopt;
-    return generation;
-}
-
 std::string output_path(const std::string& input_path, const std::string& suffix)
 {
     const fs::path input(input_path);
@@ -135,25 +112,23 @@ std::string output_path(const std::string& input_path, const std::string& suffix
 
 namespace {
 
-bool all_digits(std::string_view text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The reference the reader follows for a /Root value: the value itself when
 // it is "n g R"; for a damaged one ("1 0 R0000062 ...", "1") its first number
 // with the generation that follows it, or 0, so that the output's trailer is
 // a reference to the catalog the reader took.
 std::string root_reference(const std::string& value)
 {
-    std::istringstream words(value);
-    std::string number, generation, r;
-    words >> number >> generation >> r;
-    if (!all_digits(number))
+    pdf_lexer lexer(value);
+    const pdf_token number = lexer.next();
+    if (!lexer.is_whole_number(number))
         return value;
-    if (all_digits(generation) && r == "R")
+    pdf_token generation;
+    if (reference_after(lexer, number, &generation) && lexer.is_whole_number(generation))
         return value;
-    return number + " " + (all_digits(generation) ? generation : "0") + " R";
+    lexer.seek(number.end);
+    generation = lexer.next();
+    return std::string(lexer.text(number)) + " " +
+           (lexer.is_whole_number(generation) ? std::string(lexer.text(generation)) : std::string("0")) + " R";
 }
 
 } // namespace
@@ -347,7 +322,7 @@ void pdf_output_state::put_object(long number, std::string_view text, std::strin
 {
     obj_loc.push_back(position_);
     obj_no.push_back(number);
-    obj_gen.push_back(object_header_generation(number, text).value_or(0));
+    obj_gen.push_back(header_generation(number, text));
     write_bytes(text);
     write_bytes(rest);
     write_bytes(tail);
@@ -365,7 +340,7 @@ void pdf_output_state::start_numbered(long first, std::size_t reserve)
 
 void pdf_output_state::put_numbered_object(long number, const std::string& text)
 {
-    if (numbered_first < 0 || number < numbered_first || object_header_generation(number, text).value_or(0) != 0) {
+    if (numbered_first < 0 || number < numbered_first || header_generation(number, text) != 0) {
         put_object(number, text);
         return;
     }

@@ -44,9 +44,6 @@ std::string path_key(const std::string& path);
 // a CR, then "I/O Error Code : " and the error number.
 std::string io_error(const std::string& what, const std::string& path, int code);
 
-// The generation that an object's first line ("N G obj") gives, when that
-// line names object `number`; nothing when the text does not begin so.
-std::optional<long> object_header_generation(long number, std::string_view text);
 
 // The catalog reference of a trailer text (or of a cross-reference stream
 // object): what follows the first "/Root" (any letter case) up to the next "/"

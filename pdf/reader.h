@@ -96,12 +96,10 @@ struct pdf_reader_state : object_index {
     // Document and pages
     std::string root_object;
     std::string pages_object;
-    long page_count = 0;
     std::vector<std::string> pages;    // "N G R" per page, in document order
     bool page_tree_read = false;       // the root node's kids could be read
     long unreadable_pages = 0;         // kids that are missing, no dictionary, or a node met again
     long sizeless_page = 0;            // the first listed page (from 1) whose tree gives it no /MediaBox; 0 for none
-    long unreadable_content = 0;       // the first object a page's /Contents names that cannot be read; 0 for none
     text_list page_dim;                // "x1 y1 x2 y2" per page
     bool diff_size = false;
     text_list cxstream;                // per page: its content references joined by ","
@@ -186,8 +184,8 @@ public:
     // The analysis pass, full form (page resources and contents included,
     // progress back to 0). It is every tool's one answer for a document: false,
     // after one message, when the document cannot be used whole (no catalog, a
-    // page tree or page that cannot be read, a page without a size, content a
-    // page names that cannot be read).
+    // page tree or page that cannot be read, a page without a size). Content a
+    // page names that the file does not hold is null, as PDF reads it: none.
     virtual bool analyze();
     // The analysis pass of the shapes and variable-data tools.
     virtual bool analyze_shapes();
@@ -196,7 +194,6 @@ public:
 
     // Cross-reference data along the /Prev chain from xref_start, classic
     // tables and streams alike. False (after a message) when it cannot be read.
-    virtual bool get_xrefs();
     virtual bool get_xref_stream();
 
     // The text of object n ("N G obj" through "endobj"); empty for 0, and
@@ -250,8 +247,9 @@ public:
 
     // "/Resources" followed by the page's (or its nearest ancestor's) resource dictionary, or "".
     virtual std::string get_resource(const std::string& page);
-    // The page's content streams as "N 0 R" references joined by blanks, in drawing order.
-    virtual std::string get_contents(const std::string& page);
+    // The page's content streams, in drawing order; a reference to what the
+    // file does not hold is left out.
+    virtual std::vector<pdf_reference> get_contents(const std::string& page);
 
     // Why the page list is not the whole document, as a message naming the
     // input: its page tree cannot be read at all, or N of its pages cannot;
@@ -266,27 +264,40 @@ public:
     // read from this document: stream data that holds "endstream" is kept whole.
     pdf_object_layout layout_with_lengths(std::string_view object);
 
-    // How a copy writes a stream whose dictionary does not tell the length of
-    // the data found (its /Length missing, wrong, given more than once, or
-    // held in an object that gives no such number, or a keyword other than
-    // "endstream" after its data): `head`, the object's text before its data
-    // with one direct /Length of their size, then the `size` bytes of data
-    // from `data` on as they stand, then `tail` ("endstream" and "endobj"),
-    // never what followed the data in the input. Nothing for a stream whose
-    // /Length holds and whose object ends right (copied byte for byte), for
-    // one whose end was not found, and for any other object. Every copy of an
-    // input object writes through it, before it renumbers the object.
+    // How a copy writes an object that does not end as PDF requires. A
+    // stream whose dictionary does not tell the length of the data found (its
+    // /Length missing, wrong, given more than once, or held in an object that
+    // gives no such number, or a keyword other than "endstream" after its
+    // data), or whose "stream" keyword is not followed by CR LF or LF:
+    // `head`, the object's text before its data with one direct /Length of
+    // their size and "stream" CR LF, then the `size` bytes of data from `data`
+    // on as they stand, then `tail` ("endstream" and "endobj"), never what
+    // followed the data in the input. Any other object that ends without its
+    // "endobj" (the lexer's end: the next header, "xref", "trailer" or
+    // "startxref"), or with more than white space between its value and its
+    // "endobj": its text through its value as `head`, no data, "endobj" as `tail`. Nothing
+    // for an object that ends right (copied byte for byte) and for a stream
+    // whose end was not found. Every copy of an input object writes through
+    // it, before it renumbers the object.
     struct length_mend {
+        static constexpr std::string_view stream_tail = "\rendstream\rendobj";
+        static constexpr std::string_view value_tail = "\rendobj";
         std::string head;
         std::size_t data = 0;
         std::size_t size = 0;
-        static constexpr std::string_view tail = "\rendstream\rendobj";
+        std::string_view tail = stream_tail;
         // The mended object's whole text, for a copy that edits it further.
         std::string text(std::string_view object) const;
     };
     std::optional<length_mend> stream_length_mend(std::string_view object);
     // The same for an object already read with layout_with_lengths.
     std::optional<length_mend> stream_length_mend(std::string_view object, const pdf_object_layout& layout);
+
+    // The text of object n as a copy writes it where its /Contents array (a
+    // page's) or its own value (an array of content streams) names content
+    // the file does not hold: those items left out, as PDF reads them null.
+    // Nothing for any other object.
+    std::optional<std::string> contents_without_missing(long n, std::string_view text) const;
 
     // Whether a copy of every object the cross-reference data lists leaves
     // object n out: a cross-reference stream (the input's own index, which an
@@ -331,15 +342,15 @@ protected:
     // where a plain entry points, or its body in the object stream a compressed one names.
     bool found_where_listed(long n);
     // The steps every form of the analysis pass shares: header, newest
-    // cross-reference section, object index, encryption test, catalog, root
-    // page-tree node and page count. False after a message.
+    // cross-reference section, object index, encryption test, catalog and root
+    // page-tree node. False after a message.
     bool read_document();
     // Where the header stands, where the newest cross-reference section
     // begins, and the object index along the chain from there, rebuilt where
     // the data do not hold together (the header line or "startxref" missing
-    // included). False after a message: `not_pdf` for a file whose start of
-    // the data leads nowhere and whose rebuild finds no catalog.
-    bool read_index(const char* not_pdf);
+    // included). False after a message: "Not a valid PDF." for a file whose
+    // start of the data leads nowhere and whose rebuild finds no catalog.
+    bool read_index();
     // Where the header "%PDF" begins: at 0, or where "%PDF-" stands within
     // the first 1024 bytes; -1 when it stands in neither place.
     long header_position() const;
@@ -358,9 +369,6 @@ protected:
     // Whether an encrypted document is read for its page list (the
     // information window's report) rather than refused.
     virtual bool lists_encrypted_pages() const { return false; }
-    // What a file without a "%PDF" header that no reading can use is told:
-    // the writers' "Not a valid PDF." (a window may have its own text).
-    virtual const char* no_header_message() const;
     // The common part of page n's crop, bleed and media boxes, whatever its
     // /Rotate: "x1 y1 x2 y2".
     std::string unrotated_box(long n);
@@ -460,6 +468,12 @@ private:
     // Where the objects that the trailer reaches name a generation of a
     // number other than its entry's, that generation becomes its entry.
     void keep_reached_generations();
+    // The one walk of what is reached: every reference that the own values of
+    // `roots` lead to, at any depth, followed where `first_met` says it is met
+    // the first time; `text_of` gives the text a reference leads to (nothing
+    // for none), in the string it is given where it is made anew.
+    void walk_reach(std::string_view roots, const std::function<bool(const pdf_reference&)>& first_met,
+                    const std::function<std::string_view(const pdf_reference&, std::string&)>& text_of);
     // The text of the object a reference names: the generation it asks for
     // where the rebuild found that one apart, else what the number's entry gives.
     std::string_view generation_bytes(const pdf_reference& reference);
@@ -490,8 +504,6 @@ private:
     // What every scan of the input asks as it goes (read_object_layout's
     // watch): the pass stops at the first sign of an input lost meanwhile.
     scan_watch input_watch();
-    // The offset just after the "endobj" of the object at `start`; -1 when it has none.
-    long object_end_at(long start);
     // The value of an indirect stream /Length, read in place.
     std::optional<long> stream_length(const pdf_reference& reference);
     // The value of the object whose header stands at `at`, where that header
@@ -566,6 +578,10 @@ private:
     std::string last_node_text_;
     pdf_dict_entries last_node_entries_;
     std::unordered_map<long, named_object> named_memo_;
+    // Content that pages name and the file does not hold, and the pages and
+    // arrays whose /Contents arrays name it (get_contents finds them).
+    std::unordered_set<long> missing_contents_;
+    std::unordered_set<long> content_arrays_missing_;
     std::vector<bool> stream_marks_;
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;

@@ -43,22 +43,6 @@ bool contains_ignoring_case(const std::string& text, const std::string& word)
     return ascii_lower(text).find(ascii_lower(word)) != std::string::npos;
 }
 
-std::string replace_all(const std::string& text, const std::string& from, const std::string& to)
-{
-    std::string out;
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t hit = text.find(from, pos);
-        if (hit == std::string::npos)
-            break;
-        out.append(text, pos, hit - pos);
-        out += to;
-        pos = hit + from.size();
-    }
-    out.append(text, pos, std::string::npos);
-    return out;
-}
-
 // A large buffer is asked to be backed by large pages: filling it then costs a
 // few hundred page faults instead of one every 4 KB, which on a large file was
 // most of the reading time.
@@ -118,6 +102,8 @@ void pdf_reader::forget_document()
     fresh_layout_.reset();
     box_memo_ = false;
     named_memo_.clear();
+    missing_contents_.clear();
+    content_arrays_missing_.clear();
     named_resources_.clear();
     named_resources_highest_ = 0;
     stream_marks_.clear();
@@ -205,8 +191,6 @@ bool pdf_reader::input_whole()
     return false;
 }
 
-const char* pdf_reader::no_header_message() const { return not_valid_pdf; }
-
 bool pdf_reader::analyze() { return run_analysis(false); }
 
 bool pdf_reader::analyze_shapes() { return run_analysis(true); }
@@ -218,7 +202,7 @@ bool pdf_reader::read_document()
     if (!input_whole())
         return false;
     progress().caption("Analyzing PDF");
-    if (!read_index(header_position() < 0 ? no_header_message() : not_valid_pdf))
+    if (!read_index())
         return false;
     if (contains_ignoring_case(s.trailer_object, "Encrypt") && !lists_encrypted_pages()) {
         show_message("Cannot process this PDF file. It is encrypted.");
@@ -233,11 +217,10 @@ bool pdf_reader::read_document()
         return false;
     }
     s.pages_object = get_object(first_number(dict_value(s.root_object, "Pages")));
-    s.page_count = integer_value(resolved(dict_value(s.pages_object, "Count")).value_or(std::string()));
     return true;
 }
 
-bool pdf_reader::read_index(const char* not_pdf)
+bool pdf_reader::read_index()
 {
     auto& s = state;
     // Without its header line, or without "startxref", a file is read as
@@ -257,10 +240,8 @@ bool pdf_reader::read_index(const char* not_pdf)
         s.xref_start = landing(integer_value(std::string_view(s.mb).substr(static_cast<std::size_t>(digits), 20)));
     const bool in_file = s.xref_start >= 0 && s.xref_start < size;
     if (!in_file)
-        unfollowed_start_message_ = not_pdf;
-    const bool ok = in_file && s.mb.compare(static_cast<std::size_t>(s.xref_start), 4, "xref") == 0
-                        ? get_xrefs()
-                        : get_xref_stream();
+        unfollowed_start_message_ = not_valid_pdf;
+    const bool ok = get_xref_stream();
     unfollowed_start_message_ = nullptr;
     return ok;
 }
@@ -333,7 +314,6 @@ bool pdf_reader::run_analysis(bool shapes_form)
     number_positions first_listed;
     std::vector<std::size_t> first_streams(s.pages.size(), 0);
     long named_highest = 0;
-    s.unreadable_content = 0;
     // Room for one content stream a page, the common case; more grows as needed.
     s.cxstream.reserve(s.pages.size());
     s.ccobj.reserve(s.pages.size());
@@ -360,33 +340,14 @@ bool pdf_reader::run_analysis(bool shapes_form)
         first_listed.insert(number, static_cast<long>(i), i + 1);
         const std::string page = get_object(number);
         const std::string res = get_resource(page);
-        std::string c = get_contents(page);
-        // Content a page names that cannot be read (its lookup has said so)
-        // would leave the page without part of its drawing.
-        if (s.unreadable_content != 0)
-            return false;
         named_highest = std::max(named_highest, highest_named_number(page, res));
-        if (!c.empty()) {
-            c = without_chars(c, "[]");
-            c = shapes_form ? trim_white(c) : clean_spaces(c);
+        std::string listed;
+        for (const pdf_reference& r : get_contents(page)) {
+            listed += (listed.empty() ? "" : ",") + reference_text(r);
+            s.cstream.push_back(r.number);
+            s.cres.push_back(res);
         }
-        if (!c.empty()) {
-            s.cxstream.push_back(replace_all(c, "R ", "R,"));
-            std::size_t from = 0;
-            while (from <= c.size()) {
-                std::size_t cut = c.find('R', from);
-                if (cut == std::string::npos)
-                    cut = c.size();
-                const std::string piece = trim_white(c.substr(from, cut - from));
-                if (!piece.empty()) {
-                    s.cstream.push_back(first_number(piece));
-                    s.cres.push_back(res);
-                }
-                from = cut + 1;
-            }
-        } else {
-            s.cxstream.emplace_back();
-        }
+        s.cxstream.push_back(std::move(listed));
     }
     // The numbers reserved here and every new object's come after each number a page names.
     s.last_obj = std::max(s.last_obj, named_highest);

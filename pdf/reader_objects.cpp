@@ -195,7 +195,7 @@ const pdf_reader::named_object& pdf_reader::named(long n)
     const auto known = named_memo_.find(n);
     if (known != named_memo_.end())
         return known->second;
-    return named_memo_.emplace(n, facts_of(get_object(n))).first->second;
+    return named_memo_.emplace(n, facts_of(object_text(n, false))).first->second;
 }
 
 bool pdf_reader::names_stream(long n)
@@ -210,7 +210,7 @@ bool pdf_reader::names_stream(long n)
         return known->second.stream;
     if (!marked)
         return named(n).stream;
-    const std::string text = get_object(n);
+    const std::string text = object_text(n, false);
     if (!layout_of_read(text).stream)
         return named_memo_.emplace(n, facts_of(text)).first->second.stream;
     if (static_cast<std::size_t>(n) >= stream_marks_.size())
@@ -302,12 +302,9 @@ std::optional<std::string_view> pdf_reader::object_at(long start, long& end)
             fresh_layout_->data = {};
             fresh_layout_->endobj = *layout.endobj - shift;
             fresh_layout_->end = layout.end - shift;
-        } else if (layout.stream && layout.ended_without_endobj) {
-            // A stream without "endobj": it ends where the next part of the file begins.
+        } else if (layout.ended_without_endobj) {
+            // No "endobj": the object ends where the next part of the file begins.
             found = static_cast<long>(layout.end);
-        } else {
-            const long e = endobj_at_or_after(start);
-            found = e < 0 ? -1 : e + 6;
         }
         if (found < 0)
             return std::nullopt;
@@ -392,18 +389,19 @@ pdf_object_layout pdf_reader::layout_at(long start, const stream_length_lookup& 
         pdf_object_layout layout = read_object_layout(file.substr(0, static_cast<std::size_t>(limit)),
                                                       static_cast<std::size_t>(start), &lengths, &watch,
                                                       next_object_start(start));
-        // A stream without "endobj" ends where the text does only when the text is the whole file.
-        if (layout.endobj || (layout.stream && layout.ended_without_endobj && limit == size)) {
+        // A stream without "endobj" ends where the text does only when the
+        // text is the whole file; any other object ends at a token.
+        if (layout.endobj || (layout.ended_without_endobj && (!layout.stream || limit == size))) {
             lex_budget_ -= static_cast<long>(std::max(layout.end, layout.read_to)) - start;
             return layout;
         }
         lex_budget_ -= limit - start;
     }
+    // Read no further than the next "endobj": an object stands before it,
+    // or ends without one before the next part of the file.
     const long e = endobj_at_or_after(start);
-    if (e < 0)
-        return {};
-    return read_object_layout(file.substr(0, static_cast<std::size_t>(e) + 6), static_cast<std::size_t>(start), nullptr,
-                              &watch);
+    return read_object_layout(file.substr(0, e < 0 ? file.size() : static_cast<std::size_t>(e) + 6),
+                              static_cast<std::size_t>(start), nullptr, &watch);
 }
 
 pdf_object_layout pdf_reader::layout_with_lengths(std::string_view object)
@@ -422,16 +420,32 @@ std::optional<pdf_reader::length_mend> pdf_reader::stream_length_mend(std::strin
 std::optional<pdf_reader::length_mend> pdf_reader::stream_length_mend(std::string_view object,
                                                                       const pdf_object_layout& layout)
 {
+    if (!layout.stream) {
+        // The value alone: what stands after it up to the object's end is no part of it.
+        const std::size_t end = layout.endobj ? *layout.endobj : layout.end;
+        const bool ends_right = layout.endobj && std::all_of(object.begin() + static_cast<std::ptrdiff_t>(layout.value.end),
+                                                             object.begin() + static_cast<std::ptrdiff_t>(end), [](char c) {
+                                                                 return is_pdf_white(static_cast<unsigned char>(c));
+                                                             });
+        if (ends_right || layout.value.empty())
+            return std::nullopt;
+        return length_mend{std::string(object.substr(0, layout.value.end)), 0, 0, length_mend::value_tail};
+    }
     // Without an end of the object (its "endobj", or the next part of the
     // file) the data were never found whole: nothing is told of them.
-    if (!layout.stream || !(layout.endobj || layout.ended_without_endobj) ||
-        (layout.endobj && layout.length_told && layout.length_entries == 1))
+    if (!(layout.endobj || layout.ended_without_endobj))
         return std::nullopt;
-    std::string head(object.substr(0, layout.data.begin));
+    // A lone CR after "stream" may be taken for part of the data by a reader.
+    const std::size_t keyword_end = layout.stream_keyword + 6;
+    const std::string_view line_end = object.substr(keyword_end, layout.data.begin - keyword_end);
+    if (layout.endobj && layout.length_told && layout.length_entries == 1 && (line_end == "\r\n" || line_end == "\n"))
+        return std::nullopt;
+    std::string head(object.substr(0, layout.stream_keyword));
     for (std::string without; (without = dict_remove_key(head, "Length")).size() != head.size();)
         head = std::move(without);
     const std::size_t size = layout.data.end - layout.data.begin;
     head = dict_add_key(head, "Length", integer_text(static_cast<long>(size)));
+    head += "stream\r\n";
     return length_mend{std::move(head), layout.data.begin, size};
 }
 
@@ -441,15 +455,6 @@ std::string pdf_reader::length_mend::text(std::string_view object) const
     whole.append(object.substr(data, size));
     whole.append(tail);
     return whole;
-}
-
-long pdf_reader::object_end_at(long start)
-{
-    const pdf_object_layout layout = layout_at(start);
-    if (layout.endobj)
-        return static_cast<long>(layout.end);
-    const long e = endobj_at_or_after(start);
-    return e < 0 ? -1 : e + 6;
 }
 
 std::optional<long> pdf_reader::stream_length(const pdf_reference& reference)
@@ -508,33 +513,44 @@ bool pdf_reader::found_where_listed(long n)
         stop_if_input_lost();
         return false;
     }
-    return object_header_generation(n, header_text(static_cast<std::size_t>(at))).has_value();
+    const std::optional<pdf_object_header> header = read_object_header(header_text(static_cast<std::size_t>(at)));
+    return header && header->number == n;
+}
+
+void pdf_reader::walk_reach(std::string_view roots, const std::function<bool(const pdf_reference&)>& first_met,
+                            const std::function<std::string_view(const pdf_reference&, std::string&)>& text_of)
+{
+    std::vector<pdf_reference> pending;
+    auto note = [&](std::string_view text) {
+        const pdf_span value = own_value(text);
+        for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
+            if (first_met(r))
+                pending.push_back(r);
+    };
+    note(roots);
+    std::string held;
+    while (!pending.empty()) {
+        const pdf_reference r = pending.back();
+        pending.pop_back();
+        note(text_of(r, held));
+    }
 }
 
 std::unordered_set<long> pdf_reader::reached_from(std::string_view roots,
                                                   const std::function<std::optional<std::string>(long)>& text_of)
 {
     std::unordered_set<long> reached;
-    std::vector<long> pending;
-    auto note = [&](std::string_view text) {
-        const pdf_span value = own_value(text);
-        for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
-            if (reached.insert(r.number).second)
-                pending.push_back(r.number);
-    };
-    note(roots);
-    while (!pending.empty()) {
-        const long n = pending.back();
-        pending.pop_back();
-        if (text_of)
-            if (const std::optional<std::string> own = text_of(n)) {
-                note(*own);
-                continue;
-            }
-        // What a stale entry points at is some other object's text: it names nothing.
-        if (found_where_listed(n))
-            note(object_bytes(n, false));
-    }
+    walk_reach(
+        roots, [&](const pdf_reference& r) { return reached.insert(r.number).second; },
+        [&](const pdf_reference& r, std::string& held) -> std::string_view {
+            if (text_of)
+                if (std::optional<std::string> own = text_of(r.number)) {
+                    held = std::move(*own);
+                    return held;
+                }
+            // What a stale entry points at is some other object's text: it names nothing.
+            return found_where_listed(r.number) ? object_bytes(r.number, false) : std::string_view();
+        });
     return reached;
 }
 
@@ -630,6 +646,7 @@ std::vector<long> pdf_reader::xref_streams_left_out()
 
 bool pdf_reader::copy_leaves_out(long n)
 {
+    // What cannot be read is null wherever it is named, as PDF reads it.
     if (is_xref_stream(n))
         return true;
     if (found_where_listed(n))

@@ -366,20 +366,11 @@ void pdf_reader::keep_reached_generations()
     if (other_generations_.empty())
         return;
     auto& s = state;
+    // Each generation a reference names is reached apart.
     std::unordered_set<std::pair<long, long>, number_pair_hash> reached;
-    std::vector<pdf_reference> pending;
-    auto note = [&](std::string_view text) {
-        const pdf_span value = own_value(text);
-        for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
-            if (reached.insert({r.number, r.generation}).second)
-                pending.push_back(r);
-    };
-    note(s.trailer_object);
-    while (!pending.empty()) {
-        const pdf_reference r = pending.back();
-        pending.pop_back();
-        note(generation_bytes(r));
-    }
+    walk_reach(
+        s.trailer_object, [&](const pdf_reference& r) { return reached.insert({r.number, r.generation}).second; },
+        [&](const pdf_reference& r, std::string&) { return generation_bytes(r); });
     std::vector<std::pair<long, long>> others;
     others.reserve(other_generations_.size());
     for (const auto& other : other_generations_)

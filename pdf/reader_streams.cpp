@@ -152,7 +152,7 @@ void pdf_reader::reserve_named_numbers()
     }
 }
 
-std::string pdf_reader::get_contents(const std::string& page)
+std::vector<pdf_reference> pdf_reader::get_contents(const std::string& page)
 {
     // An array of references is replaced by its items where it stands, so the
     // streams come out in drawing order at any depth of indirection. Arrays are
@@ -160,29 +160,64 @@ std::string pdf_reader::get_contents(const std::string& page)
     const std::string contents = dict_value(page, "Contents");
     const std::optional<pdf_reference> one = single_reference(contents);
     const std::vector<pdf_reference> listed = one ? std::vector<pdf_reference>{*one} : array_references(contents);
-    std::vector<pdf_reference> pending(listed.rbegin(), listed.rend()); // the next one last
+    // Each item with the array that lists it (0: the page's own reference).
+    const long page_number = one ? 0 : read_object_header(page).value_or(pdf_object_header{}).number;
+    std::vector<std::pair<pdf_reference, long>> pending; // the next one last
+    for (auto r = listed.rbegin(); r != listed.rend(); ++r)
+        pending.emplace_back(*r, page_number);
     std::unordered_set<long> expanded_arrays;
-    std::string result;
+    std::vector<pdf_reference> result;
     while (!pending.empty()) {
-        const pdf_reference reference = pending.back();
+        const auto [reference, holder] = pending.back();
         pending.pop_back();
         if (reference.number <= 0)
             continue;
         if (names_stream(reference.number)) {
-            result += (result.empty() ? "" : " ") + reference_text(reference);
+            result.push_back(reference);
             continue;
         }
         // Only an array of references stands for more streams; anything else
-        // drops out, but what cannot be read at all is noted.
+        // drops out, and so does what the file does not hold, as PDF reads it
+        // (null): a copy leaves it out of the array that lists it.
         const std::string& body = named(reference.number).body;
-        if (body.empty() && state.unreadable_content == 0)
-            state.unreadable_content = reference.number;
+        if (body.empty() && holder > 0) {
+            missing_contents_.insert(reference.number);
+            content_arrays_missing_.insert(holder);
+        }
         if (body.empty() || body[0] != '[' || !expanded_arrays.insert(reference.number).second)
             continue;
         const std::vector<pdf_reference> items = array_references(body);
-        pending.insert(pending.end(), items.rbegin(), items.rend());
+        for (auto r = items.rbegin(); r != items.rend(); ++r)
+            pending.emplace_back(*r, reference.number);
     }
     return result;
+}
+
+std::optional<std::string> pdf_reader::contents_without_missing(long n, std::string_view text) const
+{
+    if (!content_arrays_missing_.count(n))
+        return std::nullopt;
+    // The page's /Contents array, or the array object's own value.
+    pdf_span array = own_value(text);
+    if (!array.empty() && text[array.begin] == '<')
+        if (const auto entry = find_dict_entry(text, array, "Contents"))
+            array = entry->value;
+    if (array.empty() || text[array.begin] != '[')
+        return std::nullopt;
+    std::vector<pdf_span> where;
+    const std::vector<pdf_reference> items = references_in(text.substr(array.begin, array.end - array.begin), &where);
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!missing_contents_.count(items[i].number))
+            continue;
+        out.append(text.substr(from, array.begin + where[i].begin - from));
+        from = array.begin + where[i].end;
+    }
+    if (from == 0)
+        return std::nullopt;
+    out.append(text.substr(from));
+    return out;
 }
 
 } // namespace qv

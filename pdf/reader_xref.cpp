@@ -80,8 +80,6 @@ std::string pdf_reader::trailer_dictionary(std::string_view mb, long keyword)
     return std::string(mb.substr(value.begin, value.end - value.begin));
 }
 
-bool pdf_reader::get_xrefs() { return read_xref_chain(); }
-
 bool pdf_reader::get_xref_stream() { return read_xref_chain(); }
 
 // Reads every section along the /Prev chain, newest first, each once. A

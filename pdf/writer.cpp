@@ -249,9 +249,11 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
         // Left out by the rule.
         if (text->empty())
             continue;
+        if (std::optional<std::string> kept = contents_without_missing(n, text->bytes()))
+            text = copy_text(std::move(*kept));
         // A table offset that misses its object would give bytes from
         // elsewhere in the file: the output is not written with them.
-        if (!object_header_generation(n, text->bytes())) {
+        if (const auto header = read_object_header(text->bytes()); !header || header->number != n) {
             show_message(object_not_found(n));
             return false;
         }
@@ -270,7 +272,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
             nulled = with_references_nulled(head, is_left_out);
         if (nulled)
             head = *nulled;
-        output.put_object(n, head, rest, mend ? length_mend::tail : std::string_view());
+        output.put_object(n, head, rest, mend ? mend->tail : std::string_view());
     }
     return true;
 }

@@ -211,10 +211,8 @@ std::string one_answer_broken(const std::string& input, const std::string& partn
     const information_answer info = information_pass(dialogs, input);
     if (!info.messages.empty() && info.reported && !info.encrypted)
         return "the information window reported the input and said " + joined(info.messages);
-    // What the writers say: the analysis's messages, where the window's Part gives it its own.
+    // What the writers say: the analysis's messages, the very same.
     std::vector<std::string> refusal = info.messages;
-    if (refusal == std::vector<std::string>{"Not a standard PDF."})
-        refusal = {"Not a valid PDF."};
     if (info.encrypted)
         refusal = {"Cannot process this PDF file. It is encrypted."};
     const bool refused = !info.reported || info.encrypted;

@@ -37,10 +37,8 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
 // `qpdf --check` (only warned about where the input's own objects hold
 // tokens qpdf cannot read) with the pages it should hold for n pages (or, imposed,
 // places every page the pass listed) and names a catalog as its /Root.
-// The information window keeps the two texts its own Part gives it: "Not a
-// standard PDF." for a file without a header, where the writers say "Not a
-// valid PDF.", and a report with its notice for an encrypted document the
-// writers refuse. Returns what broke the rule, or "".
+// The information window keeps one text of its own: a report with its notice
+// for an encrypted document the writers refuse. Returns what broke the rule, or "".
 std::string one_answer_broken(const std::string& input, const std::string& partner);
 
 // The words pdftotext finds on each page (from 1) of an input and of its

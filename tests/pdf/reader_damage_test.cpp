@@ -235,7 +235,7 @@ TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
     reading r;
     r.reader.state.mb = bytes;
     r.reader.state.xref_start = at;
-    ASSERT_TRUE(r.reader.get_xrefs());
+    ASSERT_TRUE(r.reader.get_xref_stream());
     // Objects 2147483647 and 2147483648 lead to the header of object 1: the
     // table is not believed, and the index is what the file holds.
     EXPECT_EQ(r.reader.state.object_nos, (std::vector<long>{0, 1, 4}));
@@ -250,7 +250,7 @@ TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
         reading t;
         t.reader.state.mb = f.bytes + tail;
         t.reader.state.xref_start = static_cast<long>(f.bytes.size());
-        EXPECT_FALSE(t.reader.get_xrefs());
+        EXPECT_FALSE(t.reader.get_xref_stream());
         EXPECT_EQ(t.dialogs.messages, std::vector<std::string>{"Not a standard PDF file."});
     }
 }
@@ -443,5 +443,66 @@ TEST(LargeDocument, ThousandsOfPagesWithAndWithoutObjectStreams)
         EXPECT_TRUE(r.dialogs.messages.empty());
     }
 }
+
+
+// A value object without its "endobj" ends before the next part of the file,
+// whichever comes first; the copy writes its value and an "endobj" of its own,
+// never the next object's text. A stream whose keyword is followed by a lone
+// CR is written with CR LF.
+struct object_end_case {
+    const char* what;
+    std::string object;  // object 4's text after its header, as the file holds it
+    std::string follows; // what stands after it
+    std::string read;    // what the reader gives for object 4 after its header ("" for nothing)
+    std::string copied;  // what a copy writes of it after its header ("" byte for byte)
+};
+void PrintTo(const object_end_case& c, std::ostream* out) { *out << c.what; }
+
+class ObjectEnds : public testing::TestWithParam<object_end_case> {};
+
+TEST_P(ObjectEnds, ByTheLexersOneRule)
+{
+    const object_end_case& c = GetParam();
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources <</Font <</F1 4 0 R>>>>>>");
+    f.offset[4] = static_cast<long>(f.bytes.size());
+    f.bytes += "4 0 obj\n" + c.object + c.follows;
+    if (c.follows.find("5 0 obj") != std::string::npos)
+        f.offset[5] = static_cast<long>(f.bytes.find("5 0 obj", static_cast<std::size_t>(f.offset[4])));
+    std::vector<long> numbers;
+    for (const auto& [n, at] : f.offset)
+        numbers.push_back(n);
+    f.add_table(f.table_of(numbers), "<</Size " + std::to_string(numbers.back() + 1) + " /Root 1 0 R>>");
+    reading r;
+    ASSERT_TRUE(r.analyze(f.bytes)) << testing::PrintToString(r.dialogs.messages);
+    const std::string text = r.reader.object_text(4, false);
+    ASSERT_EQ(text.substr(0, std::min<std::size_t>(text.size(), 8)), c.read.empty() ? "" : "4 0 obj\n");
+    EXPECT_EQ(text.substr(std::min<std::size_t>(text.size(), 8)), c.read);
+    const auto mend = r.reader.stream_length_mend(text);
+    if (c.copied.empty()) {
+        EXPECT_FALSE(mend) << mend->head;
+        return;
+    }
+    ASSERT_TRUE(mend);
+    EXPECT_EQ(mend->head.substr(8) + text.substr(mend->data, mend->size) + std::string(mend->tail), c.copied);
+}
+
+const std::string font = "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>";
+
+const object_end_case object_end_cases[] = {
+    {"a whole object", font, "\nendobj\n", font + "\nendobj", ""},
+    {"no endobj, the next object's header after it", font, "\n5 0 obj\n(five)\nendobj\n", font, font + "\rendobj"},
+    {"no endobj, standing last before xref", font, "\n", font, font + "\rendobj"},
+    {"no endobj, a stray word before the next header", font, " efd\xdbobj\n5 0 obj\n(five)\nendobj\n",
+     font + " efd\xdbobj", font + "\rendobj"},
+    {"a stray word before its endobj", font, " stray\nendobj\n", font + " stray\nendobj", font + "\rendobj"},
+    {"a stream whose keyword is followed by a lone CR", "<</Length 3>>\rstream\rq Q\rendstream", "\rendobj\r",
+     "<</Length 3>>\rstream\rq Q\rendstream\rendobj", "<</Length 3>>\rstream\r\nq Q\rendstream\rendobj"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjectEnds, testing::ValuesIn(object_end_cases),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

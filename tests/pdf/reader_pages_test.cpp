@@ -53,7 +53,7 @@ TEST(Analysis, ClassicDocumentFromTheFile)
     EXPECT_EQ(r.shown.file_names, (std::vector<std::string>{"", "three.pdf"}));
     EXPECT_EQ(r.shown.captions, (std::vector<std::string>{"Reading PDF", "Analyzing PDF", "Reading Page details",
                                                           "Reading Page Resource details"}));
-    EXPECT_EQ(s.page_count, 3);
+    EXPECT_EQ(s.pages.size(), 3u);
     EXPECT_EQ(s.root_object.substr(0, 7), "1 0 obj");
     EXPECT_EQ(qv::dict_value(s.pages_object, "Count"), "3");
     EXPECT_EQ(s.pages, (std::vector<std::string>{"3 0 R", "5 0 R", "7 0 R"}));
@@ -175,7 +175,6 @@ TEST(PageList, NestedTreeWithInheritedAttributes)
     EXPECT_EQ(s.page_dim, (std::vector<std::string>{"10 10 780 600", "10 10 600 780", "5 5 590 770", "0 0 842 595",
                                                     "20 10 812 622"}));
     EXPECT_TRUE(s.diff_size);
-    EXPECT_EQ(s.page_count, 5);
     EXPECT_EQ(s.cxstream, (std::vector<std::string>{"20 0 R", "20 0 R,21 0 R", "20 0 R,21 0 R", "", "20 0 R"}));
     EXPECT_EQ(s.cstream, (std::vector<long>{20, 20, 21, 20, 21, 20}));
     const std::string fonts = "/Resources<</Font <</F1 31 0 R>>>>";
@@ -299,11 +298,14 @@ TEST(PageContents, StreamsArraysAndIndirectArrays)
     EXPECT_EQ(s.ccobj.size(), 9u);
     EXPECT_TRUE(r.dialogs.messages.empty());
 
-    // An item the file does not hold would leave its page without part of its
-    // drawing: the analysis refuses the document with the lookup's message.
+    // An item the file does not hold is null, as PDF reads it: left out,
+    // without a word, and a page whose one content is missing has none.
     reading missing;
-    EXPECT_FALSE(missing.analyze(pages_document(sized({"/Contents 50 0 R", "/Contents [50 0 R 99 0 R 55 0 R]"}), objects)));
-    EXPECT_EQ(missing.dialogs.messages, std::vector<std::string>{"99 Object not found"});
+    EXPECT_TRUE(missing.analyze(
+        pages_document(sized({"/Contents 50 0 R", "/Contents [50 0 R 99 0 R 55 0 R]", "/Contents 98 0 R"}), objects)));
+    EXPECT_EQ(missing.reader.state.cxstream, (std::vector<std::string>{"50 0 R", "50 0 R", ""}));
+    EXPECT_EQ(missing.reader.state.cstream, (std::vector<long>{50, 50}));
+    EXPECT_TRUE(missing.dialogs.messages.empty()) << testing::PrintToString(missing.dialogs.messages);
 }
 
 TEST(PageContents, OnlyTheArraysOwnItemsAreStreams)

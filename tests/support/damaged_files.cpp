@@ -21,11 +21,12 @@ std::string text_stream(const std::string& words, bool ended = true, const std::
            (ended ? "\nendstream" : "");
 }
 
-std::string page_object(long contents)
+std::string page_object(const std::string& contents, long font = 3)
 {
-    return "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources <</Font <</F1 3 0 R>>>> /Contents " +
-           std::to_string(contents) + " 0 R>>";
+    return "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources <</Font <</F1 " + std::to_string(font) +
+           " 0 R>>>> /Contents " + contents + ">>";
 }
+std::string page_object(long contents) { return page_object(std::to_string(contents) + " 0 R"); }
 
 // The object numbers: catalog 1, page tree 2, font 3, pages 4, 6, 8 with
 // their contents 5, 7, 9; the cross-reference stream 10, the object stream
@@ -42,6 +43,8 @@ struct variant {
     bool page_one_unended = false; // page 1's content without its "endstream"
     bool page_one_keyword = false; // page 1's content shows the word "endstream" first, its /Length too long
     std::string catalog_extra;     // more catalog entries
+    std::string page_two_contents = "7 0 R"; // what page 2's /Contents names
+    long font = 3;                           // the number of the font the pages name
     std::map<long, std::string> plain, packed; // more objects, plain and (in the packed forms) in the object stream
 };
 
@@ -60,12 +63,12 @@ written write_document(xref_form form, const variant& v)
         {1, "<</Type /Catalog /Pages 2 0 R" + v.catalog_extra + ">>"},
         {2, "<</Type /Pages /Kids [4 0 R 6 0 R 8 0 R] /Count 3>>"},
         {3, helvetica},
-        {4, page_object(5)},
+        {4, page_object("5 0 R", v.font)},
         {5, v.page_one_keyword ? text_stream("Alpha words first", true, "BT /F1 18 Tf 20 250 Td (endstream) Tj ET ", 30)
                                : text_stream("Alpha words first", !v.page_one_unended)},
-        {6, page_object(7)},
+        {6, page_object(v.page_two_contents, v.font)},
         {7, text_stream("Bravo words second")},
-        {8, page_object(9)},
+        {8, page_object("9 0 R", v.font)},
         {9, text_stream("Charlie words third")},
     };
     objects.insert(v.plain.begin(), v.plain.end());
@@ -178,6 +181,26 @@ std::string update_short_freeing(xref_form form)
     return w.f.bytes;
 }
 
+// A sound update that frees page 2's content stream, in the form of the
+// data before it: the page now names nothing, as PDF reads a freed object.
+std::string update_freeing_page_two_content(xref_form form)
+{
+    written w = write_document(form, {});
+    raw_pdf& f = w.f;
+    const std::string prev = " /Prev " + std::to_string(w.section);
+    if (form == xref_form::table || form == xref_form::hybrid) {
+        f.add_table("0 1\n" + entry_line(0, 'f') + "7 1\n" + entry(0, 1, 'f'),
+                    "<</Size " + std::to_string(w.size) + " /Root 1 0 R" + prev + ">>");
+        return f.bytes;
+    }
+    const long at = static_cast<long>(f.bytes.size());
+    const long number = w.size;
+    f.add_xref_stream(number, xref_stream_object({{0, 0, 1}, {1, at, 0}}, "1 3 1", nullptr,
+                                                 "/Size " + std::to_string(number + 1) + " /Root 1 0 R /Index [7 1 " +
+                                                     std::to_string(number) + " 1]" + prev));
+    return f.bytes;
+}
+
 // An update, itself a cross-reference stream, that moves page 3 into a new
 // object stream and gives it new words; its /Prev `prev_off` bytes off.
 std::string page_three_into_object_stream(xref_form form, long prev_off)
@@ -211,6 +234,15 @@ variant with_attachment(long length_off, bool length_packed)
     if (length_packed)
         v.packed[14] = length;
     return v;
+}
+
+// The file with the "endobj" of object `number` written over with blanks:
+// every offset stays right, and the object ends where the next part of the file begins.
+std::string without_endobj(std::string bytes, long number)
+{
+    const std::size_t at = bytes.find("endobj", bytes.find("\n" + std::to_string(number) + " 0 obj"));
+    bytes.replace(at, 6, "      ");
+    return bytes;
 }
 
 // The file with "startxref" pointing `off` bytes away from where it did.
@@ -310,6 +342,40 @@ std::vector<damaged_file> damaged_files(xref_form form)
         variant v;
         v.index_off = 1;
         add("the stream's /Index starts one number too high", plain(v));
+    }
+    // A reference to what the file does not hold is null: the page is blank,
+    // the missing item of an array is left out.
+    add("an update frees page 2's content stream", update_freeing_page_two_content(form));
+    {
+        variant v;
+        v.page_two_contents = "30 0 R";
+        add("page 2's /Contents names an object with no entry", plain(v));
+        v.page_two_contents = "[7 0 R 30 0 R]";
+        add("page 2's content array names a missing object", plain(v));
+    }
+    // A value object without its "endobj" ends before the next part of the
+    // file, never at the next object's "endobj" (the packed forms hold font 3 in their object stream).
+    if (!packs)
+        add("the font without its endobj, the next object's header after it", without_endobj(plain(), 3));
+    {
+        variant v;
+        v.font = 12;
+        v.plain[12] = helvetica;
+        add("the font standing last without its endobj", without_endobj(plain(v), 12));
+    }
+    {
+        // A reader may take a data byte for part of a lone CR's line end:
+        // every output writes CR LF.
+        std::string bytes = plain();
+        for (std::size_t at = 0; (at = bytes.find(">>\nstream\n", at)) != std::string::npos; at += 10)
+            bytes[at + 9] = '\r';
+        add("every stream keyword followed by a lone CR", bytes);
+    }
+    if (packs) {
+        // Named an object stream by the data: one, whatever its /Type says.
+        std::string bytes = plain();
+        bytes.replace(bytes.find("/Type /ObjStm"), 13, "/Type /Potato");
+        add("the object stream's /Type is no /ObjStm", bytes);
     }
     if (packs) {
         variant v;

@@ -97,7 +97,8 @@ std::string table_cut_mid_line()
 struct answer_case {
     const char* what;
     std::string (*build)();
-    // The object is truly absent: no reading finds it, and every tool refuses.
+    // What is truly absent is what the document cannot be without (its only
+    // page, its catalog): no reading finds it, and every tool refuses.
     bool refused;
 };
 void PrintTo(const answer_case& c, std::ostream* out) { *out << c.what; }
@@ -126,12 +127,13 @@ TEST_P(OneAnswer, EveryToolRefusesWithTheAnalysisOrEveryToolWrites)
 
 const answer_case answer_cases[] = {
     {"a sound file", two_pages, false},
-    {"page 2's content listed but not in the file", content_not_in_file, true},
-    {"page 2's content not listed", content_unlisted, true},
+    // Content the file does not hold is null, as PDF reads it: the page is blank.
+    {"page 2's content listed but not in the file", content_not_in_file, false},
+    {"page 2's content not listed", content_unlisted, false},
     {"the only page listed but not in the file", only_page_not_in_file, true},
     {"the catalog listed but not in the file", catalog_not_in_file, true},
     {"a content stream missing from the object stream its entry names", content_missing_from_its_object_stream,
-     true},
+     false},
     {"the font's entry two bytes into its header", font_entry_misses, false},
     {"an object stream's /First three bytes off", object_stream_first_off, false},
     {"a table cut in the middle of a line", table_cut_mid_line, false},

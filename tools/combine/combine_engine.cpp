@@ -369,15 +369,16 @@ bool combine_reader::write_pdf()
         const std::string_view bytes = object_bytes(n, true);
         if (bytes.empty())
             return false;
-        if (!object_header_generation(n, bytes)) {
+        if (const auto header = read_object_header(bytes); !header || header->number != n) {
             show_message(object_not_found(n));
             return false;
         }
-        // What the copy changes besides the numbers: names led explicitly, a
-        // field's name and default appearance.
-        std::optional<std::string> edited;
+        // What the copy changes besides the numbers: content the file does not
+        // hold left out, names led explicitly, a field's name and default appearance.
+        std::optional<std::string> edited = contents_without_missing(n, bytes);
         if (!named_destinations_.empty())
-            edited = with_explicit_destinations(bytes, named_destinations_);
+            if (auto led = with_explicit_destinations(edited ? std::string_view(*edited) : bytes, named_destinations_))
+                edited = std::move(led);
         if (field_edits_.count(n)) {
             std::string field = edited ? std::move(*edited) : std::string(bytes);
             edit_field(n, field);
@@ -396,7 +397,7 @@ bool combine_reader::write_pdf()
                     head->append(before_data.substr(rest));
                     after = bytes.substr(mend->data, mend->size);
                 }
-                output.put_object(m, *head, after, mend ? length_mend::tail : std::string_view());
+                output.put_object(m, *head, after, mend ? mend->tail : std::string_view());
             }
             continue;
         }

@@ -13,7 +13,6 @@ namespace qv {
 namespace {
 
 constexpr char cr = '\r';
-constexpr const char* not_standard = "Not a standard PDF.";
 
 double box_value(const std::vector<std::string>& f, std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; }
 
@@ -62,7 +61,6 @@ bool info_reader::analyze_document()
     return true;
 }
 
-const char* info_reader::no_header_message() const { return not_standard; }
 
 std::string info_reader::get_dimension(long n)
 {

@@ -63,8 +63,6 @@ public:
 protected:
     // An encrypted document with a classic table is reported, with its notice.
     bool lists_encrypted_pages() const override { return !state.newest_is_stream; }
-    // A file without a header that no reading can use gets the window's own text.
-    const char* no_header_message() const override;
 
 private:
     bool analyze_document();

@@ -55,9 +55,15 @@ public:
         // A value cut short (a dictionary, array or string that never closes)
         // would run on into the objects written after it, where the input's
         // object stream or damaged text kept it apart: the copy would lose them.
-        // A stream that the next object follows without "endobj" is written
-        // whole, with its keywords, by the copy.
-        if (!layout.endobj && !(layout.stream && layout.ended_without_endobj)) {
+        // A stream that the next object follows without "endobj", and a whole
+        // value that the next part of the file follows, are written with
+        // their keywords by the copy.
+        const std::string_view value = text.substr(layout.value.begin, layout.value.end - layout.value.begin);
+        const bool dictionary = value.substr(0, 2) == "<<";
+        const bool value_whole = !layout.stream && !value.empty() && (!dictionary || value.ends_with(">>")) &&
+                                 (value.front() != '[' || value.back() == ']') &&
+                                 (value.front() != '(' || value.back() == ')');
+        if (!layout.endobj && !(layout.stream && layout.ended_without_endobj) && !value_whole) {
             show_message("Object " + integer_text(n) + " cannot be read.");
             return std::nullopt;
         }

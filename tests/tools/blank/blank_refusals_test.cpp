@@ -212,20 +212,20 @@ INSTANTIATE_TEST_SUITE_P(Table, BlankPagesReferenceForms, testing::ValuesIn(refe
                          [](const auto& info) { return std::to_string(info.index); });
 
 // ---------------------------------------------------------------------------
-// ADD BLANKS over a page whose content the file does not hold: the page would
-// lose its drawing, so the analysis refuses the input, as every tool's does;
-// nothing is written and an older output stays as it was.
+// ADD BLANKS over a page whose content the file does not hold: PDF reads the
+// reference as null, so the page is written, counted and shown without that
+// content (as qpdf and MuPDF show it), and the rest of the document is whole.
 
 struct missing_content_case {
     const char* what;
     std::map<int, std::string> objects; // replaced in three_pages()
-    const char* message;
+    int marks;                          // the marks page 3 still draws
 };
 void PrintTo(const missing_content_case& c, std::ostream* out) { *out << c.what; }
 
 class BlankPagesMissingContent : public blank_refusals, public testing::WithParamInterface<missing_content_case> {};
 
-TEST_P(BlankPagesMissingContent, IsRefusedByTheAnalysis)
+TEST_P(BlankPagesMissingContent, IsNullAndThePageIsWritten)
 {
     qvtest::pdf_builder b = three_pages();
     for (const auto& [number, body] : GetParam().objects)
@@ -236,21 +236,26 @@ TEST_P(BlankPagesMissingContent, IsRefusedByTheAnalysis)
     qv::blank_pages_writer w;
     w.fields.lblanks = "1";
     qv::run_blank_pages(w, {input});
-    EXPECT_EQ(rec.messages, std::vector<std::string>{GetParam().message});
-    EXPECT_EQ(qvtest::read_file(dir.file("in_blank.pdf")), "older output");
-    EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "in_blank.pdf"}));
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"in_blank.pdf file created with blank pages."});
+    const std::string out = dir.file("in_blank.pdf");
+    EXPECT_QPDF_OK(out);
+    // The three pages and the blank after page 1; page 3 draws what it has.
+    EXPECT_EQ(qvtest::pdfinfo(out)["Pages"], "4");
+    const qvtest::command_result drawn = qvtest::run_command(
+        "{ qpdf --qdf --object-streams=disable " + qvtest::shell_quote(out) + " - | grep -ac ' re f'; }");
+    EXPECT_EQ(qv::integer_value(drawn.output), 2 + GetParam().marks) << drawn.output;
 }
 
 const missing_content_case missing_content_cases[] = {
     {"contents the file does not hold",
      {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 0 R>>"}},
-     "9 Object not found"},
+     0},
     {"contents in an array, one item the file does not hold",
      {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents [8 0 R 10 0 R]>>"}},
-     "10 Object not found"},
+     1},
     {"a contents array object naming a stream the file does not hold",
      {{7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 0 R>>"}, {9, "[8 0 R 11 0 R]"}},
-     "11 Object not found"},
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, BlankPagesMissingContent, testing::ValuesIn(missing_content_cases),

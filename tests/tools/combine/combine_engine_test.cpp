@@ -743,6 +743,29 @@ TEST_F(Combine, AnExistingOutputIsReplaced)
     EXPECT_EQ(qvtest::folder_names(dir.path()), (std::vector<std::string>{"a.pdf", "a_combined.pdf"}));
 }
 
+// A content array that names an object the file does not hold reads it as
+// null, as PDF does: the item is left out and the page combined with the rest.
+TEST_F(Combine, AMissingContentItemIsLeftOut)
+{
+    const std::string a = sized("a.pdf", {A1});
+    const std::string b = dir.file("b.pdf");
+    for (const std::string& bytes :
+         {sized_document({{200, 300}})
+              .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents [4 0 R 9 0 R]>>")
+              .build(),
+          sized_document({{200, 300}})
+              .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 5 0 R>>")
+              .object(5, "[4 0 R 9 0 R]")
+              .build()}) {
+        qvtest::write_file(b, bytes);
+        rec.messages.clear();
+        run(listed({a, b}));
+        EXPECT_EQ(rec.messages, std::vector<std::string>{"2 PDF files combined as a_combined.pdf"});
+        EXPECT_QPDF_OK(output("a_combined.pdf"));
+        EXPECT_EQ(pages_of(output("a_combined.pdf")).size(), 2u);
+    }
+}
+
 // An input that cannot be used stops the run: the message says why, no
 // output is left (not even part of one), the rows stay for the user.
 struct failure_case {
@@ -781,17 +804,6 @@ const failure_case failure_cases[] = {
     {"Encrypted", sized_document({{200, 300}}).trailer_extra("/Encrypt 9 0 R").build(),
      "Cannot process this PDF file. It is encrypted."},
     {"Missing", "", ""},
-    {"ContentArrayNamesUnlistedObject",
-     sized_document({{200, 300}})
-         .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents [4 0 R 9 0 R]>>")
-         .build(),
-     "9 Object not found"},
-    {"ContentArrayObjectNamesUnlistedObject",
-     sized_document({{200, 300}})
-         .object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 5 0 R>>")
-         .object(5, "[4 0 R 9 0 R]")
-         .build(),
-     "9 Object not found"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CombineFailures, testing::ValuesIn(failure_cases),

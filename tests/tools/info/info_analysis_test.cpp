@@ -154,7 +154,7 @@ TEST_F(InfoAnalysis, PageTreeOrderAndCount)
         .object(9, page + "2 0 R>>");
     ASSERT_TRUE(analyze(b.build()));
     EXPECT_EQ(reader.state.pages, (strings{"3 0 R", "5 0 R", "7 0 R", "8 0 R", "9 0 R"}));
-    EXPECT_EQ(reader.state.page_count, 10);
+    // The count is the pages the tree holds, not its /Count.
     EXPECT_EQ(reader.report, "Page Size : 1.00 x 1.00 in\r\rPage Count : 5");
 
     // A kid that is missing, or that leads back to a node met before, is a page that cannot be read.
@@ -237,8 +237,8 @@ TEST_F(InfoAnalysis, Refusals)
         strings messages;
     } cases[] = {
         // Without a header, a file no reading can use gets the window's own text.
-        {"short file", "%PD", {"Not a standard PDF."}},
-        {"no header, no objects", "plain words\n", {"Not a standard PDF."}},
+        {"short file", "%PD", {"Not a valid PDF."}},
+        {"no header, no objects", "plain words\n", {"Not a valid PDF."}},
         // Past the header, the reader's one analysis says what every tool says.
         {"no startxref", "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n", {"Not a valid PDF."}},
         // The objects the rebuild finds hold no catalog.

@@ -102,7 +102,7 @@ TEST_F(InfoWindow, DropShowsReportAndOffersConversionForStreams)
     const std::string text = dir.file("notes.pdf");
     qvtest::write_file(text, "plain words\n");
     drop({text});
-    EXPECT_EQ(dialogs.messages, (strings{"Not a standard PDF."}));
+    EXPECT_EQ(dialogs.messages, (strings{"Not a valid PDF."}));
     // The box stands over this window, with its title, and names the file it is about.
     EXPECT_EQ(dialogs.message_contexts[0].owner, static_cast<QWidget*>(window));
     EXPECT_EQ(dialogs.message_contexts[0].title, "PDF Information");
@@ -134,7 +134,7 @@ TEST_F(InfoWindow, SelectClearsReportOnRefusalKeepsItOnCancel)
     dialogs.open_results.push_back({text});
     window->PushButton16_Action();
     qvtest::run_deferred_starts();
-    EXPECT_EQ(dialogs.messages, (strings{"Not a standard PDF."}));
+    EXPECT_EQ(dialogs.messages, (strings{"Not a valid PDF."}));
     EXPECT_EQ(shown_name(), "notes.txt");
     EXPECT_TRUE(shown_report().empty());
     EXPECT_FALSE(offered());
