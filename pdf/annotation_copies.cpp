@@ -209,22 +209,42 @@ std::vector<joined_field> join_fields(annotation_copies& copies, const std::stri
         const auto one = single_reference(value);
         return one ? body_of(one->number) : value;
     };
-    // The fields of the form, from /AcroForm down through /Kids.
-    std::unordered_set<long> fields;
+    // The object that holds the /Fields array as its own value or in its
+    // dictionary: the array, the /AcroForm, or the catalog.
+    const std::string form_value = dict_value(catalog, "AcroForm");
+    const std::string form = held(form_value);
+    const std::string fields_value = dict_value(form, "Fields");
+    long fields_holder = 0;
+    if (const auto one = single_reference(fields_value))
+        fields_holder = one->number;
+    else if (const auto one = single_reference(form_value))
+        fields_holder = one->number;
+    else if (const auto header = read_object_header(catalog))
+        fields_holder = header->number;
+    // The fields of the form: from /Fields down through /Kids, and up the
+    // /Parent links of each (a field's name runs up its parents, whatever
+    // list names it).
+    std::unordered_set<long> fields, listed;
     std::vector<long> next;
-    for (const pdf_reference& r : array_references(held(dict_value(held(dict_value(catalog, "AcroForm")), "Fields"))))
+    for (const pdf_reference& r : array_references(held(fields_value))) {
         next.push_back(r.number);
+        listed.insert(r.number);
+    }
     while (!next.empty()) {
         const long n = next.back();
         next.pop_back();
         if (n <= 0 || !fields.insert(n).second)
             continue;
-        for (const pdf_reference& r : array_references(held(dict_value(body_of(n), "Kids"))))
+        const std::string body = body_of(n);
+        for (const pdf_reference& r : array_references(held(dict_value(body, "Kids"))))
             next.push_back(r.number);
+        if (const auto parent = single_reference(dict_value(body, "Parent")))
+            next.push_back(parent->number);
     }
-    // A copied widget joins its field: a widget of a field gets listed among
-    // the field's kids; a widget that is a field of its own becomes a widget
-    // of that field, which takes its number.
+    // A copied widget joins its field: a widget of a field gets listed where
+    // the widget is, among the field's kids and, where /Fields lists the
+    // widget in its field's place, beside it in /Fields; a widget that is a
+    // field of its own becomes a widget of that field, which takes its number.
     std::vector<joined_field> joined;
     std::unordered_map<long, std::size_t> joined_at; // a holder's place in `joined`
     for (std::size_t k = 0; k < copies.size(); ++k) {
@@ -239,13 +259,21 @@ std::vector<joined_field> join_fields(annotation_copies& copies, const std::stri
             joined.push_back({item.number, {k}, true, split.field, split.widget, 0});
             continue;
         }
-        // The array that lists the field's kids, which may be an object of its own.
-        const auto kids = single_reference(dict_value(body_of(parent->number), "Kids"));
-        const long holder = kids ? kids->number : parent->number;
-        if (const auto [at, fresh] = joined_at.try_emplace(holder, joined.size()); !fresh)
-            joined[at->second].widgets.push_back(k);
-        else
-            joined.push_back({holder, {k}, false, {}, {}, 0});
+        // The array that lists the field's kids, which may be an object of
+        // its own, and /Fields where that lists the widget too.
+        const std::string kids_value = dict_value(body_of(parent->number), "Kids");
+        const auto kids = single_reference(kids_value);
+        std::vector<long> holders;
+        if (!kids_value.empty() || !listed.count(item.number))
+            holders.push_back(kids ? kids->number : parent->number);
+        if (listed.count(item.number) && fields_holder > 0)
+            holders.push_back(fields_holder);
+        for (const long holder : holders) {
+            if (const auto [at, fresh] = joined_at.try_emplace(holder, joined.size()); !fresh)
+                joined[at->second].widgets.push_back(k);
+            else
+                joined.push_back({holder, {k}, false, {}, {}, 0});
+        }
     }
     return joined;
 }
@@ -263,11 +291,18 @@ std::optional<kids_insertion> insert_kids(const std::string& holder_text, const 
         insertion.after = "]>>" + std::string(1, cr) + "endobj";
         return insertion;
     }
+    // The kids' array: the holder's own value, its /Kids, or the /Fields
+    // of a form (the holder) or of the catalog's form written in place.
     const pdf_span own = own_value(holder_text);
     pdf_span array = own;
     if (own.begin < holder_text.size() && holder_text[own.begin] != '[') {
-        const auto kids = find_own_dict_entry(holder_text, "Kids");
-        array = kids ? kids->value : pdf_span{};
+        array = {};
+        for (const char* key : {"Kids", "Fields"})
+            if (const auto entry = find_own_dict_entry(holder_text, key); entry && array.empty())
+                array = entry->value;
+        if (const auto form = find_own_dict_entry(holder_text, "AcroForm"); form && array.empty())
+            if (const auto fields = find_dict_entry(holder_text, form->value, "Fields"))
+                array = fields->value;
     }
     if (array.empty() || holder_text[array.begin] != '[' || holder_text[array.end - 1] != ']')
         return std::nullopt;

@@ -95,7 +95,9 @@ bool is_widget(const std::string& dictionary);
 
 // A form field that the copies of a page's widgets join as its kids: the
 // object whose array gains them (the field, or its /Kids array kept as an
-// object of its own) and which annotations of the page join it. A widget
+// object of its own; for a widget that /Fields lists in its field's place,
+// also the object that holds /Fields: the array, the /AcroForm or the
+// catalog) and which annotations of the page join it. A widget
 // that was a field of its own is split (split_own_field): the field keeps
 // the old number and holds `field`, and the widget on the page itself takes
 // `own_widget`, a number the writer gives it.
@@ -108,13 +110,15 @@ struct joined_field {
     long own_widget = 0;
 };
 // The fields that the widgets of `copies` join, found from the /AcroForm of
-// `catalog` (its text) down through /Kids, objects read through `body_of`;
+// `catalog` (its text, with its header) down through /Kids and up through
+// /Parent, objects read through `body_of`;
 // the copies of a split widget become the widget's half.
 std::vector<joined_field> join_fields(annotation_copies& copies, const std::string& catalog, const body_lookup& body_of);
 
 // Where a joined field's kids are added: its object text up to them and from
 // them on, given the holder's text as the output writes it otherwise (header
-// included). A split field is written anew: its entries and /Kids holding
+// included); the array is the holder's own value, its /Kids, its /Fields, or
+// the /Fields of its /AcroForm written in place. A split field is written anew: its entries and /Kids holding
 // its own widget first. Nothing when the holder holds no /Kids array.
 struct kids_insertion {
     std::string before, after;

@@ -328,8 +328,19 @@ public:
     std::unordered_set<long> left_behind(std::string_view roots,
                                          const std::function<std::optional<std::string>(long)>& text_of);
 
-    // The catalog n with /Pages pointing at last_obj + 1 and without /StructTreeRoot.
-    virtual std::string new_root(long n);
+    // What an output's catalog keeps of the input's: the one rule every
+    // writer's catalog follows (new_root), each writer's choices as data.
+    struct catalog_keeps {
+        long pages = 0;         // the page root /Pages names; 0: last_obj + 1
+        bool outline = true;    // /Outlines
+        bool structure = false; // /StructTreeRoot and /MarkInfo, true only where the pages keep their content and numbers
+        // /Dests, the destinations of /Names and an /OpenAction that goes to
+        // a destination: false where no input page is a page of the output.
+        bool destinations = true;
+    };
+    catalog_keeps catalog_rule;
+    // The catalog n as catalog_rule keeps it, /Pages naming the output's page root.
+    std::string new_root(long n);
 
     // Raises last_obj to the highest object number a page of the list names
     // (highest_named_number), for a writer that numbers new objects from

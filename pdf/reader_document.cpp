@@ -375,9 +375,27 @@ long pdf_reader::first_number(const std::string& text) { return integer_value(fi
 
 std::string pdf_reader::new_root(long n)
 {
-    const std::string catalog = get_object(n);
-    const std::string pages_reference = " " + std::to_string(state.last_obj + 1) + " 0 R";
-    return dict_remove_key(dict_set_value(catalog, "Pages", pages_reference), "StructTreeRoot");
+    const long pages = catalog_rule.pages > 0 ? catalog_rule.pages : state.last_obj + 1;
+    std::string catalog = dict_set_value(get_object(n), "Pages", " " + std::to_string(pages) + " 0 R");
+    if (!catalog_rule.outline)
+        catalog = dict_remove_key(catalog, "Outlines");
+    if (!catalog_rule.structure)
+        catalog = dict_remove_key(dict_remove_key(catalog, "StructTreeRoot"), "MarkInfo");
+    if (!catalog_rule.destinations) {
+        catalog = dict_remove_key(catalog, "Dests");
+        // The name dictionary without its destinations, written in place
+        // (one held in an object of its own is then left behind).
+        const std::string names = held_value(dict_value(catalog, "Names"));
+        if (!dict_value(names, "Dests").empty()) {
+            const std::string rest = dict_remove_key(names, "Dests");
+            catalog = value_pairs(rest).empty() ? dict_remove_key(catalog, "Names")
+                                                : dict_set_value(catalog, "Names", " " + rest);
+        }
+        const std::string open = held_value(dict_value(catalog, "OpenAction"));
+        if (open.compare(0, 1, "[") == 0 || equals_ignoring_case(dict_value(open, "S"), "/GoTo"))
+            catalog = dict_remove_key(catalog, "OpenAction");
+    }
+    return catalog;
 }
 
 } // namespace qv

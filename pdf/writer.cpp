@@ -83,8 +83,6 @@ std::optional<std::string> page_form_copy::page(pdf_writer& writer, long n) { re
 
 std::optional<copy_text> page_form_copy::object(pdf_writer& writer, long n)
 {
-    if (writer.is_content_stream(n))
-        return copy_text();
     if (writer.destination_holder_position(n) >= 0)
         return writer.new_bm(n);
     return plain_copy::object(writer, n);
@@ -104,13 +102,6 @@ std::optional<std::string> overlay_copy::names(pdf_writer& writer, long n)
     if (writer.page_position(n) >= 0)
         return writer.shown_page_names(n);
     return plain_copy::names(writer, n);
-}
-
-std::optional<copy_text> overlay_copy::object(pdf_writer& writer, long n)
-{
-    if (writer.is_content_stream(n))
-        return copy_text();
-    return plain_copy::object(writer, n);
 }
 
 // ---------------------------------------------------------------------------
@@ -150,6 +141,19 @@ bool pdf_writer::write_xref_table(const std::string& root)
 {
     progress().caption("Writing Cross Reference Table");
     return output.write_xref_table(root);
+}
+
+bool pdf_writer::write_xref_table()
+{
+    const long catalog = integer_value(state.root_object);
+    const auto written = std::find(output.obj_no.begin(), output.obj_no.end(), catalog);
+    if (catalog <= 0 || written == output.obj_no.end()) {
+        output.abandon();
+        show_message("Not a valid PDF.");
+        return false;
+    }
+    const long generation = output.obj_gen[static_cast<std::size_t>(written - output.obj_no.begin())];
+    return write_xref_table(integer_text(catalog) + " " + integer_text(generation) + " R");
 }
 
 void pdf_writer::refresh_lookups()
@@ -233,6 +237,9 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
         const long n = s.object_nos[static_cast<std::size_t>(i)];
         const char kind = s.object_free[static_cast<std::size_t>(i)];
         if (n == 0 || kind == 'f' || kind == 'F' || copy_leaves_out(n) || unreached.count(n))
+            continue;
+        // A number the tool writes itself.
+        if (own.text_of && n != catalog && own.text_of(n))
             continue;
         std::optional<copy_text> text;
         if (n == catalog && catalog_text) {

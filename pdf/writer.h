@@ -75,8 +75,10 @@ public:
     std::optional<copy_text> object(pdf_writer& writer, long n) override;
 };
 
-// Pages become page forms: their content streams are left out (the forms hold
-// the drawing) and outline destination holders point at the new pages.
+// Pages become page forms and outline destination holders point at the new
+// pages. A page's content streams go with the reach like any object: the
+// form holds the drawing decoded, so only what else names them (another
+// page's form XObject) keeps them.
 class page_form_copy : public plain_copy {
 public:
     std::optional<std::string> page(pdf_writer& writer, long n) override;
@@ -89,12 +91,12 @@ public:
 // Pages are drawn by new pages that take their numbers, so that every
 // reference to an input page (outline items, named destinations, actions,
 // annotations' /P) leads to the new page as it stands: the copy leaves the
-// input pages and their content streams out, and the tool writes each new
-// page under its input page's number and the page's form under a fresh one.
+// input pages out (their content streams go with the reach, as in
+// page_form_copy), and the tool writes each new page under its input page's
+// number and the page's form under a fresh one.
 class overlay_copy : public plain_copy {
 public:
     std::optional<std::string> page(pdf_writer& writer, long n) override;
-    std::optional<copy_text> object(pdf_writer& writer, long n) override;
     // A page names what the new page under its number names (shown_page_names).
     std::optional<std::string> names(pdf_writer& writer, long n) override;
 };
@@ -105,7 +107,8 @@ public:
 // for an input number the tool writes under itself (a joined field), the
 // text it writes there (`text_of`; nothing for every other number). The
 // copy leaves out what the input's trailer reached and neither these nor
-// the catalog, as the rule writes it, lead to.
+// the catalog, as the rule writes it, lead to; and it writes no number that
+// `text_of` gives a text for (the tool writes it).
 struct own_objects {
     std::string names;
     std::function<std::optional<std::string>(long)> text_of = {};
@@ -145,6 +148,10 @@ public:
 
     // Writes the table and trailer and puts the output in place.
     bool write_xref_table(const std::string& root);
+    // The same with /Root naming the catalog as copy_objects wrote it (its
+    // own number and generation). An output whose catalog the copy did not
+    // write (a damaged input) names nothing: it is dropped, after "Not a valid PDF.".
+    bool write_xref_table();
 
     // The page form of page object n (a number whose reference stands in
     // pages): its box, resources and decoded drawing, turned by its rotation,

@@ -354,6 +354,7 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
     std::optional<document_destinations> destinations, partner_destinations;
     // ContentKept asks words of a sound input's pages only, read once for every engine.
     std::optional<source_words> words;
+    std::optional<bool> widgets_reached_in_inputs;
     for (const writing_engine& engine : writing_engines()) {
         const std::vector<std::string> outputs = engine.run(input, partner);
         // An input the engine refuses (a message says why) leaves nothing behind.
@@ -385,6 +386,26 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
             if (input_state == 0)
                 if (const std::string fault = link_fault(engine, out, n, destinations, input, partner_destinations, partner); !fault.empty())
                     return engine.name + ": " + fault;
+            // An output whose pages show no input page as a page (sheets)
+            // keeps no destination that leads to what is no page of it,
+            // unless an input had one.
+            if (input_state == 0 && !engine.pages && !engine.shown_pages) {
+                if (!destinations)
+                    destinations = read_destinations(input);
+                if (!partner_destinations)
+                    partner_destinations = read_destinations(partner);
+                const std::string off = read_destinations(out).off_tree;
+                if (!off.empty() && destinations->off_tree.empty() && partner_destinations->off_tree.empty())
+                    return engine.name + ": " + off;
+            }
+            // Every widget of every page is reached from /AcroForm, as a
+            // viewer's form reads it, unless an input already had one that is not.
+            if (input_state == 0 && read_file(out).find("Widget") != std::string::npos) {
+                if (!widgets_reached_in_inputs)
+                    widgets_reached_in_inputs = widgets_off_form(input) == 0 && widgets_off_form(partner) == 0;
+                if (const long off = widgets_off_form(out); *widgets_reached_in_inputs && off != 0)
+                    return engine.name + ": " + std::to_string(off) + " widgets not reachable from /AcroForm";
+            }
             // What the output replaced (a catalog, a page tree), and what
             // only that named, is not written.
             if (input_state == 0)

@@ -6,7 +6,9 @@
 // pages show input pages keeps where every link, name, outline item and
 // opening action led (support/destinations.h); and an output over a sound
 // input holds nothing its trailer does not reach that the input reached
-// (support/unreached_objects.h). The engine fuzz target and the replay of
+// (support/unreached_objects.h), and every widget its pages list is reached
+// from /AcroForm as qpdf reads the form, and every destination of an
+// imposed output leads to a page of it. The engine fuzz target and the replay of
 // its findings both judge with it.
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 // each field given by the entries it holds of its own (its /T as written, a
 // /DA ...), its form's entries besides /Fields, and standard fonts ready
 // for the form's /DR.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,23 @@ inline constexpr int helvetica_font = 20, zapf_dingbats_font = 21, courier_font 
 // the page; fonts 20 Helvetica, 21 ZapfDingbats, 22 Courier, 23 Times-Bold.
 pdf_builder text_field_form(const std::vector<text_field>& fields, const std::string& form, bool xfa = false,
                             const std::string& catalog = "");
+
+// The ways a writer may hold the same form: /AcroForm in the catalog, in an
+// object of its own, with /Fields and every /Kids array in objects of their
+// own too, all of that in object streams (written by qpdf), /Fields listing
+// each top field's kids in its place (the kids naming it through /Parent),
+// or the same with those fields holding no /Kids at all.
+enum class form_way { direct, form_held, lists_held, object_streams, listed_by_kids, parent_without_kids };
+const char* form_way_name(form_way way);
+inline void PrintTo(form_way way, std::ostream* out) { *out << form_way_name(way); }
+inline constexpr form_way every_form_way[] = {form_way::direct,         form_way::form_held,
+                                              form_way::lists_held,     form_way::object_streams,
+                                              form_way::listed_by_kids, form_way::parent_without_kids};
+
+// The document (a file whose newest section is a classic table) with its
+// form written `way`, by an incremental update (object streams: the whole
+// file rewritten by qpdf). The bytes as they are for a document without a
+// form.
+std::string form_written(const std::string& pdf, form_way way);
 
 } // namespace qvtest

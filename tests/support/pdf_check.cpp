@@ -239,6 +239,18 @@ std::vector<int> page_annotation_counts(const std::string& path)
     return counts;
 }
 
+long widgets_off_form(const std::string& path)
+{
+    const command_result r = run_command("qpdf --json --json-key=acroform " + shell_quote(path));
+    if (r.exit_code != 0 && r.exit_code != 3)
+        return -1;
+    long warnings = 0;
+    for (std::size_t at = r.output.find("not reachable from /AcroForm"); at != std::string::npos;
+         at = r.output.find("not reachable from /AcroForm", at + 1))
+        ++warnings;
+    return warnings;
+}
+
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options)
 {
     const auto r = run_command("qpdf " + options + " " + shell_quote(in) + " " + shell_quote(out));

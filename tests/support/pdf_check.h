@@ -51,6 +51,12 @@ std::vector<int> page_annotation_counts(const std::string& path);
 // an object of its own); 0 for one that names no page of the document.
 std::vector<std::vector<long>> link_target_pages(const std::string& path);
 
+// The widgets the pages list that qpdf's form reading (`qpdf --json
+// --json-key=acroform`) does not reach from /AcroForm: how many times it
+// warns "this widget annotation is not reachable from /AcroForm"; -1 when
+// qpdf cannot read the file.
+long widgets_off_form(const std::string& path);
+
 // Converts a file with qpdf, for fixtures: e.g. {"--object-streams=generate"}.
 bool qpdf_convert(const std::string& in, const std::string& out, const std::string& options);
 

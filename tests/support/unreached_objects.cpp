@@ -10,16 +10,13 @@
 namespace qvtest {
 namespace {
 
-// One file as qpdf reads it: each object's value as JSON text, by its
-// reference ("N G R"), and the trailer's.
-struct json_objects {
-    std::map<std::string, std::string> objects;
-    std::string trailer;
-};
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
 
 // qpdf prints every object, and the trailer, as a key of its own six
 // blanks in: "obj:N G R" or "trailer"; its value runs to the next such key.
-json_objects read_objects(const std::string& path)
+json_objects qpdf_json_objects(const std::string& path)
 {
     json_objects read;
     const command_result r = run_command("qpdf --json=2 --json-key=qpdf " + shell_quote(path) + " 2>/dev/null");
@@ -48,7 +45,7 @@ json_objects read_objects(const std::string& path)
     return read;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+namespace {
 
 // Whether a JSON string's text is a reference "N G R": in qpdf's JSON 2
 // every other string begins "u:" or "b:", a name "/".
@@ -132,14 +129,14 @@ std::string listed_fault(const char* head, const std::vector<std::string>& items
 
 std::vector<std::string> unreached_objects(const std::string& output, const std::vector<std::string>& inputs)
 {
-    const json_objects out = read_objects(output);
+    const json_objects out = qpdf_json_objects(output);
     const std::vector<std::string> unreached = unreached_of(out);
     if (unreached.empty())
         return {};
     std::set<std::string> came; // the shapes of what the inputs reached
     std::set<std::string> excused; // the shapes of what the inputs held unreached
     for (const std::string& input : inputs) {
-        const json_objects in = read_objects(input);
+        const json_objects in = qpdf_json_objects(input);
         std::set<std::string> reached;
         for (const std::string& reference : unreached_of(in, &reached))
             excused.insert(references_of(in.objects.at(reference), nullptr));

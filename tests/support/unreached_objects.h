@@ -8,10 +8,19 @@
 // (the variable-data writer's "q" and "Q" streams) is none of them. An
 // object an input itself held unreached may stay: one of the output's is
 // left alone where an input holds an unreached object of the same value.
+#include <map>
 #include <string>
 #include <vector>
 
 namespace qvtest {
+
+// One file as qpdf reads it (`qpdf --json=2`): each object's value as
+// JSON text, by its reference ("N G R"), and the trailer's.
+struct json_objects {
+    std::map<std::string, std::string> objects;
+    std::string trailer;
+};
+json_objects qpdf_json_objects(const std::string& path);
 
 // The output's unreached objects that no input's unreached object excuses,
 // each as "N G R: <its value>"; empty when there are none (or qpdf cannot

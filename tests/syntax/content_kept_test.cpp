@@ -27,11 +27,30 @@ struct text_input {
 std::string two_titled_pages() { return pdf_builder::boxes({"0 0 300 400", "0 0 300 400"}).build(); }
 std::string hybrid_stream_entry_early() { return wild_hybrid_reference(-120); }
 
+// Page 1's content stream is also a form XObject that page 2 draws (/X Do)
+// beside words of its own: a writer that drops page 1's drawing keeps it for page 2.
+std::string content_drawn_by_another_page()
+{
+    pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2>>");
+    b.object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 5 0 R "
+                "/Resources <</Font <</F1 7 0 R>>>>>>");
+    b.object(4, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 6 0 R "
+                "/Resources <</Font <</F1 7 0 R>> /XObject <</X 5 0 R>>>>>>");
+    b.stream(5, "/Type /XObject /Subtype /Form /BBox [0 0 300 400] /Resources <</Font <</F1 7 0 R>>>>",
+             "BT /F1 24 Tf 40 300 Td (Shared) Tj ET");
+    b.stream(6, "", "BT /F1 18 Tf 40 100 Td (Second) Tj ET /X Do");
+    b.object(7, "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>");
+    return b.build();
+}
+
 const text_input text_inputs[] = {
     {"two pages with words", two_titled_pages, true},
     {"a /Length kept in an object stream over data holding endstream", wild_length_in_object_stream, false},
     {"page content under PNG and TIFF predictors", wild_content_under_predictors, true},
     {"a hybrid-reference file whose stream's own entry points 120 bytes early", hybrid_stream_entry_early, true},
+    {"page 1's content stream drawn by page 2 as a form", content_drawn_by_another_page, true},
 };
 
 // The oracle's own reading: pages without words among many with words (a

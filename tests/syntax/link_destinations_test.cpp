@@ -41,6 +41,19 @@ std::vector<std::string> run_quietly(const writing_engine& engine, const std::st
     return engine.run(input, partner);
 }
 
+// linked_document() as `engine` reads it: with a cross-reference stream for
+// an engine that writes nothing for a classic table.
+std::string linked_input(const writing_engine& engine, const temp_dir& dir)
+{
+    const std::string input = dir.file("linked.pdf");
+    write_file(input, linked_document());
+    if (engine.for_classic_tables)
+        return input;
+    const std::string streamed = dir.file("streamed.pdf");
+    EXPECT_TRUE(qpdf_convert(input, streamed, "--object-streams=generate"));
+    return streamed;
+}
+
 class LinkDestinations : public testing::TestWithParam<engine_param> {};
 
 TEST_P(LinkDestinations, LeadToTheNewPageOfTheirTarget)
@@ -85,14 +98,7 @@ TEST_P(LinkDestinations, KeepEveryKindOfTarget)
     if (!pages)
         GTEST_SKIP() << "its pages show no input pages";
     temp_dir dir;
-    std::string input = dir.file("linked.pdf");
-    write_file(input, linked_document());
-    if (!engine.for_classic_tables) {
-        // The same document with a cross-reference stream.
-        const std::string streamed = dir.file("streamed.pdf");
-        ASSERT_TRUE(qpdf_convert(input, streamed, "--object-streams=generate"));
-        input = streamed;
-    }
+    const std::string input = linked_input(engine, dir);
     const std::vector<std::string> outputs = run_quietly(engine, input, dir);
     ASSERT_FALSE(outputs.empty());
     EXPECT_QPDF_OK(outputs.front());
@@ -100,6 +106,27 @@ TEST_P(LinkDestinations, KeepEveryKindOfTarget)
     for (const expected_page& page : pages(3))
         shown.push_back(page.source == page_source::input ? page.page : 0);
     EXPECT_EQ(links_fault(read_destinations(input), read_destinations(outputs.front()), shown), "");
+}
+
+// Every name, outline item and opening action of the output leads to a page
+// of it or is left out: sheets that show pages as forms keep none that leads
+// into a page form.
+TEST_P(LinkDestinations, LeadOnlyToPagesOfTheOutput)
+{
+    const writing_engine& engine = *GetParam().engine;
+    if (engine.writes_for && !engine.writes_for(3))
+        GTEST_SKIP() << "writes nothing for three pages";
+    temp_dir dir;
+    const std::string input = linked_input(engine, dir);
+    ASSERT_EQ(read_destinations(input).off_tree, "");
+    const std::vector<std::string> outputs = run_quietly(engine, input, dir);
+    ASSERT_FALSE(outputs.empty());
+    for (const std::string& out : outputs) {
+        EXPECT_QPDF_OK(out);
+        const document_destinations written = read_destinations(out);
+        EXPECT_TRUE(written.read);
+        EXPECT_EQ(written.off_tree, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEngine, LinkDestinations, testing::ValuesIn(every_engine()),

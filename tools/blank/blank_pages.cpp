@@ -95,6 +95,9 @@ bool blank_pages_writer::write_pdf(output_run& run)
     if (!open_output(blank_suffix, run))
         return false;
     blank_copy rule(*this);
+    // The catalog keeps the outline and destinations; its structure tree
+    // goes, as the tool's own rule has it.
+    catalog_rule = {};
     // The new page root's kids: the input's pages and the blank ones.
     if (!copy_objects(rule, {.names = listed_pages()})) {
         output.abandon();
@@ -102,7 +105,7 @@ bool blank_pages_writer::write_pdf(output_run& run)
     }
     progress().caption("Writing Blank pages");
     write_blank_object();
-    return write_xref_table(trailer_root_ref(s.trailer_object));
+    return write_xref_table();
 }
 
 void blank_pages_writer::write_blank_object()

@@ -182,6 +182,8 @@ void combine_reader::reset_engine()
     later_ = later_catalogs{};
     kept_roots_.clear();
     unreached_.clear();
+    structure_ = structure_lists{};
+    in_hand_structure_ = input_structure{};
 }
 
 bool combine_reader::own_page_root() const
@@ -237,6 +239,8 @@ void combine_reader::find_unreached()
     // links which led by name now hold, and of the first input's catalog
     // what the output's catalog takes over as it stands.
     std::string roots = "[" + kept_roots_;
+    if (in_hand_structure_.root > 0)
+        roots += reference(in_hand_structure_.root) + " ";
     for (const std::string& page : s.pages)
         roots += page + " ";
     if (!reparent)
@@ -247,7 +251,8 @@ void combine_reader::find_unreached()
         const std::string body = object_body(s.root_object);
         for (const pdf_value_pair& pair : value_pairs(body)) {
             const std::string key = token_bytes(body.substr(pair.name.begin, pair.name.end - pair.name.begin), pair.key.kind);
-            if (key != "Pages" && !(key == "AcroForm" && later_.form) && !(key == "OCProperties" && later_.layers))
+            if (key != "Pages" && key != "StructTreeRoot" && !(key == "AcroForm" && later_.form) &&
+                !(key == "OCProperties" && later_.layers))
                 roots += body.substr(pair.value.begin, pair.value.end - pair.value.begin) + " ";
         }
     }
@@ -258,6 +263,9 @@ void combine_reader::find_unreached()
     unreached_ = left_behind(roots, [&](long n) -> std::optional<std::string> {
         if (n == catalog || (reparent && n == pono && page_numbers_.count(n) == 0))
             return std::string();
+        // The joined root keeps what this input's root holds, not its inner nodes.
+        if (n == in_hand_structure_.root)
+            return structure_names();
         if (reparent && page_numbers_.count(n))
             return names_with_inherited_attributes(object_text(n, false));
         return std::nullopt;
@@ -271,6 +279,9 @@ long combine_reader::new_number(long n)
     // What the output does not hold is named by no reference: it reads null.
     if (position < 0 || left_out(n, position))
         return -1;
+    // Every input's structure tree root is the joined one.
+    if (n == in_hand_structure_.root && structure_.root > 0)
+        return structure_.root;
     const long m = obj_start_no + 1 + position;
     // The next input starts above every number handed out.
     last_new_no = std::max(last_new_no, m);
@@ -341,7 +352,9 @@ bool combine_reader::write_pdf()
     collect_form();
     const std::string catalog_text = object_text(catalog, false);
     collect_layers(catalog_text);
+    read_structure();
     find_unreached();
+    join_structure();
     if (first_pdf)
         first_root = renumber_value(object_body(catalog_text), *this);
     const bool reparent = own_page_root();
@@ -359,6 +372,9 @@ bool combine_reader::write_pdf()
     for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
         const long n = s.object_nos[i];
         if (left_out(n, static_cast<long>(i)))
+            continue;
+        // The joined root is written once every input's tree is in.
+        if (n == in_hand_structure_.root)
             continue;
         const long m = new_number(n);
         const bool page = page_numbers_.count(n) != 0;
@@ -384,6 +400,8 @@ bool combine_reader::write_pdf()
             edit_field(n, field);
             edited = std::move(field);
         }
+        if (auto moved = with_moved_structure_keys(edited ? std::string_view(*edited) : bytes))
+            edited = std::move(moved);
         const bool held_back = held.count(m) != 0;
         if (!page && n != pono && !edited && !held_back) {
             // Renumbered where its references stand; the rest (a picture's
@@ -481,13 +499,18 @@ void combine_reader::read_interleave_annotations(long page)
                 item.dictionary = std::move(*led);
         if (item.number > 0)
             edit_field(item.number, item.dictionary);
+        if (auto moved = with_moved_structure_keys(item.dictionary))
+            item.dictionary = std::move(*moved);
         item.number = item.number > 0 ? new_number(item.number) : 0;
         item.dictionary = renumber_value(item.dictionary, *this);
         item.listed = renumber_value(item.listed, *this);
     }
     const body_lookup output_body = [this](long m) { return copied_body(input_number(m)); };
     iobject_annotations_ = annotation_copies(new_number(page), std::move(items), output_body);
-    iobject_fields_ = join_fields(iobject_annotations_, copied_body(integer_value(field(state.root_object, 1))),
+    // The fields as the merged form lists them: this input's top fields,
+    // each listing its kids, whatever object held its /AcroForm and /Fields.
+    iobject_fields_ = join_fields(iobject_annotations_,
+                                  "<</AcroForm <</Fields " + renumber_value("[" + form_tops_ + "]", *this) + ">>>>",
                                   output_body);
 }
 
@@ -637,6 +660,14 @@ bool combine_reader::write_xref()
     // Without its XFA form the document has nothing a viewer could build its pages from.
     if (later_.fields)
         body = dict_remove_key(body, "NeedsRendering");
+    // One structure tree holds every tagged input's elements.
+    if (structure_.root > 0) {
+        body = dict_set_value(body, "StructTreeRoot", " " + reference(structure_.root));
+        body = dict_set_value(body, "MarkInfo", " " + (structure_.mark_info.compare(0, 2, "<<") == 0
+                                                            ? structure_.mark_info
+                                                            : std::string("<</Marked true>>")));
+        output.put_object(structure_.root, joined_structure_root());
+    }
     output.put_object(catalog, std::to_string(catalog) + " 0 obj" + cr + body + cr + "endobj");
 
     long count = 0;

@@ -4,7 +4,8 @@
 // output with a new catalog, page tree and cross-reference table. No widget
 // here: what the run does to its window goes through combine_view, messages
 // through qv::show_message. Its merged layers and its merged form each have
-// a file of their own (combine_layers.cpp, combine_forms.cpp).
+// a file of their own (combine_layers.cpp, combine_forms.cpp), and so has
+// the joined structure tree (combine_structure.cpp).
 #include <map>
 #include <optional>
 #include <string>
@@ -171,13 +172,60 @@ private:
     form_lists form_;
     // What the merge of forms changes in a field of the current input, by
     // input number: its /T (a field at the nearest named level whose full
-    // name an earlier input took) and its /DA (its form's /DA pushed down to
+    // name an earlier input took), its /DA (its form's /DA pushed down to
     // a top-level field without one, or a /DA naming a resource the merge
-    // renamed); "" where it changes nothing.
+    // renamed) and its /Kids (a field whose kids name it as /Parent but are
+    // not all in its /Kids, which /Fields listed instead: the merged /Fields
+    // lists the field, which then lists them all); "" where it changes nothing.
     struct field_edit {
-        std::string t, da;
+        std::string t, da, kids;
     };
     std::unordered_map<long, field_edit> field_edits_;
+
+    // The structure trees of the inputs so far, joined under one root: the
+    // first tagged input's root number takes the joined root (every later
+    // root's number is written as it, so each element's /P names it), the
+    // elements each root holds (/K), the parent tree's entries with each
+    // input's keys moved past those of the inputs before it, and the role
+    // and class maps and ID tree (a name taken by an earlier input keeps
+    // its first value). Renumbered.
+    struct structure_lists {
+        long root = 0;     // the joined root's output number; 0 until an input brings a tree
+        long next_key = 0; // the parent tree's keys the inputs so far use
+        std::vector<std::string> kids;
+        std::vector<std::pair<long, std::string>> parent_tree;
+        std::vector<std::pair<std::string, std::string>> role_map, class_map, ids;
+        std::string mark_info; // the first tagged input's /MarkInfo
+    };
+    structure_lists structure_;
+    // The current input's structure tree, in its own numbers: its root
+    // object (0 for none), its /K, its parent tree and ID tree read flat
+    // (their inner nodes are not written), its maps, and the offset its
+    // /StructParents and /StructParent keys move by.
+    struct input_structure {
+        long root = 0;
+        std::string kids, role_map, class_map, mark_info;
+        std::vector<std::pair<long, std::string>> parent_tree;
+        std::vector<std::pair<std::string, std::string>> ids;
+        long next_key = 0;
+        long offset = 0;
+    };
+    input_structure in_hand_structure_;
+    // Reads the current input's tree into in_hand_structure_ (before the
+    // reach: what its root names is what the output keeps of it).
+    void read_structure();
+    // What the joined root keeps of the current input's root, for the reach:
+    // its elements, the parent tree's and ID tree's values and its maps.
+    std::string structure_names() const;
+    // Joins the current input's tree into structure_, renumbered (after the reach).
+    void join_structure();
+    // Object text `text` with its /StructParents and /StructParent moved by
+    // the current input's offset; nothing when it holds neither or the offset is 0.
+    std::optional<std::string> with_moved_structure_keys(std::string_view text) const;
+    // The joined root's object text.
+    std::string joined_structure_root() const;
+    // The current input's top-level fields, in its own numbers, as a list's items.
+    std::string form_tops_;
     // The new names of the current input's /DR resources, by kind (/Font ...)
     // and old name, both as their bytes; the new name as written.
     using resource_renames = std::map<std::string, std::map<std::string, std::string>>;

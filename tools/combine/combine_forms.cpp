@@ -303,12 +303,15 @@ bool combine_reader::edit_field(long n, std::string& text) const
         text = dict_set_value(text, "T", " " + edit->second.t);
     if (!edit->second.da.empty())
         text = dict_set_value(text, "DA", " " + edit->second.da);
+    if (!edit->second.kids.empty())
+        text = dict_set_value(text, "Kids", " " + edit->second.kids);
     return true;
 }
 
 void combine_reader::collect_form()
 {
     field_edits_.clear();
+    form_tops_.clear();
     const std::string form = held_value(dict_value(state.root_object, "AcroForm"));
     if (form.compare(0, 2, "<<") != 0)
         return;
@@ -380,6 +383,27 @@ void combine_reader::collect_form()
         }
         chain.clear();
     }
+    // A field whose kids name it as /Parent but which does not list them all
+    // (/Fields listed them in its place): the merged /Fields lists the
+    // field, so it lists every kid.
+    std::vector<std::vector<std::size_t>> unlisted(tree.numbers.size());
+    for (std::size_t k = 0; k < tree.numbers.size(); ++k) {
+        const long parent = tree.parents[k];
+        if (parent < 0)
+            continue;
+        const auto& kids = tree.kids[static_cast<std::size_t>(parent)];
+        if (std::find(kids.begin(), kids.end(), k) == kids.end())
+            unlisted[static_cast<std::size_t>(parent)].push_back(k);
+    }
+    for (std::size_t k = 0; k < tree.numbers.size(); ++k) {
+        if (unlisted[k].empty())
+            continue;
+        std::string kids = "[";
+        for (const std::vector<std::size_t>* list : {&tree.kids[k], static_cast<const std::vector<std::size_t>*>(&unlisted[k])})
+            for (const std::size_t kid : *list)
+                kids += std::to_string(tree.numbers[kid]) + " 0 R ";
+        field_edits_[tree.numbers[k]].kids = kids + "]";
+    }
     for (std::size_t k = 0; k < tree.numbers.size(); ++k) {
         const long number = tree.numbers[k];
         const std::string own_da = held_value(tree.entries[k].da);
@@ -425,7 +449,8 @@ void combine_reader::collect_form()
     // calculation order, its resources (above), and of the first input's
     // the entries the merge does not write anew.
     for (const std::size_t top : tree.tops)
-        kept_roots_ += std::to_string(tree.numbers[top]) + " 0 R ";
+        form_tops_ += std::to_string(tree.numbers[top]) + " 0 R ";
+    kept_roots_ += form_tops_;
     kept_roots_ += entry("CO") + " ";
     if (first_pdf)
         for (const pdf_value_pair& pair : value_pairs(form)) {

@@ -16,14 +16,6 @@ void idcard_view::settings_changed(const idcard_settings&) {}
 
 idcard_writer::idcard_writer(idcard_settings& s, idcard_view* view) : pdf_writer(view), settings(s), view_(view) {}
 
-std::string idcard_writer::new_root(long n)
-{
-    const std::string catalog = get_object(n);
-    const std::string pages_reference = " " + integer_text(state.last_obj + 4) + " 0 R";
-    return dict_remove_key(dict_remove_key(dict_set_value(catalog, "Pages", pages_reference), "Outlines"),
-                           "StructTreeRoot");
-}
-
 sheet_mark_settings idcard_writer::mark_settings() const
 {
     sheet_mark_settings m = mark_settings_of(settings);
@@ -111,6 +103,9 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
     if (!open_output(single_suffix, run))
         return false;
     page_form_copy rule;
+    // Pages become forms on sheets: the catalog names the sheets' page tree
+    // and keeps neither the outline, the structure tree nor a destination.
+    catalog_rule = {.pages = s.last_obj + 4, .outline = false, .structure = false, .destinations = false};
     // The sheets place every page's form.
     if (!copy_objects(rule, {.names = listed_pages()}, "Writing Objects")) {
         output.abandon();
@@ -128,8 +123,7 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
     font_object = write_font(output, s.last_obj);
     progress().caption("Writing Page Arrangements");
     write_impose_object(sheets);
-    // The trailer names the catalog written above, by its own header.
-    if (!write_xref_table(field(s.root_object, 1) + " " + field(s.root_object, 2) + " R"))
+    if (!write_xref_table())
         return false;
     mess = "Single Copy " + file_name_of(output.pdf_out) + " file created.";
     return true;

@@ -60,10 +60,6 @@ public:
     // shown for them.
     bool write_pdf_old(output_run& run);
 
-    // The catalog with /Pages naming the page tree (last_obj + 4) and
-    // without /Outlines and /StructTreeRoot.
-    std::string new_root(long n) override;
-
     // The sheet-side writer that the page tree step calls.
     using sheet_writer = void (idcard_writer::*)();
     // The page tree (last_obj + 1, kids last_obj + 2, + 4 ...), then the sides.

@@ -179,14 +179,6 @@ std::string ups_writer::placement_fault()
     return check.finish();
 }
 
-std::string ups_writer::new_root(long n)
-{
-    const std::string catalog = get_object(n);
-    const std::string pages_reference = " " + integer_text(state.last_obj + 3) + " 0 R";
-    return dict_remove_key(dict_remove_key(dict_set_value(catalog, "Pages", pages_reference), "Outlines"),
-                           "StructTreeRoot");
-}
-
 sheet_mark_settings ups_writer::mark_settings() const { return multiup::mark_settings(settings, state.pdf_in, date_text()); }
 
 std::string ups_writer::job_line(double x_offset, double y_offset, long sheet) const
@@ -359,6 +351,9 @@ write_result ups_writer::write_pdf(output_run& run)
     if (!open_output(suffix, run))
         return write_result::stopped;
     page_form_copy rule;
+    // Pages become forms on sheets: the catalog names the sheets' page tree
+    // and keeps neither the outline, the structure tree nor a destination.
+    catalog_rule = {.pages = s.last_obj + 3, .outline = false, .structure = false, .destinations = false};
     // The sheets place every page's form.
     if (!copy_objects(rule, {.names = listed_pages()}, "Writing objects")) {
         output.abandon();
@@ -368,9 +363,7 @@ write_result ups_writer::write_pdf(output_run& run)
     font_object = write_font(output, s.last_obj);
     progress().caption("Creating Ups");
     write_ups_object();
-    // The trailer names the catalog written above, by its own header: a
-    // trailer's /Root text may carry bytes that are no part of a reference.
-    if (!write_xref_table(field(s.root_object, 1) + " " + field(s.root_object, 2) + " R"))
+    if (!write_xref_table())
         return write_result::stopped;
     return write_result::written;
 }

@@ -81,10 +81,6 @@ public:
 
     // Writes the output of the input in hand.
     write_result write_pdf(output_run& run);
-    // The catalog with /Pages naming the sheets' page tree (last_obj + 3)
-    // and without /Outlines and /StructTreeRoot.
-    std::string new_root(long n) override;
-
     // The object number of the mark font's dictionary in the output.
     long font_object = 0;
 

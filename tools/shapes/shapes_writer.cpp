@@ -323,26 +323,20 @@ bool shapes_writer::write_pdf(output_run& run)
         output.abandon();
         return false;
     }
-    return write_xref_table(trailer_root_ref(s.trailer_object));
+    return write_xref_table();
 }
 
 void shapes_writer::write_shape_objects()
 {
     auto& s = state;
     const long tree = ++s.last_obj;
+    // The pages keep their content and numbers: so does the structure tree.
+    catalog_rule = {.pages = tree, .outline = !fields.ignore_bookmarks, .structure = true};
     const std::string kids = listed_pages();
     output.put_object(tree, integer_text(tree) + " 0 obj" + cr + "<</Type /Pages /Count " +
                                 integer_text(static_cast<long>(s.pages.size())) + " /Kids [" + cr + kids + "]>>" +
                                 cr + "endobj");
     sobj = tree + 1 + 2 * static_cast<long>(s.pages.size());
-}
-
-std::string shapes_writer::new_root(long n)
-{
-    std::string catalog = dict_set_value(get_object(n), "Pages", " " + integer_text(state.last_obj) + " 0 R");
-    if (fields.ignore_bookmarks)
-        catalog = dict_remove_key(catalog, "Outlines");
-    return dict_remove_key(catalog, "StructTreeRoot");
 }
 
 bool shapes_writer::leaves_open_path() const

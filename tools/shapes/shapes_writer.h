@@ -64,9 +64,6 @@ public:
     // The new root page-tree object, whose kids are the input pages' numbers;
     // sets last_obj and sobj.
     void write_shape_objects();
-    // The catalog pointing at the new page tree, without its structure tree
-    // (and without its outlines when bookmarks are ignored).
-    std::string new_root(long n) override;
     // Per input page its form (last_obj + 1 + 2i), its new page under the
     // page's own number and the page's content stream (last_obj + 2 + 2i),
     // then the gradient objects. False after a message when a page's drawing

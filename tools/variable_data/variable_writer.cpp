@@ -68,20 +68,15 @@ std::vector<typed_value> typed_cells(const variable_row& row, long index)
 
 } // namespace
 
-// The overlay copy without the fields that write_joined_fields wrote, nor
-// those that went with the input pages no produced page shows, and with
-// what led to such a page or field made to lead nowhere.
+// The overlay copy with what led to an input page no produced page shows,
+// or to a field that went with such pages, made to lead nowhere (so the
+// reach leaves those fields out).
 class variable_writer::joined_fields_copy : public overlay_copy {
 public:
-    explicit joined_fields_copy(const variable_writer& writer) : writer_(writer)
-    {
-        for (const joined_field& f : writer.joined_)
-            written_.insert(f.holder);
-    }
+    explicit joined_fields_copy(variable_writer& writer) : writer_(writer) {}
+    std::optional<std::string> catalog(pdf_writer&, long n) override { return writer_.catalog_text(n); }
     std::optional<copy_text> object(pdf_writer& writer, long n) override
     {
-        if (written_.count(n) || writer_.lost_fields_.objects.count(n))
-            return copy_text();
         if (!writer_.lost_pages_.empty() && !writer.is_content_stream(n)) {
             const body_lookup body = [&writer](long k) { return object_body(writer.object_text(k, false)); };
             std::optional<std::string> kept = without_lost_fields(writer.object_bytes(n, false), n, writer_.lost_fields_);
@@ -95,8 +90,7 @@ public:
     }
 
 private:
-    const variable_writer& writer_;
-    std::unordered_set<long> written_;
+    variable_writer& writer_;
 };
 
 variable_writer::variable_writer(reader_progress* progress) : pdf_writer(progress) {}
@@ -199,21 +193,13 @@ bool variable_writer::write_pdf(output_run& run)
     // stand. An input page no produced page shows is left out, and so is a
     // field written with its new kids.
     joined_fields_copy rule(*this);
+    // The pages keep their content and numbers: so does the structure tree.
+    catalog_rule = {.pages = pg_obj_no, .outline = !plan_.quantity && !job_.ignore_bookmarks, .structure = true};
     if (!copy_objects(rule, produced_objects())) {
         output.abandon();
         return false;
     }
-    // The trailer names the catalog as it was written; a catalog the copy
-    // could not write (a damaged input) leaves no output that names nothing.
-    const long catalog = integer_value(s.root_object);
-    const auto written = std::find(output.obj_no.begin(), output.obj_no.end(), catalog);
-    if (catalog <= 0 || written == output.obj_no.end()) {
-        output.abandon();
-        show_message("Not a valid PDF.");
-        return false;
-    }
-    const long generation = output.obj_gen[static_cast<std::size_t>(written - output.obj_no.begin())];
-    return write_xref_table(integer_text(catalog) + " " + integer_text(generation) + " R");
+    return write_xref_table();
 }
 
 void variable_writer::write_opacity_states()
@@ -372,7 +358,11 @@ own_objects variable_writer::produced_objects()
 
 void variable_writer::write_joined_fields()
 {
+    const long catalog = integer_value(field(state.root_object, 1));
     for (const joined_field& f : joined_) {
+        // The catalog (a form written in place) is the copy's to write: catalog_text adds them.
+        if (f.holder == catalog)
+            continue;
         const std::optional<kids_insertion> insertion = joined_field_text(f);
         if (!insertion)
             continue;
@@ -682,9 +672,9 @@ variable_writer::picture variable_writer::embed_picture(const std::string& name)
     return pic;
 }
 
-std::string variable_writer::new_root(long n)
+std::string variable_writer::catalog_text(long n)
 {
-    std::string catalog = dict_set_value(get_object(n), "Pages", " " + integer_text(pg_obj_no) + " 0 R");
+    std::string catalog = new_root(n);
     const body_lookup body = input_bodies();
     if (auto kept = without_lost_pages(catalog, lost_page(), body))
         catalog = std::move(*kept);
@@ -693,9 +683,21 @@ std::string variable_writer::new_root(long n)
     // A form none of whose fields is left has no /AcroForm, as qpdf writes it.
     if (lost_fields_.emptied)
         catalog = dict_remove_key(catalog, "AcroForm");
-    if (plan_.quantity || job_.ignore_bookmarks)
-        catalog = dict_remove_key(catalog, "Outlines");
-    return dict_remove_key(catalog, "StructTreeRoot");
+    // Widgets of a field without /Kids that /Fields lists in place: their
+    // copies join them there.
+    for (const joined_field& f : joined_) {
+        if (f.holder != n || f.split)
+            continue;
+        if (const std::optional<kids_insertion> insertion = insert_kids(catalog, f)) {
+            std::string kids = insertion->before;
+            page_nos.for_each([&](long page) {
+                for (const std::size_t k : f.widgets)
+                    kids += " " + integer_text(page + 1 + static_cast<long>(k)) + " 0 R";
+            });
+            catalog = kids + insertion->after;
+        }
+    }
+    return catalog;
 }
 
 void variable_writer::write_gradient_objects()

@@ -38,10 +38,6 @@ public:
     // after a message when nothing was written.
     bool write_pdf(output_run& run);
 
-    // The catalog pointing at the new page tree, without /StructTreeRoot, and
-    // without /Outlines when the outline is not carried over.
-    std::string new_root(long n) override;
-
     // The numbers one step hands to the next, for the output in hand.
     std::vector<long> opacity_object; // per row: its opacity state
     std::vector<long> gobj;           // per row: its shading, 0 for none
@@ -135,6 +131,10 @@ private:
     // field's widget under own_widget).
     std::vector<joined_field> joined_;
     class joined_fields_copy;
+    // The catalog as catalog_rule keeps it, with what led to a page or field
+    // no produced page shows made to lead nowhere and the widget copies
+    // joined where /Fields lists their widgets in place.
+    std::string catalog_text(long n);
     // Quantity mode: the input pages no produced page shows, and the form
     // fields and widgets that go with them.
     std::unordered_set<long> lost_pages_;

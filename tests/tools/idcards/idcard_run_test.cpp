@@ -27,17 +27,20 @@ struct recorded_view final : qv::reader_progress {
     long progress = -1;
 };
 
+// The catalog as it stands: the copy keeps the input's page tree.
+struct as_it_stands_copy final : qv::plain_copy {
+    std::optional<std::string> catalog(qv::pdf_writer& w, long n) override { return w.get_object(n); }
+};
+
 // Writes the input in hand unchanged as its "_single.pdf".
 class copy_writer final : public qv::pdf_writer {
 public:
     using pdf_writer::pdf_writer;
-    // The catalog as it stands: the copy keeps the input's page tree.
-    std::string new_root(long n) override { return get_object(n); }
     bool write(qv::output_run& run)
     {
         if (!open_output(qv::single_suffix, run))
             return false;
-        qv::plain_copy rule;
+        as_it_stands_copy rule;
         if (!copy_objects(rule, {})) {
             output.abandon();
             return false;

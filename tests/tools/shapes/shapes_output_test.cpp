@@ -141,7 +141,8 @@ TEST_F(ShapesOutput, CatalogAndOutlinesWithAndWithoutBookmarks)
         const written out = write_shapes(input, f);
         ASSERT_TRUE(out.ok);
         const std::string catalog = qvtest::written_object(out.bytes, 1);
-        EXPECT_EQ(qv::dict_value(catalog, "StructTreeRoot"), "") << ignore;
+        // The pages keep their content and numbers: the structure tree stays true, and stays.
+        EXPECT_EQ(qv::dict_value(catalog, "StructTreeRoot"), "17 0 R") << ignore;
         EXPECT_EQ(qv::dict_value(catalog, "Outlines"), ignore ? "" : "15 0 R");
         // The item is copied as it stands: it leads to page 2, whose number
         // the new page took. Without the outline nothing names it: it is left out.

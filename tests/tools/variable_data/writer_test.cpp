@@ -21,6 +21,7 @@
 #include "support/pdf_check.h"
 #include "support/recording_dialogs.h"
 #include "support/render.h"
+#include "support/structure_tree.h"
 #include "support/text_boxes.h"
 #include "tools/variable_data/variable_fonts.h"
 #include "tools/variable_data/variable_writer.h"
@@ -266,7 +267,8 @@ TEST_F(VariableWriter, EveryKindOfInputKeepsItsPages)
         EXPECT_EQ(info.at("Page size").substr(0, 13), "595 x 842 pts");
         for (int p = 1; p <= 3; ++p)
             EXPECT_TRUE(qvtest::pages_render_alike(in, p, out, p)) << "page " << p;
-        EXPECT_EQ(vdtest::output_object(bytes, 1).find("/StructTreeRoot"), std::string::npos);
+        // The pages keep their content and numbers: the structure tree stays.
+        EXPECT_TRUE(qvtest::tagging_of(out).tree);
         EXPECT_EQ(bytes.find(" 600 80 200 re f"), std::string::npos) << "an input content stream was copied";
     }
 
