@@ -339,6 +339,9 @@ bool combine_reader::write_pdf()
 {
     auto& s = state;
     const long catalog = integer_value(field(s.root_object, 1));
+    // Before any number of this input is asked for: its structure root is
+    // renumbered as the joined one.
+    read_structure();
     // The output keeps the first input's catalog and names: a link of a later
     // input that leads by name would meet the first input's page of that
     // name, or none. It leads by the destination its own input names instead.
@@ -352,9 +355,13 @@ bool combine_reader::write_pdf()
     collect_form();
     const std::string catalog_text = object_text(catalog, false);
     collect_layers(catalog_text);
-    read_structure();
     find_unreached();
     join_structure();
+    // The pages' numbers in the output depend on this input's own structure
+    // root and reach, known only now.
+    if (own_page_root())
+        for (const std::string& page : s.pages)
+            cpages.push_back(reference(new_number(integer_value(page))));
     if (first_pdf)
         first_root = renumber_value(object_body(catalog_text), *this);
     const bool reparent = own_page_root();
@@ -741,8 +748,6 @@ public:
                                                                     : " has no pages to combine as odd and even pages."));
                 if (r.first_pdf)
                     r.first_count = static_cast<long>(r.state.pages.size());
-                for (const std::string& page : r.state.pages)
-                    r.cpages.push_back(std::to_string(r.new_number(integer_value(page))) + " 0 R");
             }
             if (!r.write_pdf())
                 return input_unusable({});

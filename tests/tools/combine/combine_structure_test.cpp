@@ -71,6 +71,24 @@ std::string tagged_document(const std::string& mark, int pages, long first_key)
     return b.build();
 }
 
+// An untagged one-page document holding object 50, the number of a tagged
+// document's structure root, as its page or as its form's one field: the
+// numbers of one file must not be read through another's structure or reach.
+std::string untagged_at_structure_root(bool field_there)
+{
+    pdf_builder b;
+    const std::string page = field_there ? "3" : "50";
+    b.object(1, std::string("<</Type /Catalog /Pages 2 0 R") +
+                    (field_there ? " /AcroForm <</Fields [50 0 R] /DA (/Helv 0 Tf 0 g)>>" : "") + ">>");
+    b.object(2, "<</Type /Pages /Kids [" + page + " 0 R] /Count 1>>");
+    b.object(std::stoi(page), "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R" +
+                                  std::string(field_there ? " /Annots [50 0 R]" : "") + ">>");
+    b.stream(4, "", "0 0 m 10 10 l S");
+    if (field_there)
+        b.object(50, "<</Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [20 20 120 40] /P 3 0 R>>");
+    return b.build();
+}
+
 // What each page of a tagged document shows: its word's element, its link's.
 std::vector<std::string> owners_of(const std::string& mark, int page)
 {
@@ -82,6 +100,7 @@ struct structure_case {
     const char* what;
     combine_mode mode;
     bool untagged_first, untagged_later;
+    bool later_form; // the untagged later file holds a form
     // Per output page: the file ("a", "b", "" untagged) and its page.
     std::vector<std::pair<std::string, int>> pages;
 };
@@ -102,7 +121,7 @@ TEST_P(CombinedStructure, EachPageKeepsItsOwnFilesElements)
     const std::string a = written_fixture(
         dir, "a.pdf", c.untagged_first ? pdf_builder::simple(2, 300, 400).build() : tagged_document("a", 2, 0), "struct_");
     const std::string b = written_fixture(
-        dir, "b.pdf", c.untagged_later ? pdf_builder::simple(1, 300, 400).build() : tagged_document("b", 1, 0), "struct_");
+        dir, "b.pdf", c.untagged_later ? untagged_at_structure_root(c.later_form) : tagged_document("b", 1, 0), "struct_");
     ASSERT_EQ(qpdf_check(a).exit_code, 0);
     ASSERT_EQ(qpdf_check(b).exit_code, 0);
     qv::combine::combine_settings settings;
@@ -115,6 +134,7 @@ TEST_P(CombinedStructure, EachPageKeepsItsOwnFilesElements)
     const command_result check = qpdf_check(out);
     ASSERT_EQ(check.exit_code, 0) << check.output;
     EXPECT_EQ(unreached_fault(out, {a, b}), "");
+    EXPECT_EQ(widgets_off_form(out), 0);
 
     std::vector<std::vector<std::string>> expected;
     for (const auto& [file, page] : c.pages)
@@ -126,13 +146,20 @@ TEST_P(CombinedStructure, EachPageKeepsItsOwnFilesElements)
 }
 
 const structure_case structure_cases[] = {
-    {"two tagged files", combine_mode::plain, false, false, {{"a", 1}, {"a", 2}, {"b", 1}}},
+    {"two tagged files", combine_mode::plain, false, false, false, {{"a", 1}, {"a", 2}, {"b", 1}}},
     // The first half of the pages alternates with the second: a1, a2, then b1 left over.
-    {"two tagged files, odd and even", combine_mode::odd_even, false, false, {{"a", 1}, {"a", 2}, {"b", 1}}},
-    {"two tagged files, the later shown after each page", combine_mode::interleave, false, false,
+    {"two tagged files, odd and even", combine_mode::odd_even, false, false, false, {{"a", 1}, {"a", 2}, {"b", 1}}},
+    {"two tagged files, the later shown after each page", combine_mode::interleave, false, false, false,
      {{"a", 1}, {"b", 1}, {"a", 2}, {"b", 1}}},
-    {"a tagged file and an untagged one", combine_mode::plain, false, true, {{"a", 1}, {"a", 2}, {"", 0}}},
-    {"an untagged file and a tagged one", combine_mode::plain, true, false, {{"", 0}, {"", 0}, {"b", 1}}},
+    {"a tagged file and an untagged one", combine_mode::plain, false, true, false, {{"a", 1}, {"a", 2}, {"", 0}}},
+    {"an untagged file and a tagged one", combine_mode::plain, true, false, false, {{"", 0}, {"", 0}, {"b", 1}}},
+    {"a tagged file and an untagged one, odd and even", combine_mode::odd_even, false, true, false,
+     {{"a", 1}, {"a", 2}, {"", 0}}},
+    {"a tagged file and an untagged one shown after each page", combine_mode::interleave, false, true, false,
+     {{"a", 1}, {"", 0}, {"a", 2}, {"", 0}}},
+    {"a tagged file and an untagged form", combine_mode::plain, false, true, true, {{"a", 1}, {"a", 2}, {"", 0}}},
+    {"a tagged file and an untagged form shown after each page", combine_mode::interleave, false, true, true,
+     {{"a", 1}, {"", 0}, {"a", 2}, {"", 0}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modes, CombinedStructure, testing::ValuesIn(structure_cases),
