@@ -359,13 +359,20 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
     }
 
     // The samples come a band of rows at a time (a strip's or a row of
-    // tiles' height; one row where libtiff reads interleaved strips row by
-    // row), each ink or Lab sample from its own plane when they lie apart.
-    // A compressed strip decodes only from its start, so reading starts at
-    // the first row of the strip or tile that holds the part's top.
+    // tiles' height; one row where an interleaved strip is too large to
+    // hold, read row by row), each ink or Lab sample from its own plane
+    // when they lie apart. A compressed strip decodes only from its start,
+    // so reading starts at the first row of the strip or tile that holds
+    // the part's top.
     const std::uint64_t bytes = bits_ / 8;
     const bool apart = planar == PLANARCONFIG_SEPARATE;
     const bool tiled = TIFFIsTiled(tiff);
+    // libtiff decodes a Deflate strip asked for whole with libdeflate, in
+    // about half the time zlib takes row by row; a strip above this (a
+    // picture stored in one strip) is read row by row, so that what is held
+    // stays a row.
+    constexpr std::uint64_t most_strip_bytes = std::uint64_t{4} << 20;
+    const bool whole_strips = apart || TIFFStripSize64(tiff) <= most_strip_bytes;
     std::uint32_t band_rows = 1, piece_width = width, first_row = 0;
     if (tiled) {
         std::uint32_t tile_width = 0, tile_rows = 0;
@@ -379,7 +386,7 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
         std::uint32_t strip_rows = 0;
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &strip_rows);
         strip_rows = std::clamp<std::uint32_t>(strip_rows, 1, height);
-        if (apart)
+        if (whole_strips)
             band_rows = strip_rows;
         first_row = static_cast<std::uint32_t>(area.top()) / strip_rows * strip_rows;
     }
@@ -406,7 +413,7 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
         for (int plane = 0; plane < planes; ++plane) {
             unsigned char* into = band[static_cast<std::size_t>(plane)].data();
             const auto sample = static_cast<std::uint16_t>(plane);
-            if (!tiled && !apart) {
+            if (!tiled && !whole_strips) {
                 if (TIFFReadScanline(tiff, into, top, 0) < 0)
                     return false;
                 continue;
