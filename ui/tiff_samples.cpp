@@ -158,27 +158,15 @@ public:
     // next call), else null.
     const unsigned char* add_row(const unsigned char* samples, bool last)
     {
-        // The channel counts as constants: the sums then run without a loop of their own.
+        // The channel counts and the shrink as constants: the sums then run
+        // without loops of their own.
         if (wide_)
             channels_ == 4 ? add<std::uint16_t, 4>(samples) : add<std::uint16_t, 3>(samples);
         else
             channels_ == 4 ? add<std::uint8_t, 4>(samples) : add<std::uint8_t, 3>(samples);
         if (++rows_ < shrink_ && !last)
             return nullptr;
-        const auto cells = [&](int width) { return static_cast<std::uint32_t>(width * rows_); };
-        const std::uint32_t whole = cells(shrink_), edge = cells(last_width_);
-        const std::size_t edge_from = static_cast<std::size_t>(outputs_ - 1) * channels_;
-        for (std::size_t i = 0; i < sums_.size(); ++i) {
-            const std::uint32_t count = i >= edge_from ? edge : whole;
-            const std::uint32_t mean = (sums_[i] + count / 2) / count;
-            if (wide_) {
-                const auto v = static_cast<std::uint16_t>(mean);
-                std::memcpy(averaged_.data() + 2 * i, &v, 2);
-            } else {
-                averaged_[i] = static_cast<unsigned char>(mean);
-            }
-            sums_[i] = 0;
-        }
+        wide_ ? average<std::uint16_t>() : average<std::uint8_t>();
         rows_ = 0;
         return averaged_.data();
     }
@@ -187,19 +175,59 @@ private:
     template <typename Sample, int Channels>
     void add(const unsigned char* samples)
     {
-        std::uint32_t* sum = sums_.data();
-        for (int x = 0; x < outputs_; ++x, sum += Channels) {
-            const int width = x + 1 < outputs_ ? shrink_ : last_width_;
-            std::uint32_t block[Channels] = {};
-            for (int dx = 0; dx < width; ++dx, samples += Channels * sizeof(Sample)) {
-                Sample pixel[Channels];
-                std::memcpy(pixel, samples, sizeof pixel);
-                for (int c = 0; c < Channels; ++c)
-                    block[c] += pixel[c];
-            }
-            for (int c = 0; c < Channels; ++c)
-                sum[c] += block[c];
+        switch (shrink_) {
+        case 2: add_blocks<Sample, Channels, 2>(samples); break;
+        case 4: add_blocks<Sample, Channels, 4>(samples); break;
+        case 8: add_blocks<Sample, Channels, 8>(samples); break;
+        default: add_blocks<Sample, Channels, 1>(samples); break;
         }
+    }
+
+    template <typename Sample, int Channels, int Shrink>
+    void add_blocks(const unsigned char* samples)
+    {
+        std::uint32_t* sum = sums_.data();
+        const auto add_pixels = [&](int width) {
+            for (int i = 0; i < width * Channels; ++i, samples += sizeof(Sample)) {
+                Sample sample;
+                std::memcpy(&sample, samples, sizeof sample);
+                sum[i % Channels] += sample;
+            }
+            sum += Channels;
+        };
+        // Every block but a narrower last one, Shrink pixels wide.
+        const int whole_blocks = last_width_ == Shrink ? outputs_ : outputs_ - 1;
+        for (int x = 0; x < whole_blocks; ++x)
+            add_pixels(Shrink);
+        if (whole_blocks < outputs_)
+            add_pixels(last_width_);
+    }
+
+    // The sums divided by the pixels each block holds, rounded, into
+    // `averaged_`; the sums start again.
+    template <typename Sample>
+    void average()
+    {
+        const auto cells = [&](int width) { return static_cast<std::uint32_t>(width * rows_); };
+        const std::uint32_t whole = cells(shrink_), edge = cells(last_width_);
+        const std::size_t edge_from = static_cast<std::size_t>(outputs_ - 1) * channels_;
+        const auto put = [&](std::size_t i, std::uint32_t mean) {
+            const auto sample = static_cast<Sample>(mean);
+            std::memcpy(averaged_.data() + i * sizeof sample, &sample, sizeof sample);
+        };
+        // A whole block holds a power of two pixels but in the last block
+        // row: a shift in place of a division for each sample.
+        if (std::has_single_bit(whole)) {
+            const int shift = std::countr_zero(whole);
+            for (std::size_t i = 0; i < edge_from; ++i)
+                put(i, (sums_[i] + whole / 2) >> shift);
+        } else {
+            for (std::size_t i = 0; i < edge_from; ++i)
+                put(i, (sums_[i] + whole / 2) / whole);
+        }
+        for (std::size_t i = edge_from; i < sums_.size(); ++i)
+            put(i, (sums_[i] + edge / 2) / edge);
+        std::fill(sums_.begin(), sums_.end(), 0);
     }
 
     int outputs_, last_width_, channels_, shrink_;
