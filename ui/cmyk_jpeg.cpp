@@ -110,8 +110,8 @@ struct decompressor {
 
 } // namespace
 
-QImage read_cmyk_jpeg(int fd, std::int64_t size, const srgb_conversion& colours, const QRect& clip, int shrink,
-                      const std::function<QImage(QSize)>& new_picture, bool& warned)
+QImage read_jpeg_part(int fd, std::int64_t size, const srgb_conversion* colours, const QRect& clip, int shrink,
+                      const std::function<QImage(QSize, QImage::Format)>& new_picture, bool& warned)
 {
     warned = false;
     decompressor d;
@@ -130,12 +130,15 @@ QImage read_cmyk_jpeg(int fd, std::int64_t size, const srgb_conversion& colours,
     source.base.resync_to_restart = jpeg_resync_to_restart;
     source.base.term_source = no_step;
     d.info.src = &source.base;
-    if (!guarded(d.errors, [&] { jpeg_read_header(&d.info, TRUE); }) || d.info.num_components != 4)
+    if (!guarded(d.errors, [&] { jpeg_read_header(&d.info, TRUE); }))
         return {};
-    d.info.out_color_space = JCS_CMYK;
+    const int components = d.info.num_components;
+    if ((components != 1 && components != 3 && components != 4) || (components == 4 && !colours))
+        return {};
+    d.info.out_color_space = components == 4 ? JCS_CMYK : components == 3 ? JCS_RGB : JCS_GRAYSCALE;
     d.info.scale_num = 1;
     d.info.scale_denom = static_cast<unsigned>(shrink);
-    if (!guarded(d.errors, [&] { jpeg_start_decompress(&d.info); }) || d.info.output_components != 4)
+    if (!guarded(d.errors, [&] { jpeg_start_decompress(&d.info); }) || d.info.output_components != components)
         return {};
     const int width = static_cast<int>(d.info.output_width), height = static_cast<int>(d.info.output_height);
     const QRect shown(0, 0, width, height);
@@ -148,7 +151,7 @@ QImage read_cmyk_jpeg(int fd, std::int64_t size, const srgb_conversion& colours,
                                            shown;
     if (area.isEmpty())
         return {};
-    QImage picture = new_picture(area.size());
+    QImage picture = new_picture(area.size(), components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (picture.isNull())
         return {};
     // The resolution as Qt's reader takes it from the JFIF segment.
@@ -157,16 +160,26 @@ QImage read_cmyk_jpeg(int fd, std::int64_t size, const srgb_conversion& colours,
         picture.setDotsPerMeterX(static_cast<int>(per_metre * d.info.X_density));
         picture.setDotsPerMeterY(static_cast<int>(per_metre * d.info.Y_density));
     }
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * 4);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(width) * static_cast<std::size_t>(components));
     JSAMPROW rows[] = {row.data()};
     // Rows below the part are not decoded, as Qt's reader leaves them.
     while (static_cast<int>(d.info.output_scanline) <= area.bottom()) {
         const int y = static_cast<int>(d.info.output_scanline);
         if (!guarded(d.errors, [&] { jpeg_read_scanlines(&d.info, rows, 1); }))
             return {};
-        if (y >= area.top())
-            colours.convert(row.data() + static_cast<std::size_t>(area.left()) * 4,
-                            reinterpret_cast<QRgb*>(picture.scanLine(y - area.top())), area.width());
+        if (y < area.top())
+            continue;
+        const JSAMPLE* samples = row.data() + static_cast<std::size_t>(area.left()) * components;
+        uchar* line = picture.scanLine(y - area.top());
+        if (components == 4) {
+            colours->convert(samples, reinterpret_cast<QRgb*>(line), area.width());
+        } else if (components == 1) {
+            std::copy(samples, samples + area.width(), line);
+        } else {
+            auto* out = reinterpret_cast<QRgb*>(line);
+            for (int x = 0; x < area.width(); ++x, samples += 3)
+                out[x] = qRgb(samples[0], samples[1], samples[2]);
+        }
     }
     if (area == shown && !guarded(d.errors, [&] { jpeg_finish_decompress(&d.info); }))
         return {};

@@ -90,13 +90,13 @@ QTransform shown_from_stored(QSize stored, QImageIOHandler::Transformations turn
 // picture, is in the stored picture's pixels, grown to whole steps of the
 // shrink, which a JPEG's decoder (or the TIFF reader here) then applies
 // exactly; `shrinks`: the decoder shrinks as it decodes; `own_decoder`: the
-// part is decoded here, where the last step of a
-// side that does not divide is averaged over the pixels it has. Qt's JPEG
-// reader shrinks only a clip whose sides divide, so there a smaller step is
-// taken. The shrink used goes to `shrink`, the area read (whole steps, the
-// last reaching past the picture's edge where a side does not divide), in
-// pixels of the picture as shown, to `area`; false when the clip misses the
-// picture.
+// part is decoded here, where the last step of a side that does not divide
+// is averaged over the pixels it has. Qt's JPEG reader shrinks only a clip
+// whose sides divide, so for a JPEG it reads (one whose headers the loader
+// cannot follow) a smaller step is taken. The shrink used goes to `shrink`,
+// the area read (whole steps, the last reaching past the picture's edge
+// where a side does not divide), in pixels of the picture as shown, to
+// `area`; false when the clip misses the picture.
 bool ask_for_part(QImageReader& reader, const picture_part& part, bool shrinks, bool own_decoder, int& shrink,
                   QRect& area)
 {
@@ -353,14 +353,14 @@ std::string too_large_picture_message(const std::string& name, const QSize& size
 
 namespace {
 
-// A new RGB32 picture over spare pixels for a decoder of our own to fill;
+// A new picture for a decoder of our own to fill, RGB32 over spare pixels;
 // null when it is more than the loader reads.
-QImage picture_to_fill(QSize size)
+QImage picture_to_fill(QSize size, QImage::Format format = QImage::Format_RGB32)
 {
     if (size.isEmpty() || too_large_picture(size) ||
         4.0 * size.width() * size.height() > QImageReader::allocationLimit() * 1024.0 * 1024.0)
         return QImage();
-    return spare_pixels::picture(size, QImage::Format_RGB32);
+    return format == QImage::Format_RGB32 ? spare_pixels::picture(size, format) : QImage(size, format);
 }
 
 // CMYK samples turned into sRGB through their profile when Little CMS can
@@ -382,15 +382,17 @@ std::optional<srgb_conversion> tiff_colours(const tiff_file& tiff)
     return through_profile ? through_profile : srgb_conversion::of(cie_lab_icc_profile(), tiff.layout());
 }
 
-// A CMYK JPEG's part as the reader was asked for it (its clip, in pixels of
-// the picture as stored, and its shrink), decoded here with its samples
+// A JPEG's part as the reader was asked for it (its clip, in pixels of the
+// picture as stored, and its shrink), decoded here; a CMYK one's samples
 // inverted only under an Adobe segment.
-QImage read_cmyk_jpeg_part(QFile& file, const QImageReader& reader, int shrink, const jpeg_headers& headers,
-                           bool& warned)
+QImage read_jpeg_part(QFile& file, const QImageReader& reader, int shrink, const jpeg_headers& headers, bool& warned)
 {
-    const sample_layout layout = headers.adobe ? sample_layout::cmyk8_inverted : sample_layout::cmyk8;
-    return read_cmyk_jpeg(file.handle(), file.size(), cmyk_colours(headers.icc_profile, layout), reader.clipRect(),
-                          shrink, picture_to_fill, warned);
+    std::optional<srgb_conversion> colours;
+    if (headers.components == 4)
+        colours = cmyk_colours(headers.icc_profile,
+                               headers.adobe ? sample_layout::cmyk8_inverted : sample_layout::cmyk8);
+    return read_jpeg_part(file.handle(), file.size(), colours ? &*colours : nullptr, reader.clipRect(), shrink,
+                          [](QSize size, QImage::Format format) { return picture_to_fill(size, format); }, warned);
 }
 
 // The picture with its colours as its profile gives them. An RGB profile
@@ -442,26 +444,30 @@ std::optional<QImage> read_picture(const std::string& path, const picture_part* 
     // A CMYK JPEG is decoded here (below), as a CMYK or Lab TIFF is.
     const std::optional<jpeg_headers> headers =
         jpeg ? read_jpeg_headers(file.handle(), file.size()) : std::optional<jpeg_headers>();
-    const bool cmyk_jpeg = headers && headers->components == 4;
+    // So is an RGB or grey JPEG's part: Qt's reader shrinks only a clip
+    // whose sides divide by the shrink.
+    const bool own_jpeg =
+        headers && (headers->components == 4 || (part && (headers->components == 1 || headers->components == 3)));
     int shrink = 1;
-    if (part && !ask_for_part(reader, *part, jpeg || own_tiff, cmyk_jpeg || own_tiff, shrink, *area))
+    if (part && !ask_for_part(reader, *part, jpeg || own_tiff, own_jpeg || own_tiff, shrink, *area))
         return std::nullopt;
     // Turned here, not by the reader, so that the colour profile stays.
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations turn = reader.transformation();
     // A CMYK picture is decoded here, its samples as stored (Qt takes every
-    // CMYK JPEG's for inverted and hands out no TIFF's), and so is a Lab
-    // TIFF (Qt turns its samples into RGB ignoring its profile); any other
-    // through Qt. A JPEG cut short or damaged decodes with grey where its
-    // data are missing: it is refused, as for a picture row, whatever part
-    // is read.
+    // CMYK JPEG's for inverted and hands out no TIFF's), and so are a Lab
+    // TIFF (Qt turns its samples into RGB ignoring its profile) and a part
+    // of a JPEG; any other through Qt. A JPEG cut short or damaged decodes
+    // with grey where its data are missing: it is refused, as for a picture
+    // row, whatever part is read.
     bool warned = false;
     QImage picture;
-    if (cmyk_jpeg) {
-        picture = read_cmyk_jpeg_part(file, reader, shrink, *headers, warned);
+    if (own_jpeg) {
+        picture = read_jpeg_part(file, reader, shrink, *headers, warned);
     } else if (own_tiff) {
         if (const std::optional<srgb_conversion> colours = tiff_colours(*tiff))
-            picture = tiff->read_part(*colours, reader.clipRect(), shrink, picture_to_fill);
+            picture = tiff->read_part(*colours, reader.clipRect(), shrink,
+                                      [](QSize size) { return picture_to_fill(size); });
     } else {
         picture = read_watched(reader, warned);
     }

@@ -45,9 +45,7 @@ struct picture_part {
 // grown outward to whole steps of the shrink the decoder used, and where it
 // lies. Where a side of the picture does not divide by the shrink, the last
 // step reaches past the picture's edge and its pixel is the average of the
-// pixels it has, as a JPEG decoder makes it at a picture's edge. Qt's own
-// JPEG reader shrinks only by steps that divide the part's sides, so an RGB
-// or grey JPEG's part may come less shrunk than asked.
+// pixels it has, as a JPEG decoder makes it at a picture's edge.
 struct picture_piece {
     QImage picture; // shrunk: one pixel per step of `area`
     QRect area;     // in pixels of the picture as shown

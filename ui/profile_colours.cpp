@@ -121,6 +121,37 @@ std::string saved_profile(cmsHPROFILE profile)
     return bytes;
 }
 
+// sRGB as Little CMS's own profile makes it (its primaries, a D65 white),
+// its curve given as a table of 1024 steps in place of the formula. A CMYK
+// conversion works out each of its table's 33^4 entries through the inverse
+// of the curve: of the formula it takes a power of every value (a fifth of
+// the time it takes to make the conversion), of a table it interpolates.
+// The colours stay: on a press photo 3 pixels in 100 move by one level,
+// none by more.
+cmsHPROFILE new_tabled_srgb_profile()
+{
+    constexpr cmsFloat64Number srgb_curve[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+    constexpr int steps = 1024;
+    struct curve_deleter {
+        void operator()(cmsToneCurve* curve) const { cmsFreeToneCurve(curve); }
+    };
+    using curve_handle = std::unique_ptr<cmsToneCurve, curve_deleter>;
+    const curve_handle formula(cmsBuildParametricToneCurve(nullptr, 4, srgb_curve));
+    if (!formula)
+        return nullptr;
+    std::vector<cmsUInt16Number> table(steps);
+    for (int i = 0; i < steps; ++i)
+        table[static_cast<std::size_t>(i)] = cmsEvalToneCurve16(
+            formula.get(), static_cast<cmsUInt16Number>((i * 65535 + (steps - 1) / 2) / (steps - 1)));
+    const curve_handle tabled(cmsBuildTabulatedToneCurve16(nullptr, steps, table.data()));
+    cmsCIExyY d65;
+    if (!tabled || !cmsWhitePointFromTemp(&d65, 6504))
+        return nullptr;
+    const cmsCIExyYTRIPLE primaries = {{0.6400, 0.3300, 1.0}, {0.3000, 0.6000, 1.0}, {0.1500, 0.0600, 1.0}};
+    cmsToneCurve* curves[3] = {tabled.get(), tabled.get(), tabled.get()};
+    return cmsCreateRGBProfile(&d65, &primaries, curves);
+}
+
 } // namespace
 
 const std::string& cie_lab_icc_profile()
@@ -161,12 +192,12 @@ std::optional<srgb_conversion> srgb_conversion::of(std::string_view profile, sam
             if (m.layout == layout && m.profile == profile)
                 return srgb_conversion(m.conversion);
     }
-    const profile_handle source(cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
-    const profile_handle srgb(cmsCreate_sRGBProfile());
-    if (!source || !srgb)
-        return std::nullopt;
     const bool grey = layout == sample_layout::grey8 || layout == sample_layout::grey16;
     const bool ink = space_of(layout) == profile_space::cmyk;
+    const profile_handle source(cmsOpenProfileFromMem(profile.data(), static_cast<cmsUInt32Number>(profile.size())));
+    const profile_handle srgb(ink ? new_tabled_srgb_profile() : cmsCreate_sRGBProfile());
+    if (!source || !srgb)
+        return std::nullopt;
     // A grey level has few values: each is converted once, exactly, with no
     // table of Little CMS's own between (a coarse one bends dark greys). CMYK
     // goes through a table of 33 steps a side in place of Little CMS's 17:

@@ -2,8 +2,8 @@
 // A photo's colours through its own ICC profile: samples that a profile
 // describes as grey, CMYK or Lab are turned into sRGB by Little CMS with the
 // perceptual intent and black-point compensation, as a colour-managed
-// program shows them. The target is Little CMS's own sRGB (the colour space
-// an RGB picture without a profile is taken to be in). An RGB profile needs
+// program shows them. The target is sRGB as Little CMS makes it (the colour
+// space an RGB picture without a profile is taken to be in). An RGB profile needs
 // none of this: it goes with the pixels unchanged. CMYK samples with no
 // profile to go by take the plain formula instead; Lab ones are the CIE
 // L*a*b* of a D50 white, as TIFF defines them.

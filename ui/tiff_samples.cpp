@@ -158,27 +158,15 @@ public:
     // next call), else null.
     const unsigned char* add_row(const unsigned char* samples, bool last)
     {
-        // The channel counts as constants: the sums then run without a loop of their own.
+        // The channel counts and the shrink as constants: the sums then run
+        // without loops of their own.
         if (wide_)
             channels_ == 4 ? add<std::uint16_t, 4>(samples) : add<std::uint16_t, 3>(samples);
         else
             channels_ == 4 ? add<std::uint8_t, 4>(samples) : add<std::uint8_t, 3>(samples);
         if (++rows_ < shrink_ && !last)
             return nullptr;
-        const auto cells = [&](int width) { return static_cast<std::uint32_t>(width * rows_); };
-        const std::uint32_t whole = cells(shrink_), edge = cells(last_width_);
-        const std::size_t edge_from = static_cast<std::size_t>(outputs_ - 1) * channels_;
-        for (std::size_t i = 0; i < sums_.size(); ++i) {
-            const std::uint32_t count = i >= edge_from ? edge : whole;
-            const std::uint32_t mean = (sums_[i] + count / 2) / count;
-            if (wide_) {
-                const auto v = static_cast<std::uint16_t>(mean);
-                std::memcpy(averaged_.data() + 2 * i, &v, 2);
-            } else {
-                averaged_[i] = static_cast<unsigned char>(mean);
-            }
-            sums_[i] = 0;
-        }
+        wide_ ? average<std::uint16_t>() : average<std::uint8_t>();
         rows_ = 0;
         return averaged_.data();
     }
@@ -187,19 +175,59 @@ private:
     template <typename Sample, int Channels>
     void add(const unsigned char* samples)
     {
-        std::uint32_t* sum = sums_.data();
-        for (int x = 0; x < outputs_; ++x, sum += Channels) {
-            const int width = x + 1 < outputs_ ? shrink_ : last_width_;
-            std::uint32_t block[Channels] = {};
-            for (int dx = 0; dx < width; ++dx, samples += Channels * sizeof(Sample)) {
-                Sample pixel[Channels];
-                std::memcpy(pixel, samples, sizeof pixel);
-                for (int c = 0; c < Channels; ++c)
-                    block[c] += pixel[c];
-            }
-            for (int c = 0; c < Channels; ++c)
-                sum[c] += block[c];
+        switch (shrink_) {
+        case 2: add_blocks<Sample, Channels, 2>(samples); break;
+        case 4: add_blocks<Sample, Channels, 4>(samples); break;
+        case 8: add_blocks<Sample, Channels, 8>(samples); break;
+        default: add_blocks<Sample, Channels, 1>(samples); break;
         }
+    }
+
+    template <typename Sample, int Channels, int Shrink>
+    void add_blocks(const unsigned char* samples)
+    {
+        std::uint32_t* sum = sums_.data();
+        const auto add_pixels = [&](int width) {
+            for (int i = 0; i < width * Channels; ++i, samples += sizeof(Sample)) {
+                Sample sample;
+                std::memcpy(&sample, samples, sizeof sample);
+                sum[i % Channels] += sample;
+            }
+            sum += Channels;
+        };
+        // Every block but a narrower last one, Shrink pixels wide.
+        const int whole_blocks = last_width_ == Shrink ? outputs_ : outputs_ - 1;
+        for (int x = 0; x < whole_blocks; ++x)
+            add_pixels(Shrink);
+        if (whole_blocks < outputs_)
+            add_pixels(last_width_);
+    }
+
+    // The sums divided by the pixels each block holds, rounded, into
+    // `averaged_`; the sums start again.
+    template <typename Sample>
+    void average()
+    {
+        const auto cells = [&](int width) { return static_cast<std::uint32_t>(width * rows_); };
+        const std::uint32_t whole = cells(shrink_), edge = cells(last_width_);
+        const std::size_t edge_from = static_cast<std::size_t>(outputs_ - 1) * channels_;
+        const auto put = [&](std::size_t i, std::uint32_t mean) {
+            const auto sample = static_cast<Sample>(mean);
+            std::memcpy(averaged_.data() + i * sizeof sample, &sample, sizeof sample);
+        };
+        // A whole block holds a power of two pixels but in the last block
+        // row: a shift in place of a division for each sample.
+        if (std::has_single_bit(whole)) {
+            const int shift = std::countr_zero(whole);
+            for (std::size_t i = 0; i < edge_from; ++i)
+                put(i, (sums_[i] + whole / 2) >> shift);
+        } else {
+            for (std::size_t i = 0; i < edge_from; ++i)
+                put(i, (sums_[i] + whole / 2) / whole);
+        }
+        for (std::size_t i = edge_from; i < sums_.size(); ++i)
+            put(i, (sums_[i] + edge / 2) / edge);
+        std::fill(sums_.begin(), sums_.end(), 0);
     }
 
     int outputs_, last_width_, channels_, shrink_;
@@ -359,13 +387,20 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
     }
 
     // The samples come a band of rows at a time (a strip's or a row of
-    // tiles' height; one row where libtiff reads interleaved strips row by
-    // row), each ink or Lab sample from its own plane when they lie apart.
-    // A compressed strip decodes only from its start, so reading starts at
-    // the first row of the strip or tile that holds the part's top.
+    // tiles' height; one row where an interleaved strip is too large to
+    // hold, read row by row), each ink or Lab sample from its own plane
+    // when they lie apart. A compressed strip decodes only from its start,
+    // so reading starts at the first row of the strip or tile that holds
+    // the part's top.
     const std::uint64_t bytes = bits_ / 8;
     const bool apart = planar == PLANARCONFIG_SEPARATE;
     const bool tiled = TIFFIsTiled(tiff);
+    // libtiff decodes a Deflate strip asked for whole with libdeflate, in
+    // about half the time zlib takes row by row; a strip above this (a
+    // picture stored in one strip) is read row by row, so that what is held
+    // stays a row.
+    constexpr std::uint64_t most_strip_bytes = std::uint64_t{4} << 20;
+    const bool whole_strips = apart || TIFFStripSize64(tiff) <= most_strip_bytes;
     std::uint32_t band_rows = 1, piece_width = width, first_row = 0;
     if (tiled) {
         std::uint32_t tile_width = 0, tile_rows = 0;
@@ -379,7 +414,7 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
         std::uint32_t strip_rows = 0;
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &strip_rows);
         strip_rows = std::clamp<std::uint32_t>(strip_rows, 1, height);
-        if (apart)
+        if (whole_strips)
             band_rows = strip_rows;
         first_row = static_cast<std::uint32_t>(area.top()) / strip_rows * strip_rows;
     }
@@ -406,7 +441,7 @@ QImage tiff_file::read_part(const srgb_conversion& colours, const QRect& clip, i
         for (int plane = 0; plane < planes; ++plane) {
             unsigned char* into = band[static_cast<std::size_t>(plane)].data();
             const auto sample = static_cast<std::uint16_t>(plane);
-            if (!tiled && !apart) {
+            if (!tiled && !whole_strips) {
                 if (TIFFReadScanline(tiff, into, top, 0) < 0)
                     return false;
                 continue;

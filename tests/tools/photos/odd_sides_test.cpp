@@ -1,6 +1,7 @@
-// A photo of any size is read at the shrink its print allows: where a side
-// does not divide by it, the last block of the row or column is averaged
-// over the pixels it has, as a JPEG decoder does at a picture's edge. The
+// A photo of any size, of any kind the loader shrinks while it decodes, is
+// read at the shrink its print allows: where a side does not divide by it,
+// the last block of the row or column is averaged over the pixels it has,
+// as a JPEG decoder does at a picture's edge. The
 // picture made of such a read is the one drawn from the whole photo (45 dB),
 // and a large photo with an odd side is never held whole to make it.
 #include <functional>
@@ -77,13 +78,16 @@ std::function<bool(const std::string&)> tiff(int w, int h, qvtest::tiff_colours 
     };
 }
 
-std::function<bool(const std::string&)> cmyk_jpeg(int w, int h)
+// A graded JPEG of that size (as stored) and that many components (1 grey,
+// 3 RGB, 4 CMYK).
+std::function<bool(const std::string&)> jpeg(int w, int h, int components, int orientation = 0)
 {
     return [=](const std::string& path) {
         qvtest::jpeg_options o;
         o.width = w;
         o.height = h;
-        o.components = 4;
+        o.components = components;
+        o.orientation = orientation;
         o.gradient = true;
         qvtest::write_file(path, qvtest::make_jpeg(o));
         return true;
@@ -104,35 +108,52 @@ const odd_side_case odd_side_cases[] = {
      tiff(401, 599, tiff_colours::cmyk, 8, 6), {0, 0, 599, 401}, 149, 100, 4},
     {"CMYK TIFF turned half: the short blocks are the shown photo's first row and column", "a.tif",
      tiff(401, 599, tiff_colours::cmyk, 8, 3), {0, 0, 401, 599}, 100, 149, 4},
-    {"CMYK JPEG, both sides odd, by 4", "a.jpg", cmyk_jpeg(201, 147), {0, 0, 201, 147}, 50, 36, 4},
+    {"CMYK JPEG, both sides odd, by 4", "a.jpg", jpeg(201, 147, 4), {0, 0, 201, 147}, 50, 36, 4},
+    {"RGB JPEG, both sides odd, by 4", "a.jpg", jpeg(201, 147, 3), {0, 0, 201, 147}, 50, 36, 4},
+    {"RGB JPEG, a corner at the odd edges by 2", "a.jpg", jpeg(201, 147, 3), {100, 70, 101, 77}, 50, 38, 2},
+    {"RGB JPEG turned a quarter, by 8", "a.jpg", jpeg(403, 299, 3, 6), {0, 0, 299, 403}, 37, 50, 8},
+    {"grey JPEG, both sides odd, by 4", "a.jpg", jpeg(201, 147, 1), {0, 0, 201, 147}, 50, 36, 4},
+    {"grey JPEG turned half, by 2", "a.jpg", jpeg(201, 147, 1, 3), {0, 0, 201, 147}, 100, 73, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Photos, OddSides, testing::ValuesIn(odd_side_cases));
 
-// A large CMYK TIFF with an odd side, shown in the window for its print, is
+// A large photo with an odd side, shown in the window for its print, is
 // read at the shrink the print allows: the read's peak (in a child process)
 // stays below half the whole read's. Made in the test, of a dark corner that
-// compresses to little.
-struct large_tiff_case {
+// compresses to little: a CMYK TIFF, or an RGB or grey JPEG (which Qt's
+// reader would read less shrunk, its clip's sides not dividing).
+struct large_photo_case {
     const char* what;
+    const char* name;
+    int components; // of a JPEG; 0: a CMYK TIFF
     int w, h;
     double print_w, print_h; // millimetres
     QSize piece;             // the photo read at the print's shrink
 };
-void PrintTo(const large_tiff_case& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const large_photo_case& c, std::ostream* out) { *out << c.what; }
 
-class LargeOddTiff : public testing::TestWithParam<large_tiff_case> {};
+class LargeOddPhoto : public testing::TestWithParam<large_photo_case> {};
 
-TEST_P(LargeOddTiff, IsReadAtTheShrinkItsPrintAllows)
+TEST_P(LargeOddPhoto, IsReadAtTheShrinkItsPrintAllows)
 {
-    const large_tiff_case& c = GetParam();
+    const large_photo_case& c = GetParam();
     qvtest::temp_dir dir;
-    const std::string path = dir.file("scan.tif");
-    qvtest::tiff_options o;
-    o.width = c.w;
-    o.height = c.h;
-    o.dark_corner = true;
-    o.icc_profile = offset_press_icc_profile();
-    ASSERT_TRUE(qvtest::write_tiff(path, o));
+    const std::string path = dir.file(c.name);
+    if (c.components == 0) {
+        qvtest::tiff_options o;
+        o.width = c.w;
+        o.height = c.h;
+        o.dark_corner = true;
+        o.icc_profile = offset_press_icc_profile();
+        ASSERT_TRUE(qvtest::write_tiff(path, o));
+    } else {
+        qvtest::jpeg_options o;
+        o.width = c.w;
+        o.height = c.h;
+        o.components = c.components;
+        o.dark_corner = true;
+        qvtest::write_file(path, qvtest::make_jpeg(o));
+    }
 
     qv::photos::crop_settings s;
     s.W = c.w;
@@ -154,10 +175,12 @@ TEST_P(LargeOddTiff, IsReadAtTheShrinkItsPrintAllows)
     EXPECT_LT(*peak, *whole / 2) << "peak " << *peak << " KB shrunk, " << *whole << " KB whole";
 }
 
-const large_tiff_case large_tiff_cases[] = {
-    {"24 MP, 4000 x 5999, for 4 x 6 in", 4000, 5999, 101.6, 152.4, {2000, 3000}},
-    {"A4 at 600 dpi, 4961 x 7016, for A4", 4961, 7016, 210, 297, {2481, 3508}},
+const large_photo_case large_photo_cases[] = {
+    {"CMYK TIFF, 24 MP, 4000 x 5999, for 4 x 6 in", "scan.tif", 0, 4000, 5999, 101.6, 152.4, {2000, 3000}},
+    {"CMYK TIFF, A4 at 600 dpi, 4961 x 7016, for A4", "scan.tif", 0, 4961, 7016, 210, 297, {2481, 3508}},
+    {"RGB JPEG, 24 MP, 4000 x 5999, for 4 x 6 in", "photo.jpg", 3, 4000, 5999, 101.6, 152.4, {2000, 3000}},
+    {"grey JPEG, A4 at 600 dpi, 4961 x 7016, for A4", "scan.jpg", 1, 4961, 7016, 210, 297, {2481, 3508}},
 };
-INSTANTIATE_TEST_SUITE_P(Scans, LargeOddTiff, testing::ValuesIn(large_tiff_cases));
+INSTANTIATE_TEST_SUITE_P(Scans, LargeOddPhoto, testing::ValuesIn(large_photo_cases));
 
 } // namespace
