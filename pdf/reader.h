@@ -445,8 +445,8 @@ private:
     section_read read_table_section(long offset, bool newest, std::string& prev, std::string& xref_stream,
                                     std::vector<long>& freed, bool& damaged);
     section_read read_stream_section(long offset, bool newest, std::string& prev);
-    // The test of trust, for plain entries: whether each in-use entry leads
-    // to the header of its own number.
+    // The test of trust, for plain entries: whether each in-use entry leads to
+    // its own number's header, a cross-reference stream's own entry aside.
     bool plain_entries_hold();
     // Whether every compressed entry names a stream listed in use, its
     // entry leading to its header.

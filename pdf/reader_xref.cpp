@@ -227,9 +227,14 @@ bool pdf_reader::read_xref_chain()
 bool pdf_reader::plain_entries_hold()
 {
     auto& s = state;
+    // The chain found each cross-reference stream by its offset, and no
+    // output copies one: where its own entry points tells nothing of the
+    // entries that matter, and an update's entries must not give way to a
+    // rebuild for it.
     for (std::size_t k = 0; k < s.object_nos.size(); ++k)
         if (ascii_lower(s.object_free[k]) == 'n' && s.object_nos[k] != 0 &&
-            s.position_of(s.object_nos[k]) == static_cast<long>(k) && !found_where_listed(s.object_nos[k]))
+            s.position_of(s.object_nos[k]) == static_cast<long>(k) && !xref_streams_.count(s.object_nos[k]) &&
+            !found_where_listed(s.object_nos[k]))
             return false;
     return true;
 }

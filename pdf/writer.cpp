@@ -202,31 +202,36 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
     progress().progress_maximum(last);
     const long step = std::max(1, settings().progress_step);
     const long catalog = integer_value(s.root_object);
+    joined_copy* const joined = own.joined;
     // The catalog as the rule writes it, asked once: what the output reaches
-    // starts from it.
+    // starts from it. A joined input's reach is the tool's.
     std::optional<std::string> catalog_text;
-    if (catalog > 0 && found_where_listed(catalog) && !copy_leaves_out(catalog)) {
+    if (!joined && catalog > 0 && found_where_listed(catalog) && !copy_leaves_out(catalog)) {
         catalog_text = rule.catalog(*this, catalog);
         if (!catalog_text)
             return false;
     }
-    const std::unordered_set<long> unreached =
-        left_behind("[" + integer_text(catalog) + " 0 R " + own.names + "]", [&](long n) -> std::optional<std::string> {
-            if (n == catalog)
-                return catalog_text;
-            if (own.text_of)
-                if (std::optional<std::string> text = own.text_of(n))
-                    return text;
-            // What the index does not hold names nothing, and is asked nothing.
-            if (!found_where_listed(n) || copy_leaves_out(n))
-                return std::nullopt;
-            return rule.names(*this, n);
-        });
+    std::unordered_set<long> reach_left_behind;
+    if (!joined)
+        reach_left_behind =
+            left_behind("[" + integer_text(catalog) + " 0 R " + own.names + "]", [&](long n) -> std::optional<std::string> {
+                if (n == catalog)
+                    return catalog_text;
+                if (own.text_of)
+                    if (std::optional<std::string> text = own.text_of(n))
+                        return text;
+                // What the index does not hold names nothing, and is asked nothing.
+                if (!found_where_listed(n) || copy_leaves_out(n))
+                    return std::nullopt;
+                return rule.names(*this, n);
+            });
+    const std::unordered_set<long>& unreached = joined ? joined->left_behind : reach_left_behind;
     // A kept object may name an input cross-reference stream, which the copy
     // leaves out: that reference is written as null. Only an object whose
     // text before its stream data holds such a number's digits is read for
-    // its references; the data are never searched.
-    const std::vector<long> left_out = xref_streams_left_out();
+    // its references; the data are never searched. A joined copy's
+    // renumbering writes them null already.
+    const std::vector<long> left_out = joined ? std::vector<long>() : xref_streams_left_out();
     std::vector<std::string> left_out_digits;
     for (const long n : left_out)
         left_out_digits.push_back(std::to_string(n));
@@ -240,6 +245,9 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
             continue;
         // A number the tool writes itself.
         if (own.text_of && n != catalog && own.text_of(n))
+            continue;
+        const long number = joined ? joined->numbers.new_number(n) : n;
+        if (number < 0)
             continue;
         std::optional<copy_text> text;
         if (n == catalog && catalog_text) {
@@ -273,13 +281,31 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
         std::string_view head =
             mend ? std::string_view(mend->head) : bytes.substr(0, layout.stream ? layout.data.begin : bytes.size());
         const std::string_view rest = mend ? bytes.substr(mend->data, mend->size) : bytes.substr(head.size());
-        std::optional<std::string> nulled;
-        if (std::any_of(left_out_digits.begin(), left_out_digits.end(),
-                        [&](const std::string& digits) { return head.find(digits) != std::string_view::npos; }))
-            nulled = with_references_nulled(head, is_left_out);
-        if (nulled)
-            head = *nulled;
-        output.put_object(n, head, rest, mend ? mend->tail : std::string_view());
+        const std::string_view tail = mend ? mend->tail : std::string_view();
+        std::optional<std::string> edited;
+        if (joined) {
+            std::size_t kept = 0;
+            edited = renumbered_head(head, number, joined->numbers, kept);
+            if (!edited) {
+                show_message(object_not_found(n));
+                return false;
+            }
+            edited->append(head.substr(kept));
+            // Under the output's own page root a page names it.
+            if (joined->page_parent > 0 && page_position(n) >= 0)
+                edited = dict_set_value(*edited, "Parent", " " + integer_text(joined->page_parent) + " 0 R ");
+            if (joined->held.count(number)) {
+                joined->held_back.emplace_back(number, *edited + std::string(rest) + std::string(tail));
+                continue;
+            }
+        } else if (std::any_of(left_out_digits.begin(), left_out_digits.end(), [&](const std::string& digits) {
+                       return head.find(digits) != std::string_view::npos;
+                   })) {
+            edited = with_references_nulled(head, is_left_out);
+        }
+        if (edited)
+            head = *edited;
+        output.put_object(number, head, rest, tail);
     }
     return true;
 }

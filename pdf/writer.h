@@ -11,10 +11,12 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "pdf/output.h"
 #include "pdf/page_form.h"
 #include "pdf/reader.h"
+#include "pdf/renumber.h"
 
 namespace qv {
 
@@ -109,9 +111,30 @@ public:
 // copy leaves out what the input's trailer reached and neither these nor
 // the catalog, as the rule writes it, lead to; and it writes no number that
 // `text_of` gives a text for (the tool writes it).
+struct joined_copy;
 struct own_objects {
     std::string names;
     std::function<std::optional<std::string>(long)> text_of = {};
+    // Where set, the input is one of several that the output joins (joined_copy).
+    joined_copy* joined = nullptr;
+};
+
+// How the copy writes an input into an output that joins several inputs:
+// every kept object under the number `numbers` gives it, each reference
+// before its stream data renumbered so (a negative number: the output holds
+// no such object, so it is not written and a reference to it reads null);
+// what the output leaves out found by the tool's reach (left_behind) before
+// the copy, as its numbers depend on it; each page naming `page_parent` as
+// its /Parent where that is not 0 (the output's own page root); and the
+// objects whose output numbers `held` lists kept in `held_back`, whole, for
+// the tool to write once it knows more (a page shown again, once its copies
+// have numbers), in place of being written.
+struct joined_copy {
+    number_map& numbers;
+    const std::unordered_set<long>& left_behind;
+    long page_parent = 0;
+    std::unordered_set<long> held = {};
+    std::vector<std::pair<long, std::string>> held_back = {};
 };
 
 class pdf_writer : public pdf_reader {
@@ -142,8 +165,9 @@ public:
     // leads to (the catalog as the rule writes it, `own`, and what they name
     // as the rule writes it) is left out: a page tree or outline the output
     // replaced, the annotations of pages turned into forms, the /Info the
-    // trailer no longer names. The references are read from the text before
-    // each stream's data only.
+    // trailer no longer names; for an input the output joins with others,
+    // what the tool's reach leaves out (own.joined). The references are read
+    // from the text before each stream's data only.
     virtual bool copy_objects(copy_rule& rule, const own_objects& own, const std::string& caption = "Writing Objects");
 
     // Writes the table and trailer and puts the output in place.

@@ -26,6 +26,8 @@ std::vector<std::string> run_combine(combine_mode mode, const std::string& first
 const engine_registration plain{{
     .name = "combine",
     .run = [](const std::string& input, const std::string&) { return run_combine(combine_mode::plain, input, input); },
+    .run_after = [](const std::string& earlier,
+                    const std::string& input) { return run_combine(combine_mode::plain, earlier, input); },
     .pages =
         [](long n) {
             std::vector<expected_page> pages = input_pages(n);
@@ -40,6 +42,8 @@ const engine_registration odd_even{{
     .name = "combine odd and even",
     .run = [](const std::string& input,
               const std::string&) { return run_combine(combine_mode::odd_even, input, input); },
+    .run_after = [](const std::string& earlier,
+                    const std::string& input) { return run_combine(combine_mode::odd_even, earlier, input); },
     .pages =
         [](long n) {
             std::vector<expected_page> pages;
@@ -58,6 +62,8 @@ const engine_registration interleave{{
     .name = "combine interleaved",
     .run = [](const std::string& input,
               const std::string& partner) { return run_combine(combine_mode::interleave, input, partner); },
+    .run_after = [](const std::string& earlier,
+                    const std::string& input) { return run_combine(combine_mode::interleave, earlier, input); },
     .pages =
         [](long n) {
             std::vector<expected_page> pages;
@@ -75,6 +81,8 @@ const engine_registration each_with_last{{
     .name = "combine each with the last",
     .run = [](const std::string& input,
               const std::string& partner) { return run_combine(combine_mode::each_with_last, input, partner); },
+    .run_after = [](const std::string& earlier,
+                    const std::string& input) { return run_combine(combine_mode::each_with_last, earlier, input); },
     .pages =
         [](long n) {
             std::vector<expected_page> pages = input_pages(n);

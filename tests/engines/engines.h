@@ -39,6 +39,11 @@ struct writing_engine {
     // Runs the engine; returns the outputs it wrote (none when it refused the
     // input; the messages went through the dialog service).
     std::function<std::vector<std::string>(const std::string& input, const std::string& partner)> run;
+    // For an engine that joins two documents: the same run with the input
+    // as the later one, after `earlier` (its outputs stand beside
+    // `earlier`); empty for an engine that joins nothing. The real-file
+    // harness runs it besides `run`.
+    std::function<std::vector<std::string>(const std::string& earlier, const std::string& input)> run_after = {};
     // The pages its output holds for an input of n pages and a one-page
     // partner; empty when output pages are not input pages (sheets, cards).
     std::function<std::vector<expected_page>(long n)> pages = {};

@@ -406,4 +406,38 @@ TEST(HybridFile, ItsHiddenStreamComesBeforeTheSectionItsTrailerNamesAsPrev)
     EXPECT_TRUE(r.dialogs.messages.empty());
 }
 
+TEST(HybridFile, AnUpdateThatWritesPagesPlainWinsOverTheStreamItWritesAgain)
+{
+    // A hybrid file whose hidden stream packs page 3 and lists itself where
+    // it does not stand (nothing reads that entry: the chain found the
+    // stream by its offset); then a classic update that writes page 3 plain,
+    // its box held in an object, and the object stream again after it. The
+    // update's entries win, as qpdf reads them: no rebuild takes page 3 from
+    // the stream that happens to stand later in the file.
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    const std::string packed = qvtest::object_stream_object({{3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400]>>"}});
+    f.add(5, packed);
+    const long stream_at = static_cast<long>(f.bytes.size());
+    f.add(6, qvtest::xref_stream_object({{2, 5, 0}, {1, f.offset[5] + 20, 0}}, "1 2 1", false,
+                                        "/Size 7 /Index [3 1 6 1]"));
+    const long base = f.add_table(f.table_of({1, 2, 5}), "<</Size 7 /Root 1 0 R /XRefStm " + std::to_string(stream_at) + ">>");
+    f.add(8, "[0 0 50 60]");
+    f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox 8 0 R>>");
+    f.add(5, packed);
+    f.add_table(f.table_of({3, 5, 8}), "<</Size 9 /Root 1 0 R /Prev " + std::to_string(base) + ">>");
+    qvtest::temp_dir dir;
+    qvtest::write_file(dir.file("update.pdf"), f.bytes);
+    EXPECT_QPDF_OK(dir.file("update.pdf"));
+    EXPECT_NE(qvtest::run_command("pdfinfo -box " + qvtest::shell_quote(dir.file("update.pdf"))).output.find(
+                  "0.00     0.00    50.00    60.00"),
+              std::string::npos);
+    reading r;
+    ASSERT_TRUE(r.analyze(f.bytes));
+    EXPECT_EQ(r.reader.state.page_dim, std::vector<std::string>{"0 0 50 60"});
+    EXPECT_EQ(r.reader.resolved("3 0 R").value_or(""), "<</Type /Page /Parent 2 0 R /MediaBox 8 0 R>>");
+    EXPECT_TRUE(r.dialogs.messages.empty());
+}
+
 } // namespace

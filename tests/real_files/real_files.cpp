@@ -7,7 +7,8 @@
 //       writes the one-page partner document the joining engines take
 //   real_files run <input> <folder> <partner> <seconds> <megabytes>
 //       runs each engine over a copy of <input> in <folder>/<k>/ (the
-//       engines write beside their input), each in a process of its own
+//       engines write beside their input), and each joining engine again
+//       with the input as the later document, each in a process of its own
 //       limited to <seconds> and <megabytes>; <folder>/results.txt records
 //       what each did
 //   real_files compare <older folder> <newer folder> <name> <seconds> <megabytes>
@@ -106,12 +107,15 @@ engine_result information_pass(const std::string& input)
     return r;
 }
 
-engine_result engine_run(const qvtest::writing_engine& engine, const std::string& input, const std::string& partner,
-                         const std::string& folder)
+// One engine's run of `first` and `second` (the input and the partner, or
+// the earlier document and the input), recorded under `name`.
+engine_result engine_run(const std::string& name,
+                         const std::function<std::vector<std::string>(const std::string&, const std::string&)>& engine,
+                         const std::string& first, const std::string& second, const std::string& folder)
 {
     qvtest::recording_dialogs dialogs;
-    engine_result r{.engine = engine.name};
-    for (const std::string& path : engine.run(input, partner))
+    engine_result r{.engine = name};
+    for (const std::string& path : engine(first, second))
         r.outputs.push_back({.name = fs::relative(path, folder).string()});
     r.end = r.outputs.empty() ? outcome::refused : outcome::wrote;
     if (r.outputs.empty())
@@ -119,14 +123,48 @@ engine_result engine_run(const qvtest::writing_engine& engine, const std::string
     return r;
 }
 
+// The document the joining engines take before the input, in their runs
+// with the input as the later one: two pages, so that a page shown after
+// each of its pages is shown twice.
+std::string earlier_document() { return qvtest::pdf_builder::simple(2, 150, 150).build(); }
+
+// A run of the harness: its record's name and what it does with the copy
+// of the input in its own folder.
+struct harness_run {
+    std::string name;
+    std::function<engine_result(const std::string& copy, const std::string& own)> run;
+};
+
+// The information pass, every engine with the input first (joined with the
+// partner where the engine joins two documents), then every joining engine
+// with the input after the earlier document.
+std::vector<harness_run> harness_runs(const std::string& partner, const std::string& folder)
+{
+    std::vector<harness_run> runs{{information, [](const std::string& copy, const std::string&) {
+                                       return information_pass(copy);
+                                   }}};
+    for (const qvtest::writing_engine& e : qvtest::writing_engines())
+        runs.push_back({e.name, [&e, partner, folder](const std::string& copy, const std::string&) {
+                            return engine_run(e.name, e.run, copy, partner, folder);
+                        }});
+    for (const qvtest::writing_engine& e : qvtest::writing_engines())
+        if (e.run_after)
+            runs.push_back({e.name + ", the input later", [&e, folder](const std::string& copy, const std::string& own) {
+                                // A folder of its own: the outputs stand beside the earlier document.
+                                const std::string earlier = own + "/earlier/earlier.pdf";
+                                fs::create_directories(own + "/earlier");
+                                qvtest::write_file(earlier, earlier_document());
+                                return engine_run(e.name + ", the input later", e.run_after, earlier, copy, folder);
+                            }});
+    return runs;
+}
+
 int run(const std::string& input, const std::string& folder, const std::string& partner, long seconds,
         long megabytes)
 {
-    std::vector<std::string> names{information};
-    for (const qvtest::writing_engine& e : qvtest::writing_engines())
-        names.push_back(e.name);
+    const std::vector<harness_run> runs = harness_runs(partner, folder);
     std::vector<engine_result> results;
-    for (std::size_t k = 0; k < names.size(); ++k) {
+    for (std::size_t k = 0; k < runs.size(); ++k) {
         const std::string own = folder + "/" + std::to_string(k);
         fs::create_directories(own);
         const std::string copy = own + "/" + fs::path(input).filename().string();
@@ -134,19 +172,15 @@ int run(const std::string& input, const std::string& folder, const std::string& 
         const std::string record = own + "/result.txt";
         std::string detail;
         const outcome end = isolated(
-            [&] {
-                const engine_result r =
-                    k == 0 ? information_pass(copy) : engine_run(qvtest::writing_engines()[k - 1], copy, partner, folder);
-                qvtest::write_file(record, result_text({r}));
-            },
-            seconds, megabytes, detail);
+            [&] { qvtest::write_file(record, result_text({runs[k].run(copy, own)})); }, seconds, megabytes, detail);
         std::vector<engine_result> got = end == outcome::wrote ? read_results(qvtest::read_file(record))
                                                                : std::vector<engine_result>{};
         if (got.size() != 1)
-            got = {{.engine = names[k], .end = end == outcome::wrote ? outcome::crashed : end, .detail = detail}};
+            got = {{.engine = runs[k].name, .end = end == outcome::wrote ? outcome::crashed : end, .detail = detail}};
         results.push_back(got.front());
         std::error_code ec;
         fs::remove(copy, ec);
+        fs::remove(own + "/earlier/earlier.pdf", ec);
         fs::remove(record, ec);
     }
     qvtest::write_file(folder + "/results.txt", result_text(results));

@@ -121,7 +121,7 @@ void combine_view::caption(const std::string&) {}
 void combine_view::row_taken(long, bool) {}
 void combine_view::remove_all_rows() {}
 
-combine_reader::combine_reader() : pdf_reader(nullptr) {}
+combine_reader::combine_reader() : pdf_writer(nullptr) {}
 
 // ---------------------------------------------------------------------------
 // Reading one input
@@ -133,7 +133,7 @@ bool combine_reader::analyze()
     unreached_.clear(); // another input's numbers
     // Every tool's one analysis: an input some of whose pages or their
     // content cannot be read is not combined without them.
-    if (!pdf_reader::analyze())
+    if (!pdf_writer::analyze())
         return false;
     pono = integer_value(field(dict_value(s.root_object, "Pages"), 1));
     total_pages += static_cast<long>(s.pages.size());
@@ -365,91 +365,42 @@ bool combine_reader::write_pdf()
     if (first_pdf)
         first_root = renumber_value(object_body(catalog_text), *this);
     const bool reparent = own_page_root();
+    // Each page under the output's own root names it (object 1); a plain
+    // output keeps the input's page root, to hang under its own once it has a number.
+    joined_copy joined{.numbers = *this, .left_behind = unreached_, .page_parent = reparent ? 1 : 0};
+    const long page_root = reparent ? -1 : new_number(pono);
+    if (page_root >= 0)
+        joined.held.insert(page_root);
     // Interleave: the page shown after every page of the first input and the
     // fields its copies join are written once the copies have numbers.
     const long interleaved = tree_mode == combine_mode::interleave && !first_pdf ? interleaved_page() : 0;
-    std::unordered_set<long> held;
     if (interleaved != 0) {
         write_held_back(); // an earlier input's page is now shown once
         read_interleave_annotations(interleaved);
-        held.insert(new_number(interleaved));
+        joined.held.insert(new_number(interleaved));
         for (const joined_field& f : iobject_fields_)
-            held.insert(f.holder);
+            joined.held.insert(f.holder);
     }
-    for (std::size_t i = 0; i < s.object_nos.size(); ++i) {
-        const long n = s.object_nos[i];
-        if (left_out(n, static_cast<long>(i)))
-            continue;
-        // The joined root is written once every input's tree is in.
-        if (n == in_hand_structure_.root)
-            continue;
-        const long m = new_number(n);
-        const bool page = page_numbers_.count(n) != 0;
-        // An object kept that cannot be read (the lookup says which), or a
-        // table offset that misses its object and would give bytes from
-        // elsewhere in the file under this object's number: the output is
-        // not written without it.
-        const std::string_view bytes = object_bytes(n, true);
-        if (bytes.empty())
-            return false;
-        if (const auto header = read_object_header(bytes); !header || header->number != n) {
-            show_message(object_not_found(n));
-            return false;
-        }
-        // What the copy changes besides the numbers: content the file does not
-        // hold left out, names led explicitly, a field's name and default appearance.
-        std::optional<std::string> edited = contents_without_missing(n, bytes);
-        if (!named_destinations_.empty())
-            if (auto led = with_explicit_destinations(edited ? std::string_view(*edited) : bytes, named_destinations_))
-                edited = std::move(led);
-        if (field_edits_.count(n)) {
-            std::string field = edited ? std::move(*edited) : std::string(bytes);
-            edit_field(n, field);
-            edited = std::move(field);
-        }
-        if (auto moved = with_moved_structure_keys(edited ? std::string_view(*edited) : bytes))
-            edited = std::move(moved);
-        const bool held_back = held.count(m) != 0;
-        if (!page && n != pono && !edited && !held_back) {
-            // Renumbered where its references stand; the rest (a picture's
-            // data) goes to the output from where it lies in the input.
-            const std::optional<length_mend> mend = stream_length_mend(bytes);
-            const std::string_view before_data = mend ? std::string_view(mend->head) : bytes;
-            std::size_t rest = 0;
-            if (std::optional<std::string> head = renumbered_head(before_data, m, *this, rest)) {
-                std::string_view after = bytes.substr(rest);
-                if (mend) {
-                    head->append(before_data.substr(rest));
-                    after = bytes.substr(mend->data, mend->size);
-                }
-                output.put_object(m, *head, after, mend ? mend->tail : std::string_view());
-            }
+    // The joined structure root is written once every input's tree is in.
+    own_objects own{.names = {}, .joined = &joined};
+    if (in_hand_structure_.root > 0)
+        own.text_of = [this](long n) -> std::optional<std::string> {
+            if (n == in_hand_structure_.root)
+                return structure_names();
+            return std::nullopt;
+        };
+    if (!copy_objects(*this, own))
+        return false;
+    for (auto& [m, text] : joined.held_back) {
+        if (m == page_root) {
+            page_objects.push_back(std::move(text));
             continue;
         }
-        std::string text = edited ? std::move(*edited) : std::string(bytes);
-        if (const std::optional<length_mend> mend = stream_length_mend(text))
-            text = mend->text(text);
-        if (n == pono) {
-            if (const auto root = renumber_object(text, m, *this))
-                page_objects.push_back(*root);
-            continue;
-        }
-        // Under the new page root a page no longer reaches its old tree's attributes.
-        if (reparent && page)
-            text = with_inherited_attributes(text);
-        std::optional<std::string> t = renumber_object(text, m, *this);
-        if (!t)
-            continue; // no object header at the listed offset: nothing to copy
-        if (reparent && page)
-            t = dict_set_value(*t, "Parent", " 1 0 R ");
-        if (n == interleaved) {
-            iobject = *t;
+        if (interleaved != 0 && m == new_number(interleaved)) {
+            iobject = text;
             iobject_no_ = m;
         }
-        if (held_back)
-            held_back_.emplace_back(m, std::move(*t));
-        else
-            output.put_object(m, *t);
+        held_back_.emplace_back(m, std::move(text));
     }
     // A repeated page that could not be copied is shown nowhere: what was
     // held back for it is written as it stands.
@@ -459,6 +410,37 @@ bool combine_reader::write_pdf()
     }
     obj_start_no = last_new_no;
     return true;
+}
+
+std::optional<std::string> combine_reader::catalog(pdf_writer&, long) { return std::string(); }
+
+std::optional<std::string> combine_reader::page(pdf_writer& writer, long n)
+{
+    std::optional<copy_text> text = object(writer, n);
+    if (!text)
+        return std::nullopt;
+    // Under the new page root a page no longer reaches its old tree's attributes.
+    return own_page_root() ? with_inherited_attributes(std::string(text->bytes())) : std::string(text->bytes());
+}
+
+std::optional<copy_text> combine_reader::object(pdf_writer&, long n)
+{
+    // An object kept that cannot be read (the lookup says which): the output
+    // is not written without it.
+    const std::string_view bytes = object_bytes(n, true);
+    if (bytes.empty())
+        return std::nullopt;
+    std::optional<std::string> edited;
+    if (!named_destinations_.empty())
+        edited = with_explicit_destinations(bytes, named_destinations_);
+    if (field_edits_.count(n)) {
+        std::string field = edited ? std::move(*edited) : std::string(bytes);
+        edit_field(n, field);
+        edited = std::move(field);
+    }
+    if (auto moved = with_moved_structure_keys(edited ? std::string_view(*edited) : bytes))
+        edited = std::move(moved);
+    return edited ? copy_text(std::move(*edited)) : copy_text::as_stored(bytes);
 }
 
 long combine_reader::interleaved_page()

@@ -15,9 +15,9 @@
 
 #include "pdf/annotation_copies.h"
 #include "pdf/output.h"
-#include "pdf/reader.h"
+#include "pdf/renumber.h"
+#include "pdf/writer.h"
 #include "tools/combine/combine_settings.h"
-#include "tools/combine/renumber.h"
 
 namespace qv::combine {
 
@@ -38,12 +38,12 @@ public:
 
 // The reader and writer of one combined output. Input object n is written
 // as obj_start_no + 1 + (its position in the object index), so the objects of
-// different inputs never share a number.
-class combine_reader : public pdf_reader, private number_map {
+// different inputs never share a number. Each input is copied by the
+// writers' one copy (copy_objects), joined to the output, with this as its
+// copy rule.
+class combine_reader : public pdf_writer, private number_map, private copy_rule {
 public:
     combine_reader();
-
-    pdf_output_state output;
 
     // How the page tree is built: plain, odd_even or interleave (each output
     // of the each-with-the-last mode is a plain one).
@@ -63,7 +63,8 @@ public:
     // The reader's analysis pass, every tool's one answer (pages listed
     // without boxes, no captions); adds the input's pages to total_pages.
     bool analyze() override;
-    // Resets the reader lists between inputs; the output and the engine state stay.
+    // Resets the reader lists between inputs; the output (unlike
+    // pdf_writer::blank) and the engine state stay.
     void blank() override;
     // Fills pages from the page tree, without boxes.
     void get_pages(const std::string& root) override;
@@ -89,6 +90,15 @@ public:
     bool write_xref();
 
 private:
+    // The copy rule: the output writes a catalog of its own; every other
+    // object is written as it stands, or with what the merge changes in it
+    // (names led explicitly, a field's name and default appearance,
+    // structure keys moved), and a page under the output's own root with
+    // what it inherited from its old tree.
+    std::optional<std::string> catalog(pdf_writer& writer, long n) override;
+    std::optional<std::string> page(pdf_writer& writer, long n) override;
+    std::optional<copy_text> object(pdf_writer& writer, long n) override;
+
     // Whether the output writes a page root of its own in place of each input's (odd/even, interleave).
     bool own_page_root() const;
     // Whether the output holds no copy of input object n, at `position` in

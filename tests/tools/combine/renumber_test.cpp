@@ -9,15 +9,15 @@
 #include "support/raw_pdf.h"
 #include "support/recording_dialogs.h"
 #include "tools/combine/combine_engine.h"
-#include "tools/combine/renumber.h"
+#include "pdf/renumber.h"
 
 namespace {
 
-using qv::combine::renumber_object;
+using qv::renumber_object;
 
 // Objects 2, 4 and 5 of an input whose index lists 0 to 5 in order, copied
 // with a renumbering offset of 10: n becomes 10 + 1 + n; 99 is not in the input.
-struct offset_map : qv::combine::number_map {
+struct offset_map : qv::number_map {
     long new_number(long n) override { return n >= 0 && n <= 5 ? 11 + n : -1; }
 };
 

@@ -1,9 +1,9 @@
-#include "tools/combine/renumber.h"
+#include "pdf/renumber.h"
 
 #include "pdf/arrays.h"
 #include "pdf/lexer.h"
 
-namespace qv::combine {
+namespace qv {
 namespace {
 
 // Appends text from `from` on with each reference renumbered, up to the end
@@ -51,4 +51,4 @@ std::string renumber_value(const std::string& value, number_map& map)
     return out;
 }
 
-} // namespace qv::combine
+} // namespace qv

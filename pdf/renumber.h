@@ -1,12 +1,12 @@
 #pragma once
-// Renumbering one object's text for the combined document: its own number and
-// every indirect reference in its dictionary part are replaced, strings,
-// comments and stream data are left byte for byte.
+// Renumbering one object's text for an output that joins several inputs: its
+// own number and every indirect reference in its dictionary part are
+// replaced, strings, comments and stream data are left byte for byte.
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace qv::combine {
+namespace qv {
 
 // Gives the new number of input object n; a negative result means the input
 // does not hold n, and the reference becomes null.
@@ -33,4 +33,4 @@ std::optional<std::string> renumbered_head(std::string_view object, long number,
 // A value's text (no object header) with each reference renumbered so.
 std::string renumber_value(const std::string& value, number_map& map);
 
-} // namespace qv::combine
+} // namespace qv
