@@ -102,9 +102,9 @@ struct pdf_reader_state : object_index {
     long sizeless_page = 0;            // the first listed page (from 1) whose tree gives it no /MediaBox; 0 for none
     text_list page_dim;                // "x1 y1 x2 y2" per page
     bool diff_size = false;
+    // Built by the analysis for a tool that makes page forms (page_reading::page_forms) only.
     text_list cxstream;                // per page: its content references joined by ","
     std::vector<long> cstream;         // per content stream: its object number
-    text_list cres;                    // per content stream: its page's resources text
     std::vector<long> ccobj;           // per page: one reserved object number
 
     // Outlines and named destinations
@@ -157,6 +157,16 @@ public:
     virtual void progress_value(long value, bool redraw);
 };
 
+// What a tool reads of the analysis beyond the page list, the boxes, the one
+// answer every tool gets and the content a copy leaves out of a page's
+// /Contents (contents_without_missing): each level builds what the one before
+// it does, and more.
+enum class page_reading {
+    pages,         // nothing more: the information report, the conversion, combine
+    named_numbers, // last_obj raised above every number a page names, for new objects
+    page_forms,    // and each page's content streams (cxstream, cstream) and a number reserved per page (ccobj)
+};
+
 // The reader methods. A tool that carries its own variant of a method
 // overrides it; the methods call one another through virtual calls.
 class pdf_reader {
@@ -181,11 +191,12 @@ public:
     // was mapped: what was read from it may be zeros.
     bool input_whole();
 
-    // The analysis pass, full form (page resources and contents included,
-    // progress back to 0). It is every tool's one answer for a document: false,
-    // after one message, when the document cannot be used whole (no catalog, a
-    // page tree or page that cannot be read, a page without a size). Content a
-    // page names that the file does not hold is null, as PDF reads it: none.
+    // The analysis pass (progress back to 0), building what analysis_reads
+    // asks for. It is every tool's one answer for a document, whatever that
+    // asks: false, after one message, when the document cannot be used whole
+    // (no catalog, a page tree or page that cannot be read, a page without a
+    // size). Content a page names that the file does not hold is null, as PDF
+    // reads it: none.
     virtual bool analyze();
     // The analysis pass of the shapes and variable-data tools.
     virtual bool analyze_shapes();
@@ -250,6 +261,8 @@ public:
     // The page's content streams, in drawing order; a reference to what the
     // file does not hold is left out.
     virtual std::vector<pdf_reference> get_contents(const std::string& page);
+    // The same for page number `page` whose /Contents value is `contents`.
+    std::vector<pdf_reference> content_streams(long page, std::string_view contents);
 
     // Why the page list is not the whole document, as a message naming the
     // input: its page tree cannot be read at all, or N of its pages cannot;
@@ -342,11 +355,6 @@ public:
     // The catalog n as catalog_rule keeps it, /Pages naming the output's page root.
     std::string new_root(long n);
 
-    // Raises last_obj to the highest object number a page of the list names
-    // (highest_named_number), for a writer that numbers new objects from
-    // last_obj + 1 without the analysis pass, which does the same.
-    void reserve_named_numbers();
-
 protected:
     bool run_analysis(bool shapes_form);
     // Whether object n's entry leads to an object of that number: its header
@@ -373,6 +381,9 @@ protected:
     // stand before the header and it lands there counted from the header,
     // that offset. Writers count offsets either way.
     long landing(long offset, long number = -1) const;
+    // What the tool reads of the analysis; a reader that is asked for page
+    // forms builds everything.
+    virtual page_reading analysis_reads() const { return page_reading::page_forms; }
     // Whether the analysis names its reading of the pages' resources and
     // content on the action button (a window that works on the page list
     // alone shows no such step).
@@ -406,14 +417,21 @@ protected:
     // reading of its dictionary: an array of its own values but /Parent and
     // those that give way, and of what it inherits.
     std::string names_with_inherited_attributes(const std::string& page);
+    // Notes page object n's /Contents value for the analysis, which walks
+    // each page's content once the whole page list is known: a get_pages
+    // reads it while the page is at hand, for each page it lists for the
+    // first time, in their order.
+    void note_page_contents(long n);
     // Drops the caches that belong to the document in hand.
     void forget_document();
-    // The highest object number that a page names, in its own text `page`, in
-    // the arrays its /Contents names and in `resources` (what get_resource
-    // gives for it); 0 when it names none. New objects are numbered above the
-    // highest of every page, so none becomes what a page names but the file
-    // does not hold.
-    long highest_named_number(const std::string& page, const std::string& resources);
+    // The highest object number that a page names, in its own text `page`,
+    // in the arrays its /Contents names and in the resources it uses
+    // (used_resources, and the value of the object they are held in); 0 when
+    // it names none. New objects are numbered above the highest of every
+    // page, so none becomes what a page names but the file does not hold.
+    long highest_named_number(const std::string& page);
+    // A page's /Resources value as written, its own or its nearest ancestor's; "" for none.
+    std::string used_resources(const std::string& page);
     // What dict_value(get_object(n), key) gives: the value in page n's own
     // dictionary. Read from the page that the box lookups hold when it is n.
     std::string own_page_value(long n, const std::string& key);
@@ -594,6 +612,7 @@ private:
     std::unordered_set<long> missing_contents_;
     std::unordered_set<long> content_arrays_missing_;
     std::vector<bool> stream_marks_;
+    text_list noted_contents_; // note_page_contents, until the analysis has read them
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;
     // The resources highest_named_number read last and their highest number:

@@ -153,9 +153,11 @@ void combine_reader::get_pages(const std::string& root)
     page_numbers_.clear();
     for (const pdf_reference& page : page_tree_leaves(root)) {
         s.pages.push_back(reference_text(page));
-        const bool first_listing = page_numbers_.insert(page.number).second;
-        if (first_listing && s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())
+        if (!page_numbers_.insert(page.number).second)
+            continue;
+        if (s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())
             s.sizeless_page = static_cast<long>(s.pages.size());
+        note_page_contents(page.number);
     }
 }
 

@@ -67,6 +67,8 @@ public:
     void blank() override;
     // Fills pages from the page tree, without boxes.
     void get_pages(const std::string& root) override;
+    // The copy renumbers every object: the analysis builds nothing beyond the pages.
+    page_reading analysis_reads() const override { return page_reading::pages; }
 
     // Empties the engine state for a new output.
     void reset_engine();
