@@ -324,22 +324,19 @@ public:
     // it leaves out that a kept object may still name.
     std::vector<long> xref_streams_left_out();
 
-    // The numbers of the objects that the references of `roots` (a value's
-    // text) lead to, at any depth, each object read for the references of
-    // its value (never its stream data), and only where its entry leads to
-    // it. `text_of`, where given, gives the text read in place of object n's
-    // own, nothing for its own, "" to stop there (n is reached, nothing it
-    // names through it).
-    std::unordered_set<long> reached_from(std::string_view roots,
-                                          const std::function<std::optional<std::string>(long)>& text_of = {});
-    // Those that the trailer leads to (found once per document).
-    const std::unordered_set<long>& reached_from_trailer();
-    // What an output leaves out: the objects the trailer leads to that an
-    // output whose own texts name `roots` does not (`text_of` as for
-    // reached_from, giving each object's text as that output writes it).
-    // What the input itself held unreached is none of them.
-    std::unordered_set<long> left_behind(std::string_view roots,
-                                         const std::function<std::optional<std::string>(long)>& text_of);
+    // By index position (position_of): whether the trailer leads to the
+    // object, at any depth, each object read for the references of its value
+    // (never its stream data), and only where its entry leads to it (found
+    // once per document).
+    const std::vector<bool>& reached_from_trailer();
+    // What an output leaves out, by index position: the objects the trailer
+    // leads to that an output whose own texts name `roots` does not.
+    // `text_of` gives the text the output writes in place of object n's own,
+    // nothing for its own, "" to stop there (n is reached, nothing it names
+    // through it). What the input itself held unreached is none of them. One
+    // walk finds both reaches (reach_marks).
+    std::vector<bool> left_behind(std::string_view roots,
+                                  const std::function<std::optional<std::string>(long)>& text_of);
 
     // What an output's catalog keeps of the input's: the one rule every
     // writer's catalog follows (new_root), each writer's choices as data.
@@ -497,12 +494,26 @@ private:
     // Where the objects that the trailer reaches name a generation of a
     // number other than its entry's, that generation becomes its entry.
     void keep_reached_generations();
-    // The one walk of what is reached: every reference that the own values of
-    // `roots` lead to, at any depth, followed where `first_met` says it is met
-    // the first time; `text_of` gives the text a reference leads to (nothing
-    // for none), in the string it is given where it is made anew.
-    void walk_reach(std::string_view roots, const std::function<bool(const pdf_reference&)>& first_met,
-                    const std::function<std::string_view(const pdf_reference&, std::string&)>& text_of);
+    // The walks of what is reached, as bits: what an output reaches, what the
+    // input's trailer reaches.
+    static constexpr std::uint8_t by_output = 1;
+    static constexpr std::uint8_t by_trailer = 2;
+    // Hands the references in the own value of a text to the walks `by`.
+    using reach_note = std::function<void(std::string_view text, std::uint8_t by)>;
+    // Whether reference r, handed to the walks `by`, is to be followed now.
+    using reach_met = std::function<bool(const pdf_reference& r, std::uint8_t by)>;
+    // The one walk of what is reached: the references `start` notes, and at
+    // any depth those that the texts they lead to hold, each followed where
+    // `first_met` says so; `visit` notes the texts a followed reference leads to.
+    void walk_reach(const std::function<void(const reach_note&)>& start, const reach_met& first_met,
+                    const std::function<void(const pdf_reference&, const reach_note&)>& visit);
+    // Per index position, the walks (by_output, by_trailer) that reach the
+    // object: the output's from `roots` through text_of (as left_behind), the
+    // trailer's through the input's own texts, both in one walk.
+    std::vector<std::uint8_t> reach_marks(std::string_view roots,
+                                          const std::function<std::optional<std::string>(long)>& text_of);
+    // Keeps the trailer's reach from a reach_marks for reached_from_trailer.
+    void keep_trailer_reach(const std::vector<std::uint8_t>& marks);
     // The text of the object a reference names: the generation it asks for
     // where the rebuild found that one apart, else what the number's entry gives.
     std::string_view generation_bytes(const pdf_reference& reference);
@@ -590,7 +601,7 @@ private:
     // Whether the object the final data gives number n is a cross-reference stream.
     bool is_xref_stream(long n);
     std::unordered_map<long, std::optional<std::string>> resolved_memo_; // resolved, by object number
-    std::optional<std::unordered_set<long>> reached_; // reached_from_trailer, once it was needed
+    std::optional<std::vector<bool>> reached_; // reached_from_trailer, once it was needed
     std::size_t inflated_total_ = 0;
     // Per key, what each page-tree node leads to (pages are read once each and
     // are not kept).

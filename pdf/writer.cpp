@@ -210,7 +210,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
         if (!catalog_text)
             return false;
     }
-    const std::unordered_set<long> unreached =
+    const std::vector<bool> unreached =
         left_behind("[" + integer_text(catalog) + " 0 R " + own.names + "]", [&](long n) -> std::optional<std::string> {
             if (n == catalog)
                 return catalog_text;
@@ -236,7 +236,8 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
             progress().progress_value(i, true);
         const long n = s.object_nos[static_cast<std::size_t>(i)];
         const char kind = s.object_free[static_cast<std::size_t>(i)];
-        if (n == 0 || kind == 'f' || kind == 'F' || copy_leaves_out(n) || unreached.count(n))
+        if (n == 0 || kind == 'f' || kind == 'F' || copy_leaves_out(n) ||
+            unreached[static_cast<std::size_t>(s.position_of(n))])
             continue;
         // A number the tool writes itself.
         if (own.text_of && n != catalog && own.text_of(n))

@@ -112,7 +112,7 @@ private:
     // trailer reaches that the output does not (its /Info, a later input's
     // outline and names, a form or layers the merged ones replace): none of
     // them is written, and a reference to one reads null.
-    std::unordered_set<long> unreached_;
+    std::vector<bool> unreached_; // by index position
     void find_unreached();
     std::string page_tree_kids(long& count) const;
     // Notes the optional content (layers) that the current input's catalog
