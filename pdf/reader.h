@@ -102,9 +102,9 @@ struct pdf_reader_state : object_index {
     long sizeless_page = 0;            // the first listed page (from 1) whose tree gives it no /MediaBox; 0 for none
     text_list page_dim;                // "x1 y1 x2 y2" per page
     bool diff_size = false;
+    // Built by the analysis for a tool that makes page forms (page_reading::page_forms) only.
     text_list cxstream;                // per page: its content references joined by ","
     std::vector<long> cstream;         // per content stream: its object number
-    text_list cres;                    // per content stream: its page's resources text
     std::vector<long> ccobj;           // per page: one reserved object number
 
     // Outlines and named destinations
@@ -157,6 +157,16 @@ public:
     virtual void progress_value(long value, bool redraw);
 };
 
+// What a tool reads of the analysis beyond the page list, the boxes, the one
+// answer every tool gets and the content a copy leaves out of a page's
+// /Contents (contents_without_missing): each level builds what the one before
+// it does, and more.
+enum class page_reading {
+    pages,         // nothing more: the information report, the conversion, combine
+    named_numbers, // last_obj raised above every number a page names, for new objects
+    page_forms,    // and each page's content streams (cxstream, cstream) and a number reserved per page (ccobj)
+};
+
 // The reader methods. A tool that carries its own variant of a method
 // overrides it; the methods call one another through virtual calls.
 class pdf_reader {
@@ -181,11 +191,12 @@ public:
     // was mapped: what was read from it may be zeros.
     bool input_whole();
 
-    // The analysis pass, full form (page resources and contents included,
-    // progress back to 0). It is every tool's one answer for a document: false,
-    // after one message, when the document cannot be used whole (no catalog, a
-    // page tree or page that cannot be read, a page without a size). Content a
-    // page names that the file does not hold is null, as PDF reads it: none.
+    // The analysis pass (progress back to 0), building what analysis_reads
+    // asks for. It is every tool's one answer for a document, whatever that
+    // asks: false, after one message, when the document cannot be used whole
+    // (no catalog, a page tree or page that cannot be read, a page without a
+    // size). Content a page names that the file does not hold is null, as PDF
+    // reads it: none.
     virtual bool analyze();
     // The analysis pass of the shapes and variable-data tools.
     virtual bool analyze_shapes();
@@ -250,6 +261,8 @@ public:
     // The page's content streams, in drawing order; a reference to what the
     // file does not hold is left out.
     virtual std::vector<pdf_reference> get_contents(const std::string& page);
+    // The same for page number `page` whose /Contents value is `contents`.
+    std::vector<pdf_reference> content_streams(long page, std::string_view contents);
 
     // Why the page list is not the whole document, as a message naming the
     // input: its page tree cannot be read at all, or N of its pages cannot;
@@ -311,22 +324,19 @@ public:
     // it leaves out that a kept object may still name.
     std::vector<long> xref_streams_left_out();
 
-    // The numbers of the objects that the references of `roots` (a value's
-    // text) lead to, at any depth, each object read for the references of
-    // its value (never its stream data), and only where its entry leads to
-    // it. `text_of`, where given, gives the text read in place of object n's
-    // own, nothing for its own, "" to stop there (n is reached, nothing it
-    // names through it).
-    std::unordered_set<long> reached_from(std::string_view roots,
-                                          const std::function<std::optional<std::string>(long)>& text_of = {});
-    // Those that the trailer leads to (found once per document).
-    const std::unordered_set<long>& reached_from_trailer();
-    // What an output leaves out: the objects the trailer leads to that an
-    // output whose own texts name `roots` does not (`text_of` as for
-    // reached_from, giving each object's text as that output writes it).
-    // What the input itself held unreached is none of them.
-    std::unordered_set<long> left_behind(std::string_view roots,
-                                         const std::function<std::optional<std::string>(long)>& text_of);
+    // By index position (position_of): whether the trailer leads to the
+    // object, at any depth, each object read for the references of its value
+    // (never its stream data), and only where its entry leads to it (found
+    // once per document).
+    const std::vector<bool>& reached_from_trailer();
+    // What an output leaves out, by index position: the objects the trailer
+    // leads to that an output whose own texts name `roots` does not.
+    // `text_of` gives the text the output writes in place of object n's own,
+    // nothing for its own, "" to stop there (n is reached, nothing it names
+    // through it). What the input itself held unreached is none of them. One
+    // walk finds both reaches (reach_marks).
+    std::vector<bool> left_behind(std::string_view roots,
+                                  const std::function<std::optional<std::string>(long)>& text_of);
 
     // What an output's catalog keeps of the input's: the one rule every
     // writer's catalog follows (new_root), each writer's choices as data.
@@ -341,11 +351,6 @@ public:
     catalog_keeps catalog_rule;
     // The catalog n as catalog_rule keeps it, /Pages naming the output's page root.
     std::string new_root(long n);
-
-    // Raises last_obj to the highest object number a page of the list names
-    // (highest_named_number), for a writer that numbers new objects from
-    // last_obj + 1 without the analysis pass, which does the same.
-    void reserve_named_numbers();
 
 protected:
     bool run_analysis(bool shapes_form);
@@ -373,6 +378,9 @@ protected:
     // stand before the header and it lands there counted from the header,
     // that offset. Writers count offsets either way.
     long landing(long offset, long number = -1) const;
+    // What the tool reads of the analysis; a reader that is asked for page
+    // forms builds everything.
+    virtual page_reading analysis_reads() const { return page_reading::page_forms; }
     // Whether the analysis names its reading of the pages' resources and
     // content on the action button (a window that works on the page list
     // alone shows no such step).
@@ -406,14 +414,21 @@ protected:
     // reading of its dictionary: an array of its own values but /Parent and
     // those that give way, and of what it inherits.
     std::string names_with_inherited_attributes(const std::string& page);
+    // Notes page object n's /Contents value for the analysis, which walks
+    // each page's content once the whole page list is known: a get_pages
+    // reads it while the page is at hand, for each page it lists for the
+    // first time, in their order.
+    void note_page_contents(long n);
     // Drops the caches that belong to the document in hand.
     void forget_document();
-    // The highest object number that a page names, in its own text `page`, in
-    // the arrays its /Contents names and in `resources` (what get_resource
-    // gives for it); 0 when it names none. New objects are numbered above the
-    // highest of every page, so none becomes what a page names but the file
-    // does not hold.
-    long highest_named_number(const std::string& page, const std::string& resources);
+    // The highest object number that a page names, in its own text `page`,
+    // in the arrays its /Contents names and in the resources it uses
+    // (used_resources, and the value of the object they are held in); 0 when
+    // it names none. New objects are numbered above the highest of every
+    // page, so none becomes what a page names but the file does not hold.
+    long highest_named_number(const std::string& page);
+    // A page's /Resources value as written, its own or its nearest ancestor's; "" for none.
+    std::string used_resources(const std::string& page);
     // What dict_value(get_object(n), key) gives: the value in page n's own
     // dictionary. Read from the page that the box lookups hold when it is n.
     std::string own_page_value(long n, const std::string& key);
@@ -479,12 +494,26 @@ private:
     // Where the objects that the trailer reaches name a generation of a
     // number other than its entry's, that generation becomes its entry.
     void keep_reached_generations();
-    // The one walk of what is reached: every reference that the own values of
-    // `roots` lead to, at any depth, followed where `first_met` says it is met
-    // the first time; `text_of` gives the text a reference leads to (nothing
-    // for none), in the string it is given where it is made anew.
-    void walk_reach(std::string_view roots, const std::function<bool(const pdf_reference&)>& first_met,
-                    const std::function<std::string_view(const pdf_reference&, std::string&)>& text_of);
+    // The walks of what is reached, as bits: what an output reaches, what the
+    // input's trailer reaches.
+    static constexpr std::uint8_t by_output = 1;
+    static constexpr std::uint8_t by_trailer = 2;
+    // Hands the references in the own value of a text to the walks `by`.
+    using reach_note = std::function<void(std::string_view text, std::uint8_t by)>;
+    // Whether reference r, handed to the walks `by`, is to be followed now.
+    using reach_met = std::function<bool(const pdf_reference& r, std::uint8_t by)>;
+    // The one walk of what is reached: the references `start` notes, and at
+    // any depth those that the texts they lead to hold, each followed where
+    // `first_met` says so; `visit` notes the texts a followed reference leads to.
+    void walk_reach(const std::function<void(const reach_note&)>& start, const reach_met& first_met,
+                    const std::function<void(const pdf_reference&, const reach_note&)>& visit);
+    // Per index position, the walks (by_output, by_trailer) that reach the
+    // object: the output's from `roots` through text_of (as left_behind), the
+    // trailer's through the input's own texts, both in one walk.
+    std::vector<std::uint8_t> reach_marks(std::string_view roots,
+                                          const std::function<std::optional<std::string>(long)>& text_of);
+    // Keeps the trailer's reach from a reach_marks for reached_from_trailer.
+    void keep_trailer_reach(const std::vector<std::uint8_t>& marks);
     // The text of the object a reference names: the generation it asks for
     // where the rebuild found that one apart, else what the number's entry gives.
     std::string_view generation_bytes(const pdf_reference& reference);
@@ -572,7 +601,7 @@ private:
     // Whether the object the final data gives number n is a cross-reference stream.
     bool is_xref_stream(long n);
     std::unordered_map<long, std::optional<std::string>> resolved_memo_; // resolved, by object number
-    std::optional<std::unordered_set<long>> reached_; // reached_from_trailer, once it was needed
+    std::optional<std::vector<bool>> reached_; // reached_from_trailer, once it was needed
     std::size_t inflated_total_ = 0;
     // Per key, what each page-tree node leads to (pages are read once each and
     // are not kept).
@@ -594,6 +623,7 @@ private:
     std::unordered_set<long> missing_contents_;
     std::unordered_set<long> content_arrays_missing_;
     std::vector<bool> stream_marks_;
+    text_list noted_contents_; // note_page_contents, until the analysis has read them
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;
     // The resources highest_named_number read last and their highest number:

@@ -106,6 +106,7 @@ void pdf_reader::forget_document()
     content_arrays_missing_.clear();
     named_resources_.clear();
     named_resources_highest_ = 0;
+    noted_contents_.clear();
     stream_marks_.clear();
     stream_lengths_.clear();
     resolved_memo_.clear();
@@ -293,6 +294,7 @@ bool pdf_reader::run_analysis(bool shapes_form)
 
     s.pages.clear();
     progress().caption("Reading Page details");
+    noted_contents_.clear();
     get_pages(s.pages_object);
     // A page that cannot be read, or has no size, would be lost or misplaced by every tool.
     if (const std::string problem = page_tree_problem(); !problem.empty()) {
@@ -300,9 +302,13 @@ bool pdf_reader::run_analysis(bool shapes_form)
         return false;
     }
 
+    // Every tool's copy leaves out of a page's /Contents what the file does
+    // not hold, so each page's content is walked for every tool; only what a
+    // tool reads beyond that is built.
+    const page_reading reads = analysis_reads();
+    const bool forms = reads == page_reading::page_forms;
     s.cxstream.clear();
     s.cstream.clear();
-    s.cres.clear();
     s.ccobj.clear();
     if (shows_resource_caption())
         progress().caption("Reading Page Resource details");
@@ -312,47 +318,56 @@ bool pdf_reader::run_analysis(bool shapes_form)
     // A page that the tree lists more than once is read once: it repeats what
     // its first listing added, the streams from first_streams on.
     number_positions first_listed;
-    std::vector<std::size_t> first_streams(s.pages.size(), 0);
+    std::vector<std::size_t> first_streams(forms ? s.pages.size() : 0, 0);
+    std::size_t listings = 0; // pages met so far that the tree lists for the first time
     long named_highest = 0;
-    // Room for one content stream a page, the common case; more grows as needed.
-    s.cxstream.reserve(s.pages.size());
-    s.ccobj.reserve(s.pages.size());
-    s.cstream.reserve(s.pages.size());
-    s.cres.reserve(s.pages.size());
+    if (forms) {
+        // Room for one content stream a page, the common case; more grows as needed.
+        s.cxstream.reserve(s.pages.size());
+        s.ccobj.reserve(s.pages.size());
+        s.cstream.reserve(s.pages.size());
+    }
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
-        first_streams[i] = s.cstream.size();
         const long number = first_number(s.pages[i]);
         const long first = first_listed.find(number);
+        if (forms)
+            first_streams[i] = s.cstream.size();
         if (first >= 0) {
+            if (!forms)
+                continue;
             // The first listing came before this one, so its streams end where the next page's begin.
             const auto f = static_cast<std::size_t>(first);
-            const std::size_t from = first_streams[f];
-            const std::size_t to = first_streams[f + 1];
             s.cxstream.push_back(s.cxstream[f]);
-            for (std::size_t k = from; k < to; ++k) {
+            for (std::size_t k = first_streams[f]; k < first_streams[f + 1]; ++k)
                 s.cstream.push_back(s.cstream[k]);
-                s.cres.push_back(s.cres[k]);
-            }
             continue;
         }
         first_listed.insert(number, static_cast<long>(i), i + 1);
-        const std::string page = get_object(number);
-        const std::string res = get_resource(page);
-        named_highest = std::max(named_highest, highest_named_number(page, res));
+        // What get_pages noted of the page while it had it at hand; a
+        // get_pages of a tool's own that noted nothing leaves it to be read here.
+        const bool noted = listings < noted_contents_.size();
+        const std::vector<pdf_reference> streams =
+            content_streams(number, noted ? noted_contents_[listings] : own_page_value(number, "Contents"));
+        ++listings;
+        if (reads != page_reading::pages)
+            named_highest = std::max(named_highest, highest_named_number(get_object(number)));
+        if (!forms)
+            continue;
         std::string listed;
-        for (const pdf_reference& r : get_contents(page)) {
+        for (const pdf_reference& r : streams) {
             listed += (listed.empty() ? "" : ",") + reference_text(r);
             s.cstream.push_back(r.number);
-            s.cres.push_back(res);
         }
         s.cxstream.push_back(std::move(listed));
     }
+    noted_contents_.clear();
     // The numbers reserved here and every new object's come after each number a page names.
     s.last_obj = std::max(s.last_obj, named_highest);
-    for (std::size_t i = 0; i < s.pages.size(); ++i)
-        s.ccobj.push_back(++s.last_obj);
+    if (forms)
+        for (std::size_t i = 0; i < s.pages.size(); ++i)
+            s.ccobj.push_back(++s.last_obj);
     if (!shapes_form)
         progress().progress_value(0, false);
     reached_reading_step(reading_step::analysed);

@@ -517,58 +517,100 @@ bool pdf_reader::found_where_listed(long n)
     return header && header->number == n;
 }
 
-void pdf_reader::walk_reach(std::string_view roots, const std::function<bool(const pdf_reference&)>& first_met,
-                            const std::function<std::string_view(const pdf_reference&, std::string&)>& text_of)
+void pdf_reader::walk_reach(const std::function<void(const reach_note&)>& start, const reach_met& first_met,
+                            const std::function<void(const pdf_reference&, const reach_note&)>& visit)
 {
     std::vector<pdf_reference> pending;
-    auto note = [&](std::string_view text) {
+    const reach_note note = [&](std::string_view text, std::uint8_t by) {
         const pdf_span value = own_value(text);
         for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
-            if (first_met(r))
+            if (first_met(r, by))
                 pending.push_back(r);
     };
-    note(roots);
-    std::string held;
+    start(note);
     while (!pending.empty()) {
         const pdf_reference r = pending.back();
         pending.pop_back();
-        note(text_of(r, held));
+        visit(r, note);
     }
 }
 
-std::unordered_set<long> pdf_reader::reached_from(std::string_view roots,
+std::vector<std::uint8_t> pdf_reader::reach_marks(std::string_view roots,
                                                   const std::function<std::optional<std::string>(long)>& text_of)
 {
-    std::unordered_set<long> reached;
+    const auto& s = state;
+    // Per index position: the walks that have reached the object (by_output,
+    // by_trailer), and, two bits up, those still to follow it. An object met
+    // again before it is followed joins the walk it is met by, so an object
+    // both reach is read once wherever the output writes it as it stands.
+    std::vector<std::uint8_t> marks(s.object_nos.size(), 0);
+    constexpr int waiting = 2;
+    // Numbers the index does not hold name nothing in the input, but a text
+    // of the output's own may stand under one.
+    std::unordered_set<long> outside;
+    std::string held;
     walk_reach(
-        roots, [&](const pdf_reference& r) { return reached.insert(r.number).second; },
-        [&](const pdf_reference& r, std::string& held) -> std::string_view {
-            if (text_of)
-                if (std::optional<std::string> own = text_of(r.number)) {
+        [&](const reach_note& note) {
+            note(roots, by_output);
+            note(s.trailer_object, by_trailer);
+        },
+        [&](const pdf_reference& r, std::uint8_t by) {
+            const long k = s.position_of(r.number);
+            if (k < 0)
+                return (by & by_output) != 0 && text_of && outside.insert(r.number).second;
+            std::uint8_t& mark = marks[static_cast<std::size_t>(k)];
+            const auto fresh = static_cast<std::uint8_t>(by & ~(mark | mark >> waiting));
+            const bool follow = fresh != 0 && mark >> waiting == 0; // not waiting already
+            mark = static_cast<std::uint8_t>(mark | fresh << waiting);
+            return follow;
+        },
+        [&](const pdf_reference& r, const reach_note& note) {
+            const long n = r.number;
+            const long k = s.position_of(n);
+            std::uint8_t by = by_output;
+            if (k >= 0) {
+                std::uint8_t& mark = marks[static_cast<std::size_t>(k)];
+                by = static_cast<std::uint8_t>(mark >> waiting);
+                mark = static_cast<std::uint8_t>((mark | by) & (by_output | by_trailer));
+            }
+            if ((by & by_output) && text_of)
+                if (std::optional<std::string> own = text_of(n)) {
                     held = std::move(*own);
-                    return held;
+                    note(held, by_output);
+                    by = static_cast<std::uint8_t>(by & ~by_output);
                 }
             // What a stale entry points at is some other object's text: it names nothing.
-            return found_where_listed(r.number) ? object_bytes(r.number, false) : std::string_view();
+            if (by != 0 && k >= 0 && found_where_listed(n))
+                note(object_bytes(n, false), by);
         });
-    return reached;
+    return marks;
 }
 
-const std::unordered_set<long>& pdf_reader::reached_from_trailer()
+const std::vector<bool>& pdf_reader::reached_from_trailer()
 {
     if (!reached_)
-        reached_ = reached_from(state.trailer_object);
+        keep_trailer_reach(reach_marks({}, {}));
     return *reached_;
 }
 
-std::unordered_set<long> pdf_reader::left_behind(std::string_view roots,
-                                                 const std::function<std::optional<std::string>(long)>& text_of)
+void pdf_reader::keep_trailer_reach(const std::vector<std::uint8_t>& marks)
 {
-    const std::unordered_set<long> kept = reached_from(roots, text_of);
-    std::unordered_set<long> left;
-    for (const long n : reached_from_trailer())
-        if (!kept.count(n))
-            left.insert(n);
+    std::vector<bool> reached(marks.size());
+    for (std::size_t k = 0; k < marks.size(); ++k)
+        reached[k] = (marks[k] & by_trailer) != 0;
+    reached_ = std::move(reached);
+}
+
+std::vector<bool> pdf_reader::left_behind(std::string_view roots,
+                                          const std::function<std::optional<std::string>(long)>& text_of)
+{
+    const std::vector<std::uint8_t> marks = reach_marks(roots, text_of);
+    // What the trailer reaches does not hang on the output: kept for copy_leaves_out.
+    if (!reached_)
+        keep_trailer_reach(marks);
+    std::vector<bool> left(marks.size());
+    for (std::size_t k = 0; k < marks.size(); ++k)
+        left[k] = (marks[k] & (by_output | by_trailer)) == by_trailer;
     return left;
 }
 
@@ -651,7 +693,8 @@ bool pdf_reader::copy_leaves_out(long n)
         return true;
     if (found_where_listed(n))
         return false;
-    return reached_from_trailer().count(n) == 0;
+    const long k = state.position_of(n);
+    return k < 0 || !reached_from_trailer()[static_cast<std::size_t>(k)];
 }
 
 } // namespace qv

@@ -368,9 +368,9 @@ void pdf_reader::keep_reached_generations()
     auto& s = state;
     // Each generation a reference names is reached apart.
     std::unordered_set<std::pair<long, long>, number_pair_hash> reached;
-    walk_reach(
-        s.trailer_object, [&](const pdf_reference& r) { return reached.insert({r.number, r.generation}).second; },
-        [&](const pdf_reference& r, std::string&) { return generation_bytes(r); });
+    walk_reach([&](const reach_note& note) { note(s.trailer_object, by_trailer); },
+               [&](const pdf_reference& r, std::uint8_t) { return reached.insert({r.number, r.generation}).second; },
+               [&](const pdf_reference& r, const reach_note& note) { note(generation_bytes(r), by_trailer); });
     std::vector<std::pair<long, long>> others;
     others.reserve(other_generations_.size());
     for (const auto& other : other_generations_)

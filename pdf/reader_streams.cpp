@@ -90,7 +90,7 @@ std::optional<std::vector<pdf_reader::stream_filter>> pdf_reader::stream_filters
 // ---------------------------------------------------------------------------
 // Page resources and content streams
 
-std::string pdf_reader::get_resource(const std::string& page)
+std::string pdf_reader::used_resources(const std::string& page)
 {
     std::string value = dict_value(page, "Resources");
     if (value.empty()) {
@@ -98,6 +98,12 @@ std::string pdf_reader::get_resource(const std::string& page)
         if (!parent.empty())
             value = inherited_value(first_number(parent), "Resources");
     }
+    return value;
+}
+
+std::string pdf_reader::get_resource(const std::string& page)
+{
+    std::string value = used_resources(page);
     if (value.empty())
         return {};
     if (value[0] != '<') {
@@ -108,60 +114,57 @@ std::string pdf_reader::get_resource(const std::string& page)
     return "/Resources" + value;
 }
 
-long pdf_reader::highest_named_number(const std::string& page, const std::string& resources)
+long pdf_reader::highest_named_number(const std::string& page)
 {
     long highest = 0;
     const auto note = [&highest](std::string_view text) {
         for (const pdf_reference& r : references_in(text))
             highest = std::max(highest, r.number);
     };
-    const std::string contents = dict_value(page, "Contents");
     note(page);
-    for (const pdf_reference& r : references_in(contents)) {
+    for (const pdf_reference& r : references_in(dict_value(page, "Contents"))) {
         // Read without a message: a missing object is what this guards against.
         const std::string_view text = object_bytes(r.number, false);
         const pdf_span value = own_value(text);
         if (!value.empty() && text[value.begin] == '[')
             note(text.substr(value.begin, value.end - value.begin));
     }
+    // The resources as the page uses them: most pages share theirs, so their
+    // numbers are read once for a run of pages that name the same.
+    const std::string resources = used_resources(page);
     if (resources != named_resources_) {
         named_resources_ = resources;
         named_resources_highest_ = 0;
-        for (const pdf_reference& r : references_in(resources))
-            named_resources_highest_ = std::max(named_resources_highest_, r.number);
+        std::string_view held;
+        // Their own object read without a message: one the file lacks is what this guards against.
+        if (const auto one = single_reference(resources)) {
+            const std::string_view text = object_bytes(one->number, false);
+            const pdf_span value = own_value(text);
+            held = text.substr(value.begin, value.end - value.begin);
+        }
+        for (const std::string_view text : {std::string_view(resources), held})
+            for (const pdf_reference& r : references_in(text))
+                named_resources_highest_ = std::max(named_resources_highest_, r.number);
     }
     return std::max(highest, named_resources_highest_);
 }
 
-void pdf_reader::reserve_named_numbers()
+std::vector<pdf_reference> pdf_reader::get_contents(const std::string& page)
 {
-    auto& s = state;
-    for (const std::string& listed : s.pages) {
-        const long n = first_number(listed);
-        const std::string page = get_object(n);
-        // The resources as the page uses them, their own object read without a
-        // message: one the file lacks is what this guards against.
-        std::string resources = inherited_value(n, "Resources", true);
-        if (const auto one = single_reference(resources)) {
-            const std::string_view text = object_bytes(one->number, false);
-            const pdf_span value = own_value(text);
-            resources += ' ';
-            resources.append(text.substr(value.begin, value.end - value.begin));
-        }
-        s.last_obj = std::max(s.last_obj, highest_named_number(page, resources));
-    }
+    return content_streams(read_object_header(page).value_or(pdf_object_header{}).number, dict_value(page, "Contents"));
 }
 
-std::vector<pdf_reference> pdf_reader::get_contents(const std::string& page)
+void pdf_reader::note_page_contents(long n) { noted_contents_.push_back(own_page_value(n, "Contents")); }
+
+std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_view contents)
 {
     // An array of references is replaced by its items where it stands, so the
     // streams come out in drawing order at any depth of indirection. Arrays are
     // expanded once each: an array that holds itself adds nothing more.
-    const std::string contents = dict_value(page, "Contents");
     const std::optional<pdf_reference> one = single_reference(contents);
     const std::vector<pdf_reference> listed = one ? std::vector<pdf_reference>{*one} : array_references(contents);
     // Each item with the array that lists it (0: the page's own reference).
-    const long page_number = one ? 0 : read_object_header(page).value_or(pdf_object_header{}).number;
+    const long page_number = one ? 0 : page;
     std::vector<std::pair<pdf_reference, long>> pending; // the next one last
     for (auto r = listed.rbegin(); r != listed.rend(); ++r)
         pending.emplace_back(*r, page_number);

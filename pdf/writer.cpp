@@ -211,7 +211,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
         if (!catalog_text)
             return false;
     }
-    std::unordered_set<long> reach_left_behind;
+    std::vector<bool> reach_left_behind;
     if (!joined)
         reach_left_behind =
             left_behind("[" + integer_text(catalog) + " 0 R " + own.names + "]", [&](long n) -> std::optional<std::string> {
@@ -225,7 +225,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
                     return std::nullopt;
                 return rule.names(*this, n);
             });
-    const std::unordered_set<long>& unreached = joined ? joined->left_behind : reach_left_behind;
+    const std::vector<bool>& unreached = joined ? joined->left_behind : reach_left_behind;
     // A kept object may name an input cross-reference stream, which the copy
     // leaves out: that reference is written as null. Only an object whose
     // text before its stream data holds such a number's digits is read for
@@ -241,7 +241,9 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
             progress().progress_value(i, true);
         const long n = s.object_nos[static_cast<std::size_t>(i)];
         const char kind = s.object_free[static_cast<std::size_t>(i)];
-        if (n == 0 || kind == 'f' || kind == 'F' || copy_leaves_out(n) || unreached.count(n))
+        if (n == 0 || kind == 'f' || kind == 'F' || copy_leaves_out(n) ||
+            (static_cast<std::size_t>(s.position_of(n)) < unreached.size() &&
+             unreached[static_cast<std::size_t>(s.position_of(n))]))
             continue;
         // A number the tool writes itself.
         if (own.text_of && n != catalog && own.text_of(n))

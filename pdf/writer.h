@@ -131,7 +131,7 @@ struct own_objects {
 // have numbers), in place of being written.
 struct joined_copy {
     number_map& numbers;
-    const std::unordered_set<long>& left_behind;
+    const std::vector<bool>& left_behind; // by index position
     long page_parent = 0;
     std::unordered_set<long> held = {};
     std::vector<std::pair<long, std::string>> held_back = {};

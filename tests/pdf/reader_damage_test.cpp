@@ -419,9 +419,9 @@ TEST(DamagedInput, ObjectsNamedManyTimesAreReadOnce)
         EXPECT_EQ(reader.state.pages.size(), 502u);
         EXPECT_EQ(reader.state.page_dim.front(), "0 0 612 792");
         EXPECT_EQ(reader.state.cstream.size(), 501u + mentions);
-        EXPECT_EQ(reader.state.cres.back(), "/Resources<</ProcSet [/PDF]>>");
         for (const auto& [number, times] : reader.fetched)
             EXPECT_LE(times, 8) << "object " << number; // a few reads per page, not one per mention
+        EXPECT_EQ(reader.get_resource(reader.get_object(6)), "/Resources<</ProcSet [/PDF]>>");
         EXPECT_TRUE(dialogs.messages.empty());
     }
 }

@@ -61,7 +61,8 @@ TEST(Analysis, ClassicDocumentFromTheFile)
     EXPECT_FALSE(s.diff_size);
     EXPECT_EQ(s.cxstream, (std::vector<std::string>{"4 0 R", "6 0 R", "8 0 R"}));
     EXPECT_EQ(s.cstream, (std::vector<long>{4, 6, 8}));
-    EXPECT_EQ(s.cres, std::vector<std::string>(3, "/Resources<<>>"));
+    for (const std::string& page : s.pages)
+        EXPECT_EQ(r.reader.get_resource(r.reader.get_object(qv::integer_value(page))), "/Resources<<>>") << page;
     EXPECT_EQ(s.ccobj, (std::vector<long>{9, 10, 11}));
     EXPECT_EQ(s.last_obj, 11);
     EXPECT_EQ(s.object_end.size(), s.object_nos.size());
@@ -178,7 +179,10 @@ TEST(PageList, NestedTreeWithInheritedAttributes)
     EXPECT_EQ(s.cxstream, (std::vector<std::string>{"20 0 R", "20 0 R,21 0 R", "20 0 R,21 0 R", "", "20 0 R"}));
     EXPECT_EQ(s.cstream, (std::vector<long>{20, 20, 21, 20, 21, 20}));
     const std::string fonts = "/Resources<</Font <</F1 31 0 R>>>>";
-    EXPECT_EQ(s.cres, (std::vector<std::string>{"/Resources<</ProcSet [/PDF]>>", fonts, fonts, fonts, fonts, fonts}));
+    const std::map<long, std::string> resources = {
+        {4, "/Resources<</ProcSet [/PDF]>>"}, {5, fonts}, {11, fonts}, {13, fonts}};
+    for (const auto& [page, used] : resources)
+        EXPECT_EQ(r.reader.get_resource(r.reader.get_object(page)), used) << "page " << page;
     EXPECT_EQ(s.ccobj, (std::vector<long>{32, 33, 34, 35, 36}));
     EXPECT_TRUE(r.dialogs.messages.empty());
 
@@ -294,7 +298,8 @@ TEST(PageContents, StreamsArraysAndIndirectArrays)
     EXPECT_EQ(s.cxstream, (std::vector<std::string>{"50 0 R", "50 0 R,51 0 R", "50 0 R,51 0 R", "50 0 R,51 0 R,51 0 R", "",
                                                     "50 0 R", "50 0 R", "50 1 R", "50 0 R"}));
     EXPECT_EQ(s.cstream, (std::vector<long>{50, 50, 51, 50, 51, 50, 51, 51, 50, 50, 50, 50}));
-    EXPECT_EQ(s.cres.back(), "/Resources<</Font <</F1 5 0 R>>>>");
+    EXPECT_EQ(r.reader.get_resource(r.reader.get_object(qv::integer_value(s.pages.back()))),
+              "/Resources<</Font <</F1 5 0 R>>>>");
     EXPECT_EQ(s.ccobj.size(), 9u);
     EXPECT_TRUE(r.dialogs.messages.empty());
 

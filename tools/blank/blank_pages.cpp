@@ -34,21 +34,6 @@ private:
 
 blank_pages_writer::blank_pages_writer(reader_progress* progress) : pdf_writer(progress) {}
 
-bool blank_pages_writer::analyze()
-{
-    // Every tool's one analysis: pages or their content that cannot be read
-    // would be lost from the output.
-    if (!pdf_writer::analyze())
-        return false;
-    // It reserves a number per page for a page form, which this tool does
-    // not make; the new objects are numbered from last_obj + 1 on, above
-    // every number a page names.
-    state.last_obj -= static_cast<long>(state.ccobj.size());
-    state.ccobj.clear();
-    reserve_named_numbers();
-    return true;
-}
-
 std::string blank_pages_writer::get_dimension(long n) { return unrotated_box(n); }
 
 std::string blank_pages_writer::new_object(long n)

@@ -21,11 +21,10 @@ public:
     // The first page's own /Rotate, which the blank pages take over ("" for none).
     std::string rot;
 
-    // The reader's analysis pass, every tool's one answer, without the numbers
-    // it reserves for page forms.
-    bool analyze() override;
-    // Its window works on the page list alone.
+    // Its window works on the page list alone; the new objects are numbered
+    // above every number a page names, and no page becomes a form.
     bool shows_resource_caption() const override { return false; }
+    page_reading analysis_reads() const override { return page_reading::named_numbers; }
     // The page box, unrotated: the blank pages take the first page's /Rotate instead.
     std::string get_dimension(long n) override;
     // Input page n with its /Parent pointing at the new root, keeping what it

@@ -153,9 +153,11 @@ void combine_reader::get_pages(const std::string& root)
     page_numbers_.clear();
     for (const pdf_reference& page : page_tree_leaves(root)) {
         s.pages.push_back(reference_text(page));
-        const bool first_listing = page_numbers_.insert(page.number).second;
-        if (first_listing && s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())
+        if (!page_numbers_.insert(page.number).second)
+            continue;
+        if (s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())
             s.sizeless_page = static_cast<long>(s.pages.size());
+        note_page_contents(page.number);
     }
 }
 
@@ -194,7 +196,8 @@ bool combine_reader::own_page_root() const
 bool combine_reader::left_out(long n, long position)
 {
     return n == 0 || is_free(state.object_free[static_cast<std::size_t>(position)]) || copy_leaves_out(n) ||
-           (n == pono && own_page_root() && page_numbers_.count(n) == 0) || unreached_.count(n) != 0;
+           (n == pono && own_page_root() && page_numbers_.count(n) == 0) ||
+           (static_cast<std::size_t>(position) < unreached_.size() && unreached_[static_cast<std::size_t>(position)]);
 }
 
 bool combine_reader::read_ahead(const std::vector<std::string>& paths)
@@ -270,7 +273,8 @@ void combine_reader::find_unreached()
             return names_with_inherited_attributes(object_text(n, false));
         return std::nullopt;
     });
-    unreached_.insert(catalog);
+    if (const long k = s.position_of(catalog); k >= 0)
+        unreached_[static_cast<std::size_t>(k)] = true;
 }
 
 long combine_reader::new_number(long n)

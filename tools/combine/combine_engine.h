@@ -68,6 +68,8 @@ public:
     void blank() override;
     // Fills pages from the page tree, without boxes.
     void get_pages(const std::string& root) override;
+    // The copy renumbers every object: the analysis builds nothing beyond the pages.
+    page_reading analysis_reads() const override { return page_reading::pages; }
 
     // Empties the engine state for a new output.
     void reset_engine();
@@ -120,7 +122,7 @@ private:
     // trailer reaches that the output does not (its /Info, a later input's
     // outline and names, a form or layers the merged ones replace): none of
     // them is written, and a reference to one reads null.
-    std::unordered_set<long> unreached_;
+    std::vector<bool> unreached_; // by index position
     void find_unreached();
     std::string page_tree_kids(long& count) const;
     // Notes the optional content (layers) that the current input's catalog

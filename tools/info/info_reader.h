@@ -61,6 +61,8 @@ public:
     static std::string height_text(std::string_view box);
 
 protected:
+    // The report reads the pages and their boxes; the conversion copies every object as it stands.
+    page_reading analysis_reads() const override { return page_reading::pages; }
     // An encrypted document with a classic table is reported, with its notice.
     bool lists_encrypted_pages() const override { return !state.newest_is_stream; }
 
