@@ -32,6 +32,43 @@ TEST(TestSupport, RecordingDialogsAnswerAndRestore)
     EXPECT_FALSE(qv::ask_yes_no("Proceed?"));
 }
 
+// The checking programs run without a shell where the line needs none: each
+// line gives what the shell gives for it.
+struct command_case {
+    const char* what;
+    std::string line;
+};
+void PrintTo(const command_case& c, std::ostream* out) { *out << c.what; }
+
+class CommandLines : public testing::TestWithParam<command_case> {};
+
+TEST_P(CommandLines, RunAsTheShellRunsThem)
+{
+    const command_case& c = GetParam();
+    // What the shell makes of the line: the same line behind a command that
+    // no plain line holds, so it always goes through the shell.
+    const qvtest::command_result shell = qvtest::run_command("true; " + c.line);
+    const qvtest::command_result run = qvtest::run_command(c.line);
+    EXPECT_EQ(run.exit_code, shell.exit_code);
+    // A missing program is reported in the shell's own words.
+    if (shell.exit_code != 127) {
+        EXPECT_EQ(run.output, shell.output);
+    }
+}
+
+const command_case command_cases[] = {
+    {"words quoted, one with a quote in it",
+     "printf %s/ " + qvtest::shell_quote("a b") + " " + qvtest::shell_quote("it's") + " x" + qvtest::shell_quote("y")},
+    {"an empty quoted word", "printf [%s] ''"},
+    {"a failing program", "false"},
+    {"errors read with the output", "ls /qv-nowhere"},
+    {"errors read all the same behind 2>/dev/null", "ls /qv-nowhere 2>/dev/null"},
+    {"a missing program's status", "qv-no-such-program"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CommandLines, testing::ValuesIn(command_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
 TEST(SharedSettings, StartValues)
 {
     qv::reset_settings();

@@ -5,7 +5,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
+#include <cctype>
+#include <fcntl.h>
+#include <optional>
+#include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
@@ -25,8 +32,110 @@ std::string shell_quote(const std::string& text)
     return out + "'";
 }
 
+namespace {
+
+// The words of a command line that a shell would run as one program with
+// nothing of its own (no pipe, redirection but "2>/dev/null", variable or
+// pattern): plain words and words quoted as shell_quote quotes them. Empty
+// where the line needs a shell.
+struct plain_command {
+    std::vector<std::string> words;
+};
+
+std::optional<plain_command> plain_words(const std::string& line)
+{
+    plain_command command;
+    std::string word;
+    bool in_word = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ') {
+            if (in_word)
+                command.words.push_back(std::move(word));
+            word.clear();
+            in_word = false;
+        } else if (c == '\'') {
+            const std::size_t end = line.find('\'', i + 1);
+            if (end == std::string::npos)
+                return std::nullopt;
+            word.append(line, i + 1, end - i - 1);
+            i = end;
+            in_word = true;
+        } else if (c == '\\' && i + 1 < line.size() && line[i + 1] == '\'') {
+            word += '\'';
+            ++i;
+            in_word = true;
+        } else if (c == '2' && !in_word && line.compare(i, 11, "2>/dev/null") == 0 &&
+                   (i + 11 == line.size() || line[i + 11] == ' ')) {
+            // The "2>&1" that run_command puts after the line overrides it.
+            i += 10;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) ||
+                   std::string_view("_./=:,+%@-").find(c) != std::string_view::npos) {
+            word += c;
+            in_word = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (in_word)
+        command.words.push_back(std::move(word));
+    if (command.words.empty())
+        return std::nullopt;
+    return command;
+}
+
+// Runs a plain command without a shell: each test starts thousands of
+// checking programs, and a shell before each one was a tenth of what the
+// tests cost.
+command_result run_plain(const plain_command& command)
+{
+    command_result result;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    std::vector<char*> argv;
+    for (const std::string& word : command.words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        // As a shell reports a program it cannot find.
+        result.output = command.words.front() + ": not found\n";
+        result.exit_code = 127;
+        return result;
+    }
+    std::array<char, 4096> buffer{};
+    // A signal (the fuzzer's timer) can cut a read short: read on to the end,
+    // or the text is lost and the command dies writing into a closed pipe.
+    while (true) {
+        const ssize_t n = read(out[0], buffer.data(), buffer.size());
+        if (n > 0)
+            result.output.append(buffer.data(), static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+} // namespace
+
 command_result run_command(const std::string& command_line)
 {
+    if (const std::optional<plain_command> plain = plain_words(command_line))
+        return run_plain(*plain);
     command_result result;
     FILE* pipe = popen((command_line + " 2>&1").c_str(), "r");
     if (!pipe)
