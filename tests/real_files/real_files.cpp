@@ -135,6 +135,25 @@ struct harness_run {
     std::function<engine_result(const std::string& copy, const std::string& own)> run;
 };
 
+// The runs of a joining engine with the input after the earlier document.
+// An older commit's engines (the harness builds at both commits) have no
+// such runs: the engine is a template parameter so that their absence
+// compiles to nothing.
+template <class engine>
+void add_later_runs(std::vector<harness_run>& runs, const engine& e, const std::string& folder)
+{
+    if constexpr (requires { e.run_after; }) {
+        if (e.run_after)
+            runs.push_back({e.name + ", the input later", [&e, folder](const std::string& copy, const std::string& own) {
+                                // A folder of its own: the outputs stand beside the earlier document.
+                                const std::string earlier = own + "/earlier/earlier.pdf";
+                                fs::create_directories(own + "/earlier");
+                                qvtest::write_file(earlier, earlier_document());
+                                return engine_run(e.name + ", the input later", e.run_after, earlier, copy, folder);
+                            }});
+    }
+}
+
 // The information pass, every engine with the input first (joined with the
 // partner where the engine joins two documents), then every joining engine
 // with the input after the earlier document.
@@ -148,14 +167,7 @@ std::vector<harness_run> harness_runs(const std::string& partner, const std::str
                             return engine_run(e.name, e.run, copy, partner, folder);
                         }});
     for (const qvtest::writing_engine& e : qvtest::writing_engines())
-        if (e.run_after)
-            runs.push_back({e.name + ", the input later", [&e, folder](const std::string& copy, const std::string& own) {
-                                // A folder of its own: the outputs stand beside the earlier document.
-                                const std::string earlier = own + "/earlier/earlier.pdf";
-                                fs::create_directories(own + "/earlier");
-                                qvtest::write_file(earlier, earlier_document());
-                                return engine_run(e.name + ", the input later", e.run_after, earlier, copy, folder);
-                            }});
+        add_later_runs(runs, e, folder);
     return runs;
 }
 
