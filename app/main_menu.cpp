@@ -203,7 +203,7 @@ bool main_menu::Event_Open()
     if (row >= 0)
         unit_menu_->setCurrentIndex(row);
 
-    s.supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    s.supported_filters = start_filters;
     do_variant();
     return true;
 }

@@ -48,6 +48,10 @@ struct shared_settings {
     std::ostream* script_out = nullptr;
 };
 
+// The filters the page-form decoder reads: what the shell puts into
+// supported_filters at start-up, and what a run outside the shell uses.
+inline const std::vector<std::string> start_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+
 // The one settings object of the program.
 shared_settings& settings();
 

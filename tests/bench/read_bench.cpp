@@ -896,11 +896,17 @@ bool one_pass(const std::string& pass, const std::string& path)
 int main(int argc, char** argv)
 {
     qv::settings().pref_unit = "mm";
+    qv::settings().supported_filters = qv::start_filters;
     if (argc == 4 && std::string(argv[1]) == "--files")
         return write_documents(argv[2], std::atol(argv[3])) ? 0 : 1;
     if (argc == 4 && std::string(argv[1]) == "--pass") {
         const qvtest::recording_dialogs dialogs;
-        return one_pass(argv[2], argv[3]) ? 0 : 1;
+        if (one_pass(argv[2], argv[3]))
+            return 0;
+        // A failed pass says why, as the tool would have told its user.
+        for (const std::string& message : dialogs.messages)
+            std::fprintf(stderr, "%s\n", message.c_str());
+        return 1;
     }
     if (argc == 3 && std::string(argv[1]) == "--forms") {
         fs::create_directories(argv[2]);

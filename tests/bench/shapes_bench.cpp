@@ -53,7 +53,7 @@ long peak_kilobytes(int who)
 
 int main()
 {
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
     qvtest::temp_dir dir;
 
     // The stamp for qpdf's overlay: this tool's output on one blank page of the same size.

@@ -143,7 +143,7 @@ int run_one(const std::string& input, long records, bool numbered)
 {
     quiet_dialogs dialogs;
     qv::set_dialogs(&dialogs);
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
     const qv::variable::variable_job job = numbered ? numbered_job(records) : job_of(records);
     qv::variable::variable_writer writer;
     qv::variable::run_variable_data(writer, job, {input});

@@ -24,7 +24,7 @@ std::vector<std::string> run_idcards(const std::string& input, bool earlier)
 {
     const engine_output out(qv::output_path(input, qv::single_suffix));
     // The filters the main menu supports when the suite starts: the cards are page forms.
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
     qv::idcards::idcard_settings settings = card_settings();
     if (earlier)
         settings.plate_names = "";

@@ -16,7 +16,7 @@ std::vector<std::string> run_ups(const std::string& input, Choose choose)
     const engine_output front(qv::output_path(input, qv::ups_suffix));
     const engine_output back(qv::output_path(input, qv::back_ups_suffix));
     // The filters the main menu supports when the suite starts: the sheets draw page forms.
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
     qv::multiup::ups_settings settings = qv::multiup::default_ups_settings();
     choose(settings);
     qv::multiup::ups_view view;

@@ -13,7 +13,7 @@ std::vector<std::string> run_shapes_engine(const std::string& input, const std::
 {
     const engine_output out(qv::output_path(input, qv::shapes_suffix));
     // The filters the shell lists at start: page forms decode their contents.
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
     qv::shapes::shapes_writer writer;
     qv::shapes::shape_settings& f = writer.fields;
     f.lbc = qv::shapes::box_kind;

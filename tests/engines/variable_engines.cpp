@@ -14,7 +14,7 @@ std::vector<std::string> run_variable_engine(const std::string& input, bool quan
 {
     const engine_output out(qv::output_path(input, qv::variable_suffix));
     // The filters the shell lists at start: page forms decode their contents.
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
     qv::variable::variable_job job;
     using row = qv::variable::variable_row;
     row text;

@@ -144,7 +144,7 @@ void fill_fields(Settings& s, const generated& g)
 
 run_result run_cards(engine kind, const generated& g, const std::string& input)
 {
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
     qv::idcards::idcard_settings s;
     fill_fields(s, g);
     s.side_lay = false;

@@ -30,7 +30,7 @@ using cardtest::table_kinds;
 
 class IdCardOutput : public testing::Test {
 protected:
-    IdCardOutput() { qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"}; }
+    IdCardOutput() { qv::settings().supported_filters = qv::start_filters; }
 
     qvtest::temp_dir dir;
     qvtest::recording_dialogs dialogs;

@@ -31,7 +31,7 @@ protected:
     {
         qv::reset_settings();
         qv::settings().pref_unit = "mm";
-        qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+        qv::settings().supported_filters = qv::start_filters;
     }
     ~IdCardWindowEndToEnd() override
     {

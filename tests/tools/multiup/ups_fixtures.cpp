@@ -54,7 +54,7 @@ qv::multiup::ups_settings start_settings() { return qv::multiup::default_ups_set
 ups_run_test::ups_run_test()
 {
     qv::reset_settings();
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
 }
 
 ups_run_test::~ups_run_test() { qv::reset_settings(); }

@@ -7,7 +7,7 @@ namespace shapestest {
 void reset_settings()
 {
     qv::reset_settings();
-    qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+    qv::settings().supported_filters = qv::start_filters;
 }
 
 qvtest::pdf_builder twenty_objects()

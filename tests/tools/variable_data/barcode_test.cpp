@@ -134,7 +134,7 @@ struct VariableBarcodePages : ::testing::Test {
     void SetUp() override
     {
         qv::reset_settings();
-        qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+        qv::settings().supported_filters = qv::start_filters;
     }
     void TearDown() override { qv::reset_settings(); }
     strings run(const variable_job& job, const std::string& in)

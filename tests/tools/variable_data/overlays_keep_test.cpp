@@ -31,7 +31,7 @@ struct OverlaysKeep : ::testing::Test {
     void SetUp() override
     {
         qv::reset_settings();
-        qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+        qv::settings().supported_filters = qv::start_filters;
     }
     void TearDown() override { qv::reset_settings(); }
 

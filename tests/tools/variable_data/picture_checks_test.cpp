@@ -103,7 +103,7 @@ protected:
     void SetUp() override
     {
         qv::reset_settings();
-        qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+        qv::settings().supported_filters = qv::start_filters;
     }
     void TearDown() override { qv::reset_settings(); }
 

@@ -142,7 +142,7 @@ struct VariablePictureRows : ::testing::Test {
     void SetUp() override
     {
         qv::reset_settings();
-        qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+        qv::settings().supported_filters = qv::start_filters;
         in = dir.file("in.pdf");
         vdtest::one_page(4).write(in);
         out = qv::output_path(in, qv::variable_suffix);

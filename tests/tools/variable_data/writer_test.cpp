@@ -42,7 +42,7 @@ struct VariableWriter : ::testing::Test {
     void SetUp() override
     {
         qv::reset_settings();
-        qv::settings().supported_filters = {"FlateDecode", "ASCIIHexDecode", "ASCII85Decode", "LZWDecode"};
+        qv::settings().supported_filters = qv::start_filters;
     }
     void TearDown() override { qv::reset_settings(); }
 
