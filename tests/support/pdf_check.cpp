@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cctype>
 #include <fcntl.h>
-#include <fstream>
+#include <filesystem>
 #include <functional>
-#include <iterator>
 #include <mutex>
+#include <system_error>
 #include <optional>
 #include <spawn.h>
 #include <string_view>
@@ -21,6 +21,7 @@
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 #include "pdf/writer.h"
+#include "support/pdf_builder.h"
 
 namespace qvtest {
 
@@ -182,10 +183,11 @@ command_result run_command(const std::string& command_line)
 command_result run_reading(const std::string& command, const std::string& path, const std::string& after)
 {
     const std::string line = command + " " + shell_quote(path) + (after.empty() ? "" : " " + after);
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // A file that is not there is the program's to report.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(path, missing))
         return run_command(line);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string bytes = read_file(path);
     // The path stands in the remembered text as a mark, and the path asked
     // with in what is given back: the same bytes under another name are the
     // same file to every checking program.
@@ -290,7 +292,7 @@ namespace {
 std::size_t indent_of(const std::string& line) { return line.find_first_not_of(' '); }
 
 // The text of a JSON string line's first quoted item ("\"3 0 R\"," gives "3 0 R").
-std::string quoted(const std::string& line)
+std::string first_quoted(const std::string& line)
 {
     const std::size_t open = line.find('"');
     const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
@@ -346,7 +348,7 @@ layer_groups layer_groups_of(const std::string& path)
         const std::string& line = lines[i];
         const std::size_t indent = indent_of(line);
         if (indent == 4 && line.find("\": {") != std::string::npos) {
-            object = quoted(line);
+            object = first_quoted(line);
             object_line[object] = i;
         } else if (indent == 6 && line.find("\"/Type\": \"/OCG\"") != std::string::npos) {
             groups.held.insert(object);
@@ -360,7 +362,7 @@ layer_groups layer_groups_of(const std::string& path)
             if (indent_of(lines[i]) != keys || lines[i].find("\"/OCGs\": [") == std::string::npos)
                 continue;
             for (std::size_t k = i + 1; k < lines.size() && indent_of(lines[k]) > keys; ++k)
-                groups.declared.insert(quoted(lines[k]));
+                groups.declared.insert(first_quoted(lines[k]));
             return;
         }
     };
@@ -372,7 +374,7 @@ layer_groups layer_groups_of(const std::string& path)
         if (lines[i].find('{') != std::string::npos) {
             read_groups(i + 1, 8);
         } else {
-            const std::string held = quoted(lines[i].substr(lines[i].find(':') + 1));
+            const std::string held = first_quoted(lines[i].substr(lines[i].find(':') + 1));
             if (object_line.count(held))
                 read_groups(object_line[held] + 1, 6);
         }
