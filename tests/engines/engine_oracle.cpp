@@ -24,7 +24,7 @@ namespace qvtest {
 
 std::optional<std::vector<long>> qpdf_page_objects(const std::string& path)
 {
-    const command_result r = run_command("qpdf --show-pages " + shell_quote(path));
+    const command_result r = run_reading("qpdf --show-pages", path);
     if (r.exit_code != 0 && r.exit_code != 3)
         return std::nullopt;
     std::vector<long> objects;
@@ -107,7 +107,7 @@ std::vector<bool> bleed_inside_crop(const std::string& path)
 {
     std::vector<bool> differs;
     std::map<long, std::string> crop;
-    std::istringstream lines(run_command("pdfinfo -f 1 -l 100000 -box " + shell_quote(path)).output);
+    std::istringstream lines(run_reading("pdfinfo -f 1 -l 100000 -box", path).output);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -264,7 +264,7 @@ std::string one_answer_broken(const std::string& input, const std::string& partn
             if (engine.imposes)
                 if (const std::string fault = imposition_fault(out, info.page_objects); !fault.empty())
                     return engine.name + ": " + fault;
-            const command_result trailer = run_command("qpdf --show-object=trailer " + shell_quote(out));
+            const command_result trailer = run_reading("qpdf --show-object=trailer", out);
             if (trailer.output.find("/Root") == std::string::npos)
                 return engine.name + ": the output's trailer names no /Root";
         }
@@ -290,7 +290,7 @@ source_words words_of_sources(const std::string& input, const std::string& partn
     if (!s.any())
         return s;
     if (!read_amid_errors &&
-        run_command("pdftotext " + shell_quote(input) + " /dev/null").output.find("Error") != std::string::npos) {
+        run_reading("pdftotext", input, "/dev/null").output.find("Error") != std::string::npos) {
         s.input.clear();
         return s;
     }

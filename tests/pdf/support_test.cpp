@@ -64,10 +64,40 @@ const command_case command_cases[] = {
     {"errors read with the output", "ls /qv-nowhere"},
     {"errors read all the same behind 2>/dev/null", "ls /qv-nowhere 2>/dev/null"},
     {"a missing program's status", "qv-no-such-program"},
+    {"errors read all the same behind 2>&1", "ls /qv-nowhere 2>&1"},
+    {"errors dropped behind 2>/dev/null in braces", "{ ls / /qv-nowhere 2>/dev/null; }"},
+    {"errors read in braces without it", "{ ls /qv-nowhere; }"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CommandLines, testing::ValuesIn(command_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A checking program's answer is remembered for the bytes it read, never
+// for the name alone: the same bytes under another name give that name in
+// its text, other bytes under the same name a new answer.
+TEST(TestSupport, CheckAnswersFollowTheBytes)
+{
+    qvtest::temp_dir dir;
+    const std::string first = dir.file("first.pdf");
+    const std::string copy = dir.file("copy.pdf");
+    qvtest::pdf_builder::simple(2, 200, 300).write(first);
+    qvtest::write_file(copy, qvtest::read_file(first));
+    const qvtest::command_result sound = qvtest::qpdf_check(first);
+    ASSERT_EQ(sound.exit_code, 0) << sound.output;
+    EXPECT_NE(sound.output.find("checking " + first), std::string::npos) << sound.output;
+    const qvtest::command_result again = qvtest::qpdf_check(copy);
+    EXPECT_EQ(again.exit_code, 0);
+    EXPECT_NE(again.output.find("checking " + copy), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find(first), std::string::npos) << again.output;
+
+    std::string damaged = qvtest::read_file(first);
+    damaged.replace(damaged.find("/Pages"), 6, "/Pagez");
+    qvtest::write_file(first, damaged);
+    EXPECT_NE(qvtest::qpdf_check(first).exit_code, 0);
+    EXPECT_EQ(qvtest::pdfinfo(copy).at("Pages"), "2");
+    qvtest::pdf_builder::simple(3, 200, 300).write(copy);
+    EXPECT_EQ(qvtest::pdfinfo(copy).at("Pages"), "3");
+}
 
 TEST(SharedSettings, StartValues)
 {

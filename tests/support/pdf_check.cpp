@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cctype>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <system_error>
 #include <optional>
 #include <spawn.h>
 #include <string_view>
@@ -17,6 +21,7 @@
 #include "pdf/lexer.h"
 #include "pdf/toolkit.h"
 #include "pdf/writer.h"
+#include "support/pdf_builder.h"
 
 namespace qvtest {
 
@@ -35,20 +40,31 @@ std::string shell_quote(const std::string& text)
 namespace {
 
 // The words of a command line that a shell would run as one program with
-// nothing of its own (no pipe, redirection but "2>/dev/null", variable or
-// pattern): plain words and words quoted as shell_quote quotes them. Empty
-// where the line needs a shell.
+// nothing of its own (no pipe, redirection but "2>/dev/null" or "2>&1",
+// variable or pattern): plain words and words quoted as shell_quote quotes
+// them, the whole perhaps in braces ("{ ... 2>/dev/null; }"), where
+// "2>/dev/null" drops the program's messages. Empty where the line needs a shell.
 struct plain_command {
     std::vector<std::string> words;
+    bool messages_dropped = false;
 };
 
-std::optional<plain_command> plain_words(const std::string& line)
+std::optional<plain_command> plain_words(std::string_view line)
 {
     plain_command command;
+    // Braces around the line keep its own "2>/dev/null" from the "2>&1" that
+    // run_command puts after it; without them that "2>&1" overrides it.
+    const bool braced = line.starts_with("{ ") && line.ends_with("; }");
+    if (braced)
+        line = line.substr(2, line.size() - 5);
     std::string word;
     bool in_word = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
+        const auto redirection = [&](std::string_view text) {
+            return !in_word && line.substr(i, text.size()) == text &&
+                   (i + text.size() == line.size() || line[i + text.size()] == ' ');
+        };
         if (c == ' ') {
             if (in_word)
                 command.words.push_back(std::move(word));
@@ -65,10 +81,12 @@ std::optional<plain_command> plain_words(const std::string& line)
             word += '\'';
             ++i;
             in_word = true;
-        } else if (c == '2' && !in_word && line.compare(i, 11, "2>/dev/null") == 0 &&
-                   (i + 11 == line.size() || line[i + 11] == ' ')) {
-            // The "2>&1" that run_command puts after the line overrides it.
+        } else if (redirection("2>/dev/null")) {
+            command.messages_dropped = braced;
             i += 10;
+        } else if (redirection("2>&1")) {
+            // What run_command does to every line.
+            i += 3;
         } else if (std::isalnum(static_cast<unsigned char>(c)) ||
                    std::string_view("_./=:,+%@-").find(c) != std::string_view::npos) {
             word += c;
@@ -96,7 +114,10 @@ command_result run_plain(const plain_command& command)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+    if (command.messages_dropped)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     std::vector<char*> argv;
     for (const std::string& word : command.words)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -159,12 +180,49 @@ command_result run_command(const std::string& command_line)
     return result;
 }
 
-command_result qpdf_check(const std::string& path) { return run_command("qpdf --check " + shell_quote(path)); }
+command_result run_reading(const std::string& command, const std::string& path, const std::string& after)
+{
+    const std::string line = command + " " + shell_quote(path) + (after.empty() ? "" : " " + after);
+    // A file that is not there is the program's to report.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(path, missing))
+        return run_command(line);
+    const std::string bytes = read_file(path);
+    // The path stands in the remembered text as a mark, and the path asked
+    // with in what is given back: the same bytes under another name are the
+    // same file to every checking program.
+    static const std::string mark = "\x01path\x01";
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        if (from.empty())
+            return text;
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    const std::string key = command + '\n' + after + '\n' + std::to_string(bytes.size()) + ' ' +
+                            std::to_string(std::hash<std::string>{}(bytes));
+    static std::mutex guard;
+    static std::map<std::string, command_result> known;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (const auto at = known.find(key); at != known.end())
+            return {at->second.exit_code, replaced(at->second.output, mark, path)};
+    }
+    const command_result result = run_command(line);
+    // A program that did not run to its end (a signal, or no such program) is asked again.
+    if (result.exit_code < 0 || result.exit_code > 125)
+        return result;
+    const std::lock_guard<std::mutex> lock(guard);
+    known[key] = {result.exit_code, replaced(result.output, path, mark)};
+    return result;
+}
+
+command_result qpdf_check(const std::string& path) { return run_reading("qpdf --check", path); }
 
 std::map<std::string, std::string> pdfinfo(const std::string& path)
 {
     std::map<std::string, std::string> fields;
-    const auto r = run_command("pdfinfo " + shell_quote(path));
+    const auto r = run_reading("pdfinfo", path);
     if (r.exit_code != 0)
         return fields;
     size_t start = 0;
@@ -188,7 +246,7 @@ std::map<std::string, std::string> pdfinfo(const std::string& path)
 std::vector<std::string> outline_targets(const std::string& path)
 {
     std::vector<std::string> lines;
-    const auto r = run_command("qpdf --json --json-key=outlines " + shell_quote(path));
+    const auto r = run_reading("qpdf --json --json-key=outlines", path);
     if (r.exit_code != 0)
         return lines;
     std::size_t start = 0;
@@ -211,7 +269,7 @@ std::vector<std::string> outline_targets(const std::string& path)
 std::map<std::string, int> named_destinations(const std::string& path)
 {
     std::map<std::string, int> dests;
-    const auto r = run_command("pdfinfo -dests " + shell_quote(path));
+    const auto r = run_reading("pdfinfo -dests", path);
     std::size_t start = 0;
     while (start < r.output.size()) {
         std::size_t end = r.output.find('\n', start);
@@ -234,7 +292,7 @@ namespace {
 std::size_t indent_of(const std::string& line) { return line.find_first_not_of(' '); }
 
 // The text of a JSON string line's first quoted item ("\"3 0 R\"," gives "3 0 R").
-std::string quoted(const std::string& line)
+std::string first_quoted(const std::string& line)
 {
     const std::size_t open = line.find('"');
     const std::size_t close = open == std::string::npos ? open : line.find('"', open + 1);
@@ -265,7 +323,7 @@ int annots_in(const std::string& object, std::string& array_object)
 
 std::string shown_object(const std::string& path, const std::string& number)
 {
-    return run_command("qpdf --show-object=" + number + " " + shell_quote(path)).output;
+    return run_reading("qpdf --show-object=" + number, path).output;
 }
 
 } // namespace
@@ -273,7 +331,7 @@ std::string shown_object(const std::string& path, const std::string& number)
 layer_groups layer_groups_of(const std::string& path)
 {
     layer_groups groups;
-    const auto r = run_command("qpdf --json=1 --json-key=objects " + shell_quote(path));
+    const auto r = run_reading("qpdf --json=1 --json-key=objects", path);
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < r.output.size();) {
         std::size_t end = r.output.find('\n', start);
@@ -290,7 +348,7 @@ layer_groups layer_groups_of(const std::string& path)
         const std::string& line = lines[i];
         const std::size_t indent = indent_of(line);
         if (indent == 4 && line.find("\": {") != std::string::npos) {
-            object = quoted(line);
+            object = first_quoted(line);
             object_line[object] = i;
         } else if (indent == 6 && line.find("\"/Type\": \"/OCG\"") != std::string::npos) {
             groups.held.insert(object);
@@ -304,7 +362,7 @@ layer_groups layer_groups_of(const std::string& path)
             if (indent_of(lines[i]) != keys || lines[i].find("\"/OCGs\": [") == std::string::npos)
                 continue;
             for (std::size_t k = i + 1; k < lines.size() && indent_of(lines[k]) > keys; ++k)
-                groups.declared.insert(quoted(lines[k]));
+                groups.declared.insert(first_quoted(lines[k]));
             return;
         }
     };
@@ -316,7 +374,7 @@ layer_groups layer_groups_of(const std::string& path)
         if (lines[i].find('{') != std::string::npos) {
             read_groups(i + 1, 8);
         } else {
-            const std::string held = quoted(lines[i].substr(lines[i].find(':') + 1));
+            const std::string held = first_quoted(lines[i].substr(lines[i].find(':') + 1));
             if (object_line.count(held))
                 read_groups(object_line[held] + 1, 6);
         }
@@ -328,7 +386,7 @@ layer_groups layer_groups_of(const std::string& path)
 std::vector<int> page_annotation_counts(const std::string& path)
 {
     std::vector<int> counts;
-    const auto r = run_command("qpdf --json --json-key=pages " + shell_quote(path));
+    const auto r = run_reading("qpdf --json --json-key=pages", path);
     if (r.exit_code != 0)
         return counts;
     // The page's own entry; its pictures and outline items are listed deeper.
@@ -350,7 +408,7 @@ std::vector<int> page_annotation_counts(const std::string& path)
 
 long widgets_off_form(const std::string& path)
 {
-    const command_result r = run_command("qpdf --json --json-key=acroform " + shell_quote(path));
+    const command_result r = run_reading("qpdf --json --json-key=acroform", path);
     if (r.exit_code != 0 && r.exit_code != 3)
         return -1;
     long warnings = 0;

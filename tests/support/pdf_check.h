@@ -16,6 +16,13 @@ struct command_result {
 command_result run_command(const std::string& command_line);
 std::string shell_quote(const std::string& text);
 
+// Runs a checking program over a file it only reads: `command`, the quoted
+// path, then `after`. Its result is remembered for the file's bytes while the
+// test program runs, so the same question about the same bytes (a partner
+// written again for each case, an output one engine writes in two checks)
+// starts no second program; the path in its text is the one asked with.
+command_result run_reading(const std::string& command, const std::string& path, const std::string& after = "");
+
 // `qpdf --check`: exit 0 means a sound file (warnings give 3 and count as failure).
 command_result qpdf_check(const std::string& path);
 

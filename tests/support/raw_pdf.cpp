@@ -25,7 +25,11 @@ raw_pdf pdf_start(const std::string& header)
 raw_pdf& raw_pdf::add(long number, const std::string& body)
 {
     offset[number] = static_cast<long>(bytes.size());
-    bytes += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    // Appended piece by piece: a body of many megabytes is copied once.
+    bytes += std::to_string(number);
+    bytes += " 0 obj\n";
+    bytes += body;
+    bytes += "\nendobj\n";
     return *this;
 }
 

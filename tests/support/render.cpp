@@ -2,15 +2,14 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
+#include <string_view>
 
-#include "support/pdf_builder.h"
 #include "support/pdf_check.h"
 
 namespace qvtest {
 
-bool read_netpbm(const std::string& bytes, const std::string& magic, int channels, int& width, int& height,
-                 std::vector<unsigned char>& pixels)
+std::size_t read_netpbm(std::string_view bytes, const std::string& magic, int channels, int& width, int& height,
+                        std::vector<unsigned char>& pixels)
 {
     std::size_t at = 0;
     auto token = [&]() {
@@ -27,39 +26,53 @@ bool read_netpbm(const std::string& bytes, const std::string& magic, int channel
         const std::size_t begin = at;
         while (at < bytes.size() && !std::isspace(static_cast<unsigned char>(bytes[at])))
             ++at;
-        return bytes.substr(begin, at - begin);
+        return std::string(bytes.substr(begin, at - begin));
     };
     if (token() != magic)
-        return false;
+        return 0;
     const int w = std::atoi(token().c_str());
     const int h = std::atoi(token().c_str());
     const int maximum = std::atoi(token().c_str());
     ++at; // the single white-space byte before the pixels
     if (maximum != 255 || w <= 0 || h <= 0)
-        return false;
+        return 0;
     const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * static_cast<std::size_t>(channels);
     if (at + count > bytes.size())
-        return false;
+        return 0;
     width = w;
     height = h;
     pixels.assign(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + count));
-    return true;
+    return at + count;
 }
 
+std::vector<gray_image> render_pages(const std::string& path, int dpi)
+{
+    // One pdftoppm for every page, each picture after the last on its
+    // standard output: starting the program is most of what a page costs.
+    const auto r = run_reading("{ pdftoppm -cropbox -gray -r " + std::to_string(dpi), path, "2>/dev/null; }");
+    std::vector<gray_image> pages;
+    if (r.exit_code != 0)
+        return pages;
+    std::size_t at = 0;
+    while (at < r.output.size()) {
+        gray_image& image = pages.emplace_back();
+        const std::size_t used = read_netpbm(std::string_view(r.output).substr(at), "P5", 1, image.width, image.height,
+                                             image.pixels);
+        if (used == 0) {
+            pages.pop_back();
+            break;
+        }
+        at += used;
+    }
+    return pages;
+}
 
 gray_image render_page(const std::string& path, int page, int dpi)
 {
-    temp_dir dir;
-    const std::string prefix = dir.file("page");
-    const std::string p = std::to_string(page);
-    const auto r = run_command("pdftoppm -cropbox -gray -singlefile -r " + std::to_string(dpi) + " -f " + p + " -l " + p + " " +
-                               shell_quote(path) + " " + shell_quote(prefix));
-    if (r.exit_code != 0 || !std::filesystem::exists(prefix + ".pgm"))
+    const std::vector<gray_image> pages = render_pages(path, dpi);
+    if (page < 1 || static_cast<std::size_t>(page) > pages.size())
         return {};
-    gray_image image;
-    if (!read_netpbm(read_file(prefix + ".pgm"), "P5", 1, image.width, image.height, image.pixels))
-        return {};
-    return image;
+    return pages[static_cast<std::size_t>(page - 1)];
 }
 
 ::testing::AssertionResult pages_render_alike(const std::string& first, int first_page, const std::string& second,

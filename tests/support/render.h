@@ -4,7 +4,9 @@
 // showed.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qvtest {
@@ -15,12 +17,16 @@ struct gray_image {
     std::vector<unsigned char> pixels; // row by row, 0 black to 255 white
 };
 
-// The pixels of a binary netpbm picture ("P5" gray or "P6" colour, one byte a
-// channel); false for anything else.
-bool read_netpbm(const std::string& bytes, const std::string& magic, int channels, int& width, int& height,
-                 std::vector<unsigned char>& pixels);
+// The pixels of the binary netpbm picture ("P5" gray or "P6" colour, one byte
+// a channel) at the start of `bytes`: the bytes it takes, 0 for anything else.
+std::size_t read_netpbm(std::string_view bytes, const std::string& magic, int channels, int& width, int& height,
+                        std::vector<unsigned char>& pixels);
 
-// Page `page` (from 1) of the file as a gray picture; empty when pdftoppm fails.
+// Every page of the file as gray pictures, from page 1; empty when pdftoppm
+// fails. One run of pdftoppm renders them all, once for the file's bytes.
+std::vector<gray_image> render_pages(const std::string& path, int dpi = 20);
+// Page `page` (from 1) of the file as a gray picture (from render_pages);
+// empty when pdftoppm fails.
 gray_image render_page(const std::string& path, int page, int dpi = 20);
 
 // Success when both pages render to pictures of the same size whose pixels

@@ -34,7 +34,7 @@ std::vector<word_box> word_boxes(const std::string& path)
 {
     // run_command joins the command's messages to its output; poppler's
     // "no word list" for a page without words would break into the page list.
-    const auto result = run_command("{ pdftotext -bbox -enc UTF-8 " + shell_quote(path) + " - 2>/dev/null; }");
+    const auto result = run_reading("{ pdftotext -bbox -enc UTF-8", path, "- 2>/dev/null; }");
     std::vector<word_box> words;
     if (result.exit_code != 0)
         return words;
@@ -65,11 +65,10 @@ std::vector<word_box> word_boxes(const std::string& path)
 
 std::vector<std::vector<std::string>> page_words(const std::string& path, text_reader reader)
 {
-    const std::string command = reader == text_reader::poppler
-                                    ? "pdftotext -q -enc UTF-8 " + shell_quote(path) + " -"
-                                    : "mutool draw -q -F txt " + shell_quote(path);
     // Their warnings about a repair go elsewhere: the output is the text alone.
-    const auto result = run_command("{ " + command + " 2>/dev/null; }");
+    const auto result = reader == text_reader::poppler
+                            ? run_reading("{ pdftotext -q -enc UTF-8", path, "- 2>/dev/null; }")
+                            : run_reading("{ mutool draw -q -F txt", path, "2>/dev/null; }");
     std::vector<std::vector<std::string>> pages;
     if (result.exit_code != 0)
         return pages;

@@ -19,7 +19,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 json_objects qpdf_json_objects(const std::string& path)
 {
     json_objects read;
-    const command_result r = run_command("qpdf --json=2 --json-key=qpdf " + shell_quote(path) + " 2>/dev/null");
+    const command_result r = run_reading("qpdf --json=2 --json-key=qpdf", path, "2>/dev/null");
     if (r.exit_code != 0 && r.exit_code != 3)
         return read;
     const std::string& text = r.output;

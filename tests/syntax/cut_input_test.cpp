@@ -19,6 +19,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pdf/input_bytes.h"
@@ -46,20 +47,24 @@ using strings = std::vector<std::string>;
 // maps up to 16 pages of a file that is there, 1,024 faults for 64 MB.
 std::string cut_fixture(std::size_t picture_side, bool picture_first)
 {
-    // Rows of a ramp, the first 64 KB of them repeated.
-    std::string pixels(std::size_t{1} << 16, '\0');
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<char>((i * 7 + i / 256) & 0xff);
     const std::size_t size = picture_side * picture_side;
-    pixels.reserve(size);
-    while (pixels.size() < size)
-        pixels.append(pixels, 0, std::min(pixels.size(), size - pixels.size()));
     const std::string side = std::to_string(picture_side);
     raw_pdf f = pdf_start();
+    // The picture is made where it stands in the file's bytes: under the
+    // sanitizers each copy of 64 MB, every page of it touched anew, was most
+    // of what a case cost.
+    f.bytes.reserve(size + 4096);
     const auto add_picture = [&] {
-        f.add(3, "<</Type /XObject /Subtype /Image /Width " + side + " /Height " + side +
-                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " + std::to_string(pixels.size()) +
-                     ">>\nstream\n" + pixels + "\nendstream");
+        f.offset[3] = static_cast<long>(f.bytes.size());
+        f.bytes += "3 0 obj\n<</Type /XObject /Subtype /Image /Width " + side + " /Height " + side +
+                   " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " + std::to_string(size) + ">>\nstream\n";
+        // Rows of a ramp, the first 64 KB of them repeated.
+        const std::size_t start = f.bytes.size();
+        for (std::size_t i = 0; i < (std::size_t{1} << 16); ++i)
+            f.bytes += static_cast<char>((i * 7 + i / 256) & 0xff);
+        for (std::size_t made = f.bytes.size() - start; made < size; made = f.bytes.size() - start)
+            f.bytes.append(f.bytes, start, std::min(made, size - made));
+        f.bytes += "\nendstream\nendobj\n";
     };
     if (picture_first)
         add_picture();
@@ -78,7 +83,7 @@ std::string cut_fixture(std::size_t picture_side, bool picture_first)
         rows.push_back({1, f.offset.at(n), 0});
     rows.push_back({1, static_cast<long>(f.bytes.size()), 0});
     f.add_xref_stream(8, xref_stream_object(rows, "1 4 2", false, "/Size 9 /Root 1 0 R"));
-    return f.bytes;
+    return std::move(f.bytes);
 }
 
 // The fixture to cut and the one to write over, each made once, when first asked for.
@@ -201,11 +206,14 @@ std::string garbage_bytes(std::size_t size)
 {
     std::string bytes(size, '\0');
     unsigned x = 2463534242u;
-    for (char& c : bytes) {
+    // Through a pointer: the test's code is built unoptimised, where a
+    // string's iterators are calls, 32 million of them here.
+    char* const c = bytes.data();
+    for (std::size_t i = 0; i < size; ++i) {
         x ^= x << 13;
         x ^= x >> 17;
         x ^= x << 5;
-        c = static_cast<char>(x & 0xff);
+        c[i] = static_cast<char>(x & 0xff);
     }
     return bytes;
 }
@@ -247,7 +255,10 @@ TEST_P(CutInput, GivesOneMessageAndLeavesTheEarlierOutput)
     std::string over_it;
     if (c.over != written_over::no)
         over_it = c.over == written_over::garbage ? garbage_bytes(std::size_t{1} << 20) : std::string(1 << 20, '\0');
-    write_file(input, c.garbage ? garbage() : bytes);
+    if (c.garbage)
+        write_file(input, garbage());
+    else
+        write_file(input, bytes);
     // Written a while ago: written over within the same tick of the file
     // system's clock, its modification time would not change.
     std::filesystem::last_write_time(input, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));

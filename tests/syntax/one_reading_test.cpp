@@ -144,12 +144,12 @@ TEST_P(OneReading, EveryToolReadsWhatMuPdfReads)
         if (c.file.attached.empty())
             return;
         const qvtest::command_result listed =
-            qvtest::run_command("{ qpdf --list-attachments " + qvtest::shell_quote(out) + " 2>/dev/null; }");
+            qvtest::run_reading("{ qpdf --list-attachments", out, "2>/dev/null; }");
         if (listed.output.find("inner.pdf") == std::string::npos)
             return;
         attachment_kept = true;
         const qvtest::command_result shown =
-            qvtest::run_command("{ qpdf --show-attachment=inner.pdf " + qvtest::shell_quote(out) + " 2>/dev/null; }");
+            qvtest::run_reading("{ qpdf --show-attachment=inner.pdf", out, "2>/dev/null; }");
         EXPECT_EQ(shown.output, c.file.attached);
     };
 

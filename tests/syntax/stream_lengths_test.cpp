@@ -211,7 +211,7 @@ std::string member_name(const family_member& m)
 // Where a file's marked stream stands: its object number as qpdf lists the objects.
 std::vector<long> marked_objects(const std::string& path)
 {
-    const command_result json = run_command("{ qpdf --json=2 --json-key=qpdf " + shell_quote(path) + " 2>/dev/null; }");
+    const command_result json = run_reading("{ qpdf --json=2 --json-key=qpdf", path, "2>/dev/null; }");
     std::vector<long> numbers;
     for (std::size_t at = json.output.find("\"/QVBroken\""); at != std::string::npos;
          at = json.output.find("\"/QVBroken\"", at + 1)) {
@@ -225,8 +225,7 @@ std::vector<long> marked_objects(const std::string& path)
 // A stream's data as qpdf reads them (repairing the file where it must).
 std::string raw_data(const std::string& path, long number)
 {
-    return run_command("{ qpdf --show-object=" + std::to_string(number) + " --raw-stream-data " + shell_quote(path) +
-                       " 2>/dev/null; }")
+    return run_reading("{ qpdf --show-object=" + std::to_string(number) + " --raw-stream-data", path, "2>/dev/null; }")
         .output;
 }
 

@@ -183,7 +183,7 @@ struct page_facts {
 
 std::vector<page_facts> pdfinfo_pages(const std::string& path)
 {
-    const auto r = qvtest::run_command("pdfinfo -f 1 -l 100000 -box " + qvtest::shell_quote(path));
+    const auto r = qvtest::run_reading("pdfinfo -f 1 -l 100000 -box", path);
     std::vector<page_facts> pages;
     for (const std::string& line : qv::split_lines(r.output)) {
         const std::vector<std::string> f = qv::fields(line);
@@ -785,7 +785,7 @@ struct engine_result {
 std::string output_summary(const std::string& path)
 {
     std::string summary;
-    for (const std::string& line : qv::split_lines(qvtest::run_command("pdfinfo -f 1 -l 100000 " + qvtest::shell_quote(path)).output))
+    for (const std::string& line : qv::split_lines(qvtest::run_reading("pdfinfo -f 1 -l 100000", path).output))
         if (line.rfind("Page ", 0) == 0 && line.find("size:") != std::string::npos)
             summary += line + "\n";
     for (const qvtest::word_box& w : qvtest::word_boxes(path))
