@@ -107,9 +107,6 @@ struct pdf_reader_state : object_index {
     std::vector<long> cstream;         // per content stream: its object number
     std::vector<long> ccobj;           // per page: one reserved object number
 
-    // Outlines and named destinations
-    std::vector<std::string> dest_names, dest_objects, bmo, bmd, bmp, new_pages;
-
     // Position in cob_nos of object `number` unpacked from object stream `stream`; -1 when none.
     long unpacked_position(long stream, long number) const;
     // Keeps the decoded data of an object stream for the `objects` added from it next.
