@@ -107,9 +107,6 @@ struct pdf_reader_state : object_index {
     std::vector<long> cstream;         // per content stream: its object number
     std::vector<long> ccobj;           // per page: one reserved object number
 
-    // Outlines and named destinations
-    std::vector<std::string> dest_names, dest_objects, bmo, bmd, bmp, new_pages;
-
     // Position in cob_nos of object `number` unpacked from object stream `stream`; -1 when none.
     long unpacked_position(long stream, long number) const;
     // Keeps the decoded data of an object stream for the `objects` added from it next.
@@ -460,8 +457,17 @@ private:
     section_read read_table_section(long offset, bool newest, std::string& prev, std::string& xref_stream,
                                     std::vector<long>& freed, bool& damaged);
     section_read read_stream_section(long offset, bool newest, std::string& prev);
-    // The test of trust, for plain entries: whether each in-use entry leads to
-    // its own number's header, a cross-reference stream's own entry aside.
+    // The test of trust: whether the reader may follow the cross-reference
+    // data the chain read, or must rebuild the index from the objects. They
+    // hold together when every section was read whole (`sections_read`), the
+    // trailer's /Root is listed in use (`root_listed`), every plain entry
+    // leads to its own number's header, and every object stream reads as its
+    // /N and /First say and holds each number its compressed entries give it.
+    // The object streams are unpacked for the last only when the rest holds.
+    // Nothing when unpacking them refused the file, after a message.
+    std::optional<bool> cross_reference_data_hold(bool sections_read, bool root_listed);
+    // Whether each plain in-use entry leads to its own number's header, a
+    // cross-reference stream's own entry aside.
     bool plain_entries_hold();
     // Whether every compressed entry names a stream listed in use, its
     // entry leading to its header.

@@ -176,16 +176,6 @@ bool pdf_reader::read_xref_chain()
     const long root = first_number(dict_value(s.trailer_object, "Root"));
     const long root_k = root > 0 ? s.position_of(root) : -1;
     const bool root_listed = root <= 0 || (root_k >= 0 && ascii_lower(s.object_free[static_cast<std::size_t>(root_k)]) != 'f');
-    // Sections that read whole but whose entries miss their objects cannot
-    // be told apart from a wrongly numbered one: what they freed is no
-    // guide to the rebuild either. A /Root they list free is kept free (the
-    // data name no document, MuPDF reads none) unless a compressed entry
-    // names a stream they do not list where its header stands, which MuPDF
-    // repairs.
-    auto forget_frees = [&] {
-        freed_numbers_.clear();
-        freed_at_.clear();
-    };
     // A chain read once whose sections name no catalog names no document
     // (MuPDF reads none from it): nothing is rebuilt from its objects.
     if (looped && root > 0 && root_k < 0) {
@@ -193,19 +183,20 @@ bool pdf_reader::read_xref_chain()
         return false;
     }
     const bool sections_read = !damaged && unfollowed.empty();
-    bool rebuilt = !sections_read || !root_listed || !plain_entries_hold();
-    bool unpacked = false;
-    if (rebuilt) {
-        if (sections_read && (root_listed || !packed_streams_listed()))
-            forget_frees();
-        unpacked = rebuild_index(trailer_known);
-    } else {
-        unpacked = unpack_object_streams();
-        if (unpacked && (!object_streams_hold_ || !packed_entries_hold())) {
-            rebuilt = true;
-            forget_frees();
-            unpacked = rebuild_index(trailer_known);
+    const std::optional<bool> hold = cross_reference_data_hold(sections_read, root_listed);
+    bool unpacked = hold.has_value();
+    if (hold == false) {
+        // Sections that read whole but whose entries miss their objects
+        // cannot be told apart from a wrongly numbered one: what they freed
+        // is no guide to the rebuild either. A /Root they list free is kept
+        // free (the data name no document, MuPDF reads none) unless a
+        // compressed entry names a stream they do not list where its header
+        // stands, which MuPDF repairs.
+        if (sections_read && (root_listed || !packed_streams_listed())) {
+            freed_numbers_.clear();
+            freed_at_.clear();
         }
+        unpacked = rebuild_index(trailer_known);
     }
     // A length, or any value, kept in an object stream is known only now.
     stream_lengths_.clear();
@@ -222,6 +213,17 @@ bool pdf_reader::read_xref_chain()
         }
     }
     return true;
+}
+
+std::optional<bool> pdf_reader::cross_reference_data_hold(bool sections_read, bool root_listed)
+{
+    if (!(sections_read && root_listed && plain_entries_hold()))
+        return false;
+    // The compressed entries are judged on the object streams unpacked, which
+    // following the data needs anyway.
+    if (!unpack_object_streams())
+        return std::nullopt;
+    return object_streams_hold_ && packed_entries_hold();
 }
 
 bool pdf_reader::plain_entries_hold()

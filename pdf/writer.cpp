@@ -16,32 +16,6 @@ namespace {
 
 constexpr char cr = '\r';
 
-bool starts_with_null(const std::string& text) { return equals_ignoring_case(text.substr(0, 4), "null"); }
-
-std::string reference_to(long n) { return integer_text(n) + " 0 R"; }
-
-// The /Dest of an object, or its /D when it has none, or the /D of a GoTo
-// action written in place as its /A.
-std::string destination_of(const std::string& object)
-{
-    std::string dest = dict_value(object, "Dest");
-    if (dest.empty())
-        dest = dict_value(object, "D");
-    if (dest.empty()) {
-        const std::string action = dict_value(object, "A");
-        if (action.rfind("<<", 0) == 0)
-            dest = dict_value(action, "D");
-    }
-    return dest;
-}
-
-// The page reference a destination text begins with, "" when it has none.
-std::string page_reference_of(const std::string& destination)
-{
-    const auto reference = first_reference(destination);
-    return reference ? reference_text(*reference) : std::string();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -80,13 +54,6 @@ std::optional<copy_text> plain_copy::object(pdf_writer& writer, long n)
 }
 
 std::optional<std::string> page_form_copy::page(pdf_writer& writer, long n) { return writer.newc_xobj(n); }
-
-std::optional<copy_text> page_form_copy::object(pdf_writer& writer, long n)
-{
-    if (writer.destination_holder_position(n) >= 0)
-        return writer.new_bm(n);
-    return plain_copy::object(writer, n);
-}
 
 std::optional<std::string> page_form_copy::names(pdf_writer& writer, long n)
 {
@@ -167,9 +134,6 @@ void pdf_writer::refresh_lookups()
     content_streams_.clear();
     for (const long n : state.cstream)
         content_streams_.insert(n, 0, objects);
-    holder_positions_.clear();
-    for (std::size_t i = 0; i < state.bmd.size(); ++i)
-        holder_positions_.emplace(integer_value(state.bmd[i]), static_cast<long>(i));
     lookups_valid_ = true;
 }
 
@@ -183,13 +147,6 @@ bool pdf_writer::is_content_stream(long n)
 {
     refresh_lookups();
     return content_streams_.find(n) >= 0;
-}
-
-long pdf_writer::destination_holder_position(long n)
-{
-    refresh_lookups();
-    const auto hit = holder_positions_.find(n);
-    return hit == holder_positions_.end() ? -1 : hit->second;
 }
 
 bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std::string& caption)
@@ -442,161 +399,6 @@ std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
     const std::string compressed = flate_encode(content);
     const std::string resources = page_form_resources(n);
     return page_form_object(number, box, resources, &compressed);
-}
-
-// ---------------------------------------------------------------------------
-// Outlines and named destinations
-
-void pdf_writer::get_dests()
-{
-    auto& s = state;
-    const std::vector<long> leaves = destination_tree_leaves();
-
-    s.dest_objects.clear();
-    s.dest_names.clear();
-    progress().caption("Reading Destinations");
-    progress().progress_maximum(static_cast<long>(leaves.size()) - 1);
-    progress().progress_value(0, false);
-    const long step = std::max(1, settings().progress_step);
-    for (std::size_t k = 0; k < leaves.size(); ++k) {
-        if (static_cast<long>(k) % step == 0)
-            progress().progress_value(static_cast<long>(k), true);
-        // The /Names array holds pairs of a name and a holder reference; a
-        // destination written in place is not carried over.
-        const std::string names = dict_value(get_object(leaves[k]), "Names");
-        if (names.empty() || names[0] != '[')
-            continue;
-        for (const pdf_value_pair& pair : value_pairs(names)) {
-            if (pair.key.kind != pdf_token_kind::literal_string && pair.key.kind != pdf_token_kind::hex_string)
-                continue;
-            const auto holder =
-                single_reference(std::string_view(names).substr(pair.value.begin, pair.value.end - pair.value.begin));
-            if (!holder)
-                continue;
-            s.dest_names.push_back(names.substr(pair.name.begin, pair.name.end - pair.name.begin));
-            s.dest_objects.push_back(reference_text(*holder));
-        }
-    }
-}
-
-void pdf_writer::import_bm()
-{
-    auto& s = state;
-    s.bmo.clear();
-    s.bmd.clear();
-    s.bmp.clear();
-    outline_items_.clear();
-    dest_name_positions_.clear();
-    for (std::size_t k = 0; k < s.dest_names.size(); ++k)
-        dest_name_positions_.emplace(s.dest_names[k], k);
-    lookups_valid_ = false;
-    const std::string catalog = get_object(integer_value(s.root_object));
-    const std::string outlines = trim_white(dict_value(catalog, "Outlines"));
-    if (outlines.empty())
-        return;
-    const std::string first = trim_white(dict_value(get_object(integer_value(outlines)), "First"));
-    if (!first.empty())
-        get_level(first);
-    // bmo grows while it is walked: breadth-first order.
-    for (std::size_t k = 0; k < s.bmo.size(); ++k) {
-        const std::string child = trim_white(dict_value(get_object(integer_value(s.bmo[k])), "First"));
-        if (!child.empty())
-            get_level(child);
-    }
-}
-
-void pdf_writer::get_level(const std::string& first)
-{
-    auto& s = state;
-    // Items already listed end a chain, so a loop in /Next or /First ends the walk.
-    long number = integer_value(first);
-    while (number > 0 && outline_items_.insert(number).second) {
-        const std::string item_ref = reference_to(number);
-        const std::string item = get_object(number);
-        std::string holder = item_ref;
-        std::string dest = destination_of(item);
-        if (dest.empty()) {
-            const std::string action = dict_value(item, "A");
-            if (action.empty()) {
-                dest = "null";
-            } else if (const auto action_holder = single_reference(action)) {
-                holder = reference_text(*action_holder);
-                dest = destination_of(get_object(action_holder->number));
-            }
-        }
-        s.bmo.push_back(item_ref);
-        if (item.empty())
-            break;
-
-        // Drop the first "[" and the first "]".
-        for (char bracket : {'[', ']'}) {
-            const std::size_t b = dest.find(bracket);
-            if (b != std::string::npos)
-                dest.erase(b, 1);
-        }
-        dest = trim_white(dest);
-        if (!starts_with_null(dest)) {
-            bool resolved = true;
-            if (dest.find(" 0 R") == std::string::npos) {
-                // A named destination: its holder carries the page, as its
-                // /Dest or /D, or as the array the holder is.
-                const auto hit = dest_name_positions_.find(dest);
-                if (hit == dest_name_positions_.end() || hit->second >= s.dest_objects.size()) {
-                    resolved = false;
-                } else {
-                    holder = s.dest_objects[hit->second];
-                    const std::string held = get_object(integer_value(holder));
-                    dest = destination_of(held);
-                    if (dest.empty() && object_body(held).rfind('[', 0) == 0)
-                        dest = object_body(held);
-                    dest = trim_white(clean_spaces(without_chars(dest, "[]")));
-                }
-            }
-            // Only a destination on a page of the document is carried over;
-            // anything else (a web link, a launch, an unknown name) stays as it is.
-            const std::string page = page_reference_of(dest);
-            if (resolved && !page.empty() && page_position(integer_value(page)) >= 0) {
-                s.bmd.push_back(holder);
-                s.bmp.push_back(page);
-                // Kept up to date in place: rebuilding every lookup per item
-                // made long outlines quadratic in the page count.
-                if (lookups_valid_)
-                    holder_positions_.emplace(integer_value(holder), static_cast<long>(s.bmd.size() - 1));
-            }
-        }
-
-        const std::string next = trim_white(dict_value(item, "Next"));
-        if (next.empty())
-            break;
-        number = integer_value(next);
-    }
-}
-
-std::string pdf_writer::new_bm(long n)
-{
-    auto& s = state;
-    std::string text = get_object(n);
-    const long k = destination_holder_position(n);
-    if (k < 0 || static_cast<std::size_t>(k) >= s.bmp.size())
-        return text;
-    const std::string& old_page = s.bmp[static_cast<std::size_t>(k)];
-    if (starts_with_null(old_page))
-        return text;
-    const long position = page_position(integer_value(old_page));
-    if (position < 0 || static_cast<std::size_t>(position) >= s.new_pages.size())
-        return text;
-    const std::string& new_page = s.new_pages[static_cast<std::size_t>(position)];
-    // The first reference to the old page, wherever the destination stands in the object.
-    std::vector<pdf_span> where;
-    const std::vector<pdf_reference> references = references_in(text, &where);
-    const long old_number = integer_value(old_page);
-    for (std::size_t r = 0; r < references.size(); ++r) {
-        if (references[r].number == old_number) {
-            text.replace(where[r].begin, where[r].end - where[r].begin, new_page);
-            break;
-        }
-    }
-    return text;
 }
 
 std::string pdf_writer::listed_pages() const

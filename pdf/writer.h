@@ -1,7 +1,7 @@
 #pragma once
 // The writing half of the document reader: input pages turned into page
-// forms, outlines and named destinations carried over to new pages, and the
-// copy of the input's objects into the output frame. These are reader
+// forms, new pages that show them, and the copy of the input's objects into
+// the output frame. These are reader
 // methods: a tool's writer derives from pdf_writer and overrides the ones it
 // carries its own variant of.
 #include <functional>
@@ -77,14 +77,12 @@ public:
     std::optional<copy_text> object(pdf_writer& writer, long n) override;
 };
 
-// Pages become page forms and outline destination holders point at the new
-// pages. A page's content streams go with the reach like any object: the
-// form holds the drawing decoded, so only what else names them (another
-// page's form XObject) keeps them.
+// Pages become page forms. A page's content streams go with the reach like
+// any object: the form holds the drawing decoded, so only what else names
+// them (another page's form XObject) keeps them.
 class page_form_copy : public plain_copy {
 public:
     std::optional<std::string> page(pdf_writer& writer, long n) override;
-    std::optional<copy_text> object(pdf_writer& writer, long n) override;
     // A page names what its form names: its resources (not its drawing,
     // which the form holds decoded, nor its annotations).
     std::optional<std::string> names(pdf_writer& writer, long n) override;
@@ -206,22 +204,12 @@ public:
     // and its page form: its annotations and resources.
     std::string shown_page_names(long n);
 
-    // Named destinations: fills dest_names and dest_objects from the name tree.
-    virtual void get_dests();
-    // Outline items: fills bmo, bmd and bmp, breadth-first.
-    virtual void import_bm();
-    // One chain of sibling items, from the reference of its first (within import_bm).
-    virtual void get_level(const std::string& first);
-    // Object n with its destination's page reference replaced by the new page's.
-    virtual std::string new_bm(long n);
-
     // The pages of the list as a list's items, in order ("3 0 R 7 0 R").
     std::string listed_pages() const;
 
     // Lookups over the lists of the document in hand, in constant time.
     long page_position(long n);             // position in pages; -1 when not a page
     bool is_content_stream(long n);         // listed in cstream
-    long destination_holder_position(long n); // first position in bmd; -1 when none
 
 private:
     bool page_content(std::size_t i, std::string& content);
@@ -233,10 +221,7 @@ private:
     // number), not hash nodes: a run of many pages keeps them all.
     number_positions page_positions_;
     number_positions content_streams_;
-    std::unordered_map<long, long> holder_positions_;
     bool lookups_valid_ = false;
-    std::unordered_set<long> outline_items_; // items import_bm has listed
-    std::unordered_map<std::string, std::size_t> dest_name_positions_; // first position of each name
 };
 
 } // namespace qv

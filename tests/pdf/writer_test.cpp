@@ -208,7 +208,6 @@ TEST_F(writer_test, ToolRewritesPlugIntoTheCopy)
 
     // Pages as forms, without the outline.
     no_outline_copy form_rule;
-    w.carry_bookmarks = false;
     ASSERT_TRUE(w.write_pdf(input, run, form_rule));
     const std::string form_out = dir.file("three_shapes.pdf");
     EXPECT_QPDF_OK(form_out);

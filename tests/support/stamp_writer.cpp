@@ -11,23 +11,16 @@ bool stamp_writer::write_pdf(const std::string& input, qv::output_run& run, qv::
     blank();
     if (!read_input(input) || !analyze() || !open_output(qv::shapes_suffix, run))
         return false;
-    if (carry_bookmarks) {
-        get_dests();
-        import_bm();
-    }
     const long tree = state.last_obj + 1;
     const auto count = static_cast<long>(state.pages.size());
-    state.new_pages.clear();
-    for (long i = 0; i < count; ++i)
-        state.new_pages.push_back(qv::integer_text(tree + 1 + 2 * i) + " 0 R");
     // Its pages place every page's form.
     if (!copy_objects(rule, {.names = listed_pages()})) {
         output.abandon();
         return false;
     }
     std::string kids;
-    for (const auto& page : state.new_pages)
-        kids += page + " ";
+    for (long i = 0; i < count; ++i)
+        kids += qv::integer_text(tree + 1 + 2 * i) + " 0 R ";
     output.put_object(tree, qv::integer_text(tree) + " 0 obj\r<</Type /Pages /Kids [" + kids + "] /Count " +
                                 qv::integer_text(count) + ">>\rendobj");
     for (long i = 0; i < count; ++i) {
