@@ -193,7 +193,7 @@ bool pdf_reader::read_xref_chain()
         return false;
     }
     const bool sections_read = !damaged && unfollowed.empty();
-    bool rebuilt = !sections_read || !root_listed || !plain_entries_hold();
+    bool rebuilt = rebuild_forced_ || !sections_read || !root_listed || !plain_entries_hold();
     bool unpacked = false;
     if (rebuilt) {
         if (sections_read && (root_listed || !packed_streams_listed()))
@@ -207,6 +207,7 @@ bool pdf_reader::read_xref_chain()
             unpacked = rebuild_index(trailer_known);
         }
     }
+    index_followed_ = !rebuilt;
     // A length, or any value, kept in an object stream is known only now.
     stream_lengths_.clear();
     resolved_memo_.clear();
