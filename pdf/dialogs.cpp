@@ -43,6 +43,7 @@ console_dialogs& console()
 dialog_service* current = nullptr;
 // Each thread names its own owner and file: a run on a worker keeps its window and input.
 thread_local dialog_context context_now;
+thread_local message_hold* hold_now = nullptr;
 
 } // namespace
 
@@ -59,7 +60,24 @@ void show_message(const std::string& text)
 {
     // Whatever a pass would say about an input lost under it, it says only that.
     stop_if_input_lost();
+    if (hold_now) {
+        hold_now->held_.push_back(text);
+        return;
+    }
     dialogs().message(text, context_now);
+}
+
+message_hold::message_hold() : outer_(hold_now) { hold_now = this; }
+
+message_hold::~message_hold() { hold_now = outer_; }
+
+void message_hold::release()
+{
+    hold_now = outer_;
+    for (const std::string& text : held_)
+        show_message(text);
+    held_.clear();
+    hold_now = this;
 }
 
 const dialog_context& current_dialog_context() { return context_now; }

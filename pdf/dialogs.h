@@ -59,6 +59,24 @@ dialog_service* set_dialogs(dialog_service* service);
 // stops instead (stop_if_input_lost): its frame shows the one message.
 void show_message(const std::string& text);
 
+// Holds the messages show_message gives on this thread while it lives, for
+// a pass that may be run again (the analysis of an index found wanting):
+// release() shows those held so far, in order; the end of the scope drops
+// any still held. Holds nest.
+class message_hold {
+public:
+    message_hold();
+    ~message_hold();
+    message_hold(const message_hold&) = delete;
+    message_hold& operator=(const message_hold&) = delete;
+    void release();
+
+private:
+    friend void show_message(const std::string& text);
+    message_hold* outer_;
+    std::vector<std::string> held_;
+};
+
 // The context every message and question is raised in now.
 const dialog_context& current_dialog_context();
 

@@ -378,12 +378,14 @@ std::optional<pdf_reference> reference_after(pdf_lexer& lexer, const pdf_token& 
     return std::nullopt;
 }
 
-pdf_span next_value(pdf_lexer& lexer, pdf_token* first)
+pdf_span next_value(pdf_lexer& lexer, pdf_token* first, bool* unclosed)
 {
     const std::size_t before = lexer.position();
     const pdf_token t = lexer.next();
     if (first)
         *first = t;
+    if (unclosed)
+        *unclosed = false;
     switch (t.kind) {
     case pdf_token_kind::end:
         return {t.begin, t.begin};
@@ -397,8 +399,11 @@ pdf_span next_value(pdf_lexer& lexer, pdf_token* first)
         long depth = 1;
         while (true) {
             const pdf_token u = lexer.next();
-            if (u.kind == pdf_token_kind::end)
+            if (u.kind == pdf_token_kind::end) {
+                if (unclosed)
+                    *unclosed = true;
                 return {t.begin, u.end};
+            }
             if (u.kind == pdf_token_kind::array_open || u.kind == pdf_token_kind::dict_open)
                 ++depth;
             else if ((u.kind == pdf_token_kind::array_close || u.kind == pdf_token_kind::dict_close) && --depth == 0)
@@ -661,7 +666,10 @@ pdf_span own_value(std::string_view text)
 {
     const auto header = read_object_header(text);
     pdf_lexer lexer(text, header ? header->end : 0);
-    return next_value(lexer);
+    bool unclosed = false;
+    const pdf_span value = next_value(lexer, nullptr, &unclosed);
+    // An array or dictionary the object's text does not close is no value.
+    return unclosed && header ? pdf_span{value.begin, value.begin} : value;
 }
 
 std::optional<pdf_dict_entry> find_dict_entry(std::string_view text, pdf_span dict, std::string_view key)
@@ -759,6 +767,37 @@ std::optional<pdf_dict_entry> pdf_dict_entries::find(std::string_view object, st
     return std::nullopt;
 }
 
+namespace {
+
+// Where the next part of the file begins inside an array or dictionary
+// value: another object's header (where it begins), "xref", "trailer" or
+// "startxref"; npos for none. Such words are rare in a value, so a search
+// for their letters spares lexing most values a second time.
+std::size_t part_boundary_in(std::string_view text, pdf_span value)
+{
+    const std::string_view span = text.substr(value.begin, value.end - value.begin);
+    if (span.empty() || (span.front() != '[' && span.front() != '<') ||
+        (span.find("obj") == std::string_view::npos && span.find("xref") == std::string_view::npos &&
+         span.find("trailer") == std::string_view::npos))
+        return std::string_view::npos;
+    pdf_lexer lexer(text.substr(0, value.end), value.begin);
+    pdf_token older, old;
+    for (pdf_token t = lexer.next(); t.kind != pdf_token_kind::end; t = lexer.next()) {
+        if (t.kind == pdf_token_kind::keyword) {
+            const std::string_view word = lexer.text(t);
+            if (word == "obj" && lexer.is_whole_number(older) && lexer.is_whole_number(old))
+                return older.begin;
+            if (word == "xref" || word == "trailer" || word == "startxref")
+                return t.begin;
+        }
+        older = old;
+        old = t;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
 pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
                                      const scan_watch* watch, std::size_t next_object)
 {
@@ -774,7 +813,19 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
     if (!layout.header)
         lexer.seek(start);
     pdf_token first;
-    layout.value = next_value(lexer, &first);
+    bool unclosed = false;
+    layout.value = next_value(lexer, &first, &unclosed);
+    // An array or dictionary ends by the one rule too: where the next
+    // object's header, "xref", "trailer" or "startxref" stands inside its
+    // brackets, or the text ends first, the object has no whole value and
+    // ends there (before the header).
+    const std::size_t cut = unclosed ? n : part_boundary_in(text, layout.value);
+    if (cut != std::string_view::npos && layout.header) {
+        layout.value = {layout.value.begin, layout.value.begin};
+        layout.end = cut;
+        layout.ended_without_endobj = cut < n;
+        return layout;
+    }
     std::size_t after_value = lexer.position();
     pdf_token t = lexer.next();
 

@@ -132,7 +132,8 @@ std::optional<pdf_reference> reference_after(pdf_lexer& lexer, const pdf_token& 
 // array or dictionary through its balancing bracket, or a single token. The
 // lexer is left after it. `first` gets the value's first token. Empty at the
 // end of the text or at a closing bracket (which the lexer then stands before).
-pdf_span next_value(pdf_lexer& lexer, pdf_token* first = nullptr);
+// `unclosed` tells an array or dictionary that the text ends inside.
+pdf_span next_value(pdf_lexer& lexer, pdf_token* first = nullptr, bool* unclosed = nullptr);
 
 // The pairs of values that follow an opening bracket at `open` (the /Names
 // array of a name tree, a dictionary's entries): each first value's first
@@ -171,6 +172,7 @@ bool header_may_begin(std::string_view text, std::size_t at, std::size_t from = 
 
 // The object's own value: the first value after its header, or the first
 // value of the text when it has no header (a dictionary passed on its own).
+// Empty for an object whose array or dictionary its text does not close.
 pdf_span own_value(std::string_view text);
 
 // One entry of a dictionary: its key (the name token) and its value.

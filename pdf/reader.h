@@ -105,6 +105,7 @@ struct pdf_reader_state : object_index {
     // Built by the analysis for a tool that makes page forms (page_reading::page_forms) only.
     text_list cxstream;                // per page: its content references joined by ","
     std::vector<long> cstream;         // per content stream: its object number
+    std::vector<std::size_t> first_stream; // per page: where its streams begin in cstream; one more at the end
     std::vector<long> ccobj;           // per page: one reserved object number
 
     // Position in cob_nos of object `number` unpacked from object stream `stream`; -1 when none.
@@ -161,7 +162,7 @@ public:
 enum class page_reading {
     pages,         // nothing more: the information report, the conversion, combine
     named_numbers, // last_obj raised above every number a page names, for new objects
-    page_forms,    // and each page's content streams (cxstream, cstream) and a number reserved per page (ccobj)
+    page_forms,    // and each page's content streams (cxstream, cstream, first_stream) and a number reserved per page (ccobj)
 };
 
 // The reader methods. A tool that carries its own variant of a method
@@ -303,10 +304,11 @@ public:
     // The same for an object already read with layout_with_lengths.
     std::optional<length_mend> stream_length_mend(std::string_view object, const pdf_object_layout& layout);
 
-    // The text of object n as a copy writes it where its /Contents array (a
-    // page's) or its own value (an array of content streams) names content
-    // the file does not hold: those items left out, as PDF reads them null.
-    // Nothing for any other object.
+    // The text of object n as a copy writes it where its /Contents (a page's)
+    // or its own value (an array of content streams) names what is no content
+    // (get_contents): those items left out of the array, a page's /Contents
+    // that names nothing else left out, as PDF reads them null. Nothing for
+    // any other object.
     std::optional<std::string> contents_without_missing(long n, std::string_view text) const;
 
     // Whether a copy of every object the cross-reference data lists leaves
@@ -350,7 +352,12 @@ public:
     std::string new_root(long n);
 
 protected:
+    // The analysis, read again from a rebuilt index when the cross-reference
+    // data, followed, led to an object it cannot read (readable): every tool
+    // then reads the objects MuPDF's repair gives. Only the messages of the
+    // reading that counts are shown.
     bool run_analysis(bool shapes_form);
+    bool analysis_pass(bool shapes_form);
     // Whether object n's entry leads to an object of that number: its header
     // where a plain entry points, or its body in the object stream a compressed one names.
     bool found_where_listed(long n);
@@ -394,6 +401,9 @@ protected:
     // The pages under a page-tree node, in document order; sets
     // page_tree_read and unreadable_pages.
     std::vector<pdf_reference> page_tree_leaves(const std::string& root);
+    // Whether object n is a node that the last page_tree_leaves went through
+    // (one with /Kids, whatever its /Type says).
+    bool page_tree_node(long n) const { return page_nodes_.count(n) > 0; }
     // A node's kids: its /Kids array, also one held in an object of its own;
     // nothing when it has none. Items that are no reference count as unreadable.
     std::optional<std::vector<pdf_reference>> node_kids(const std::string& node);
@@ -462,7 +472,8 @@ private:
     // hold together when every section was read whole (`sections_read`), the
     // trailer's /Root is listed in use (`root_listed`), every plain entry
     // leads to its own number's header, and every object stream reads as its
-    // /N and /First say and holds each number its compressed entries give it.
+    // /N and /First say and holds each number its compressed entries give it,
+    // and no object the analysis reached proved unreadable under them.
     // The object streams are unpacked for the last only when the rest holds.
     // Nothing when unpacking them refused the file, after a message.
     std::optional<bool> cross_reference_data_hold(bool sections_read, bool root_listed);
@@ -540,6 +551,14 @@ private:
     // "endobj"; `end` caches where it ends (0: not yet known). Nothing when
     // it has no whole object there.
     std::optional<std::string_view> object_at(long start, long& end);
+    // Whether an object read with `layout` can be read whole: a value, its
+    // "endobj", and for a stream a /Length that leads to its "endstream".
+    static bool readable(const pdf_object_layout& layout);
+    // Whether the index is the cross-reference data followed (no rebuild),
+    // and whether the analysis read an object there that is not readable.
+    bool index_followed_ = false;
+    bool unreadable_read_ = false;
+    bool rebuild_forced_ = false;
     // The first byte of the input at or after `at` above 32 (no blank, no
     // control byte), or its end. Blanks that run on (zeros where the input
     // lost pages or was written over) are watched as they are passed.
@@ -555,8 +574,8 @@ private:
     // The value of the object whose header stands at `at`, where that header
     // names `number` and the value is a whole number.
     std::optional<long> whole_number_object(long at, long number) const;
-    // What object n stands for where a page names it: a stream, or the body
-    // of any other object. Kept per document, so that an object that many
+    // What object n stands for where a page names it: a stream it can draw
+    // (drawable), or the body of any other object. Kept per document, so that an object that many
     // pages name (a shared content stream, a resource dictionary) is read once.
     struct named_object {
         bool stream = false;
@@ -564,6 +583,10 @@ private:
     };
     const named_object& named(long n);
     named_object facts_of(const std::string& text);
+    // Whether an object read with `layout` is a stream a page can draw: no
+    // cross-reference stream, and its /Filter none, a name or an array of
+    // names (anything else no reader can decode: such content reads as null).
+    bool drawable(std::string_view text, const pdf_object_layout& layout);
     // The layout of the object text that object_text gave last, when it read
     // it from the file just then; else the text is read again.
     pdf_object_layout layout_of_read(const std::string& text);
@@ -581,7 +604,7 @@ private:
     // The box a page's box value stands for, resolved and in corner order
     // ("[x1 y1 x2 y2]"); "" for a value that is no array of four numbers.
     std::string stated_box(std::string value);
-    // Whether object n is a stream: what named(n).stream tells, kept in less room.
+    // Whether object n is a stream a page can draw: what named(n).stream tells, kept in less room.
     bool names_stream(long n);
 
     reader_progress* progress_;
@@ -624,8 +647,10 @@ private:
     std::string last_node_text_;
     pdf_dict_entries last_node_entries_;
     std::unordered_map<long, named_object> named_memo_;
-    // Content that pages name and the file does not hold, and the pages and
-    // arrays whose /Contents arrays name it (get_contents finds them).
+    std::unordered_set<long> page_nodes_; // page_tree_leaves's nodes
+    // What pages name as content that is none (the file does not hold it,
+    // or it is neither a stream a page can draw nor an array), and the pages
+    // and arrays that name it (get_contents finds them).
     std::unordered_set<long> missing_contents_;
     std::unordered_set<long> content_arrays_missing_;
     std::vector<bool> stream_marks_;

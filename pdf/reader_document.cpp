@@ -102,6 +102,7 @@ void pdf_reader::forget_document()
     fresh_layout_.reset();
     box_memo_ = false;
     named_memo_.clear();
+    page_nodes_.clear();
     missing_contents_.clear();
     content_arrays_missing_.clear();
     named_resources_.clear();
@@ -288,7 +289,28 @@ long pdf_reader::landing(long offset, long number) const
 
 bool pdf_reader::run_analysis(bool shapes_form)
 {
+    {
+        // What the pass says counts only where its index stands.
+        message_hold held;
+        const bool done = analysis_pass(shapes_form);
+        if (!index_followed_ || !unreadable_read_) {
+            held.release();
+            return done;
+        }
+    }
+    // The cross-reference data led to an object the document reaches that
+    // cannot be read: as MuPDF does on the first such object, the whole
+    // index is rebuilt from the objects the file holds, and read again.
+    rebuild_forced_ = true;
+    const bool done = analysis_pass(shapes_form);
+    rebuild_forced_ = false;
+    return done;
+}
+
+bool pdf_reader::analysis_pass(bool shapes_form)
+{
     auto& s = state;
+    unreadable_read_ = false;
     if (!read_document())
         return false;
 
@@ -309,6 +331,7 @@ bool pdf_reader::run_analysis(bool shapes_form)
     const bool forms = reads == page_reading::page_forms;
     s.cxstream.clear();
     s.cstream.clear();
+    s.first_stream.assign(forms ? s.pages.size() + 1 : 0, 0);
     s.ccobj.clear();
     if (shows_resource_caption())
         progress().caption("Reading Page Resource details");
@@ -318,7 +341,7 @@ bool pdf_reader::run_analysis(bool shapes_form)
     // A page that the tree lists more than once is read once: it repeats what
     // its first listing added, the streams from first_streams on.
     number_positions first_listed;
-    std::vector<std::size_t> first_streams(forms ? s.pages.size() : 0, 0);
+    std::vector<std::size_t>& first_streams = s.first_stream;
     std::size_t listings = 0; // pages met so far that the tree lists for the first time
     long named_highest = 0;
     if (forms) {
@@ -363,6 +386,8 @@ bool pdf_reader::run_analysis(bool shapes_form)
         s.cxstream.push_back(std::move(listed));
     }
     noted_contents_.clear();
+    if (forms)
+        first_streams.back() = s.cstream.size();
     // The numbers reserved here and every new object's come after each number a page names.
     s.last_obj = std::max(s.last_obj, named_highest);
     if (forms)

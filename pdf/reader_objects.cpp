@@ -179,12 +179,37 @@ pdf_object_layout pdf_reader::layout_of_read(const std::string& text)
     return read_object_layout(text);
 }
 
+bool pdf_reader::drawable(std::string_view text, const pdf_object_layout& layout)
+{
+    if (!layout.stream || (layout.header && is_xref_stream(layout.header->number)))
+        return false;
+    // Most streams name no filter or one name in place: nothing to resolve.
+    const std::string_view head = text.substr(0, std::min(layout.stream_keyword, text.size()));
+    if (head.find("/Filter") == std::string_view::npos)
+        return true;
+    const std::optional<pdf_dict_entry> entry = find_own_dict_entry(head, "Filter");
+    if (!entry)
+        return true;
+    const std::string_view value = head.substr(entry->value.begin, entry->value.end - entry->value.begin);
+    if (!value.empty() && value.front() == '/')
+        return true;
+    // Held in an object of its own, or an array: each filter must be a name.
+    const std::optional<std::string> filter = resolved(std::string(value));
+    if (!filter || filter->empty() || *filter == "null" || filter->front() == '/')
+        return filter.has_value();
+    if (filter->front() != '[')
+        return false;
+    const std::optional<std::vector<std::string>> items = resolved_items(*filter);
+    return items && std::all_of(items->begin(), items->end(),
+                                [](const std::string& item) { return !item.empty() && item.front() == '/'; });
+}
+
 pdf_reader::named_object pdf_reader::facts_of(const std::string& text)
 {
     named_object facts;
     // One reading gives both: the own value is what dict_value(text, "obj") reads.
     const pdf_object_layout layout = layout_of_read(text);
-    facts.stream = layout.stream;
+    facts.stream = drawable(text, layout);
     if (layout.header)
         facts.body = clean_value(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
     return facts;
@@ -211,7 +236,7 @@ bool pdf_reader::names_stream(long n)
     if (!marked)
         return named(n).stream;
     const std::string text = object_text(n, false);
-    if (!layout_of_read(text).stream)
+    if (!drawable(text, layout_of_read(text)))
         return named_memo_.emplace(n, facts_of(text)).first->second.stream;
     if (static_cast<std::size_t>(n) >= stream_marks_.size())
         stream_marks_.resize(std::min(limit, std::max(static_cast<std::size_t>(n) + 1, 2 * stream_marks_.size())));
@@ -289,6 +314,8 @@ std::optional<std::string_view> pdf_reader::object_at(long start, long& end)
     start = static_cast<long>(after_blanks(static_cast<std::size_t>(start)));
     if (end <= start || end > size) {
         const pdf_object_layout layout = layout_at(start);
+        if (index_followed_ && !readable(layout))
+            unreadable_read_ = true;
         long found = -1;
         if (layout.endobj) {
             found = static_cast<long>(layout.end);
@@ -315,6 +342,11 @@ std::optional<std::string_view> pdf_reader::object_at(long start, long& end)
     if (s.mb.lost_by_now(static_cast<std::size_t>(end - start)))
         stop_if_input_lost();
     return std::string_view(s.mb).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+}
+
+bool pdf_reader::readable(const pdf_object_layout& layout)
+{
+    return layout.endobj && !layout.value.empty() && (!layout.stream || layout.length_told);
 }
 
 std::size_t pdf_reader::after_blanks(std::size_t at) const
@@ -427,8 +459,12 @@ std::optional<pdf_reader::length_mend> pdf_reader::stream_length_mend(std::strin
                                                              object.begin() + static_cast<std::ptrdiff_t>(end), [](char c) {
                                                                  return is_pdf_white(static_cast<unsigned char>(c));
                                                              });
-        if (ends_right || layout.value.empty())
+        if (ends_right || (layout.value.empty() && layout.endobj) || !layout.header)
             return std::nullopt;
+        // No whole value (the next part of the file stands inside its brackets): null, as PDF reads it.
+        if (layout.value.empty())
+            return length_mend{std::string(object.substr(0, layout.header->end)) + " null", 0, 0,
+                               length_mend::value_tail};
         return length_mend{std::string(object.substr(0, layout.value.end)), 0, 0, length_mend::value_tail};
     }
     // Without an end of the object (its "endobj", or the next part of the

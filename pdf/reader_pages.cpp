@@ -161,11 +161,12 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
     s.sizeless_page = 0;
     s.page_tree_read = false;
     std::vector<pdf_reference> pages;
+    std::unordered_set<long>& nodes = page_nodes_;
+    nodes.clear();
     std::optional<std::vector<pdf_reference>> root_kids = node_kids(root);
     if (!root_kids)
         return pages;
     s.page_tree_read = true;
-    std::unordered_set<long> nodes;
     std::unordered_set<long> leaves;
     if (const auto header = read_object_header(root))
         nodes.insert(header->number);

@@ -163,8 +163,8 @@ std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_vi
     // expanded once each: an array that holds itself adds nothing more.
     const std::optional<pdf_reference> one = single_reference(contents);
     const std::vector<pdf_reference> listed = one ? std::vector<pdf_reference>{*one} : array_references(contents);
-    // Each item with the array that lists it (0: the page's own reference).
-    const long page_number = one ? 0 : page;
+    // Each item with the page or array that lists it.
+    const long page_number = page;
     std::vector<std::pair<pdf_reference, long>> pending; // the next one last
     for (auto r = listed.rbegin(); r != listed.rend(); ++r)
         pending.emplace_back(*r, page_number);
@@ -181,9 +181,9 @@ std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_vi
         }
         // Only an array of references stands for more streams; anything else
         // drops out, and so does what the file does not hold, as PDF reads it
-        // (null): a copy leaves it out of the array that lists it.
+        // (null): a copy leaves it out of what lists it.
         const std::string& body = named(reference.number).body;
-        if (body.empty() && holder > 0) {
+        if ((body.empty() || body[0] != '[') && holder > 0) {
             missing_contents_.insert(reference.number);
             content_arrays_missing_.insert(holder);
         }
@@ -203,8 +203,12 @@ std::optional<std::string> pdf_reader::contents_without_missing(long n, std::str
     // The page's /Contents array, or the array object's own value.
     pdf_span array = own_value(text);
     if (!array.empty() && text[array.begin] == '<')
-        if (const auto entry = find_dict_entry(text, array, "Contents"))
+        if (const auto entry = find_dict_entry(text, array, "Contents")) {
+            const auto one = single_reference(text.substr(entry->value.begin, entry->value.end - entry->value.begin));
+            if (one && missing_contents_.count(one->number))
+                return dict_remove_key(std::string(text), "Contents");
             array = entry->value;
+        }
     if (array.empty() || text[array.begin] != '[')
         return std::nullopt;
     std::vector<pdf_span> where;

@@ -198,6 +198,7 @@ bool pdf_reader::read_xref_chain()
         }
         unpacked = rebuild_index(trailer_known);
     }
+    index_followed_ = hold == true;
     // A length, or any value, kept in an object stream is known only now.
     stream_lengths_.clear();
     resolved_memo_.clear();
@@ -217,7 +218,9 @@ bool pdf_reader::read_xref_chain()
 
 std::optional<bool> pdf_reader::cross_reference_data_hold(bool sections_read, bool root_listed)
 {
-    if (!(sections_read && root_listed && plain_entries_hold()))
+    // An object the analysis reached and could not read under data that
+    // looked sound is taken from the rebuild, as MuPDF repairs it.
+    if (rebuild_forced_ || !(sections_read && root_listed && plain_entries_hold()))
         return false;
     // The compressed entries are judged on the object streams unpacked, which
     // following the data needs anyway.

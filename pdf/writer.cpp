@@ -137,6 +137,17 @@ void pdf_writer::refresh_lookups()
     lookups_valid_ = true;
 }
 
+std::optional<std::string> pdf_writer::with_page_tree_type(std::string_view text, long n)
+{
+    const bool node = page_tree_node(n);
+    if (!node && page_position(n) < 0)
+        return std::nullopt;
+    const std::string type = node ? "/Pages" : "/Page";
+    if (trim_white(held_value(dict_value(text, "Type"))) == type)
+        return std::nullopt;
+    return dict_set_value(std::string(text), "Type", " " + type);
+}
+
 long pdf_writer::page_position(long n)
 {
     refresh_lookups();
@@ -274,16 +285,8 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
 
 bool pdf_writer::page_content(std::size_t i, std::string& content)
 {
-    const std::string_view references = state.cxstream[i];
-    std::size_t from = 0;
-    while (from < references.size()) {
-        std::size_t cut = references.find(',', from);
-        if (cut == std::string::npos)
-            cut = references.size();
-        const long number = integer_value(field(references.substr(from, cut - from), 1));
-        from = cut + 1;
-        if (number <= 0)
-            continue;
+    for (std::size_t k = state.first_stream[i]; k < state.first_stream[i + 1]; ++k) {
+        const long number = state.cstream[k];
         const std::string object = get_object(number);
 
         // The filters and their parameters, any of them held in an object of
@@ -387,7 +390,7 @@ std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
 
     if (number == 0)
         number = n;
-    if (i >= state.cxstream.size() || state.cxstream[i].empty())
+    if (i + 1 >= state.first_stream.size() || state.first_stream[i] == state.first_stream[i + 1])
         return page_form_object(number, box, std::string(), nullptr);
 
     std::string content;

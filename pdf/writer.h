@@ -207,11 +207,19 @@ public:
     // The pages of the list as a list's items, in order ("3 0 R 7 0 R").
     std::string listed_pages() const;
 
+    // Page or page-tree node n's text with the /Type the page walk read it
+    // as (/Page, or /Pages for a node with /Kids) where it says otherwise, as
+    // qpdf overrides it (with a warning) when it reads the tree; nothing for
+    // one that says so, or for any other object.
+    std::optional<std::string> with_page_tree_type(std::string_view text, long n);
+
     // Lookups over the lists of the document in hand, in constant time.
     long page_position(long n);             // position in pages; -1 when not a page
     bool is_content_stream(long n);         // listed in cstream
 
 private:
+    // The decoded drawing of page i: its content streams as the analysis
+    // listed them (cstream from first_stream[i]), each followed by a line end.
     bool page_content(std::size_t i, std::string& content);
     // The lookups follow the lists; every step that refills a list drops them.
     void refresh_lookups();

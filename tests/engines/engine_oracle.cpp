@@ -201,6 +201,23 @@ information_answer information_pass(recording_dialogs& dialogs, const std::strin
     return a;
 }
 
+// Whether a check's warnings are what the input's own objects draw: tokens
+// qpdf cannot read in the input, or only warnings about page content, whose
+// streams copies keep byte for byte, where the input's content draws them too.
+bool warned_as_its_input(const std::string& output_check, const std::string& input_check)
+{
+    if (input_check.find("unknown token") != std::string::npos)
+        return true;
+    static const std::string content = "(content, offset";
+    if (input_check.find(content) == std::string::npos)
+        return false;
+    std::istringstream lines(output_check);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("WARNING: ", 0) == 0 && line.find(content) == std::string::npos)
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::string one_answer_broken(const std::string& input, const std::string& partner)
@@ -217,7 +234,7 @@ std::string one_answer_broken(const std::string& input, const std::string& partn
         refusal = {"Cannot process this PDF file. It is encrypted."};
     const bool refused = !info.reported || info.encrypted;
     const long n = static_cast<long>(info.page_objects.size());
-    std::optional<bool> input_garbled;
+    std::optional<std::string> input_check;
     for (const writing_engine& engine : writing_engines()) {
         dialogs.messages.clear();
         const std::vector<std::string> outputs = engine.run(input, partner);
@@ -250,9 +267,9 @@ std::string one_answer_broken(const std::string& input, const std::string& partn
             const command_result check = qpdf_check(out);
             // Objects are copied as they stand: a token qpdf cannot read in
             // the input's own objects draws its warning in the output too.
-            if (check.exit_code == 3 && !input_garbled)
-                input_garbled = qpdf_check(input).output.find("unknown token") != std::string::npos;
-            if (check.exit_code != 0 && !(check.exit_code == 3 && *input_garbled))
+            if (check.exit_code == 3 && !input_check)
+                input_check = qpdf_check(input).output;
+            if (check.exit_code != 0 && !(check.exit_code == 3 && warned_as_its_input(check.output, *input_check)))
                 return engine.name + ": qpdf rejects the output:\n" + check.output;
             if (engine.pages) {
                 const long expected = static_cast<long>(engine.pages(n).size());

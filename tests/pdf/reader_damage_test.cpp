@@ -498,6 +498,11 @@ const object_end_case object_end_cases[] = {
     {"no endobj, a stray word before the next header", font, " efd\xdbobj\n5 0 obj\n(five)\nendobj\n",
      font + " efd\xdbobj", font + "\rendobj"},
     {"a stray word before its endobj", font, " stray\nendobj\n", font + " stray\nendobj", font + "\rendobj"},
+    // The brackets do not end a value that the next part of the file stands inside.
+    {"an array with the next object's header inside its brackets", "[1 2", "\n5 0 obj\n(five)]\nendobj\n", "[1 2\n",
+     "null\rendobj"},
+    {"a dictionary with trailer inside its brackets", "<</A 1", "\ntrailer\n<</Size 9>>\n>>\nendobj\n", "<</A 1\n",
+     "null\rendobj"},
     {"a stream whose keyword is followed by a lone CR", "<</Length 3>>\rstream\rq Q\rendstream", "\rendobj\r",
      "<</Length 3>>\rstream\rq Q\rendstream\rendobj", "<</Length 3>>\rstream\r\nq Q\rendstream\rendobj"},
 };

@@ -1,6 +1,7 @@
 // The fixtures every other test builds on must themselves be sound PDFs.
 #include <gtest/gtest.h>
 
+#include "pdf/dialogs.h"
 #include "pdf/settings.h"
 #include "pdf/text_utils.h"
 #include "support/pdf_builder.h"
@@ -97,6 +98,33 @@ TEST(TestSupport, CheckAnswersFollowTheBytes)
     EXPECT_EQ(qvtest::pdfinfo(copy).at("Pages"), "2");
     qvtest::pdf_builder::simple(3, 200, 300).write(copy);
     EXPECT_EQ(qvtest::pdfinfo(copy).at("Pages"), "3");
+}
+
+TEST(MessageHold, ShowsOnlyWhatItReleasesInOrder)
+{
+    qvtest::recording_dialogs rec;
+    {
+        qv::message_hold dropped;
+        qv::show_message("first reading");
+    }
+    EXPECT_TRUE(rec.messages.empty());
+    {
+        qv::message_hold kept;
+        qv::show_message("one");
+        {
+            qv::message_hold inner;
+            qv::show_message("inner");
+        }
+        qv::show_message("two");
+        EXPECT_TRUE(rec.messages.empty());
+        kept.release();
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{"one", "two"}));
+        qv::show_message("after");
+    }
+    // Said after the release and never released: dropped with the hold.
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"one", "two"}));
+    qv::show_message("free");
+    EXPECT_EQ(rec.messages.back(), "free");
 }
 
 TEST(SharedSettings, StartValues)

@@ -94,6 +94,33 @@ std::string table_cut_mid_line()
     return pdf.substr(0, pdf.rfind("xref\n") + 5 + 4 + 20 * 3 + 9);
 }
 
+// A page tree whose /Type entries are not what their places make them: qpdf
+// reads each object by its place (a node has /Kids) and warns.
+std::string root_node_type_misspelt()
+{
+    return pdf_builder::boxes({"0 0 300 400", "0 0 300 400"})
+        .object(2, "<</Typ /Pages /Kids [3 0 R 5 0 R] /Count 2>>")
+        .build();
+}
+
+std::string node_below_the_root_typed_as_a_page()
+{
+    pdf_builder b = pdf_builder::boxes({"0 0 300 400", "0 0 300 400"});
+    b.object(2, "<</Type /Pages /Kids [8 0 R] /Count 2>>");
+    b.object(8, "<</Type /Page /Parent 2 0 R /Kids [3 0 R 5 0 R] /Count 2>>");
+    for (const int page : {3, 5})
+        b.object(page, "<</Type /Page /Parent 8 0 R /MediaBox [0 0 300 400] /Contents " + std::to_string(page + 1) +
+                           " 0 R /Resources <</Font <</F1 7 0 R>>>>>>");
+    return b.build();
+}
+
+std::string page_without_type()
+{
+    return pdf_builder::boxes({"0 0 300 400", "0 0 300 400"})
+        .object(5, "<</Parent 2 0 R /MediaBox [0 0 300 400] /Contents 6 0 R /Resources <</Font <</F1 7 0 R>>>>>>")
+        .build();
+}
+
 struct answer_case {
     const char* what;
     std::string (*build)();
@@ -137,6 +164,10 @@ const answer_case answer_cases[] = {
     {"the font's entry two bytes into its header", font_entry_misses, false},
     {"an object stream's /First three bytes off", object_stream_first_off, false},
     {"a table cut in the middle of a line", table_cut_mid_line, false},
+    // Every tool writes the tree as qpdf reads it, so no output draws the warning.
+    {"the root node's /Type misspelt", root_node_type_misspelt, false},
+    {"a node below the root typed as a page", node_below_the_root_typed_as_a_page, false},
+    {"a page without /Type", page_without_type, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OneAnswer, testing::ValuesIn(answer_cases),

@@ -40,7 +40,9 @@ std::string blank_pages_writer::new_object(long n)
 {
     // The new root holds nothing a page could inherit, so what the page took
     // from its old nodes is written into the page itself.
-    const std::string page = with_inherited_attributes(get_object(n));
+    std::string page = with_inherited_attributes(get_object(n));
+    if (std::optional<std::string> typed = with_page_tree_type(page, n))
+        page = std::move(*typed);
     return dict_set_value(page, "Parent", " " + integer_text(root_number()) + " 0 R");
 }
 

@@ -444,6 +444,9 @@ std::optional<copy_text> combine_reader::object(pdf_writer&, long n)
     }
     if (auto moved = with_moved_structure_keys(edited ? std::string_view(*edited) : bytes))
         edited = std::move(moved);
+    // A page, or a node of the page tree a plain output keeps, as qpdf reads it.
+    if (auto typed = with_page_tree_type(edited ? std::string_view(*edited) : bytes, n))
+        edited = std::move(typed);
     return edited ? copy_text(std::move(*edited)) : copy_text::as_stored(bytes);
 }
 
