@@ -21,6 +21,9 @@
 
 namespace qv {
 
+// The refusal of bytes that name no PDF document, the same in every tool.
+inline constexpr const char* not_valid_pdf = "Not a valid PDF.";
+
 // Object number -> position in a list, first position kept. Numbers as
 // cross-reference data hands them out sit in a plain array; a far-off number
 // (a file may name object 2147483640) goes to a hash map, so the array never

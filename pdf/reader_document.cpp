@@ -29,8 +29,6 @@ namespace qv {
 
 namespace {
 
-constexpr const char* not_valid_pdf = "Not a valid PDF.";
-
 // How far from its end a file's "startxref" is looked for. PDF puts it in the
 // last 1,024 bytes; junk appended after "%%EOF" is allowed for generously, but
 // a file of garbage is refused without a search through all of it.

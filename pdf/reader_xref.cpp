@@ -116,6 +116,8 @@ bool pdf_reader::read_xref_chain()
     // A /Prev back to a section already read ends the chain: each section
     // is read once, as MuPDF reads it.
     bool looped = false;
+    // Bytes without a header whose data lead nowhere are no PDF at all.
+    const char* no_document = header_position() < 0 ? not_valid_pdf : not_standard_pdf;
     for (;;) {
         if (!visited.insert(offset).second) {
             looped = true;
@@ -123,7 +125,7 @@ bool pdf_reader::read_xref_chain()
         }
         s.cpos = offset;
         if (offset < 0 || offset >= size) {
-            unfollowed = newest && unfollowed_start_message_ ? unfollowed_start_message_ : not_standard_pdf;
+            unfollowed = newest && unfollowed_start_message_ ? unfollowed_start_message_ : no_document;
             break;
         }
         std::string prev;
@@ -153,7 +155,7 @@ bool pdf_reader::read_xref_chain()
         if (read == section_read::refused)
             return false;
         if (read == section_read::unfollowed) {
-            unfollowed = not_standard_pdf;
+            unfollowed = no_document;
             break;
         }
         if (damaged) {
@@ -179,7 +181,7 @@ bool pdf_reader::read_xref_chain()
     // A chain read once whose sections name no catalog names no document
     // (MuPDF reads none from it): nothing is rebuilt from its objects.
     if (looped && root > 0 && root_k < 0) {
-        show_message(not_standard_pdf);
+        show_message(no_document);
         return false;
     }
     const bool sections_read = !damaged && unfollowed.empty();

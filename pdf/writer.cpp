@@ -116,7 +116,7 @@ bool pdf_writer::write_xref_table()
     const auto written = std::find(output.obj_no.begin(), output.obj_no.end(), catalog);
     if (catalog <= 0 || written == output.obj_no.end()) {
         output.abandon();
-        show_message("Not a valid PDF.");
+        show_message(not_valid_pdf);
         return false;
     }
     const long generation = output.obj_gen[static_cast<std::size_t>(written - output.obj_no.begin())];

@@ -173,4 +173,49 @@ const answer_case answer_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, OneAnswer, testing::ValuesIn(answer_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// A file without its %PDF header whose bytes name no document is no PDF to
+// any tool: the one message, and nothing written, however its end misleads.
+std::string without_header(std::string pdf) { return pdf.substr(pdf.find('\n') + 1); }
+// Objects without a catalog, then the given end.
+std::string no_document(const std::string& end)
+{
+    return "1 0 obj\n<</Type /Pages /Kids [] /Count 0>>\nendobj\n" + end;
+}
+
+TEST(OneAnswerHeaderless, NoDocumentIsNoPdfToEveryTool)
+{
+    const std::string sound = two_pages();
+    const std::string before_table = without_header(sound.substr(0, sound.rfind("xref\n")));
+    const std::string table = std::to_string(no_document("").size());
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"no startxref", no_document("")},
+        {"a start past the end", no_document("startxref\n999999\n%%EOF\n")},
+        {"a start that is no number", no_document("startxref\nabc\n%%EOF\n")},
+        {"a start into the file at no section", no_document("startxref\n10\n%%EOF\n")},
+        {"a start at the first byte", no_document("startxref\n0\n%%EOF\n")},
+        {"a table whose /Prev names itself, and no catalog",
+         no_document("xref\n0 1\n0000000000 65535 f \ntrailer\n<</Size 2 /Root 9 0 R /Prev " + table + ">>\nstartxref\n" +
+                     table + "\n%%EOF\n")},
+        {"a sound file's objects with the catalog blanked and no table",
+         without_object(before_table, 1) + "startxref\n7\n%%EOF\n"},
+    };
+    qvtest::temp_dir dir;
+    const std::string partner = dir.file("partner.pdf");
+    pdf_builder::simple(1, 150, 150).write(partner);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = dir.file("in.pdf");
+        qvtest::write_file(input, c.bytes);
+        qvtest::recording_dialogs dialogs;
+        qv::pdf_writer writer;
+        ASSERT_TRUE(writer.read_input(input));
+        EXPECT_FALSE(writer.analyze());
+        EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Not a valid PDF."});
+        EXPECT_EQ(qvtest::one_answer_broken(input, partner), "");
+    }
+}
+
 } // namespace
