@@ -201,9 +201,8 @@ information_answer information_pass(recording_dialogs& dialogs, const std::strin
     return a;
 }
 
-// Whether a check's warnings are what the input's own objects draw: tokens
-// qpdf cannot read in the input, or only warnings about page content, whose
-// streams copies keep byte for byte, where the input's content draws them too.
+} // namespace
+
 bool warned_as_its_input(const std::string& output_check, const std::string& input_check)
 {
     if (input_check.find("unknown token") != std::string::npos)
@@ -217,8 +216,6 @@ bool warned_as_its_input(const std::string& output_check, const std::string& inp
             return false;
     return true;
 }
-
-} // namespace
 
 std::string one_answer_broken(const std::string& input, const std::string& partner)
 {

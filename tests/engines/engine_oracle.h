@@ -42,6 +42,10 @@ std::string engine_rule_broken(const std::string& input, const std::string& part
 // The information window keeps one text of its own: a report with its notice
 // for an encrypted document the writers refuse. Returns what broke the rule, or "".
 std::string one_answer_broken(const std::string& input, const std::string& partner);
+// Whether an output's `qpdf --check` warnings are what its input's own objects
+// draw: tokens qpdf cannot read in the input, or only warnings about page
+// content (copied byte for byte) where the input's content draws them too.
+bool warned_as_its_input(const std::string& output_check, const std::string& input_check);
 
 // The words pdftotext finds on each page (from 1) of an input and of its
 // partner, read once for every engine; a page whose bleed box is not its crop

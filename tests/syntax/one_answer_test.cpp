@@ -121,6 +121,15 @@ std::string page_without_type()
         .build();
 }
 
+// Page 2's content holds a stray ")" qpdf warns about; content is copied
+// byte for byte, so each output draws the same warning and nothing more.
+std::string content_qpdf_warns_about()
+{
+    return pdf_builder::boxes({"0 0 300 400", "0 0 300 400"})
+        .stream(6, "", "BT /F1 12 Tf 20 300 Td (second) Tj ET ) 0 0 1 rg")
+        .build();
+}
+
 struct answer_case {
     const char* what;
     std::string (*build)();
@@ -168,10 +177,34 @@ const answer_case answer_cases[] = {
     {"the root node's /Type misspelt", root_node_type_misspelt, false},
     {"a node below the root typed as a page", node_below_the_root_typed_as_a_page, false},
     {"a page without /Type", page_without_type, false},
+    {"page content qpdf warns about", content_qpdf_warns_about, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OneAnswer, testing::ValuesIn(answer_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// An output's qpdf warnings pass only where the input's own content or
+// tokens draw them: a warning about anything else is the writer's fault.
+TEST(OneAnswerRule, OutputWarningsPassOnlyWhereTheInputDrawsThem)
+{
+    const std::string content_warning = "WARNING: in.pdf: page object 5 0 stream 6 0 (content, offset 44): unexpected )\n";
+    const std::string output_content = "WARNING: out.pdf: page object 9 0 stream 10 0 (content, offset 44): unexpected )\n";
+    const std::string output_object = "WARNING: out.pdf (object 3 0, offset 120): expected endobj\n";
+    const struct {
+        const char* what;
+        std::string output, input;
+        bool passes;
+    } cases[] = {
+        {"the same content warning", output_content, content_warning, true},
+        {"a content warning and one about an object", output_content + output_object, content_warning, false},
+        {"a content warning the input does not draw", output_content, "", false},
+        {"an object warning, the input warned about content", output_object, content_warning, false},
+        {"tokens qpdf cannot read in the input", output_object,
+         "WARNING: in.pdf (object 3 0, offset 90): unknown token while reading object; treating as string\n", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qvtest::warned_as_its_input(c.output, c.input), c.passes) << c.what;
+}
 
 // A file without its %PDF header whose bytes name no document is no PDF to
 // any tool: the one message, and nothing written, however its end misleads.
