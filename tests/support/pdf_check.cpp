@@ -102,6 +102,23 @@ std::optional<plain_command> plain_words(std::string_view line)
     return command;
 }
 
+// What a command writes into the pipe, to its end. A signal (the fuzzer's
+// timer) can cut a read short: read on, or the text is lost and the command
+// dies writing into a closed pipe.
+std::string read_to_end(int fd)
+{
+    std::string text;
+    std::array<char, 4096> buffer{};
+    while (true) {
+        const ssize_t n = read(fd, buffer.data(), buffer.size());
+        if (n > 0)
+            text.append(buffer.data(), static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    return text;
+}
+
 // Runs a plain command without a shell: each test starts thousands of
 // checking programs, and a shell before each one was a tenth of what the
 // tests cost.
@@ -133,16 +150,7 @@ command_result run_plain(const plain_command& command)
         result.exit_code = 127;
         return result;
     }
-    std::array<char, 4096> buffer{};
-    // A signal (the fuzzer's timer) can cut a read short: read on to the end,
-    // or the text is lost and the command dies writing into a closed pipe.
-    while (true) {
-        const ssize_t n = read(out[0], buffer.data(), buffer.size());
-        if (n > 0)
-            result.output.append(buffer.data(), static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
+    result.output = read_to_end(out[0]);
     close(out[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -161,20 +169,7 @@ command_result run_command(const std::string& command_line)
     FILE* pipe = popen((command_line + " 2>&1").c_str(), "r");
     if (!pipe)
         return result;
-    std::array<char, 4096> buffer{};
-    // A signal (the fuzzer's timer) can cut a read short: read on to the end,
-    // or the text is lost and the command dies writing into a closed pipe.
-    while (true) {
-        const size_t n = fread(buffer.data(), 1, buffer.size(), pipe);
-        result.output.append(buffer.data(), n);
-        if (feof(pipe))
-            break;
-        if (ferror(pipe)) {
-            if (errno != EINTR)
-                break;
-            clearerr(pipe);
-        }
-    }
+    result.output = read_to_end(fileno(pipe));
     const int status = pclose(pipe);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
