@@ -479,7 +479,9 @@ pdf_reader::section_read pdf_reader::read_stream_section(long offset, bool newes
         s.add_entry(entered, location, 0, kind == 1 ? 'n' : kind == 2 ? 'c' : 'f');
         if (kind != 1 && kind != 2 && entered != 0)
             freed_at_.emplace(entered, offset);
-        if (kind == 2 && named_streams.insert(location).second)
+        // Only an entry in effect makes its stream an object stream: one that
+        // only an older section's entries name holds nothing the file reads.
+        if (kind == 2 && entered != 0 && named_streams.insert(location).second)
             s.cobjects.push_back(location);
     }
     return section_read::read;

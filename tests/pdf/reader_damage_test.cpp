@@ -222,6 +222,36 @@ TEST(DamagedInput, ObjectStreamWithBytesAfterAnObject)
     EXPECT_EQ(r.reader.get_object(14), "14 0 obj\r<</C [1 2\rendobj");
 }
 
+// An update that writes the pages plain, and a copy of the old object stream
+// after them: no entry in effect names that stream any more, so its damage
+// (bytes after its object) is no reason to rebuild the index, and the pages
+// are the update's, as qpdf and MuPDF read them.
+TEST(DamagedInput, AnObjectStreamOnlyOlderEntriesNameIsNotJudged)
+{
+    const std::string old_page = "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources <<>>>> 7";
+    const std::string stream = qvtest::object_stream_object({{3, old_page}});
+    qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.5");
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    f.add(5, stream);
+    const long xref = f.add_xref_stream(
+        6, qvtest::xref_stream_object({{0, 0, 65535}, {1, f.offset[1], 0}, {1, f.offset[2], 0}, {2, 5, 0}, {0, 0, 0},
+                                       {1, f.offset[5], 0}, {1, static_cast<long>(f.bytes.size()), 0}},
+                                      "1 4 2", false, "/Size 7 /Root 1 0 R"));
+    f.add(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources <<>>>>");
+    f.add(5, stream);
+    f.add_table(f.table_of({3, 5}), "<</Size 7 /Root 1 0 R /Prev " + std::to_string(xref) + ">>");
+
+    reading r;
+    ASSERT_TRUE(r.analyze(f.bytes));
+    EXPECT_TRUE(r.dialogs.messages.empty());
+    EXPECT_NE(r.reader.get_object(3).find("/MediaBox [0 0 300 400]"), std::string::npos);
+    qvtest::temp_dir dir;
+    const std::string path = dir.file("updated.pdf");
+    qvtest::write_file(path, f.bytes);
+    EXPECT_NE(qvtest::run_reading("qpdf --show-object=3", path).output.find("/MediaBox [ 0 0 300 400 ]"), std::string::npos);
+}
+
 TEST(DamagedInput, ClassicTablesThatLieAboutTheirSize)
 {
     qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.4");
