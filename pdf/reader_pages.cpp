@@ -256,7 +256,6 @@ void pdf_reader::get_pages(const std::string& root)
             first_listed.insert(number, static_cast<long>(i), i + 1);
             if (!last_box_had_media_ && s.sizeless_page == 0)
                 s.sizeless_page = static_cast<long>(i) + 1;
-            note_page_contents(number);
         }
         s.pages.push_back(reference_text(page_references[i]));
         // The same box text as the page before gives the same size.

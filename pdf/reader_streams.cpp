@@ -154,7 +154,42 @@ std::vector<pdf_reference> pdf_reader::get_contents(const std::string& page)
     return content_streams(read_object_header(page).value_or(pdf_object_header{}).number, dict_value(page, "Contents"));
 }
 
-void pdf_reader::note_page_contents(long n) { noted_contents_.push_back(own_page_value(n, "Contents")); }
+void pdf_reader::walk_page_contents()
+{
+    if (contents_walked_)
+        return;
+    contents_walked_ = true;
+    // A page that the tree lists more than once names the same content each time.
+    number_positions first_listed;
+    for (std::size_t i = 0; i < state.pages.size(); ++i) {
+        const long number = first_number(state.pages[i]);
+        if (first_listed.find(number) >= 0)
+            continue;
+        first_listed.insert(number, static_cast<long>(i), i + 1);
+        // Read without a message: the analysis read every page already.
+        const std::string contents = dict_value(object_text(number, false), "Contents");
+        // A page's one reference leaves nothing out unless it leads to an array.
+        if (const auto one = single_reference(contents); one && begins_as_dictionary(one->number))
+            continue;
+        content_streams(number, contents);
+    }
+}
+
+bool pdf_reader::begins_as_dictionary(long n)
+{
+    const auto& s = state;
+    const long k = s.position_of(n);
+    if (k < 0 || ascii_lower(s.object_free[static_cast<std::size_t>(k)]) != 'n')
+        return false;
+    const std::string_view text = header_text(static_cast<std::size_t>(s.object_loc[static_cast<std::size_t>(k)]));
+    const std::optional<pdf_object_header> header = read_object_header(text);
+    if (!header || header->number != n)
+        return false;
+    std::size_t at = header->end;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) <= 32)
+        ++at;
+    return text.compare(at, 2, "<<") == 0;
+}
 
 std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_view contents)
 {
@@ -196,8 +231,9 @@ std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_vi
     return result;
 }
 
-std::optional<std::string> pdf_reader::contents_without_missing(long n, std::string_view text) const
+std::optional<std::string> pdf_reader::contents_without_missing(long n, std::string_view text)
 {
+    walk_page_contents();
     if (!content_arrays_missing_.count(n))
         return std::nullopt;
     // The page's /Contents array, or the array object's own value.
