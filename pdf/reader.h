@@ -307,12 +307,12 @@ public:
     // The same for an object already read with layout_with_lengths.
     std::optional<length_mend> stream_length_mend(std::string_view object, const pdf_object_layout& layout);
 
-    // The text of object n as a copy writes it where its /Contents array (a
-    // page's) or its own value (an array of content streams) names content
-    // the file does not hold: those items left out, as PDF reads them null.
-    // Nothing for any other object. The pages' content is walked for it at
-    // the first call, unless the analysis walked it already: a tool that
-    // copies nothing never walks it.
+    // The text of object n as a copy writes it where its /Contents (a page's)
+    // or its own value (an array of content streams) names what is no content
+    // (get_contents): those items left out of the array, a page's /Contents
+    // that names nothing else left out, as PDF reads them null. Nothing for
+    // any other object. The pages' content is walked for it at the first
+    // call, unless the analysis walked it already.
     std::optional<std::string> contents_without_missing(long n, std::string_view text);
 
     // Whether a copy of every object the cross-reference data lists leaves
@@ -428,11 +428,11 @@ protected:
     // Drops the caches that belong to the document in hand.
     void forget_document();
     // The highest object number that a page names, in its own text `page`,
-    // in the arrays its /Contents names and in the resources it uses
-    // (used_resources, and the value of the object they are held in); 0 when
-    // it names none. New objects are numbered above the highest of every
-    // page, so none becomes what a page names but the file does not hold.
-    long highest_named_number(const std::string& page);
+    // in the arrays its /Contents value `contents` names and in the resources
+    // it uses (used_resources, and the value of the object they are held in);
+    // 0 when it names none. New objects are numbered above the highest of
+    // every page, so none becomes what a page names but the file does not hold.
+    long highest_named_number(const std::string& page, std::string_view contents);
     // A page's /Resources value as written, its own or its nearest ancestor's; "" for none.
     std::string used_resources(const std::string& page);
     // What dict_value(get_object(n), key) gives: the value in page n's own
@@ -661,10 +661,6 @@ private:
     bool contents_walked_ = false; // missing_contents_ and content_arrays_missing_ are known
     // Walks each page's content once, for what a copy leaves out of it.
     void walk_page_contents();
-    // Whether object n's value, where its entry points, is known at a glance
-    // to begin as a dictionary (so it is no array of content streams); false
-    // where that is not told without reading the object.
-    bool begins_as_dictionary(long n);
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;
     // The resources highest_named_number read last and their highest number:

@@ -324,9 +324,9 @@ bool pdf_reader::analysis_pass(bool shapes_form)
     }
 
     // Every copy leaves out of a page's /Contents what the file does not
-    // hold: each page's content is walked here for every tool, a page's one
-    // reference to a stream at a glance; a tool that makes page forms walks
-    // it below, for the streams it draws.
+    // hold: each page's content is walked for every tool, by get_pages as it
+    // lists the page, else here; a tool that makes page forms walks it
+    // below, for the streams it draws.
     const page_reading reads = analysis_reads();
     const bool forms = reads == page_reading::page_forms;
     if (!forms)
@@ -371,10 +371,14 @@ bool pdf_reader::analysis_pass(bool shapes_form)
         }
         first_listed.insert(number, static_cast<long>(i), i + 1);
         const std::string page = get_object(number);
-        named_highest = std::max(named_highest, highest_named_number(page));
-        if (!forms)
+        const std::string contents = dict_value(page, "Contents");
+        if (!forms) {
+            named_highest = std::max(named_highest, highest_named_number(page, contents));
             continue;
-        const std::vector<pdf_reference> streams = content_streams(number, dict_value(page, "Contents"));
+        }
+        // The streams first: highest_named_number then finds each read already.
+        const std::vector<pdf_reference> streams = content_streams(number, contents);
+        named_highest = std::max(named_highest, highest_named_number(page, contents));
         std::string listed;
         for (const pdf_reference& r : streams) {
             listed += (listed.empty() ? "" : ",") + reference_text(r);

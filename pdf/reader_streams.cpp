@@ -114,7 +114,7 @@ std::string pdf_reader::get_resource(const std::string& page)
     return "/Resources" + value;
 }
 
-long pdf_reader::highest_named_number(const std::string& page)
+long pdf_reader::highest_named_number(const std::string& page, std::string_view contents)
 {
     long highest = 0;
     const auto note = [&highest](std::string_view text) {
@@ -122,7 +122,7 @@ long pdf_reader::highest_named_number(const std::string& page)
             highest = std::max(highest, r.number);
     };
     note(page);
-    for (const pdf_reference& r : references_in(dict_value(page, "Contents"))) {
+    for (const pdf_reference& r : references_in(contents)) {
         // Read without a message: a missing object is what this guards against.
         const std::string_view text = object_bytes(r.number, false);
         const pdf_span value = own_value(text);
@@ -166,29 +166,11 @@ void pdf_reader::walk_page_contents()
         if (first_listed.find(number) >= 0)
             continue;
         first_listed.insert(number, static_cast<long>(i), i + 1);
-        // Read without a message: the analysis read every page already.
-        const std::string contents = dict_value(object_text(number, false), "Contents");
-        // A page's one reference leaves nothing out unless it leads to an array.
-        if (const auto one = single_reference(contents); one && begins_as_dictionary(one->number))
-            continue;
-        content_streams(number, contents);
+        // Read without a message: the analysis read every page already. A
+        // page's one stream is read too: one no reader can draw, or that
+        // cannot be read, is null as much as one the file lacks.
+        content_streams(number, dict_value(object_text(number, false), "Contents"));
     }
-}
-
-bool pdf_reader::begins_as_dictionary(long n)
-{
-    const auto& s = state;
-    const long k = s.position_of(n);
-    if (k < 0 || ascii_lower(s.object_free[static_cast<std::size_t>(k)]) != 'n')
-        return false;
-    const std::string_view text = header_text(static_cast<std::size_t>(s.object_loc[static_cast<std::size_t>(k)]));
-    const std::optional<pdf_object_header> header = read_object_header(text);
-    if (!header || header->number != n)
-        return false;
-    std::size_t at = header->end;
-    while (at < text.size() && static_cast<unsigned char>(text[at]) <= 32)
-        ++at;
-    return text.compare(at, 2, "<<") == 0;
 }
 
 std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_view contents)
