@@ -311,8 +311,9 @@ public:
     // or its own value (an array of content streams) names what is no content
     // (get_contents): those items left out of the array, a page's /Contents
     // that names nothing else left out, as PDF reads them null. Nothing for
-    // any other object.
-    std::optional<std::string> contents_without_missing(long n, std::string_view text) const;
+    // any other object. The pages' content is walked for it at the first
+    // call, unless the analysis walked it already.
+    std::optional<std::string> contents_without_missing(long n, std::string_view text);
 
     // Whether a copy of every object the cross-reference data lists leaves
     // object n out: a cross-reference stream (the input's own index, which an
@@ -424,19 +425,14 @@ protected:
     // reading of its dictionary: an array of its own values but /Parent and
     // those that give way, and of what it inherits.
     std::string names_with_inherited_attributes(const std::string& page);
-    // Notes page object n's /Contents value for the analysis, which walks
-    // each page's content once the whole page list is known: a get_pages
-    // reads it while the page is at hand, for each page it lists for the
-    // first time, in their order.
-    void note_page_contents(long n);
     // Drops the caches that belong to the document in hand.
     void forget_document();
     // The highest object number that a page names, in its own text `page`,
-    // in the arrays its /Contents names and in the resources it uses
-    // (used_resources, and the value of the object they are held in); 0 when
-    // it names none. New objects are numbered above the highest of every
-    // page, so none becomes what a page names but the file does not hold.
-    long highest_named_number(const std::string& page);
+    // in the arrays its /Contents value `contents` names and in the resources
+    // it uses (used_resources, and the value of the object they are held in);
+    // 0 when it names none. New objects are numbered above the highest of
+    // every page, so none becomes what a page names but the file does not hold.
+    long highest_named_number(const std::string& page, std::string_view contents);
     // A page's /Resources value as written, its own or its nearest ancestor's; "" for none.
     std::string used_resources(const std::string& page);
     // What dict_value(get_object(n), key) gives: the value in page n's own
@@ -657,7 +653,14 @@ private:
     std::unordered_set<long> missing_contents_;
     std::unordered_set<long> content_arrays_missing_;
     std::vector<bool> stream_marks_;
-    text_list noted_contents_; // note_page_contents, until the analysis has read them
+    // found_where_listed for the entry at index position k, without its memo.
+    bool listed_object_found(long n, long k);
+    // found_where_listed's answers by index position, once the index is
+    // final (0: not asked yet, 1: found, 2: not); empty while it is read.
+    std::vector<std::uint8_t> found_listed_;
+    bool contents_walked_ = false; // missing_contents_ and content_arrays_missing_ are known
+    // Walks each page's content once, for what a copy leaves out of it.
+    void walk_page_contents();
     std::unordered_map<long, std::optional<long>> stream_lengths_;
     long lex_budget_ = 0;
     // The resources highest_named_number read last and their highest number:

@@ -105,7 +105,8 @@ void pdf_reader::forget_document()
     content_arrays_missing_.clear();
     named_resources_.clear();
     named_resources_highest_ = 0;
-    noted_contents_.clear();
+    contents_walked_ = false;
+    found_listed_.clear();
     stream_marks_.clear();
     stream_lengths_.clear();
     resolved_memo_.clear();
@@ -211,6 +212,7 @@ bool pdf_reader::read_document()
     // Every object the index lists in use is where it lists it: the index
     // was trusted only so, or rebuilt from the objects found.
     s.object_end.assign(s.object_loc.size(), 0);
+    found_listed_.assign(s.object_loc.size(), 0);
     s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
     if (s.root_object.empty()) {
         show_message("Root Object not found. Aborting.");
@@ -314,7 +316,6 @@ bool pdf_reader::analysis_pass(bool shapes_form)
 
     s.pages.clear();
     progress().caption("Reading Page details");
-    noted_contents_.clear();
     get_pages(s.pages_object);
     // A page that cannot be read, or has no size, would be lost or misplaced by every tool.
     if (const std::string problem = page_tree_problem(); !problem.empty()) {
@@ -322,11 +323,14 @@ bool pdf_reader::analysis_pass(bool shapes_form)
         return false;
     }
 
-    // Every tool's copy leaves out of a page's /Contents what the file does
-    // not hold, so each page's content is walked for every tool; only what a
-    // tool reads beyond that is built.
+    // Every copy leaves out of a page's /Contents what the file does not
+    // hold: each page's content is walked for every tool, by get_pages as it
+    // lists the page, else here; a tool that makes page forms walks it
+    // below, for the streams it draws.
     const page_reading reads = analysis_reads();
     const bool forms = reads == page_reading::page_forms;
+    if (!forms)
+        walk_page_contents();
     s.cxstream.clear();
     s.cstream.clear();
     s.first_stream.assign(forms ? s.pages.size() + 1 : 0, 0);
@@ -340,15 +344,15 @@ bool pdf_reader::analysis_pass(bool shapes_form)
     // its first listing added, the streams from first_streams on.
     number_positions first_listed;
     std::vector<std::size_t>& first_streams = s.first_stream;
-    std::size_t listings = 0; // pages met so far that the tree lists for the first time
     long named_highest = 0;
     if (forms) {
         // Room for one content stream a page, the common case; more grows as needed.
         s.cxstream.reserve(s.pages.size());
         s.ccobj.reserve(s.pages.size());
         s.cstream.reserve(s.pages.size());
+        contents_walked_ = true;
     }
-    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+    for (std::size_t i = 0; reads != page_reading::pages && i < s.pages.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
         const long number = first_number(s.pages[i]);
@@ -366,16 +370,15 @@ bool pdf_reader::analysis_pass(bool shapes_form)
             continue;
         }
         first_listed.insert(number, static_cast<long>(i), i + 1);
-        // What get_pages noted of the page while it had it at hand; a
-        // get_pages of a tool's own that noted nothing leaves it to be read here.
-        const bool noted = listings < noted_contents_.size();
-        const std::vector<pdf_reference> streams =
-            content_streams(number, noted ? noted_contents_[listings] : own_page_value(number, "Contents"));
-        ++listings;
-        if (reads != page_reading::pages)
-            named_highest = std::max(named_highest, highest_named_number(get_object(number)));
-        if (!forms)
+        const std::string page = get_object(number);
+        const std::string contents = dict_value(page, "Contents");
+        if (!forms) {
+            named_highest = std::max(named_highest, highest_named_number(page, contents));
             continue;
+        }
+        // The streams first: highest_named_number then finds each read already.
+        const std::vector<pdf_reference> streams = content_streams(number, contents);
+        named_highest = std::max(named_highest, highest_named_number(page, contents));
         std::string listed;
         for (const pdf_reference& r : streams) {
             listed += (listed.empty() ? "" : ",") + reference_text(r);
@@ -383,7 +386,6 @@ bool pdf_reader::analysis_pass(bool shapes_form)
         }
         s.cxstream.push_back(std::move(listed));
     }
-    noted_contents_.clear();
     if (forms)
         first_streams.back() = s.cstream.size();
     // The numbers reserved here and every new object's come after each number a page names.

@@ -537,6 +537,19 @@ bool pdf_reader::found_where_listed(long n)
     const long k = state.position_of(n);
     if (k < 0)
         return false;
+    // The reach, the copy and its rules ask of one object several times.
+    const bool final_index = found_listed_.size() == state.object_nos.size();
+    if (final_index && found_listed_[static_cast<std::size_t>(k)] != 0)
+        return found_listed_[static_cast<std::size_t>(k)] == 1;
+    const bool found = listed_object_found(n, k);
+    // An input lost meanwhile is asked again, so each look sees it.
+    if (final_index && !state.mb.cut_short())
+        found_listed_[static_cast<std::size_t>(k)] = found ? 1 : 2;
+    return found;
+}
+
+bool pdf_reader::listed_object_found(long n, long k)
+{
     const char kind = ascii_lower(state.object_free[k]);
     if (kind == 'c')
         return state.unpacked_position(state.object_loc[k], n) >= 0;

@@ -244,6 +244,9 @@ void pdf_reader::get_pages(const std::string& root)
     std::string reference_width;
     std::string reference_height;
     number_positions first_listed; // a page listed again is measured once
+    // Each page's content is walked while the box lookups hold the page,
+    // not read again for it after; page forms walk it as they read the streams.
+    const bool walk = analysis_reads() != page_reading::page_forms;
     s.pages.reserve(page_references.size());
     s.page_dim.reserve(page_references.size());
     for (std::size_t i = 0; i < page_references.size(); ++i) {
@@ -256,7 +259,8 @@ void pdf_reader::get_pages(const std::string& root)
             first_listed.insert(number, static_cast<long>(i), i + 1);
             if (!last_box_had_media_ && s.sizeless_page == 0)
                 s.sizeless_page = static_cast<long>(i) + 1;
-            note_page_contents(number);
+            if (walk)
+                content_streams(number, own_page_value(number, "Contents"));
         }
         s.pages.push_back(reference_text(page_references[i]));
         // The same box text as the page before gives the same size.
@@ -274,6 +278,7 @@ void pdf_reader::get_pages(const std::string& root)
         }
         s.page_dim.push_back(std::move(box));
     }
+    contents_walked_ = walk;
 }
 
 std::string pdf_reader::unrotated_box(long n)

@@ -114,7 +114,7 @@ std::string pdf_reader::get_resource(const std::string& page)
     return "/Resources" + value;
 }
 
-long pdf_reader::highest_named_number(const std::string& page)
+long pdf_reader::highest_named_number(const std::string& page, std::string_view contents)
 {
     long highest = 0;
     const auto note = [&highest](std::string_view text) {
@@ -122,7 +122,7 @@ long pdf_reader::highest_named_number(const std::string& page)
             highest = std::max(highest, r.number);
     };
     note(page);
-    for (const pdf_reference& r : references_in(dict_value(page, "Contents"))) {
+    for (const pdf_reference& r : references_in(contents)) {
         // Read without a message: a missing object is what this guards against.
         const std::string_view text = object_bytes(r.number, false);
         const pdf_span value = own_value(text);
@@ -154,7 +154,24 @@ std::vector<pdf_reference> pdf_reader::get_contents(const std::string& page)
     return content_streams(read_object_header(page).value_or(pdf_object_header{}).number, dict_value(page, "Contents"));
 }
 
-void pdf_reader::note_page_contents(long n) { noted_contents_.push_back(own_page_value(n, "Contents")); }
+void pdf_reader::walk_page_contents()
+{
+    if (contents_walked_)
+        return;
+    contents_walked_ = true;
+    // A page that the tree lists more than once names the same content each time.
+    number_positions first_listed;
+    for (std::size_t i = 0; i < state.pages.size(); ++i) {
+        const long number = first_number(state.pages[i]);
+        if (first_listed.find(number) >= 0)
+            continue;
+        first_listed.insert(number, static_cast<long>(i), i + 1);
+        // Read without a message: the analysis read every page already. A
+        // page's one stream is read too: one no reader can draw, or that
+        // cannot be read, is null as much as one the file lacks.
+        content_streams(number, dict_value(object_text(number, false), "Contents"));
+    }
+}
 
 std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_view contents)
 {
@@ -196,8 +213,9 @@ std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_vi
     return result;
 }
 
-std::optional<std::string> pdf_reader::contents_without_missing(long n, std::string_view text) const
+std::optional<std::string> pdf_reader::contents_without_missing(long n, std::string_view text)
 {
+    walk_page_contents();
     if (!content_arrays_missing_.count(n))
         return std::nullopt;
     // The page's /Contents array, or the array object's own value.

@@ -69,8 +69,10 @@ struct reads_case {
     void (*change)(qvtest::pdf_builder&);
     // The highest number a page names or the file holds; 0 where the analysis refuses.
     long named_highest;
-    // The object whose /Contents array a copy writes without what the file lacks; 0 for none.
+    // The object whose /Contents a copy writes without what the file lacks; 0 for none.
     long cut_array = 0;
+    // What the object keeps naming once cut.
+    const char* still_named = "21 0 R";
 };
 void PrintTo(const reads_case& c, std::ostream* out) { *out << c.what; }
 
@@ -106,6 +108,21 @@ const reads_case reads_cases[] = {
          b.object(5, "<</Type /Page /Parent 3 0 R /Contents [20 0 R 62 0 R 21 0 R] /MediaBox [0 0 650 800]>>");
      },
      62, 5},
+    // Content no reader can draw is null as much as content the file lacks:
+    // a page's one reference to it goes, as an item of an array does.
+    {"page 11's one content reference to a stream whose filter is held as a number",
+     [](qvtest::pdf_builder& b) {
+         b.object(11, "<</Type /Page /Parent 10 0 R /Contents 41 0 R /BleedBox [5 5 590 770]>>");
+         b.object(40, "5");
+         b.stream(41, "/Filter 40 0 R", "0 0 m 100 100 l S");
+     },
+     41, 11, "/BleedBox"},
+    {"page 11's one content reference to a dictionary that is no stream",
+     [](qvtest::pdf_builder& b) {
+         b.object(11, "<</Type /Page /Parent 10 0 R /Contents 41 0 R /BleedBox [5 5 590 770]>>");
+         b.object(41, "<</Length 0>>");
+     },
+     41, 11, "/BleedBox"},
     {"page 13 naming a content stream the file does not list",
      [](qvtest::pdf_builder& b) { b.object(13, "<</Type /Page /Parent 10 0 R /Contents 61 0 R>>"); }, 61},
     {"page 12 that is no dictionary", [](qvtest::pdf_builder& b) { b.object(12, "[0 0 612 792]"); }, 0},
@@ -143,14 +160,14 @@ TEST_P(AnalysisReads, EveryToolGetsTheOneAnswerAndNewNumbersStayAboveWhatPagesNa
     EXPECT_EQ(forms.reserved, forms.pages.size());
     EXPECT_EQ(forms.page_contents, forms.pages.size());
     EXPECT_GE(forms.content_streams, 1u);
-    // A missing stream named in a /Contents array is left out of it.
+    // A missing stream named in a /Contents array is left out of it, a page's one missing stream with its /Contents.
     if (GetParam().cut_array == 0) {
         EXPECT_TRUE(forms.kept_contents.empty());
     } else {
         ASSERT_EQ(forms.kept_contents.size(), 1u);
         const std::string& kept = forms.kept_contents.at(GetParam().cut_array);
         EXPECT_EQ(kept.find(std::to_string(GetParam().named_highest) + " 0 R"), std::string::npos) << kept;
-        EXPECT_NE(kept.find("21 0 R"), std::string::npos) << kept;
+        EXPECT_NE(kept.find(GetParam().still_named), std::string::npos) << kept;
     }
     // A tool that adds no object reads no number a page names beyond the file's own.
     EXPECT_LE(pages.last_obj, named.last_obj);

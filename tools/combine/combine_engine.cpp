@@ -157,7 +157,6 @@ void combine_reader::get_pages(const std::string& root)
             continue;
         if (s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())
             s.sizeless_page = static_cast<long>(s.pages.size());
-        note_page_contents(page.number);
     }
 }
 
