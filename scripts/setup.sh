@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev zlib1g-dev libgtest-dev
           qpdf poppler-utils fonts-open-sans fonts-liberation python3-fonttools locales zbar-tools libjpeg-dev
           qt6-image-formats-plugins imagemagick mupdf-tools liblcms2-dev libgs-common libtiff-dev lld liblcms2-utils
-          desktop-file-utils appstream man-db groff-base librsvg2-bin)
+          desktop-file-utils appstream man-db groff-base librsvg2-bin universal-ctags)
 
 missing=()
 for p in "${packages[@]}"; do
