@@ -372,13 +372,11 @@ bool pdf_reader::analysis_pass(bool shapes_form)
         first_listed.insert(number, static_cast<long>(i), i + 1);
         const std::string page = get_object(number);
         const std::string contents = dict_value(page, "Contents");
-        if (!forms) {
-            named_highest = std::max(named_highest, highest_named_number(page, contents));
-            continue;
-        }
         // The streams first: highest_named_number then finds each read already.
-        const std::vector<pdf_reference> streams = content_streams(number, contents);
+        const std::vector<pdf_reference> streams = forms ? content_streams(number, contents) : std::vector<pdf_reference>();
         named_highest = std::max(named_highest, highest_named_number(page, contents));
+        if (!forms)
+            continue;
         std::string listed;
         for (const pdf_reference& r : streams) {
             listed += (listed.empty() ? "" : ",") + reference_text(r);
