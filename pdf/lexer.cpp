@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <limits>
+#include <optional>
 
 namespace qv {
 namespace {
@@ -42,19 +43,77 @@ bool is_number_text(std::string_view t)
     return digit;
 }
 
+// The value of a run of digits; -1 when it is too large to hold. Read by
+// hand: every header and reference holds two, and from_chars costs several
+// times as much.
 long whole_number(std::string_view digits)
 {
+    constexpr long most = std::numeric_limits<long>::max();
     long value = 0;
-    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return r.ec == std::errc{} ? value : -1;
+    if (digits.size() < std::numeric_limits<long>::digits10) {
+        for (const char c : digits)
+            value = value * 10 + (c - '0');
+        return value;
+    }
+    for (const char c : digits) {
+        const long d = c - '0';
+        if (value > (most - d) / 10)
+            return -1;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+// Past the white space at `i` (no comment): where a token written plainly begins.
+std::size_t past_white(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && class_of(text[i]) == white)
+        ++i;
+    return i;
+}
+
+// Past the digits at `i`.
+std::size_t past_digits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && is_digit(text[i]))
+        ++i;
+    return i;
+}
+
+// Whether a token that ends at `i` ends there: the text ends, or a byte that
+// is no regular one follows.
+bool token_ends_at(std::string_view text, std::size_t i) { return i >= text.size() || class_of(text[i]) != regular; }
+
+// Two whole numbers written plainly from `i`, as nearly every header and
+// reference writes them: blanks, digits, blanks, digits and blanks after
+// them (no comment, sign or point); `next` is where what follows begins.
+struct plain_pair {
+    long first;
+    long second;
+    std::size_t next;
+};
+std::optional<plain_pair> plain_number_pair(std::string_view text, std::size_t i)
+{
+    const std::size_t a = past_white(text, i);
+    const std::size_t a_end = past_digits(text, a);
+    if (a_end == a || a_end >= text.size() || class_of(text[a_end]) != white)
+        return std::nullopt;
+    const std::size_t b = past_white(text, a_end);
+    const std::size_t b_end = past_digits(text, b);
+    if (b_end == b || b_end >= text.size() || class_of(text[b_end]) != white)
+        return std::nullopt;
+    return plain_pair{whole_number(text.substr(a, a_end - a)), whole_number(text.substr(b, b_end - b)),
+                      past_white(text, b_end)};
 }
 
 // Whether the name token (with its slash) names `key`, with "#xx" escapes decoded.
 bool name_matches(std::string_view token, std::string_view key)
 {
     const std::string_view name = token.substr(1);
-    if (name == key)
-        return true;
+    // An escape "#xx" is two bytes longer than the byte it stands for: a
+    // name of the key's length, or one byte longer, holds none that counts.
+    if (name.size() < key.size() + 2)
+        return name == key;
     if (name.find('#') == std::string_view::npos)
         return false;
     std::size_t k = 0;
@@ -143,6 +202,14 @@ void pdf_lexer::passed(std::size_t at)
     (*watch_)(at, at - watched_from_);
     watched_from_ = at;
     watch_at_ = at + scan_watch_every;
+}
+
+void pdf_lexer::pass_to(std::size_t to)
+{
+    to = std::min(to, text_.size());
+    while (watch_ && watch_at_ < text_.size() && watch_at_ <= to)
+        passed(watch_at_);
+    pos_ = std::max(pos_, to);
 }
 
 template <bool watched, typename Keep>
@@ -239,7 +306,10 @@ template <bool watched>
         break;
     default:
         e = run<watched>(e, [](char d) { return class_of(d) == regular; });
-        token.kind = is_number_text(text_.substr(i, e - i)) ? pdf_token_kind::number : pdf_token_kind::keyword;
+        // A keyword ("R", "obj", "endobj") begins with a letter: only what may be a number is checked as one.
+        token.kind = (is_digit(c) || c == '-' || c == '+' || c == '.') && is_number_text(text_.substr(i, e - i))
+                         ? pdf_token_kind::number
+                         : pdf_token_kind::keyword;
         break;
     }
     token.end = pos_ = e;
@@ -365,6 +435,27 @@ std::optional<pdf_reference> reference_after(pdf_lexer& lexer, const pdf_token& 
     if (!lexer.is_whole_number(number))
         return std::nullopt;
     const std::size_t after = lexer.position();
+    // Most values are written plainly: "n g R" with blanks between, or a
+    // number that no generation follows. Those are read here byte by byte;
+    // a comment, a signed or odd generation goes through the tokens below.
+    const std::string_view text = lexer.text();
+    const std::size_t g_begin = past_white(text, after);
+    if (g_begin >= text.size() || (!is_digit(text[g_begin]) && text[g_begin] != '-' && text[g_begin] != '%'))
+        return std::nullopt; // no integer follows the number
+    if (is_digit(text[g_begin])) {
+        const std::size_t g_end = past_digits(text, g_begin);
+        if (token_ends_at(text, g_end)) {
+            const std::size_t r = past_white(text, g_end);
+            if (r < text.size() && text[r] == 'R' && token_ends_at(text, r + 1)) {
+                lexer.pass_to(r + 1);
+                if (generation)
+                    *generation = {pdf_token_kind::number, g_begin, g_end};
+                return pdf_reference{lexer.whole_value(number), whole_number(text.substr(g_begin, g_end - g_begin))};
+            }
+            if (r >= text.size() || text[r] != '%')
+                return std::nullopt; // "n g" and then no "R"
+        }
+    }
     const pdf_token g = lexer.next();
     if (lexer.is_integer(g)) {
         const pdf_token r = lexer.next();
@@ -482,6 +573,14 @@ std::optional<pdf_reference> first_reference(std::string_view text, pdf_span* wh
 
 std::optional<pdf_reference> single_reference(std::string_view text)
 {
+    // Read by hand where the text is plainly "n g R" between blanks, or
+    // plainly begins no number; anything else by its tokens.
+    const std::size_t start = past_white(text, 0);
+    if (start < text.size() && class_of(text[start]) == delimiter && text[start] != '%')
+        return std::nullopt;
+    if (const auto pair = plain_number_pair(text, start);
+        pair && pair->next < text.size() && text[pair->next] == 'R' && past_white(text, pair->next + 1) == text.size())
+        return pdf_reference{pair->first, pair->second};
     pdf_lexer lexer(text);
     pdf_token first;
     const pdf_span value = next_value(lexer, &first);
@@ -512,6 +611,14 @@ namespace {
 // "n g obj" from where the lexer stands; offsets as the lexer's text has them.
 std::optional<pdf_object_header> header_from(pdf_lexer& lexer)
 {
+    // Nearly every header is written plainly, digits and blanks: read here
+    // byte by byte; anything else (a comment, a sign, a point) by its tokens.
+    const std::string_view text = lexer.text();
+    if (const auto pair = plain_number_pair(text, lexer.position());
+        pair && text.compare(pair->next, 3, "obj") == 0 && token_ends_at(text, pair->next + 3)) {
+        lexer.pass_to(pair->next + 3);
+        return pdf_object_header{pair->first, pair->second, pair->next + 3};
+    }
     const pdf_token n = lexer.next();
     if (!lexer.is_whole_number(n))
         return std::nullopt;
@@ -670,6 +777,47 @@ pdf_span own_value(std::string_view text)
     const pdf_span value = next_value(lexer, nullptr, &unclosed);
     // An array or dictionary the object's text does not close is no value.
     return unclosed && header ? pdf_span{value.begin, value.begin} : value;
+}
+
+std::vector<pdf_reference> own_value_references(std::string_view text)
+{
+    // What references_in finds in own_value's span, the tokens read once.
+    std::vector<pdf_reference> found;
+    const auto header = read_object_header(text);
+    pdf_lexer lexer(text, header ? header->end : 0);
+    const pdf_token t = lexer.next();
+    if (t.kind == pdf_token_kind::number) {
+        pdf_token generation;
+        if (const auto reference = reference_after(lexer, t, &generation); reference && lexer.is_whole_number(generation))
+            found.push_back(*reference);
+        return found;
+    }
+    if (t.kind != pdf_token_kind::array_open && t.kind != pdf_token_kind::dict_open)
+        return found;
+    long depth = 1;
+    pdf_token older;
+    pdf_token old = t;
+    while (true) {
+        const pdf_token u = lexer.next();
+        if (u.kind == pdf_token_kind::end) {
+            // An array or dictionary the object's text does not close is no value.
+            if (header)
+                found.clear();
+            return found;
+        }
+        if (u.kind == pdf_token_kind::array_open || u.kind == pdf_token_kind::dict_open) {
+            ++depth;
+        } else if (u.kind == pdf_token_kind::array_close || u.kind == pdf_token_kind::dict_close) {
+            if (--depth == 0)
+                return found;
+        } else if (lexer.is_keyword(u, "R") && lexer.is_whole_number(older) && lexer.is_whole_number(old)) {
+            found.push_back({lexer.whole_value(older), lexer.whole_value(old)});
+            older = old = pdf_token{};
+            continue;
+        }
+        older = old;
+        old = u;
+    }
 }
 
 std::optional<pdf_dict_entry> find_dict_entry(std::string_view text, pdf_span dict, std::string_view key)

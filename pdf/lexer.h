@@ -69,6 +69,9 @@ public:
     std::size_t position() const { return pos_; }
     // Moves to `position` (the end of the text at most); what is passed over is not scanned.
     void seek(std::size_t position);
+    // Moves on to `to` over bytes the caller has read itself: the watch is
+    // asked on the way as next() would ask it.
+    void pass_to(std::size_t to);
     // Calls `watch` (when given and set; it must outlive the lexer's use) as
     // the lexer goes through the text, within a long token as well.
     void watch(const scan_watch* watch);
@@ -174,6 +177,9 @@ bool header_may_begin(std::string_view text, std::size_t at, std::size_t from = 
 // value of the text when it has no header (a dictionary passed on its own).
 // Empty for an object whose array or dictionary its text does not close.
 pdf_span own_value(std::string_view text);
+
+// references_in(own_value's span), read in one pass over the tokens.
+std::vector<pdf_reference> own_value_references(std::string_view text);
 
 // One entry of a dictionary: its key (the name token) and its value.
 struct pdf_dict_entry {

@@ -248,6 +248,26 @@ std::string dict_value(std::string_view object, const std::string& key)
     return entry ? value_text(object, entry->value) : std::string();
 }
 
+namespace {
+
+// The object with "/key value" put first in its dictionary `dict`, which lacks the key.
+std::string with_key_added(const std::string& object, pdf_span dict, const std::string& key, const std::string& value)
+{
+    if (equals_ignoring_case(key, "obj"))
+        return object;
+    std::string out;
+    out.reserve(object.size() + key.size() + value.size() + 2);
+    out.append(object, 0, dict.begin + 2);
+    out += "/";
+    out += key;
+    out += " ";
+    out += value;
+    out.append(object, dict.begin + 2, std::string::npos);
+    return out;
+}
+
+} // namespace
+
 std::string dict_set_value(const std::string& object, const std::string& key, const std::string& value)
 {
     const auto dict = own_dictionary(object);
@@ -255,7 +275,7 @@ std::string dict_set_value(const std::string& object, const std::string& key, co
         return object;
     const auto entry = find_dict_entry(object, *dict, key);
     if (!entry)
-        return dict_add_key(object, key, value);
+        return with_key_added(object, *dict, key, value);
     const std::size_t end = edit_end(object, *entry);
     std::string out;
     out.reserve(object.size() + value.size());
@@ -282,21 +302,10 @@ std::string dict_remove_key(const std::string& object, const std::string& key)
 
 std::string dict_add_key(const std::string& object, const std::string& key, const std::string& value)
 {
-    if (equals_ignoring_case(key, "obj"))
-        return object;
     const auto dict = own_dictionary(object);
     if (!dict || find_dict_entry(object, *dict, key))
         return object;
-    const std::size_t open = dict->begin;
-    std::string out;
-    out.reserve(object.size() + key.size() + value.size() + 2);
-    out.append(object, 0, open + 2);
-    out += "/";
-    out += key;
-    out += " ";
-    out += value;
-    out.append(object, open + 2, std::string::npos);
-    return out;
+    return with_key_added(object, *dict, key, value);
 }
 
 std::map<std::string, std::string> split_pdf_object(const std::string& object)

@@ -2,6 +2,7 @@
 // inside a string, a comment or stream data is never taken for one.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -299,6 +300,112 @@ TEST(PdfLexerReferences, AnyGenerationOutsideStringsAndComments)
     EXPECT_FALSE(qv::single_reference("[7 1 R]").has_value());
     EXPECT_FALSE(qv::single_reference("7 1").has_value());
     EXPECT_EQ(qv::reference_text({7, 1}), "7 1 R");
+}
+
+// Headers and references are mostly written plainly and read byte by byte;
+// every other spelling must read as its tokens tell.
+struct header_case {
+    const char* what;
+    std::string text;
+    long number; // -2: no header
+    long generation;
+    std::size_t end;
+};
+void PrintTo(const header_case& c, std::ostream* out) { *out << c.what; }
+
+class ObjectHeaders : public testing::TestWithParam<header_case> {};
+
+TEST_P(ObjectHeaders, ReadAsTheirTokensTell)
+{
+    const header_case& c = GetParam();
+    const auto header = qv::read_object_header(c.text);
+    if (c.number == -2) {
+        EXPECT_FALSE(header.has_value());
+        return;
+    }
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->number, c.number);
+    EXPECT_EQ(header->generation, c.generation);
+    EXPECT_EQ(header->end, c.end);
+}
+
+const header_case header_cases[] = {
+    {"plain", "12 0 obj<<>>", 12, 0, 8},
+    {"blank lines and tabs before and between", "\r\n 12\t0\nobj\n<<>>", 12, 0, 11},
+    {"a comment right after obj", "3 1 obj%c\n", 3, 1, 7},
+    {"obj at the end of the text", "3 1 obj", 3, 1, 7},
+    {"a comment between the numbers", "3 % note\n 1 obj", 3, 1, 15},
+    {"a comment before the header", "% note\n3 1 obj", 3, 1, 14},
+    {"objx is another keyword", "3 1 objx", -2, 0, 0},
+    {"a signed number", "+3 1 obj", -2, 0, 0},
+    {"a number with a point", "3.0 1 obj", -2, 0, 0},
+    {"a negative generation", "3 -1 obj", -2, 0, 0},
+    {"letters after the digits", "3a 1 obj", -2, 0, 0},
+    {"no blank between the numbers", "3(1) obj", -2, 0, 0},
+    {"leading zeros past what a long holds", "0000000000000000000000012 00 obj", 12, 0, 32},
+    {"a number too large to hold", "99999999999999999999 0 obj", -1, 0, 26},
+    {"the largest number a long holds", "9223372036854775807 0 obj", 9223372036854775807L, 0, 25},
+    {"one past it", "9223372036854775808 0 obj", -1, 0, 25},
+    {"nothing but blanks", " \n ", -2, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjectHeaders, testing::ValuesIn(header_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+struct reference_case {
+    const char* what;
+    std::string text;
+    std::string value;                          // the value next_value spans
+    std::optional<qv::pdf_reference> reference; // what single_reference reads in it
+};
+void PrintTo(const reference_case& c, std::ostream* out) { *out << c.what; }
+
+class NumberValues : public testing::TestWithParam<reference_case> {};
+
+TEST_P(NumberValues, AreReferencesAsTheirTokensTell)
+{
+    const reference_case& c = GetParam();
+    qv::pdf_lexer lexer(c.text);
+    const qv::pdf_span value = qv::next_value(lexer);
+    EXPECT_EQ(std::string(value.of(c.text)), c.value);
+    EXPECT_EQ(lexer.position(), value.end) << "the lexer stands after the value";
+    EXPECT_EQ(qv::single_reference(c.value), c.reference);
+    // Every reference of a value is one that the tokens' own search finds.
+    EXPECT_EQ(qv::own_value_references(c.text), qv::references_in(value.of(c.text)));
+}
+
+const reference_case reference_cases[] = {
+    {"plain", "7 0 R /Next", "7 0 R", qv::pdf_reference{7, 0}},
+    {"at the end of the text", "7 12 R", "7 12 R", qv::pdf_reference{7, 12}},
+    {"a delimiter right after R", "7 0 R/Type", "7 0 R", qv::pdf_reference{7, 0}},
+    {"line ends between", "7\r\n0\nR>>", "7\r\n0\nR", qv::pdf_reference{7, 0}},
+    {"a comment between", "7 % c\n0 R", "7 % c\n0 R", qv::pdf_reference{7, 0}},
+    {"a comment before R", "7 0 % c\nR", "7 0 % c\nR", qv::pdf_reference{7, 0}},
+    {"RG is another keyword", "7 0 RG", "7", std::nullopt},
+    {"a number alone", "27 /Filter", "27", std::nullopt},
+    {"two numbers", "0 0 612", "0", std::nullopt},
+    {"a generation with a point", "7 0.5 R", "7", std::nullopt},
+    {"a signed generation is one value but no reference", "7 -1 R", "7 -1 R", std::nullopt},
+    {"letters after the generation", "7 0a R", "7", std::nullopt},
+    {"a number too large to hold", "99999999999999999999 0 R", "99999999999999999999 0 R", qv::pdf_reference{-1, 0}},
+    {"a number with a point", "7.0 0 R", "7.0", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberValues, testing::ValuesIn(reference_cases),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(OwnValueReferences, AreThoseOfTheOwnValue)
+{
+    // One pass over the tokens finds what a search of own_value's span finds.
+    for (const std::string& text :
+         {"1 0 obj\n<</Kids [2 0 R 3 0 R] /A (4 0 R) % 5 0 R\n /B <</C 6 1 R>>>> 7 0 R\nendobj"s,
+          "1 0 obj [8 0 R [9 0 R] 1 2 3 R] endobj"s, "1 0 obj 8 0 R endobj"s, "1 0 obj 8 -1 R endobj"s,
+          "1 0 obj <</A 8 0 R"s, "<</A 8 0 R"s, "[1 0 R 2 0 R] 3 0 R"s, "1 0 obj /Name endobj"s,
+          "1 0 obj ] 2 0 R"s, "1 0 obj <</A 1 0 R R 2 0 R>>"s, "1 0 obj (unclosed 2 0 R"s, ""s,
+          "1 0 obj <</A [1 0 R>> 2 0 R] 3 0 R>>"s}) {
+        const qv::pdf_span value = qv::own_value(text);
+        EXPECT_EQ(qv::own_value_references(text), qv::references_in(value.of(text))) << text;
+    }
 }
 
 } // namespace
