@@ -581,14 +581,15 @@ private:
         std::string body;
     };
     const named_object& named(long n);
-    named_object facts_of(const std::string& text);
+    named_object facts_of(std::string_view text, const pdf_object_layout& layout);
     // Whether an object read with `layout` is a stream a page can draw: no
     // cross-reference stream, and its /Filter none, a name or an array of
     // names (anything else no reader can decode: such content reads as null).
     bool drawable(std::string_view text, const pdf_object_layout& layout);
-    // The layout of the object text that object_text gave last, when it read
-    // it from the file just then; else the text is read again.
-    pdf_object_layout layout_of_read(const std::string& text);
+    // Object n's text as the file holds it (without a message), and its
+    // layout, neither copied where the read found them: an object unpacked
+    // from a stream is copied into `unpacked`, as the next read replaces it.
+    std::string_view object_in_place(long n, std::string& unpacked, pdf_object_layout& layout);
     std::optional<pdf_object_layout> fresh_layout_;
     // The last three boxes unrotated_box met and their common part.
     bool box_memo_ = false;

@@ -170,13 +170,16 @@ void pdf_reader_state::clear_unpacked()
     unpacked_places_.clear();
 }
 
-pdf_object_layout pdf_reader::layout_of_read(const std::string& text)
+std::string_view pdf_reader::object_in_place(long n, std::string& unpacked, pdf_object_layout& layout)
 {
-    // Where the header, own value and stream keyword lie, as read_object_layout
-    // finds them; the stream data's place is not kept.
-    if (fresh_layout_ && fresh_layout_->end == text.size() && text == state.current_object)
-        return *fresh_layout_;
-    return read_object_layout(text);
+    std::string_view text = object_bytes(n, false);
+    layout = fresh_layout_ && fresh_layout_->end == text.size() ? *fresh_layout_ : read_object_layout(text);
+    // An unpacked object lies in current_object, which the next read replaces.
+    if (text.data() == state.current_object.data()) {
+        unpacked.assign(text);
+        text = unpacked;
+    }
+    return text;
 }
 
 bool pdf_reader::drawable(std::string_view text, const pdf_object_layout& layout)
@@ -185,8 +188,22 @@ bool pdf_reader::drawable(std::string_view text, const pdf_object_layout& layout
         return false;
     // Most streams name no filter or one name in place: nothing to resolve.
     const std::string_view head = text.substr(0, std::min(layout.stream_keyword, text.size()));
-    if (head.find("/Filter") == std::string_view::npos)
+    const std::size_t named = head.find("/Filter");
+    if (named == std::string_view::npos)
         return true;
+    // Written once, with a name after it, and with no "#" that could spell
+    // the key another way: whether or not it is the dictionary's own key,
+    // no filter of the stream can be anything but a name.
+    if (head.find("/Filter", named + 1) == std::string_view::npos && head.find('#') == std::string_view::npos) {
+        std::size_t after = named + 7;
+        if (after < head.size() && !is_pdf_delimiter(static_cast<unsigned char>(head[after])) &&
+            !is_pdf_white(static_cast<unsigned char>(head[after])))
+            after = std::string_view::npos; // a longer key, "/Filters"
+        while (after < head.size() && is_pdf_white(static_cast<unsigned char>(head[after])))
+            ++after;
+        if (after < head.size() && head[after] == '/')
+            return true;
+    }
     const std::optional<pdf_dict_entry> entry = find_own_dict_entry(head, "Filter");
     if (!entry)
         return true;
@@ -204,14 +221,13 @@ bool pdf_reader::drawable(std::string_view text, const pdf_object_layout& layout
                                 [](const std::string& item) { return !item.empty() && item.front() == '/'; });
 }
 
-pdf_reader::named_object pdf_reader::facts_of(const std::string& text)
+pdf_reader::named_object pdf_reader::facts_of(std::string_view text, const pdf_object_layout& layout)
 {
     named_object facts;
     // One reading gives both: the own value is what dict_value(text, "obj") reads.
-    const pdf_object_layout layout = layout_of_read(text);
     facts.stream = drawable(text, layout);
     if (layout.header)
-        facts.body = clean_value(std::string_view(text).substr(layout.value.begin, layout.value.end - layout.value.begin));
+        facts.body = clean_value(text.substr(layout.value.begin, layout.value.end - layout.value.begin));
     return facts;
 }
 
@@ -220,7 +236,10 @@ const pdf_reader::named_object& pdf_reader::named(long n)
     const auto known = named_memo_.find(n);
     if (known != named_memo_.end())
         return known->second;
-    return named_memo_.emplace(n, facts_of(object_text(n, false))).first->second;
+    std::string unpacked;
+    pdf_object_layout layout;
+    const std::string_view text = object_in_place(n, unpacked, layout);
+    return named_memo_.emplace(n, facts_of(text, layout)).first->second;
 }
 
 bool pdf_reader::names_stream(long n)
@@ -235,9 +254,12 @@ bool pdf_reader::names_stream(long n)
         return known->second.stream;
     if (!marked)
         return named(n).stream;
-    const std::string text = object_text(n, false);
-    if (!drawable(text, layout_of_read(text)))
-        return named_memo_.emplace(n, facts_of(text)).first->second.stream;
+    // Read in place: a page's content stream is not copied to be judged.
+    std::string unpacked;
+    pdf_object_layout layout;
+    const std::string_view text = object_in_place(n, unpacked, layout);
+    if (!drawable(text, layout))
+        return named_memo_.emplace(n, facts_of(text, layout)).first->second.stream;
     if (static_cast<std::size_t>(n) >= stream_marks_.size())
         stream_marks_.resize(std::min(limit, std::max(static_cast<std::size_t>(n) + 1, 2 * stream_marks_.size())));
     stream_marks_[n] = true;
@@ -394,7 +416,11 @@ std::size_t pdf_reader::next_object_start(long start)
         for (const long at : section_starts_)
             if (at >= 0)
                 object_starts_.push_back(at);
-        std::sort(object_starts_.begin(), object_starts_.end());
+        // Most files list their objects in the order they stand: only what
+        // follows out of order is sorted, then merged in.
+        const auto in_order = std::is_sorted_until(object_starts_.begin(), object_starts_.end());
+        std::sort(in_order, object_starts_.end());
+        std::inplace_merge(object_starts_.begin(), in_order, object_starts_.end());
         object_starts_.push_back(LONG_MAX); // never empty once made
     }
     const auto it = std::upper_bound(object_starts_.begin(), object_starts_.end(), start);
@@ -571,8 +597,7 @@ void pdf_reader::walk_reach(const std::function<void(const reach_note&)>& start,
 {
     std::vector<pdf_reference> pending;
     const reach_note note = [&](std::string_view text, std::uint8_t by) {
-        const pdf_span value = own_value(text);
-        for (const pdf_reference& r : references_in(text.substr(value.begin, value.end - value.begin)))
+        for (const pdf_reference& r : own_value_references(text))
             if (first_met(r, by))
                 pending.push_back(r);
     };

@@ -176,6 +176,7 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
     };
     std::vector<level> stack;
     stack.push_back({std::move(*root_kids)});
+    std::string unpacked;
     while (!stack.empty()) {
         if (stack.back().next == stack.back().kids.size()) {
             stack.pop_back();
@@ -190,21 +191,25 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
             ++s.unreadable_pages;
             continue;
         }
-        const std::string text = object_text(kid.number, false);
-        const pdf_object_layout layout = layout_of_read(text);
+        pdf_object_layout layout;
+        const std::string_view text = object_in_place(kid.number, unpacked, layout);
         const pdf_span value = layout.value; // the own value, as own_value reads it
         // A stream's dictionary is neither a page nor a node.
         if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || layout.stream) {
             ++s.unreadable_pages;
             continue;
         }
-        if (!find_dict_entry(text, value, "Kids")) {
+        // A page's dictionary rarely holds the letters of /Kids at all (nor
+        // a "#" that could spell them): then it is no node, without lexing it again.
+        const std::string_view dict = text.substr(value.begin, value.end - value.begin);
+        const bool may_have_kids = dict.find("Kids") != std::string_view::npos || dict.find('#') != std::string_view::npos;
+        if (!may_have_kids || !find_dict_entry(text, value, "Kids")) {
             leaves.insert(kid.number);
             pages.push_back(kid);
             continue;
         }
         nodes.insert(kid.number);
-        std::optional<std::vector<pdf_reference>> below = node_kids(text);
+        std::optional<std::vector<pdf_reference>> below = node_kids(std::string(text));
         if (!below) {
             ++s.unreadable_pages;
             continue;
@@ -416,13 +421,13 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
         const std::string* text = node ? &last_node_text_ : &last_page_text_;
         const pdf_dict_entries* entries = node ? &last_node_entries_ : &last_page_entries_;
         if (node && (current != last_node_ || last_node_ == 0)) {
-            last_node_text_ = get_object(current);
+            last_node_text_.assign(object_bytes(current, true));
             last_node_entries_ = pdf_dict_entries(last_node_text_);
             // A node that cannot be read is asked for again, with its message, as before.
             last_node_ = last_node_text_.empty() ? 0 : current;
         } else if (!node && (current != last_page_ || last_page_ == 0)) {
             last_page_ = current;
-            last_page_text_ = get_object(current);
+            last_page_text_.assign(object_bytes(current, true));
             last_page_entries_ = pdf_dict_entries(last_page_text_);
             last_page_parent_known_ = false;
         }

@@ -117,6 +117,21 @@ const reads_case reads_cases[] = {
          b.stream(41, "/Filter 40 0 R", "0 0 m 100 100 l S");
      },
      41, 11, "/BleedBox"},
+    // The key's letters found elsewhere, with a name after them, tell nothing of the key itself.
+    {"a filter held as a number, its key spelled with an escape and its letters in a string",
+     [](qvtest::pdf_builder& b) {
+         b.object(11, "<</Type /Page /Parent 10 0 R /Contents 41 0 R /BleedBox [5 5 590 770]>>");
+         b.object(40, "5");
+         b.stream(41, "/F#69lter 40 0 R /Note (/Filter /FlateDecode)", "0 0 m 100 100 l S");
+     },
+     41, 11, "/BleedBox"},
+    {"a filter held as a number, after its letters and a name in a string",
+     [](qvtest::pdf_builder& b) {
+         b.object(11, "<</Type /Page /Parent 10 0 R /Contents 41 0 R /BleedBox [5 5 590 770]>>");
+         b.object(40, "5");
+         b.stream(41, "/Note (/Filter /FlateDecode) /Filter 40 0 R", "0 0 m 100 100 l S");
+     },
+     41, 11, "/BleedBox"},
     {"page 11's one content reference to a dictionary that is no stream",
      [](qvtest::pdf_builder& b) {
          b.object(11, "<</Type /Page /Parent 10 0 R /Contents 41 0 R /BleedBox [5 5 590 770]>>");
