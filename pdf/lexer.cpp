@@ -88,8 +88,8 @@ bool token_ends_at(std::string_view text, std::size_t i) { return i >= text.size
 // reference writes them: blanks, digits, blanks, digits and blanks after
 // them (no comment, sign or point); `next` is where what follows begins.
 struct plain_pair {
-    long first;
-    long second;
+    std::string_view first; // the digits of each
+    std::string_view second;
     std::size_t next;
 };
 std::optional<plain_pair> plain_number_pair(std::string_view text, std::size_t i)
@@ -102,8 +102,7 @@ std::optional<plain_pair> plain_number_pair(std::string_view text, std::size_t i
     const std::size_t b_end = past_digits(text, b);
     if (b_end == b || b_end >= text.size() || class_of(text[b_end]) != white)
         return std::nullopt;
-    return plain_pair{whole_number(text.substr(a, a_end - a)), whole_number(text.substr(b, b_end - b)),
-                      past_white(text, b_end)};
+    return plain_pair{text.substr(a, a_end - a), text.substr(b, b_end - b), past_white(text, b_end)};
 }
 
 // Whether the name token (with its slash) names `key`, with "#xx" escapes decoded.
@@ -580,7 +579,7 @@ std::optional<pdf_reference> single_reference(std::string_view text)
         return std::nullopt;
     if (const auto pair = plain_number_pair(text, start);
         pair && pair->next < text.size() && text[pair->next] == 'R' && past_white(text, pair->next + 1) == text.size())
-        return pdf_reference{pair->first, pair->second};
+        return pdf_reference{whole_number(pair->first), whole_number(pair->second)};
     pdf_lexer lexer(text);
     pdf_token first;
     const pdf_span value = next_value(lexer, &first);
@@ -617,7 +616,7 @@ std::optional<pdf_object_header> header_from(pdf_lexer& lexer)
     if (const auto pair = plain_number_pair(text, lexer.position());
         pair && text.compare(pair->next, 3, "obj") == 0 && token_ends_at(text, pair->next + 3)) {
         lexer.pass_to(pair->next + 3);
-        return pdf_object_header{pair->first, pair->second, pair->next + 3};
+        return pdf_object_header{whole_number(pair->first), whole_number(pair->second), pair->next + 3};
     }
     const pdf_token n = lexer.next();
     if (!lexer.is_whole_number(n))
@@ -856,15 +855,19 @@ bool enter_own_dictionary(pdf_lexer& lexer)
 // Calls take(key token, value) for each top-level entry of the dictionary the
 // lexer stands in, until take returns true. The dictionary ends at the first
 // closing bracket of its own level (where own_value's span ends, brackets of
-// both kinds counting alike) or at the end of the text.
+// both kinds counting alike) or at the end of the text; `last` gets the token
+// that ended it.
 template <typename Take>
-bool each_dict_entry(pdf_lexer& lexer, Take take)
+bool each_dict_entry(pdf_lexer& lexer, Take take, pdf_token* last = nullptr)
 {
     while (true) {
         const pdf_token k = lexer.next();
         if (k.kind == pdf_token_kind::end || k.kind == pdf_token_kind::dict_close ||
-            k.kind == pdf_token_kind::array_close)
+            k.kind == pdf_token_kind::array_close) {
+            if (last)
+                *last = k;
             return false;
+        }
         if (k.kind != pdf_token_kind::name) {
             // Not a key: the stray value is passed over as a whole.
             lexer.seek(k.begin);
@@ -962,7 +965,30 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
         lexer.seek(start);
     pdf_token first;
     bool unclosed = false;
-    layout.value = next_value(lexer, &first, &unclosed);
+    // A dictionary is read entry by entry, which ends it where next_value
+    // would, so that a stream's /Length is known without reading it again.
+    std::optional<pdf_span> length_value;
+    std::size_t length_entries = 0;
+    const std::size_t value_start = lexer.position();
+    if (const pdf_token opening = lexer.next(); opening.kind == pdf_token_kind::dict_open) {
+        first = opening;
+        pdf_token last;
+        each_dict_entry(
+            lexer,
+            [&](const pdf_token& k, pdf_span value) {
+                if (name_matches(lexer.text(k), "Length")) {
+                    length_value = value;
+                    ++length_entries;
+                }
+                return false;
+            },
+            &last);
+        unclosed = last.kind == pdf_token_kind::end;
+        layout.value = {first.begin, last.end};
+    } else {
+        lexer.seek(value_start);
+        layout.value = next_value(lexer, &first, &unclosed);
+    }
     // An array or dictionary ends by the one rule too: where the next
     // object's header, "xref", "trailer" or "startxref" stands inside its
     // brackets, or the text ends first, the object has no whole value and
@@ -987,15 +1013,7 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
             ++d;
         if (d < n && text[d] == '\n')
             ++d;
-        std::optional<pdf_span> length_value;
-        pdf_lexer entries(text.substr(0, layout.value.end), layout.value.begin + 2);
-        each_dict_entry(entries, [&](const pdf_token& k, pdf_span value) {
-            if (name_matches(entries.text(k), "Length")) {
-                length_value = value;
-                ++layout.length_entries;
-            }
-            return false;
-        });
+        layout.length_entries = length_entries;
         std::optional<long> length;
         if (length_value) {
             pdf_lexer number(text.substr(0, length_value->end), length_value->begin);

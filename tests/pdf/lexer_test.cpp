@@ -155,7 +155,26 @@ const object_case object_cases[] = {
     {"any generation", "3 2 obj <</A 1>> endobj", "A", "1", nullptr},
     {"a comment between value and endobj", "3 0 obj [1 2] % endobj? no\rendobj", "obj", "[1 2]", nullptr},
     {"a key written with #xx escapes", "3 0 obj <</Typ#65 /Page>> endobj", "Type", "/Page", nullptr},
+    {"the /Length of a nested dictionary is not the stream's",
+     "3 0 obj <</DecodeParms <</Length 1>> /Note (/Length 2) /Length 3>> stream\nabc\nendstream endobj", "Length", "3",
+     "abc"},
+    {"a stray value before the /Length", "3 0 obj <<5 [6] /Length 3>> stream\nabc\nendstream endobj", "Length", "3",
+     "abc"},
 };
+
+TEST(PdfLexerObjects, TheirValueIsTheOwnValue)
+{
+    // The layout reads a dictionary entry by entry; it ends where own_value's
+    // bracket count ends it, however the brackets are mixed or left open.
+    for (const std::string& text :
+         {"3 0 obj <</A [1 2>> >> endobj"s, "3 0 obj <<5 /A 1>> endobj"s, "3 0 obj <</A>> endobj"s,
+          "3 0 obj <</A <</B 1>> endobj"s, "3 0 obj <</A 1 0 R /B (x>>) ]endobj"s, "3 0 obj <</A 1 0>> endobj"s,
+          "3 0 obj <</A [<</B 2 0 R>>]>>stream\nx\nendstream endobj"s, "3 0 obj <</A 1"s, "<</A 1>>"s}) {
+        const qv::pdf_span own = qv::own_value(text);
+        const qv::pdf_object_layout layout = qv::read_object_layout(text);
+        EXPECT_EQ(std::string(layout.value.of(text)), std::string(own.of(text))) << text;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, PdfLexerObjects, testing::ValuesIn(object_cases),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
