@@ -432,12 +432,14 @@ protected:
     // it uses (used_resources, and the value of the object they are held in);
     // 0 when it names none. New objects are numbered above the highest of
     // every page, so none becomes what a page names but the file does not hold.
-    long highest_named_number(const std::string& page, std::string_view contents);
+    long highest_named_number(long page, std::string_view contents);
     // A page's /Resources value as written, its own or its nearest ancestor's; "" for none.
     std::string used_resources(const std::string& page);
     // What dict_value(get_object(n), key) gives: the value in page n's own
     // dictionary. Read from the page that the box lookups hold when it is n.
     std::string own_page_value(long n, const std::string& key);
+    // Reads page n into the box lookups' hold (text and entries), unless it is there.
+    void hold_page(long n);
 
 private:
     // A key a page inherits, as the page moved under a new tree shows it:
@@ -660,6 +662,8 @@ private:
     // final (0: not asked yet, 1: found, 2: not); empty while it is read.
     std::vector<std::uint8_t> found_listed_;
     bool contents_walked_ = false; // missing_contents_ and content_arrays_missing_ are known
+    // The highest number the pages name, when get_pages found it as it held each page.
+    std::optional<long> pages_named_highest_;
     // Walks each page's content once, for what a copy leaves out of it.
     void walk_page_contents();
     std::unordered_map<long, std::optional<long>> stream_lengths_;

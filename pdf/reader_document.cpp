@@ -352,7 +352,11 @@ bool pdf_reader::analysis_pass(bool shapes_form)
         s.cstream.reserve(s.pages.size());
         contents_walked_ = true;
     }
-    for (std::size_t i = 0; reads != page_reading::pages && i < s.pages.size(); ++i) {
+    // get_pages found the named numbers as it held each page.
+    if (pages_named_highest_)
+        named_highest = *pages_named_highest_;
+    const bool per_page = forms || (reads == page_reading::named_numbers && !pages_named_highest_);
+    for (std::size_t i = 0; per_page && i < s.pages.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
         const long number = first_number(s.pages[i]);
@@ -370,11 +374,11 @@ bool pdf_reader::analysis_pass(bool shapes_form)
             continue;
         }
         first_listed.insert(number, static_cast<long>(i), i + 1);
-        const std::string page = get_object(number);
-        const std::string contents = dict_value(page, "Contents");
+        hold_page(number);
+        const std::string contents = own_page_value(number, "Contents");
         // The streams first: highest_named_number then finds each read already.
         const std::vector<pdf_reference> streams = forms ? content_streams(number, contents) : std::vector<pdf_reference>();
-        named_highest = std::max(named_highest, highest_named_number(page, contents));
+        named_highest = std::max(named_highest, highest_named_number(number, contents));
         if (!forms)
             continue;
         std::string listed;

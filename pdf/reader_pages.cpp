@@ -252,6 +252,9 @@ void pdf_reader::get_pages(const std::string& root)
     // Each page's content is walked while the box lookups hold the page,
     // not read again for it after; page forms walk it as they read the streams.
     const bool walk = analysis_reads() != page_reading::page_forms;
+    // A tool that numbers new objects after what pages name asks it here, of the page held.
+    const bool name = analysis_reads() == page_reading::named_numbers;
+    long named_highest = 0;
     s.pages.reserve(page_references.size());
     s.page_dim.reserve(page_references.size());
     for (std::size_t i = 0; i < page_references.size(); ++i) {
@@ -264,8 +267,13 @@ void pdf_reader::get_pages(const std::string& root)
             first_listed.insert(number, static_cast<long>(i), i + 1);
             if (!last_box_had_media_ && s.sizeless_page == 0)
                 s.sizeless_page = static_cast<long>(i) + 1;
-            if (walk)
-                content_streams(number, own_page_value(number, "Contents"));
+            if (walk || name) {
+                const std::string contents = own_page_value(number, "Contents");
+                // The streams first: highest_named_number then finds each read already.
+                content_streams(number, contents);
+                if (name)
+                    named_highest = std::max(named_highest, highest_named_number(number, contents));
+            }
         }
         s.pages.push_back(reference_text(page_references[i]));
         // The same box text as the page before gives the same size.
@@ -284,6 +292,7 @@ void pdf_reader::get_pages(const std::string& root)
         s.page_dim.push_back(std::move(box));
     }
     contents_walked_ = walk;
+    pages_named_highest_ = name ? std::optional<long>(named_highest) : std::nullopt;
 }
 
 std::string pdf_reader::unrotated_box(long n)
@@ -425,11 +434,8 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
             last_node_entries_ = pdf_dict_entries(last_node_text_);
             // A node that cannot be read is asked for again, with its message, as before.
             last_node_ = last_node_text_.empty() ? 0 : current;
-        } else if (!node && (current != last_page_ || last_page_ == 0)) {
-            last_page_ = current;
-            last_page_text_.assign(object_bytes(current, true));
-            last_page_entries_ = pdf_dict_entries(last_page_text_);
-            last_page_parent_known_ = false;
+        } else if (!node) {
+            hold_page(current);
         }
         // The entries of the page, and of the node met last, are read once for all their lookups.
         auto value_of = [&](const std::string& name) { return entry_value(*text, *entries, name); };
@@ -460,6 +466,16 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
     for (const long n : nodes)
         memo[n] = result;
     return result;
+}
+
+void pdf_reader::hold_page(long n)
+{
+    if (n == last_page_ && last_page_ != 0)
+        return;
+    last_page_ = n;
+    last_page_text_.assign(object_bytes(n, true));
+    last_page_entries_ = pdf_dict_entries(last_page_text_);
+    last_page_parent_known_ = false;
 }
 
 std::string pdf_reader::own_page_value(long n, const std::string& key)

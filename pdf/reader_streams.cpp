@@ -114,24 +114,34 @@ std::string pdf_reader::get_resource(const std::string& page)
     return "/Resources" + value;
 }
 
-long pdf_reader::highest_named_number(const std::string& page, std::string_view contents)
+long pdf_reader::highest_named_number(long page, std::string_view contents)
 {
     long highest = 0;
     const auto note = [&highest](std::string_view text) {
         for (const pdf_reference& r : references_in(text))
             highest = std::max(highest, r.number);
     };
-    note(page);
+    hold_page(page);
+    note(last_page_text_);
     for (const pdf_reference& r : references_in(contents)) {
         // Read without a message: a missing object is what this guards against.
         const std::string_view text = object_bytes(r.number, false);
+        // Most are streams: only an array is read for what it names.
+        const auto header = read_object_header(text);
+        pdf_lexer first(text, header ? header->end : 0);
+        if (first.next().kind != pdf_token_kind::array_open)
+            continue;
         const pdf_span value = own_value(text);
         if (!value.empty() && text[value.begin] == '[')
             note(text.substr(value.begin, value.end - value.begin));
     }
-    // The resources as the page uses them: most pages share theirs, so their
-    // numbers are read once for a run of pages that name the same.
-    const std::string resources = used_resources(page);
+    // The resources as the page uses them (used_resources, of the entries
+    // held): most pages share theirs, so their numbers are read once for a
+    // run of pages that name the same.
+    std::string resources = own_page_value(page, "Resources");
+    if (resources.empty())
+        if (const std::string parent = own_page_value(page, "Parent"); !parent.empty())
+            resources = inherited_value(first_number(parent), "Resources");
     if (resources != named_resources_) {
         named_resources_ = resources;
         named_resources_highest_ = 0;
