@@ -189,6 +189,9 @@ std::vector<pdf_reference> pdf_reader::content_streams(long page, std::string_vi
     // streams come out in drawing order at any depth of indirection. Arrays are
     // expanded once each: an array that holds itself adds nothing more.
     const std::optional<pdf_reference> one = single_reference(contents);
+    // Most pages name one stream of their own.
+    if (one && one->number > 0 && names_stream(one->number))
+        return {*one};
     const std::vector<pdf_reference> listed = one ? std::vector<pdf_reference>{*one} : array_references(contents);
     // Each item with the page or array that lists it.
     const long page_number = page;
