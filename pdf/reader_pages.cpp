@@ -2,6 +2,7 @@
 #include "pdf/reader.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -398,15 +399,18 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
     auto& memo = keyed != inherited_memo_.end() ? keyed->second
                                                 : inherited_memo_.emplace_back(key, std::unordered_map<long, std::string>{}).second;
     std::vector<long> nodes; // the nodes passed, which are told the answer
-    // The chain met so far: a short one is searched in place, a long one through a set.
-    std::vector<long> chain;
+    // The chain met so far: a short one is searched in place (no allocation:
+    // every box lookup of every page passes here), a long one through a set.
+    std::array<long, 17> chain{};
+    std::size_t chain_size = 0;
     std::unordered_set<long> long_chain;
     auto first_visit = [&](long n) {
         if (long_chain.empty()) {
-            if (std::find(chain.begin(), chain.end(), n) != chain.end())
+            const auto met = chain.begin() + static_cast<std::ptrdiff_t>(chain_size);
+            if (std::find(chain.begin(), met, n) != met)
                 return false;
-            chain.push_back(n);
-            if (chain.size() > 16)
+            chain[chain_size++] = n;
+            if (chain_size == chain.size())
                 long_chain.insert(chain.begin(), chain.end());
             return true;
         }

@@ -196,6 +196,13 @@ std::string trim_white(const std::string& text) { return std::string(trimmed(tex
 std::string clean_spaces(std::string_view text)
 {
     const std::string_view t = trimmed(text);
+    // Most values are clean already (single spaces between their tokens): copied whole.
+    const auto runs_on = [&t](std::size_t i) { return is_white(t[i]) && (t[i] != ' ' || t[i - 1] == ' '); };
+    std::size_t i = 0;
+    while (i < t.size() && !runs_on(i))
+        ++i;
+    if (i == t.size())
+        return std::string(t);
     std::string out;
     out.reserve(t.size());
     for (const char c : t) {
