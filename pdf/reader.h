@@ -427,12 +427,12 @@ protected:
     std::string names_with_inherited_attributes(const std::string& page);
     // Drops the caches that belong to the document in hand.
     void forget_document();
-    // The highest object number that a page names, in its own text `page`,
-    // in the arrays its /Contents value `contents` names and in the resources
-    // it uses (used_resources, and the value of the object they are held in);
-    // 0 when it names none. New objects are numbered above the highest of
+    // The highest object number that page n names, in its own text (read
+    // into the box lookups' hold), in the arrays its /Contents value
+    // `contents` names and in the resources it uses (used_resources, and the
+    // value of the object they are held in); 0 when it names none. New objects are numbered above the highest of
     // every page, so none becomes what a page names but the file does not hold.
-    long highest_named_number(long page, std::string_view contents);
+    long highest_named_number(long n, std::string_view contents);
     // A page's /Resources value as written, its own or its nearest ancestor's; "" for none.
     std::string used_resources(const std::string& page);
     // What dict_value(get_object(n), key) gives: the value in page n's own
@@ -440,6 +440,11 @@ protected:
     std::string own_page_value(long n, const std::string& key);
     // Reads page n into the box lookups' hold (text and entries), unless it is there.
     void hold_page(long n);
+    // Walks page n's content, from the page the box lookups hold: a
+    // get_pages of a tool's own calls it for each page it lists first, then
+    // contents_walked(), so the analysis walks none again.
+    void walk_content_of(long n);
+    void contents_walked() { contents_walked_ = true; }
 
 private:
     // A key a page inherits, as the page moved under a new tree shows it:

@@ -482,6 +482,8 @@ void pdf_reader::hold_page(long n)
     last_page_parent_known_ = false;
 }
 
+void pdf_reader::walk_content_of(long n) { content_streams(n, own_page_value(n, "Contents")); }
+
 std::string pdf_reader::own_page_value(long n, const std::string& key)
 {
     if (n == 0 || n != last_page_)

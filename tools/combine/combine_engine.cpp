@@ -157,7 +157,10 @@ void combine_reader::get_pages(const std::string& root)
             continue;
         if (s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())
             s.sizeless_page = static_cast<long>(s.pages.size());
+        // Walked while the box lookup holds the page, not read again for it after.
+        walk_content_of(page.number);
     }
+    contents_walked();
 }
 
 // ---------------------------------------------------------------------------
