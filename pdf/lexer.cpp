@@ -780,19 +780,28 @@ pdf_span own_value(std::string_view text)
 
 std::vector<pdf_reference> own_value_references(std::string_view text)
 {
-    // What references_in finds in own_value's span, the tokens read once.
     std::vector<pdf_reference> found;
+    own_value_references(text, found);
+    return found;
+}
+
+void own_value_references(std::string_view text, std::vector<pdf_reference>& found,
+                          const std::function<bool(const pdf_reference&)>* keep)
+{
+    // What references_in finds in own_value's span, the tokens read once.
+    const std::size_t before = found.size();
     const auto header = read_object_header(text);
     pdf_lexer lexer(text, header ? header->end : 0);
     const pdf_token t = lexer.next();
     if (t.kind == pdf_token_kind::number) {
         pdf_token generation;
-        if (const auto reference = reference_after(lexer, t, &generation); reference && lexer.is_whole_number(generation))
+        if (const auto reference = reference_after(lexer, t, &generation);
+            reference && lexer.is_whole_number(generation) && (!keep || (*keep)(*reference)))
             found.push_back(*reference);
-        return found;
+        return;
     }
     if (t.kind != pdf_token_kind::array_open && t.kind != pdf_token_kind::dict_open)
-        return found;
+        return;
     long depth = 1;
     pdf_token older;
     pdf_token old = t;
@@ -801,16 +810,18 @@ std::vector<pdf_reference> own_value_references(std::string_view text)
         if (u.kind == pdf_token_kind::end) {
             // An array or dictionary the object's text does not close is no value.
             if (header)
-                found.clear();
-            return found;
+                found.resize(before);
+            return;
         }
         if (u.kind == pdf_token_kind::array_open || u.kind == pdf_token_kind::dict_open) {
             ++depth;
         } else if (u.kind == pdf_token_kind::array_close || u.kind == pdf_token_kind::dict_close) {
             if (--depth == 0)
-                return found;
+                return;
         } else if (lexer.is_keyword(u, "R") && lexer.is_whole_number(older) && lexer.is_whole_number(old)) {
-            found.push_back({lexer.whole_value(older), lexer.whole_value(old)});
+            const pdf_reference r{lexer.whole_value(older), lexer.whole_value(old)};
+            if (!keep || (*keep)(r))
+                found.push_back(r);
             older = old = pdf_token{};
             continue;
         }

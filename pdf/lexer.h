@@ -180,6 +180,11 @@ pdf_span own_value(std::string_view text);
 
 // references_in(own_value's span), read in one pass over the tokens.
 std::vector<pdf_reference> own_value_references(std::string_view text);
+// The same references appended to `found`, which keeps what it held before;
+// with `keep`, only those it keeps, asked in order as they are read (also
+// of a value the text leaves open, whose references `found` then drops).
+void own_value_references(std::string_view text, std::vector<pdf_reference>& found,
+                          const std::function<bool(const pdf_reference&)>* keep = nullptr);
 
 // One entry of a dictionary: its key (the name token) and its value.
 struct pdf_dict_entry {

@@ -181,7 +181,6 @@ void output_index::reset_index()
 {
     obj_no.assign(1, 0);
     obj_loc.assign(1, 0);
-    obj_end.assign(1, 0);
     obj_gen.assign(1, 0);
     numbered_first = -1;
     numbered_offsets.clear();
@@ -190,10 +189,16 @@ void output_index::reset_index()
 
 void output_index::reserve_rows(std::size_t more)
 {
-    const std::size_t rows = obj_no.size() + more;
+    // One copy after another (a run of many inputs), or one row after
+    // another, grows the lists by half at a time: not moved for each input,
+    // nor doubled past what they hold.
+    std::size_t rows = obj_no.size() + more;
+    if (rows <= obj_no.capacity())
+        return;
+    if (obj_no.size() > 1)
+        rows = std::max(rows, obj_no.capacity() + obj_no.capacity() / 2);
     obj_no.reserve(rows);
     obj_loc.reserve(rows);
-    obj_end.reserve(rows);
     obj_gen.reserve(rows);
 }
 
@@ -203,20 +208,36 @@ void output_index::sort_by_number()
     // second set of lists to sort through.
     if (std::is_sorted(obj_no.begin(), obj_no.end()))
         return;
-    std::vector<std::size_t> order(obj_no.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return obj_no[a] < obj_no[b]; });
-    auto reorder = [&](std::vector<long>& list) {
-        std::vector<long> sorted;
-        sorted.reserve(order.size());
-        for (std::size_t k : order)
-            sorted.push_back(k < list.size() ? list[k] : 0);
-        list.swap(sorted);
-    };
-    reorder(obj_no);
-    reorder(obj_loc);
-    reorder(obj_end);
-    reorder(obj_gen);
+    // The order alone is sorted (4 bytes a row; a number written twice keeps
+    // its rows in writing order), then each list is put in it in place,
+    // cycle by cycle, with no second copy of any list.
+    std::vector<std::uint32_t> order(obj_no.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return obj_no[a] != obj_no[b] ? obj_no[a] < obj_no[b] : a < b; });
+    constexpr std::uint32_t placed = UINT32_MAX;
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == placed || order[start] == start) {
+            order[start] = placed;
+            continue;
+        }
+        const long no = obj_no[start];
+        const long loc = obj_loc[start];
+        const std::uint16_t gen = obj_gen[start];
+        std::size_t at = start;
+        while (order[at] != start) {
+            const std::size_t from = order[at];
+            obj_no[at] = obj_no[from];
+            obj_loc[at] = obj_loc[from];
+            obj_gen[at] = obj_gen[from];
+            order[at] = placed;
+            at = from;
+        }
+        obj_no[at] = no;
+        obj_loc[at] = loc;
+        obj_gen[at] = gen;
+        order[at] = placed;
+    }
 }
 
 pdf_output_state::~pdf_output_state() { abandon(); }
@@ -320,14 +341,15 @@ void pdf_output_state::start_writeback()
 
 void pdf_output_state::put_object(long number, std::string_view text, std::string_view rest, std::string_view tail)
 {
+    if (obj_no.size() == obj_no.capacity())
+        reserve_rows(1);
     obj_loc.push_back(position_);
     obj_no.push_back(number);
-    obj_gen.push_back(header_generation(number, text));
+    obj_gen.push_back(static_cast<std::uint16_t>(header_generation(number, text)));
     write_bytes(text);
     write_bytes(rest);
     write_bytes(tail);
     write_bytes(std::string_view(&cr, 1));
-    obj_end.push_back(position_);
     reached_reading_step(reading_step::objects);
 }
 
@@ -355,12 +377,13 @@ void pdf_output_state::put_numbered_object(long number, const std::string& text)
 void pdf_output_state::put_object_in_pieces(
     long number, const std::function<void(const std::function<void(const std::string&)>&)>& pieces, long generation)
 {
+    if (obj_no.size() == obj_no.capacity())
+        reserve_rows(1);
     obj_loc.push_back(position_);
     obj_no.push_back(number);
-    obj_gen.push_back(generation);
+    obj_gen.push_back(generation >= 0 && generation <= 65535 ? static_cast<std::uint16_t>(generation) : 0);
     pieces([this](const std::string& piece) { write_bytes(piece); });
     write_bytes(std::string(1, cr));
-    obj_end.push_back(position_);
 }
 
 namespace {

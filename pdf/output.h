@@ -7,6 +7,7 @@
 // over the target only when it is complete and flushed, so a failed run never
 // leaves half a file and never destroys the file that stood there. A run
 // record keeps every run from overwriting one of its own inputs or outputs.
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -77,12 +78,12 @@ private:
 };
 
 // The output index: one row per object written, in writing order until
-// sort_by_number. The generation is the one the object's own first line gives.
+// sort_by_number. The generation is the one the object's own first line gives
+// (0 to 65535, as a table entry holds it): 18 bytes a row.
 struct output_index {
     std::vector<long> obj_no;
     std::vector<long> obj_loc; // offset of the object's first byte: its table entry
-    std::vector<long> obj_end; // offset just after the CR that follows the object
-    std::vector<long> obj_gen;
+    std::vector<std::uint16_t> obj_gen;
 
     // Objects of a long run of numbers (a run's produced pages), kept apart
     // from the rows above by their number alone: 8 bytes an object and no

@@ -113,6 +113,9 @@ long pdf_reader_state::unpacked_position(long stream, long number) const
 
 void pdf_reader_state::add_unpacked_data(std::string data, std::size_t objects)
 {
+    // Kept for the whole pass: not with the room its inflating grew into.
+    if (data.capacity() - data.size() > data.size() / 8)
+        data.shrink_to_fit();
     unpacked_data_.push_back(std::move(data));
     const std::size_t wanted = cob_nos.size() + objects;
     if (wanted > cob_nos.capacity()) {
@@ -408,8 +411,15 @@ std::size_t pdf_reader::next_object_start(long start)
         return std::string_view::npos;
     if (object_starts_.empty()) {
         const auto& s = state;
+        const auto in_file = [&](std::size_t k) {
+            return ascii_lower(s.object_free[k]) == 'n' && s.object_nos[k] != 0 && s.object_loc[k] >= 0;
+        };
+        std::size_t count = other_generations_.size() + section_starts_.size() + 1;
         for (std::size_t k = 0; k < s.object_nos.size(); ++k)
-            if (ascii_lower(s.object_free[k]) == 'n' && s.object_nos[k] != 0 && s.object_loc[k] >= 0)
+            count += in_file(k) ? 1 : 0;
+        object_starts_.reserve(count);
+        for (std::size_t k = 0; k < s.object_nos.size(); ++k)
+            if (in_file(k))
                 object_starts_.push_back(s.object_loc[k]);
         for (const auto& other : other_generations_)
             object_starts_.push_back(other.second);
@@ -596,10 +606,27 @@ void pdf_reader::walk_reach(const std::function<void(const reach_note&)>& start,
                             const std::function<void(const pdf_reference&, const reach_note&)>& visit)
 {
     std::vector<pdf_reference> pending;
+    std::uint8_t noted_by = 0;
+    const std::function<bool(const pdf_reference&)> met = [&](const pdf_reference& r) { return first_met(r, noted_by); };
     const reach_note note = [&](std::string_view text, std::uint8_t by) {
-        for (const pdf_reference& r : own_value_references(text))
-            if (first_met(r, by))
-                pending.push_back(r);
+        // A long text (a page tree's /Kids) whose value is closed gives its
+        // references to first_met as they are read, so that they are never
+        // all held at once beside the pending ones; any other is read onto
+        // the pending list, and what first_met does not follow dropped in
+        // place (an unclosed value names nothing, so nothing of it is met).
+        constexpr std::size_t long_text = 1 << 14;
+        if (text.size() > long_text && !own_value(text).empty()) {
+            noted_by = by;
+            own_value_references(text, pending, &met);
+            return;
+        }
+        const std::size_t from = pending.size();
+        own_value_references(text, pending);
+        std::size_t kept = from;
+        for (std::size_t k = from; k < pending.size(); ++k)
+            if (first_met(pending[k], by))
+                pending[kept++] = pending[k];
+        pending.resize(kept);
     };
     start(note);
     while (!pending.empty()) {

@@ -85,8 +85,10 @@ std::optional<std::vector<pdf_reference>> pdf_reader::node_kids(const std::strin
         kids = dict_value(object_text(held->number, false), "obj");
     if (kids.empty() || kids[0] != '[')
         return std::nullopt;
+    const std::vector<std::string_view> items = array_items(kids);
     std::vector<pdf_reference> found;
-    for (const std::string_view item : array_items(kids)) {
+    found.reserve(items.size());
+    for (const std::string_view item : items) {
         if (const auto kid = single_reference(item))
             found.push_back(*kid);
         else
@@ -168,7 +170,23 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
     if (!root_kids)
         return pages;
     s.page_tree_read = true;
-    std::unordered_set<long> leaves;
+    // The pages met so far, by index position (a bit each); a page under a
+    // number the index does not list is held by its number.
+    std::vector<bool> leaf_slots(s.object_nos.size());
+    std::unordered_set<long> leaves_unlisted;
+    const auto leaf_slot = [&](long n) { return s.position_of(n); };
+    const auto is_leaf = [&](long n) {
+        const long k = leaf_slot(n);
+        return k >= 0 ? static_cast<bool>(leaf_slots[static_cast<std::size_t>(k)]) : leaves_unlisted.count(n) > 0;
+    };
+    const auto add_leaf = [&](long n) {
+        if (const long k = leaf_slot(n); k >= 0)
+            leaf_slots[static_cast<std::size_t>(k)] = true;
+        else
+            leaves_unlisted.insert(n);
+    };
+    // A flat tree's root lists every page: its list is not doubled past its end.
+    pages.reserve(root_kids->size());
     if (const auto header = read_object_header(root))
         nodes.insert(header->number);
     struct level {
@@ -184,7 +202,7 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
             continue;
         }
         const pdf_reference kid = stack.back().kids[stack.back().next++];
-        if (leaves.count(kid.number)) {
+        if (is_leaf(kid.number)) {
             pages.push_back(kid);
             continue;
         }
@@ -205,7 +223,7 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
         const std::string_view dict = text.substr(value.begin, value.end - value.begin);
         const bool may_have_kids = dict.find("Kids") != std::string_view::npos || dict.find('#') != std::string_view::npos;
         if (!may_have_kids || !find_dict_entry(text, value, "Kids")) {
-            leaves.insert(kid.number);
+            add_leaf(kid.number);
             pages.push_back(kid);
             continue;
         }

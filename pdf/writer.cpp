@@ -83,12 +83,14 @@ void pdf_writer::blank()
     output.reset_index();
     lookups_valid_ = false;
     annots_.clear();
+    annots_none_.clear();
 }
 
 bool pdf_writer::analyze()
 {
     lookups_valid_ = false;
     annots_.clear();
+    annots_none_.clear();
     return pdf_reader::analyze();
 }
 
@@ -96,6 +98,7 @@ bool pdf_writer::analyze_shapes()
 {
     lookups_valid_ = false;
     annots_.clear();
+    annots_none_.clear();
     return pdf_reader::analyze_shapes();
 }
 
@@ -204,6 +207,10 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
     for (const long n : left_out)
         left_out_digits.push_back(std::to_string(n));
     const auto is_left_out = [&](long n) { return std::binary_search(left_out.begin(), left_out.end(), n); };
+    // At most one row an entry, and room for the few objects a tool writes
+    // after its copy (catalog, page tree): the output's index is not grown by
+    // half again for them.
+    output.reserve_rows(static_cast<std::size_t>(last + 1) + 64);
     for (long i = 0; i <= last; ++i) {
         if (i % step == 0)
             progress().progress_value(i, true);
@@ -366,11 +373,21 @@ pdf_writer::new_page pdf_writer::start_new_page(std::size_t i, long parent)
 
 const std::string& pdf_writer::page_annotations(long n)
 {
-    auto found = annots_.find(n);
-    if (found == annots_.end())
-        found = annots_.emplace(n, n > 0 ? resolved(dict_value(get_object(n), "Annots")).value_or(std::string())
-                                         : std::string()).first;
-    return found->second;
+    static const std::string none;
+    if (const auto found = annots_.find(n); found != annots_.end())
+        return found->second;
+    const long position = n > 0 ? page_position(n) : -1;
+    const auto at = static_cast<std::size_t>(position);
+    if (position >= 0 && at < annots_none_.size() && annots_none_[at])
+        return none;
+    std::string value = n > 0 ? resolved(dict_value(get_object(n), "Annots")).value_or(std::string()) : std::string();
+    if (value.empty() && position >= 0) {
+        if (annots_none_.size() < state.pages.size())
+            annots_none_.resize(state.pages.size());
+        annots_none_[at] = true;
+        return none;
+    }
+    return annots_.emplace(n, std::move(value)).first->second;
 }
 
 std::string pdf_writer::page_form_resources(long n) { return get_resource(get_object(n)); }

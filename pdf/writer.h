@@ -217,6 +217,10 @@ public:
     long page_position(long n);             // position in pages; -1 when not a page
     bool is_content_stream(long n);         // listed in cstream
 
+protected:
+    // For a reader that fills the page list itself: the lookups follow it again.
+    void drop_lookups() { lookups_valid_ = false; }
+
 private:
     // The decoded drawing of page i: its content streams as the analysis
     // listed them (cstream from first_stream[i]), each followed by a line end.
@@ -224,7 +228,10 @@ private:
     // The lookups follow the lists; every step that refills a list drops them.
     void refresh_lookups();
 
-    std::unordered_map<long, std::string> annots_; // /Annots value by page object, read once per input
+    // /Annots value by page object, read once per input: a page without one
+    // is only marked, by its position, not held as an empty text in the map.
+    std::unordered_map<long, std::string> annots_;
+    std::vector<bool> annots_none_;
     // By object number, in a list as long as the largest number (4 bytes a
     // number), not hash nodes: a run of many pages keeps them all.
     number_positions page_positions_;

@@ -424,6 +424,14 @@ TEST(OwnValueReferences, AreThoseOfTheOwnValue)
           "1 0 obj <</A [1 0 R>> 2 0 R] 3 0 R>>"s}) {
         const qv::pdf_span value = qv::own_value(text);
         EXPECT_EQ(qv::own_value_references(text), qv::references_in(value.of(text))) << text;
+        // Read onto a list that holds references already: those stay, the
+        // object's follow (none for a value left open).
+        std::vector<qv::pdf_reference> onto = {{90, 0}, {91, 2}};
+        qv::own_value_references(text, onto);
+        std::vector<qv::pdf_reference> expected = {{90, 0}, {91, 2}};
+        for (const qv::pdf_reference& r : qv::references_in(value.of(text)))
+            expected.push_back(r);
+        EXPECT_EQ(onto, expected) << text;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -108,6 +110,49 @@ TEST(OutputFrame, ByteLayoutOfAWholeDocument)
               "trailer\r<</Size 8 /Root 1 0 R>>\rstartxref\r" + std::to_string(xref) + "\r%%EOF");
     EXPECT_EQ(run.written(), std::vector<std::string>{path});
     EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{"Report_blank.pdf"});
+}
+
+// The index's rows sorted by number: each row's offset and generation move
+// with it, and a number written twice keeps its rows in writing order (the
+// table takes the first), whatever cycles the order makes.
+TEST(OutputIndex, SortsRowsByNumberTogether)
+{
+    const std::vector<std::vector<long>> orders = {
+        {},
+        {5},
+        {1, 2, 3},
+        {3, 2, 1},
+        {2, 1, 4, 3},
+        {4, 1, 2, 3},
+        {2, 3, 4, 1},
+        {7, 3, 7, 1, 3, 7},
+        {9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 2, 3},
+    };
+    for (const std::vector<long>& numbers : orders) {
+        qv::output_index index;
+        index.reset_index();
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            index.obj_no.push_back(numbers[k]);
+            index.obj_loc.push_back(100 + static_cast<long>(k)); // the writing order, told by the offset
+            index.obj_gen.push_back(static_cast<std::uint16_t>(numbers[k] * 10 + static_cast<long>(k)));
+        }
+        std::vector<std::size_t> expected(numbers.size());
+        for (std::size_t k = 0; k < expected.size(); ++k)
+            expected[k] = k;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](std::size_t a, std::size_t b) { return numbers[a] < numbers[b]; });
+        index.sort_by_number();
+        ASSERT_EQ(index.obj_no.size(), numbers.size() + 1);
+        ASSERT_EQ(index.obj_loc.size(), numbers.size() + 1);
+        ASSERT_EQ(index.obj_gen.size(), numbers.size() + 1);
+        EXPECT_EQ(index.obj_no[0], 0);
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const std::size_t row = expected[k];
+            EXPECT_EQ(index.obj_no[k + 1], numbers[row]) << "row " << k;
+            EXPECT_EQ(index.obj_loc[k + 1], 100 + static_cast<long>(row)) << "row " << k;
+            EXPECT_EQ(index.obj_gen[k + 1], numbers[row] * 10 + static_cast<long>(row)) << "row " << k;
+        }
+    }
 }
 
 TEST(OutputFrame, SmallTablesAndOtherHeaders)

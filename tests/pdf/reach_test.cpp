@@ -46,6 +46,14 @@ qvtest::pdf_builder reach_document()
     return b;
 }
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int k = 0; k < times; ++k)
+        all += text;
+    return all;
+}
+
 const reach_case reach_cases[] = {
     {"an output of the whole catalog leaves out only the document information", "[1 0 R]", {}, {9}},
     {"a catalog written without its outline leaves the outline out",
@@ -62,6 +70,17 @@ const reach_case reach_cases[] = {
      {9}},
     {"an object the output stops at keeps nothing it names", "[1 0 R]", {{3, ""}}, {4, 7, 8, 9, 12}},
     {"an output that names only the page tree", "[2 0 R]", {}, {1, 5, 6, 9}},
+    // Texts longer than a page tree's /Kids of a thousand pages are read as
+    // the short ones, their references met one by one as they are read.
+    {"a long catalog written without its outline leaves the outline out",
+     "[1 0 R]",
+     {{1, "1 0 obj <</Type /Catalog /Pad (" + std::string(20000, 'x') + ") /Pages 2 0 R>> endobj"}},
+     {5, 6, 9}},
+    {"a long catalog whose dictionary is not closed names nothing",
+     "[1 0 R]",
+     {{1, "1 0 obj <</Type /Catalog /Pages 2 0 R /Pad [" + repeated("5 0 R ", 4000)}},
+     {2, 3, 4, 5, 6, 7, 8, 9, 12}},
+    {"long roots naming one object again and again keep it once", "[1 0 R " + repeated("9 0 R ", 4000) + "]", {}, {}},
 };
 
 class Reach : public testing::TestWithParam<reach_case> {};

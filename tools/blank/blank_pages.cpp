@@ -103,8 +103,12 @@ void blank_pages_writer::write_blank_object()
         make_blank_kids(pages, read_blank_plan(fields, static_cast<long>(pages.size())), root + 1);
 
     const std::string root_text = integer_text(root);
-    output.put_object(root, root_text + " 0 obj" + cr + "<</Type /Pages /Count " + integer_text(kids.count) +
-                                " /Kids [" + cr + kids.text + "]>>" + cr + "endobj");
+    // The kids go out as they stand, not copied into one text with the rest.
+    output.put_object_in_pieces(root, [&](const std::function<void(const std::string&)>& write) {
+        write(root_text + " 0 obj" + cr + "<</Type /Pages /Count " + integer_text(kids.count) + " /Kids [" + cr);
+        write(kids.text);
+        write(std::string("]>>") + cr + "endobj");
+    });
 
     std::string dictionary = "<</Type /Page /Parent " + root_text + " 0 R /MediaBox [" + output.pg_dim + "] /Contents []";
     if (!rot.empty())

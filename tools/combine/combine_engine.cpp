@@ -129,7 +129,6 @@ combine_reader::combine_reader() : pdf_writer(nullptr) {}
 bool combine_reader::analyze()
 {
     auto& s = state;
-    page_numbers_.clear();
     unreached_.clear(); // another input's numbers
     // Every tool's one analysis: an input some of whose pages or their
     // content cannot be read is not combined without them.
@@ -143,18 +142,24 @@ bool combine_reader::analyze()
 void combine_reader::blank()
 {
     pdf_reader::blank();
-    page_numbers_.clear();
+    drop_lookups();
 }
 
 void combine_reader::get_pages(const std::string& root)
 {
     auto& s = state;
     s.pages.clear();
-    page_numbers_.clear();
-    for (const pdf_reference& page : page_tree_leaves(root)) {
+    // Whether a number is a page is asked of the page lookup once the list is
+    // whole (4 bytes a number); this list only tells a page listed again.
+    drop_lookups();
+    number_positions first_listed;
+    const std::vector<pdf_reference> leaves = page_tree_leaves(root);
+    s.pages.reserve(leaves.size());
+    for (const pdf_reference& page : leaves) {
         s.pages.push_back(reference_text(page));
-        if (!page_numbers_.insert(page.number).second)
+        if (first_listed.find(page.number) >= 0)
             continue;
+        first_listed.insert(page.number, static_cast<long>(s.pages.size()), leaves.size());
         if (s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())
             s.sizeless_page = static_cast<long>(s.pages.size());
         // Walked while the box lookup holds the page, not read again for it after.
@@ -198,7 +203,7 @@ bool combine_reader::own_page_root() const
 bool combine_reader::left_out(long n, long position)
 {
     return n == 0 || is_free(state.object_free[static_cast<std::size_t>(position)]) || copy_leaves_out(n) ||
-           (n == pono && own_page_root() && page_numbers_.count(n) == 0) ||
+           (n == pono && own_page_root() && page_position(n) < 0) ||
            (static_cast<std::size_t>(position) < unreached_.size() && unreached_[static_cast<std::size_t>(position)]);
 }
 
@@ -266,12 +271,12 @@ void combine_reader::find_unreached()
     // output's own page root each page holding what it inherited, its old
     // tree's nodes left behind.
     unreached_ = left_behind(roots, [&](long n) -> std::optional<std::string> {
-        if (n == catalog || (reparent && n == pono && page_numbers_.count(n) == 0))
+        if (n == catalog || (reparent && n == pono && page_position(n) < 0))
             return std::string();
         // The joined root keeps what this input's root holds, not its inner nodes.
         if (n == in_hand_structure_.root)
             return structure_names();
-        if (reparent && page_numbers_.count(n))
+        if (reparent && page_position(n) >= 0)
             return names_with_inherited_attributes(object_text(n, false));
         return std::nullopt;
     });
@@ -458,7 +463,7 @@ long combine_reader::interleaved_page()
     const auto& s = state;
     for (std::size_t i = s.object_nos.size(); i-- > 0;) {
         const long n = s.object_nos[i];
-        if (page_numbers_.count(n) && !left_out(n, static_cast<long>(i)))
+        if (page_position(n) >= 0 && !left_out(n, static_cast<long>(i)))
             return n;
     }
     return 0;

@@ -298,7 +298,6 @@ private:
     // later input's page took its place, or the page itself was not copied).
     void write_held_back();
 
-    std::unordered_set<long> page_numbers_;
     long iobject_no_ = 0; // new number of the page iobject was taken from: its first shown copy
     annotation_copies iobject_annotations_;
     std::vector<joined_field> iobject_fields_; // in output numbers

@@ -161,8 +161,8 @@ std::string idcard_writer::placement_fault(layout_rules rules) const
 
 sheet_sides_job idcard_writer::sides_job() const
 {
+    // Without the sides' slot lists, which the writers lend it.
     sheet_sides_job job;
-    job.ipage = order.ipage;
     job.stacks = layout.stacks;
     job.last_obj = state.last_obj;
     job.font_object = font_object;
@@ -173,7 +173,11 @@ void idcard_writer::write_pages()
 {
     sheet_mark_settings marks = mark_settings();
     card_slots cards(layout, settings.duplex, settings.hor_ver, layout.page_width, layout.page_height);
-    write_sheet_sides(output, marks, sides_job(), cards);
+    sheet_sides_job job = sides_job();
+    // The slot lists are lent to the job, not copied: one per sheet of a long run.
+    job.ipage = std::move(order.ipage);
+    write_sheet_sides(output, marks, job, cards);
+    order.ipage = std::move(job.ipage);
 }
 
 void idcard_writer::write_pages_old()
@@ -188,7 +192,9 @@ void idcard_writer::write_pages_old()
     // The strip spans the sheet less twice the left margin, each in points on its own.
     const auto A = [&](double length) { return number_value(unit_to_points_abs_text(length, marks.unit)); };
     job.sections.strip_length = A(layout.osx) - A(layout.plm) - A(layout.plm);
+    job.ipage = std::move(order.ipage);
     write_sheet_sides(output, marks, job, cards);
+    order.ipage = std::move(job.ipage);
 }
 
 } // namespace qv::idcards

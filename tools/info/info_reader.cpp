@@ -65,8 +65,13 @@ bool info_reader::analyze_document()
 std::string info_reader::get_dimension(long n)
 {
     std::string box = pdf_writer::get_dimension(n);
-    measured_pages_.push_back(n);
-    measured_rotations_.push_back(own_rotation(n));
+    std::string rotation = own_rotation(n);
+    long turn = 0;
+    if (!rotation.empty()) {
+        turn = static_cast<long>(measured_turns_.size());
+        measured_turns_.push_back(std::move(rotation));
+    }
+    measured_.insert(n, turn, state.object_nos.size());
     return box;
 }
 
@@ -78,12 +83,9 @@ std::string info_reader::own_rotation(long n)
 void info_reader::get_pages(const std::string& root)
 {
     auto& s = state;
-    measured_pages_.clear();
-    measured_rotations_.clear();
+    measured_.clear();
+    measured_turns_.assign(1, std::string());
     pdf_writer::get_pages(root);
-    number_positions measured;
-    for (std::size_t k = 0; k < measured_pages_.size(); ++k)
-        measured.insert(measured_pages_[k], static_cast<long>(k), k + 1);
     s.diff_size = false;
     diff_rot = false;
     page_rot.clear();
@@ -94,9 +96,8 @@ void info_reader::get_pages(const std::string& root)
     double w = 0, h = 0;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         const long number = integer_value(s.pages[i]);
-        const long k = measured.find(number);
-        const std::string rotation =
-            k >= 0 ? measured_rotations_[static_cast<std::size_t>(k)] : own_rotation(number);
+        const long k = measured_.find(number);
+        const std::string rotation = k >= 0 ? measured_turns_[static_cast<std::size_t>(k)] : own_rotation(number);
         // Pages of one document mostly share their box: its texts serve the next page with the same.
         if (i == 0 || s.page_dim[i] != s.page_dim[i - 1]) {
             width = width_text(s.page_dim[i]);
@@ -122,8 +123,8 @@ void info_reader::get_pages(const std::string& root)
         }
         page_rot.push_back(rotation);
     }
-    std::vector<long>().swap(measured_pages_);
-    std::vector<std::string>().swap(measured_rotations_);
+    measured_ = number_positions();
+    std::vector<std::string>().swap(measured_turns_);
 }
 
 std::string info_reader::display_pages()

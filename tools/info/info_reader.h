@@ -71,9 +71,11 @@ private:
     // The value of page n's own /Rotate, "" without one.
     std::string own_rotation(long n);
     bool write_standard(output_run& run);
-    // The own /Rotate of each page get_dimension measured, in the order measured.
-    std::vector<long> measured_pages_;
-    std::vector<std::string> measured_rotations_;
+    // The own /Rotate of each page get_dimension measured: by page number,
+    // its place in measured_turns_, whose first text is the empty one that
+    // most pages share (4 bytes a number, a text only for a page that turns).
+    number_positions measured_;
+    std::vector<std::string> measured_turns_;
 };
 
 } // namespace qv

@@ -326,8 +326,8 @@ std::optional<kids_insertion> variable_writer::joined_field_text(const joined_fi
 own_objects variable_writer::produced_objects()
 {
     own_objects own;
-    for (const std::string& kept : kept_pages_)
-        own.names += kept + " ";
+    for (const std::size_t kept : kept_pages_)
+        own.names += state.pages[kept] + " ";
     const long template_page =
         plan_.quantity && static_cast<std::size_t>(plan_.template_page) < state.pages.size()
             ? integer_value(state.pages[static_cast<std::size_t>(plan_.template_page)])
@@ -450,7 +450,7 @@ bool variable_writer::multi_barcode_objects()
             output.put_numbered_object(forms[t], *form);
             page_number = integer_value(s.pages[t]);
             page_head = integer_text(page_number) + " " + field(s.pages[t], 2) + " obj" + cr;
-            kept_pages_.push_back(s.pages[t]);
+            kept_pages_.push_back(t);
             if (!template_annots_.empty())
                 shown.head = new_page_head(box, template_annots_, pg_obj_no);
         } else {
@@ -511,8 +511,8 @@ bool variable_writer::multi_barcode_objects()
                 kids.clear();
             }
         };
-        for (const std::string& kept : kept_pages_)
-            add(kept);
+        for (const std::size_t kept : kept_pages_)
+            add(state.pages[kept]);
         page_nos.for_each([&](long n) { add(integer_text(n) + " 0 R"); });
         write(kids + "]>>" + cr + "endobj");
     });

@@ -125,7 +125,7 @@ private:
 
     variable_job job_;
     std::vector<row_settings> rows_;
-    std::vector<std::string> kept_pages_; // the produced pages that took an input page's number, in order
+    std::vector<std::size_t> kept_pages_; // the produced pages that took an input page's number (their place in pages), in order
     annotation_copies annotations_; // the template's, in quantity mode
     // The fields the widget copies join (the template's page holds a split
     // field's widget under own_widget).

@@ -229,18 +229,20 @@ TEST(SheetMarks, FontObjectsFollowOneAnother)
     EXPECT_EQ(qv::write_font(out, last_obj), 57);
     EXPECT_EQ(last_obj, 60);
     ASSERT_EQ(out.obj_no, (std::vector<long>{0, 1, 57, 58, 59}));
-    for (std::size_t i = 2; i < 5; ++i)
-        EXPECT_EQ(out.obj_loc[i], out.obj_end[i - 1]) << "object " << out.obj_no[i];
     const auto at = static_cast<std::size_t>(out.obj_loc[2]);
-    const auto font_end = static_cast<std::size_t>(out.obj_end[4]);
     // A page that uses the font makes the file complete for qpdf.
     out.put_object(2, "2 0 obj\r<</Type /Pages /Kids [3 0 R] /Count 1>>\rendobj");
+    const std::vector<long> written_at = out.obj_loc; // in writing order: the table sorts the rows
+    const auto font_end = static_cast<std::size_t>(written_at[5]);
     out.put_object(3, "3 0 obj\r<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources <</Font <</Tpage "
                       "57 0 R>>>> /Contents 4 0 R>>\rendobj");
     out.put_object(4, qv::sheet_content_object(4, "BT /Tpage 12 Tf 10 10 Td (Ab)Tj ET\r", true));
     ASSERT_TRUE(out.write_xref_table("1 0 R"));
 
     const auto bytes = qvtest::read_file(dir.file("font.pdf"));
+    // Each font object follows the one before it, nothing between them.
+    for (std::size_t i = 2; i < 6; ++i)
+        EXPECT_EQ(bytes.compare(static_cast<std::size_t>(written_at[i]) - 7, 7, "endobj\r"), 0) << "row " << i;
     EXPECT_EQ(bytes.compare(at, 9, "57 0 obj\r"), 0);
     EXPECT_NE(bytes.find("/FontDescriptor 58 0 R", at), std::string::npos);
     EXPECT_NE(bytes.find("/FontFile2 59 0 R", at), std::string::npos);
