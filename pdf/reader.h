@@ -44,6 +44,9 @@ public:
     void insert(long number, long position, std::size_t entries);
     // Sets `position`, over one the number has.
     void assign(long number, long position, std::size_t entries);
+    // Room for every number up to `highest` that insert would hold in the
+    // list, made at once rather than by doubling.
+    void make_room(long highest, std::size_t entries);
     void clear();
 
 private:
@@ -94,7 +97,7 @@ struct pdf_reader_state : object_index {
     long last_obj = 0; // highest object number met, then one more per page of the full pass
     std::vector<long> cobjects;        // numbers of the object streams that compressed entries name
     std::vector<long> cob_nos;         // numbers of the objects unpacked from them
-    std::string current_object;        // the last result of get_object
+    std::string current_object;        // the object unpacked from an object stream last (object_bytes's)
 
     // Document and pages
     std::string root_object;

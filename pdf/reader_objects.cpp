@@ -62,6 +62,13 @@ void number_positions::assign(long number, long position, std::size_t entries)
     insert(number, position, entries);
 }
 
+void number_positions::make_room(long highest, std::size_t entries)
+{
+    const std::size_t limit = 4 * entries + 65536;
+    if (highest >= 0 && static_cast<std::size_t>(highest) < limit && static_cast<std::size_t>(highest) >= dense_.size())
+        dense_.resize(static_cast<std::size_t>(highest) + 1, -1);
+}
+
 void number_positions::clear()
 {
     dense_.clear();
@@ -278,12 +285,9 @@ std::string pdf_reader::get_object(long n) { return object_text(n, true); }
 
 std::string pdf_reader::object_text(long n, bool report)
 {
-    const std::string_view text = object_bytes(n, report);
-    if (text.empty())
-        return {};
-    if (text.data() != state.current_object.data())
-        state.current_object.assign(text);
-    return state.current_object;
+    // One copy, the caller's: an object read from the input (a flat page
+    // tree's root, say) is not held a second time until the next read.
+    return std::string(object_bytes(n, report));
 }
 
 std::string_view pdf_reader::object_bytes(long n, bool report)

@@ -132,11 +132,20 @@ void pdf_writer::refresh_lookups()
         return;
     const std::size_t objects = state.object_nos.size();
     page_positions_.clear();
+    long highest = -1;
+    for (const std::string& page : state.pages)
+        highest = std::max(highest, integer_value(page));
+    page_positions_.make_room(highest, objects);
     for (std::size_t i = 0; i < state.pages.size(); ++i)
         page_positions_.insert(integer_value(state.pages[i]), static_cast<long>(i), objects);
-    content_streams_.clear();
-    for (const long n : state.cstream)
-        content_streams_.insert(n, 0, objects);
+    content_slots_.assign(objects, false);
+    content_unlisted_.clear();
+    for (const long n : state.cstream) {
+        if (const long k = state.position_of(n); k >= 0)
+            content_slots_[static_cast<std::size_t>(k)] = true;
+        else
+            content_unlisted_.insert(n);
+    }
     lookups_valid_ = true;
 }
 
@@ -160,7 +169,9 @@ long pdf_writer::page_position(long n)
 bool pdf_writer::is_content_stream(long n)
 {
     refresh_lookups();
-    return content_streams_.find(n) >= 0;
+    if (const long k = state.position_of(n); k >= 0)
+        return static_cast<std::size_t>(k) < content_slots_.size() && content_slots_[static_cast<std::size_t>(k)];
+    return content_unlisted_.count(n) > 0;
 }
 
 bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std::string& caption)
@@ -185,7 +196,7 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
     std::vector<bool> reach_left_behind;
     if (!joined)
         reach_left_behind =
-            left_behind("[" + integer_text(catalog) + " 0 R " + own.names + "]", [&](long n) -> std::optional<std::string> {
+            left_behind(copy_roots(catalog, own), [&](long n) -> std::optional<std::string> {
                 if (n == catalog)
                     return catalog_text;
                 if (own.text_of)
@@ -272,7 +283,11 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
             if (joined->page_parent > 0 && page_position(n) >= 0)
                 edited = dict_set_value(*edited, "Parent", " " + integer_text(joined->page_parent) + " 0 R ");
             if (joined->held.count(number)) {
-                joined->held_back.emplace_back(number, *edited + std::string(rest) + std::string(tail));
+                // Held whole at its own size: a flat page tree's root may be megabytes.
+                std::string whole;
+                whole.reserve(edited->size() + rest.size() + tail.size());
+                whole.append(*edited).append(rest).append(tail);
+                joined->held_back.emplace_back(number, std::move(whole));
                 continue;
             }
         } else if (std::any_of(left_out_digits.begin(), left_out_digits.end(), [&](const std::string& digits) {
@@ -424,12 +439,39 @@ std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
 std::string pdf_writer::listed_pages() const
 {
     std::string list;
+    append_listed_pages(list);
+    return list;
+}
+
+void pdf_writer::append_listed_pages(std::string& list) const
+{
+    // Sized once: a long run's list is not grown twice past its end.
+    std::size_t size = list.size();
+    for (const std::string& page : state.pages)
+        size += page.size() + 1;
+    list.reserve(size);
+    bool first = true;
     for (const std::string& page : state.pages) {
-        if (!list.empty())
+        if (!first)
             list += ' ';
+        first = false;
         list += page;
     }
-    return list;
+}
+
+std::string pdf_writer::copy_roots(long catalog, const own_objects& own) const
+{
+    // What the output reaches from: the catalog, the tool's own names and
+    // the pages, as one array read once by the reach.
+    std::string roots = "[" + integer_text(catalog) + " 0 R ";
+    roots.reserve(roots.size() + own.names.size() + 2);
+    roots += own.names;
+    if (own.pages) {
+        roots += ' ';
+        append_listed_pages(roots);
+    }
+    roots += ']';
+    return roots;
 }
 
 std::string pdf_writer::output_refusal(long added, const std::string& what) const

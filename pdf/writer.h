@@ -111,7 +111,10 @@ public:
 // `text_of` gives a text for (the tool writes it).
 struct joined_copy;
 struct own_objects {
-    std::string names;
+    std::string names = {};
+    // The input's pages are named too, as listed_pages() lists them: the
+    // copy reads them from the page list, with no second list of its own.
+    bool pages = false;
     std::function<std::optional<std::string>(long)> text_of = {};
     // Where set, the input is one of several that the output joins (joined_copy).
     joined_copy* joined = nullptr;
@@ -206,6 +209,8 @@ public:
 
     // The pages of the list as a list's items, in order ("3 0 R 7 0 R").
     std::string listed_pages() const;
+    // The same items after what `list` holds.
+    void append_listed_pages(std::string& list) const;
 
     // Page or page-tree node n's text with the /Type the page walk read it
     // as (/Page, or /Pages for a node with /Kids) where it says otherwise, as
@@ -222,6 +227,8 @@ protected:
     void drop_lookups() { lookups_valid_ = false; }
 
 private:
+    // The references the copy's reach starts from: the catalog's and what `own` names.
+    std::string copy_roots(long catalog, const own_objects& own) const;
     // The decoded drawing of page i: its content streams as the analysis
     // listed them (cstream from first_stream[i]), each followed by a line end.
     bool page_content(std::size_t i, std::string& content);
@@ -235,7 +242,9 @@ private:
     // By object number, in a list as long as the largest number (4 bytes a
     // number), not hash nodes: a run of many pages keeps them all.
     number_positions page_positions_;
-    number_positions content_streams_;
+    // Content streams by index position, a bit each; one the index does not list, by number.
+    std::vector<bool> content_slots_;
+    std::unordered_set<long> content_unlisted_;
     bool lookups_valid_ = false;
 };
 

@@ -47,6 +47,7 @@ void write_sheet_sides(pdf_output_state& out, sheet_mark_settings& s, const shee
     const double height = number_value(unit_to_points_abs_text(s.plate ? s.pl_y : s.osy, s.unit));
     long next = job.last_obj + 2;
     const long sides = static_cast<long>(job.ipage.size());
+    out.reserve_rows(2 * job.ipage.size()); // a page and its content a side
     for (long i = 0; i < sides; ++i) {
         const auto& slots = job.ipage[static_cast<std::size_t>(i)];
         sheet_page page;

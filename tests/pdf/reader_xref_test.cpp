@@ -117,7 +117,6 @@ TEST(ObjectLookup, CachesEndsAndReportsMissingAndFreeObjects)
     EXPECT_EQ(first, "4 0 obj\n(four)\nendobj");
     EXPECT_EQ(s.object_end[s.position_of(4)], f.offset[4] + static_cast<long>(first.size()));
     EXPECT_EQ(r.reader.get_object(4), first);
-    EXPECT_EQ(s.current_object, first);
 
     EXPECT_TRUE(r.reader.get_object(0).empty());
     EXPECT_TRUE(r.dialogs.messages.empty());

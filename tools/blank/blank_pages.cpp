@@ -86,7 +86,7 @@ bool blank_pages_writer::write_pdf(output_run& run)
     // goes, as the tool's own rule has it.
     catalog_rule = {};
     // The new page root's kids: the input's pages and the blank ones.
-    if (!copy_objects(rule, {.names = listed_pages()})) {
+    if (!copy_objects(rule, {.pages = true})) {
         output.abandon();
         return false;
     }
@@ -115,6 +115,7 @@ void blank_pages_writer::write_blank_object()
         dictionary += " /Rotate " + rot;
     dictionary += ">>";
     const std::string after_header = std::string(" 0 obj") + cr + dictionary + cr + "endobj";
+    output.reserve_rows(static_cast<std::size_t>(kids.blanks));
     for (long b = root + 1; b <= root + kids.blanks; ++b)
         output.put_object(b, integer_text(b) + after_header);
 }

@@ -61,6 +61,17 @@ blank_kids make_blank_kids(const std::vector<std::string>& pages, const blank_pl
 {
     blank_kids kids;
     std::string& out = kids.text;
+    // Sized once for every reference and the blank or line end after it: a
+    // long list is not grown twice past its end.
+    {
+        // A count typed past any real run is not reserved for ahead.
+        const long blanks = std::clamp(plan.blank_count(static_cast<long>(pages.size())), 0L, 1L << 22);
+        std::size_t size = integer_text(first_blank + blanks).size() + 7;
+        size *= static_cast<std::size_t>(blanks);
+        for (const std::string& page : pages)
+            size += page.size() + 2;
+        out.reserve(size);
+    }
     const bool line_breaks = plan.every_blanks <= 0;
     long on_line = 1;
     long next_blank = first_blank;

@@ -107,7 +107,7 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
     // and keeps neither the outline, the structure tree nor a destination.
     catalog_rule = {.pages = s.last_obj + 4, .outline = false, .structure = false, .destinations = false};
     // The sheets place every page's form.
-    if (!copy_objects(rule, {.names = listed_pages()}, "Writing Objects")) {
+    if (!copy_objects(rule, {.pages = true}, "Writing Objects")) {
         output.abandon();
         return false;
     }

@@ -136,9 +136,10 @@ bool ups_writer::drawable(long form) const
 std::string ups_writer::at(double x, double y, double degrees, long form) const
 {
     if (report_) {
-        if (const auto it = page_of_form_.find(form); it != page_of_form_.end()) {
-            const auto [w, h] = page_sizes_[it->second];
-            reported_.copies.push_back(trimmed(turned_copy(x, y, degrees, w, h, it->second), P(numbers_.bleed)));
+        if (const long i = page_of_form_.find(form); i >= 0) {
+            const auto [w, h] = page_sizes_[static_cast<std::size_t>(i)];
+            reported_.copies.push_back(
+                trimmed(turned_copy(x, y, degrees, w, h, static_cast<std::size_t>(i)), P(numbers_.bleed)));
         }
     }
     std::string matrices = translate_matrix(x, y);
@@ -151,8 +152,14 @@ void ups_writer::report_sheets(const std::function<void(const placed_sheet&)>& s
 {
     page_of_form_.clear();
     page_sizes_.clear();
+    page_sizes_.reserve(state.pages.size());
+    const std::size_t objects = state.object_nos.size();
+    long highest = -1;
+    for (const std::string& page : state.pages)
+        highest = std::max(highest, integer_value(page));
+    page_of_form_.make_room(highest, objects);
     for (std::size_t i = 0; i < state.pages.size(); ++i) {
-        page_of_form_.emplace(integer_value(field(state.pages[i], 1)), i);
+        page_of_form_.insert(integer_value(state.pages[i]), static_cast<long>(i), objects);
         const page_box box = read_page_box(state.page_dim[i]);
         page_sizes_.emplace_back(box.width, box.height);
     }
@@ -165,7 +172,7 @@ void ups_writer::report_sheets(const std::function<void(const placed_sheet&)>& s
     settings = saved;
     state.last_obj = saved_last;
     // Needed by the reporting pass alone: not held through the writing.
-    std::unordered_map<long, std::size_t>().swap(page_of_form_);
+    page_of_form_ = number_positions();
     std::vector<std::pair<double, double>>().swap(page_sizes_);
 }
 
@@ -355,7 +362,7 @@ write_result ups_writer::write_pdf(output_run& run)
     // and keeps neither the outline, the structure tree nor a destination.
     catalog_rule = {.pages = s.last_obj + 3, .outline = false, .structure = false, .destinations = false};
     // The sheets place every page's form.
-    if (!copy_objects(rule, {.names = listed_pages()}, "Writing objects")) {
+    if (!copy_objects(rule, {.pages = true}, "Writing objects")) {
         output.abandon();
         return write_result::refused;
     }

@@ -162,7 +162,7 @@ private:
     // hand, and each page form's page index and size in points.
     const std::function<void(const placed_sheet&)>* report_ = nullptr;
     mutable placed_sheet reported_;
-    std::unordered_map<long, std::size_t> page_of_form_;
+    number_positions page_of_form_; // 4 bytes a number, not a hash node a page
     std::vector<std::pair<double, double>> page_sizes_;
 };
 

@@ -314,7 +314,7 @@ bool shapes_writer::write_pdf(output_run& run)
     // whose numbers the new pages take: they are copied as they stand. The
     // page tree's kids are those pages.
     overlay_copy rule;
-    if (!copy_objects(rule, {.names = listed_pages()})) {
+    if (!copy_objects(rule, {.pages = true})) {
         output.abandon();
         return false;
     }

@@ -326,8 +326,14 @@ std::optional<kids_insertion> variable_writer::joined_field_text(const joined_fi
 own_objects variable_writer::produced_objects()
 {
     own_objects own;
+    std::size_t size = 32;
     for (const std::size_t kept : kept_pages_)
-        own.names += state.pages[kept] + " ";
+        size += state.pages[kept].size() + 1;
+    own.names.reserve(size); // a list of every page: sized once, not doubled past its end
+    for (const std::size_t kept : kept_pages_) {
+        own.names += state.pages[kept];
+        own.names += ' ';
+    }
     const long template_page =
         plan_.quantity && static_cast<std::size_t>(plan_.template_page) < state.pages.size()
             ? integer_value(state.pages[static_cast<std::size_t>(plan_.template_page)])
