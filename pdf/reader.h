@@ -116,6 +116,8 @@ struct pdf_reader_state : object_index {
 
     // Position in cob_nos of object `number` unpacked from object stream `stream`; -1 when none.
     long unpacked_position(long stream, long number) const;
+    // Room for `objects` unpacked objects in all, made at once.
+    void reserve_unpacked(std::size_t objects);
     // Keeps the decoded data of an object stream for the `objects` added from it next.
     void add_unpacked_data(std::string data, std::size_t objects);
     // Object `number` of object stream `stream`: bytes [from, to) of the data added last.
@@ -436,8 +438,9 @@ protected:
     // value of the object they are held in); 0 when it names none. New objects are numbered above the highest of
     // every page, so none becomes what a page names but the file does not hold.
     long highest_named_number(long n, std::string_view contents);
-    // A page's /Resources value as written, its own or its nearest ancestor's; "" for none.
-    std::string used_resources(const std::string& page);
+    // A page's /Resources value as written, its own or its nearest
+    // ancestor's, from the page's own entries as `entry` gives them; "" for none.
+    std::string used_resources(const std::function<std::string(const std::string& key)>& entry);
     // What dict_value(get_object(n), key) gives: the value in page n's own
     // dictionary. Read from the page that the box lookups hold when it is n.
     std::string own_page_value(long n, const std::string& key);

@@ -118,6 +118,13 @@ long pdf_reader_state::unpacked_position(long stream, long number) const
     return it == unpacked_again_.end() ? -1 : it->second;
 }
 
+void pdf_reader_state::reserve_unpacked(std::size_t objects)
+{
+    cob_nos.reserve(objects);
+    cob_streams_.reserve(objects);
+    unpacked_places_.reserve(objects);
+}
+
 void pdf_reader_state::add_unpacked_data(std::string data, std::size_t objects)
 {
     // Kept for the whole pass: not with the room its inflating grew into.
@@ -321,6 +328,11 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
         const long u = s.unpacked_position(s.object_loc[k], n);
         if (u < 0)
             return not_found();
+        // A long object read before (a flat page tree's root) does not keep
+        // its room through a run of short ones.
+        if (s.current_object.capacity() > (std::size_t{1} << 20) &&
+            s.unpacked_body(u).size() < s.current_object.capacity() / 4)
+            std::string().swap(s.current_object);
         s.unpacked_text(u, s.current_object);
         return std::string_view(s.current_object);
     }
@@ -617,9 +629,10 @@ void pdf_reader::walk_reach(const std::function<void(const reach_note&)>& start,
         // references to first_met as they are read, so that they are never
         // all held at once beside the pending ones; any other is read onto
         // the pending list, and what first_met does not follow dropped in
-        // place (an unclosed value names nothing, so nothing of it is met).
+        // place (an object whose value is unclosed names nothing, so nothing
+        // of it is met; a text without an object's header names what it holds).
         constexpr std::size_t long_text = 1 << 14;
-        if (text.size() > long_text && !own_value(text).empty()) {
+        if (text.size() > long_text && (!read_object_header(text) || !own_value(text).empty())) {
             noted_by = by;
             own_value_references(text, pending, &met);
             return;

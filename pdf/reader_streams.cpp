@@ -90,11 +90,11 @@ std::optional<std::vector<pdf_reader::stream_filter>> pdf_reader::stream_filters
 // ---------------------------------------------------------------------------
 // Page resources and content streams
 
-std::string pdf_reader::used_resources(const std::string& page)
+std::string pdf_reader::used_resources(const std::function<std::string(const std::string& key)>& entry)
 {
-    std::string value = dict_value(page, "Resources");
+    std::string value = entry("Resources");
     if (value.empty()) {
-        const std::string parent = dict_value(page, "Parent");
+        const std::string parent = entry("Parent");
         if (!parent.empty())
             value = inherited_value(first_number(parent), "Resources");
     }
@@ -103,7 +103,7 @@ std::string pdf_reader::used_resources(const std::string& page)
 
 std::string pdf_reader::get_resource(const std::string& page)
 {
-    std::string value = used_resources(page);
+    std::string value = used_resources([&page](const std::string& key) { return dict_value(page, key); });
     if (value.empty())
         return {};
     if (value[0] != '<') {
@@ -135,13 +135,11 @@ long pdf_reader::highest_named_number(long page, std::string_view contents)
         if (!value.empty() && text[value.begin] == '[')
             note(text.substr(value.begin, value.end - value.begin));
     }
-    // The resources as the page uses them (used_resources, of the entries
-    // held): most pages share theirs, so their numbers are read once for a
-    // run of pages that name the same.
-    std::string resources = own_page_value(page, "Resources");
-    if (resources.empty())
-        if (const std::string parent = own_page_value(page, "Parent"); !parent.empty())
-            resources = inherited_value(first_number(parent), "Resources");
+    // The resources as the page uses them, of the entries held: most pages
+    // share theirs, so their numbers are read once for a run of pages that
+    // name the same.
+    const std::string resources =
+        used_resources([this, page](const std::string& key) { return own_page_value(page, key); });
     if (resources != named_resources_) {
         named_resources_ = resources;
         named_resources_highest_ = 0;

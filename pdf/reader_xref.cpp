@@ -491,6 +491,9 @@ bool pdf_reader::unpack_object_streams()
 {
     auto& s = state;
     s.clear_unpacked();
+    // Most files list each object a stream holds: room for those, not grown past them.
+    s.reserve_unpacked(static_cast<std::size_t>(
+        std::count_if(s.object_free.begin(), s.object_free.end(), [](char kind) { return ascii_lower(kind) == 'c'; })));
     object_streams_hold_ = true;
     const long size = static_cast<long>(s.mb.size());
     auto whole_number = [](const std::string& text) {

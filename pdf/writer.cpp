@@ -133,11 +133,11 @@ void pdf_writer::refresh_lookups()
     const std::size_t objects = state.object_nos.size();
     page_positions_.clear();
     long highest = -1;
-    for (const std::string& page : state.pages)
-        highest = std::max(highest, integer_value(page));
+    for (std::size_t i = 0; i < state.pages.size(); ++i)
+        highest = std::max(highest, page_number(i));
     page_positions_.make_room(highest, objects);
     for (std::size_t i = 0; i < state.pages.size(); ++i)
-        page_positions_.insert(integer_value(state.pages[i]), static_cast<long>(i), objects);
+        page_positions_.insert(page_number(i), static_cast<long>(i), objects);
     content_slots_.assign(objects, false);
     content_unlisted_.clear();
     for (const long n : state.cstream) {
@@ -283,10 +283,14 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
             if (joined->page_parent > 0 && page_position(n) >= 0)
                 edited = dict_set_value(*edited, "Parent", " " + integer_text(joined->page_parent) + " 0 R ");
             if (joined->held.count(number)) {
-                // Held whole at its own size: a flat page tree's root may be megabytes.
+                // Held whole and once: a flat page tree's root may be megabytes.
                 std::string whole;
-                whole.reserve(edited->size() + rest.size() + tail.size());
-                whole.append(*edited).append(rest).append(tail);
+                if (rest.empty() && tail.empty()) {
+                    whole = std::move(*edited);
+                } else {
+                    whole.reserve(edited->size() + rest.size() + tail.size());
+                    whole.append(*edited).append(rest).append(tail);
+                }
                 joined->held_back.emplace_back(number, std::move(whole));
                 continue;
             }
@@ -434,6 +438,14 @@ std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
     const std::string compressed = flate_encode(content);
     const std::string resources = page_form_resources(n);
     return page_form_object(number, box, resources, &compressed);
+}
+
+long pdf_writer::page_number(std::size_t i) const
+{
+    const std::string& page = state.pages[i];
+    if (const std::optional<pdf_reference> r = single_reference(page))
+        return r->number;
+    return integer_value(page);
 }
 
 std::string pdf_writer::listed_pages() const

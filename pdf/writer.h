@@ -209,6 +209,8 @@ public:
 
     // The pages of the list as a list's items, in order ("3 0 R 7 0 R").
     std::string listed_pages() const;
+    // The object number of page i of the list (its reference read as one).
+    long page_number(std::size_t i) const;
     // The same items after what `list` holds.
     void append_listed_pages(std::string& list) const;
 
