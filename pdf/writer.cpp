@@ -473,15 +473,21 @@ void pdf_writer::append_listed_pages(std::string& list) const
 
 std::string pdf_writer::copy_roots(long catalog, const own_objects& own) const
 {
-    // What the output reaches from: the catalog, the tool's own names and
-    // the pages, as one array read once by the reach.
-    std::string roots = "[" + integer_text(catalog) + " 0 R ";
-    roots.reserve(roots.size() + own.names.size() + 2);
+    // What the output reaches from: the tool's own names, the pages and the
+    // catalog, as one array read once by the reach. The catalog stands last,
+    // so that the walk follows it first: the trailer's walk, which reaches it
+    // too, then meets the page tree and the pages while they still wait for
+    // the output's and joins it, each page read once for both.
+    const std::string catalog_reference = integer_text(catalog) + " 0 R";
+    std::string roots = "[";
+    roots.reserve(own.names.size() + catalog_reference.size() + 4);
     roots += own.names;
     if (own.pages) {
         roots += ' ';
         append_listed_pages(roots);
     }
+    roots += ' ';
+    roots += catalog_reference;
     roots += ']';
     return roots;
 }
