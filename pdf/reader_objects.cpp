@@ -594,8 +594,11 @@ bool pdf_reader::found_where_listed(long n)
     if (final_index && found_listed_[static_cast<std::size_t>(k)] != 0)
         return found_listed_[static_cast<std::size_t>(k)] == 1;
     const bool found = listed_object_found(n, k);
-    // An input lost meanwhile is asked again, so each look sees it.
-    if (final_index && !state.mb.cut_short())
+    // An input lost meanwhile is asked again, so each look sees it: a page
+    // that read as zeros at once, a cut inside the last page or a file
+    // written over within the next megabyte's worth of lookups (a system call
+    // for each would cost more than the lookups).
+    if (final_index && !state.mb.lost_by_now(0))
         found_listed_[static_cast<std::size_t>(k)] = found ? 1 : 2;
     return found;
 }
