@@ -131,13 +131,7 @@ void pdf_writer::refresh_lookups()
     if (lookups_valid_)
         return;
     const std::size_t objects = state.object_nos.size();
-    page_positions_.clear();
-    long highest = -1;
-    for (std::size_t i = 0; i < state.pages.size(); ++i)
-        highest = std::max(highest, page_number(i));
-    page_positions_.make_room(highest, objects);
-    for (std::size_t i = 0; i < state.pages.size(); ++i)
-        page_positions_.insert(page_number(i), static_cast<long>(i), objects);
+    page_positions_ = listed_page_positions();
     content_slots_.assign(objects, false);
     content_unlisted_.clear();
     for (const long n : state.cstream) {
@@ -446,6 +440,20 @@ long pdf_writer::page_number(std::size_t i) const
     if (const std::optional<pdf_reference> r = single_reference(page))
         return r->number;
     return integer_value(page);
+}
+
+number_positions pdf_writer::listed_page_positions() const
+{
+    // Made at its size at once: a long list is not doubled past its end.
+    const std::size_t objects = state.object_nos.size();
+    number_positions positions;
+    long highest = -1;
+    for (std::size_t i = 0; i < state.pages.size(); ++i)
+        highest = std::max(highest, page_number(i));
+    positions.make_room(highest, objects);
+    for (std::size_t i = 0; i < state.pages.size(); ++i)
+        positions.insert(page_number(i), static_cast<long>(i), objects);
+    return positions;
 }
 
 std::string pdf_writer::listed_pages() const

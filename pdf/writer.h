@@ -211,6 +211,8 @@ public:
     std::string listed_pages() const;
     // The object number of page i of the list (its reference read as one).
     long page_number(std::size_t i) const;
+    // Each listed page's number with its first position in the list.
+    number_positions listed_page_positions() const;
     // The same items after what `list` holds.
     void append_listed_pages(std::string& list) const;
 

@@ -150,16 +150,10 @@ std::string ups_writer::at(double x, double y, double degrees, long form) const
 
 void ups_writer::report_sheets(const std::function<void(const placed_sheet&)>& sheet)
 {
-    page_of_form_.clear();
     page_sizes_.clear();
     page_sizes_.reserve(state.pages.size());
-    const std::size_t objects = state.object_nos.size();
-    long highest = -1;
-    for (std::size_t i = 0; i < state.pages.size(); ++i)
-        highest = std::max(highest, page_number(i));
-    page_of_form_.make_room(highest, objects);
+    page_of_form_ = listed_page_positions();
     for (std::size_t i = 0; i < state.pages.size(); ++i) {
-        page_of_form_.insert(page_number(i), static_cast<long>(i), objects);
         const page_box box = read_page_box(state.page_dim[i]);
         page_sizes_.emplace_back(box.width, box.height);
     }
