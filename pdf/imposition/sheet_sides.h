@@ -3,7 +3,11 @@
 // one content stream, the marks in their fixed order around the cards. The
 // cards themselves are drawn by the caller's slot_writer, so the same frame
 // serves every layout of cards.
+#include <cstddef>
+#include <initializer_list>
+#include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,12 +16,39 @@
 
 namespace qv {
 
+// The slot lists of every side in one list, side 1 first: each side holds
+// as many slots as the widest (0: an empty slot), and its slots follow the
+// side before's. A run of 200,000 sides makes one block, not one a side.
+class side_slots {
+public:
+    side_slots() = default;
+    // `sides` sides of `width` empty slots.
+    side_slots(std::size_t sides, std::size_t width) : width_(width), forms_(sides * width, 0) {}
+    // The lists as given, a shorter one filled out with empty slots.
+    side_slots(std::initializer_list<std::vector<long>> sides) : side_slots(std::vector<std::vector<long>>(sides)) {}
+    explicit side_slots(const std::vector<std::vector<long>>& sides);
+
+    std::size_t size() const { return width_ ? forms_.size() / width_ : 0; }
+    bool empty() const { return forms_.empty(); }
+    std::span<const long> operator[](std::size_t side) const { return {forms_.data() + side * width_, width_}; }
+    std::span<long> operator[](std::size_t side) { return {forms_.data() + side * width_, width_}; }
+    // Every slot of every side, side 1's first.
+    std::span<long> all() { return forms_; }
+
+private:
+    std::size_t width_ = 0;
+    std::vector<long> forms_;
+};
+
+bool operator==(const side_slots& slots, const std::vector<std::vector<long>>& sides);
+void PrintTo(const side_slots& slots, std::ostream* out); // how a failing test shows the lists
+
 // The side being written.
 struct sheet_side {
     long index = 0;  // from 0; with duplex the odd ones are backs
     long number = 1; // index + 1
     long sides = 0;  // how many sides the output has
-    const std::vector<long>* slot_forms = nullptr; // page form of each slot, 0 for an empty one (not "slots": Qt defines that word)
+    std::span<const long> slot_forms; // page form of each slot, 0 for an empty one (not "slots": Qt defines that word)
 };
 
 // Draws the cards of a side.
@@ -42,7 +73,7 @@ struct sheet_sections {
 };
 
 struct sheet_sides_job {
-    std::vector<std::vector<long>> ipage; // the slot list of each side, side 1 first
+    side_slots ipage;     // the slot list of each side, side 1 first
     long stacks = 0;      // slots on a side
     long last_obj = 0;    // the page tree is last_obj + 1; sides follow from last_obj + 2
     long font_object = 0; // the mark font /Tpage

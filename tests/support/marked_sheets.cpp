@@ -70,7 +70,7 @@ bool write_marked_sheets(const std::string& path, qv::sheet_mark_settings& s, in
     out.put_object(tree, std::to_string(tree) + " 0 obj\r<</Type /Pages /Count " + std::to_string(ipage.size()) +
                              " /Kids [" + kids + "]>>\rendobj");
     qv::sheet_sides_job job;
-    job.ipage = ipage;
+    job.ipage = qv::side_slots(ipage);
     job.stacks = stacks;
     job.last_obj = last_obj;
     job.font_object = font;

@@ -82,7 +82,7 @@ turn_box earlier_half_turn_box(const id_card_layout& l, double page_width, doubl
 
 } // namespace
 
-placed_sheet side_copies(const id_card_layout& l, const std::vector<long>& slot_forms, long side_index, bool duplex,
+placed_sheet side_copies(const id_card_layout& l, std::span<const long> slot_forms, long side_index, bool duplex,
                          text_direction hor_ver, const std::string& unit, layout_rules rules,
                          const std::function<std::size_t(long)>& page_of)
 {

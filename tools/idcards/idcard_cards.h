@@ -48,7 +48,7 @@ protected:
 // `rules` places them: each card's trimmed box in points on the sheet (a
 // plate aside), `slot_forms` naming the form of each slot (0: empty) and
 // `page_of` a form's page index. Nothing is written.
-placed_sheet side_copies(const id_card_layout& l, const std::vector<long>& slot_forms, long side_index, bool duplex,
+placed_sheet side_copies(const id_card_layout& l, std::span<const long> slot_forms, long side_index, bool duplex,
                          text_direction hor_ver, const std::string& unit, layout_rules rules,
                          const std::function<std::size_t(long)>& page_of);
 

@@ -76,22 +76,20 @@ card_order order_cards(const std::vector<long>& input, long orow, long ocol, con
     result.nsheets = static_cast<long>(pages.size()) / stacks;
     const long sides = result.nsheets;
     long n = 0;
-    result.ipage.reserve(static_cast<std::size_t>(sides));
+    result.ipage = side_slots(static_cast<std::size_t>(sides), static_cast<std::size_t>(stacks));
     for (long i = 1; i <= sides; ++i) {
-        std::vector<long> side;
-        side.reserve(static_cast<std::size_t>(stacks));
+        const std::span<long> side = result.ipage[static_cast<std::size_t>(i - 1)];
         for (long row = 0; row < orow; ++row) {
-            const std::size_t row_start = side.size();
+            const auto row_start = side.begin() + row * ocol;
             for (long column = 1; column <= ocol; ++column) {
                 const long p = row * ocol + column;
                 ++n;
                 const long position = o.cut_stack ? i + (p - 1) * sides : n;
-                side.push_back(pages[static_cast<std::size_t>(position - 1)]);
+                row_start[column - 1] = pages[static_cast<std::size_t>(position - 1)];
             }
             if (o.duplex && i % 2 == 0)
-                std::reverse(side.begin() + static_cast<std::ptrdiff_t>(row_start), side.end());
+                std::reverse(row_start, row_start + ocol);
         }
-        result.ipage.push_back(std::move(side));
     }
     return result;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf/imposition/sheet_sides.h"
+
 namespace qv::idcards {
 
 struct card_order_options {
@@ -18,7 +20,7 @@ struct card_order_options {
 struct card_order {
     // One slot list per side, side 1 first: the page object's number of each
     // slot, row 1 first and within a row column 1 first; 0 for an empty slot.
-    std::vector<std::vector<long>> ipage;
+    side_slots ipage;
     long nsheets = 0;
     long blank_no = 0;     // slots the last sheet lacked
     bool declined = false; // the user answered "No": nothing is to be written

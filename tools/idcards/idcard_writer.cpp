@@ -1,6 +1,5 @@
 #include "tools/idcards/idcard_writer.h"
 
-#include <unordered_map>
 
 #include "pdf/dialogs.h"
 #include "pdf/imposition/sheet_objects.h"
@@ -106,6 +105,9 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
     // Pages become forms on sheets: the catalog names the sheets' page tree
     // and keeps neither the outline, the structure tree nor a destination.
     catalog_rule = {.pages = s.last_obj + 4, .outline = false, .structure = false, .destinations = false};
+    // The output's index is made once for the copy and the sides after it
+    // (a page and its content a side), not grown by half while the sides are written.
+    output.reserve_rows(s.object_nos.size() + 64 + 2 * order.ipage.size());
     // The sheets place every page's form.
     if (!copy_objects(rule, {.pages = true}, "Writing Objects")) {
         output.abandon();
@@ -114,10 +116,9 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
     // A page whose form could not be written leaves its slots empty.
     {
         const std::vector<long> written = written_forms(output, [this](long n) { return page_position(n) >= 0; });
-        for (auto& side : order.ipage)
-            for (long& form : side)
-                if (form != 0 && !holds_form(written, form))
-                    form = 0;
+        for (long& form : order.ipage.all())
+            if (form != 0 && !holds_form(written, form))
+                form = 0;
     }
 
     font_object = write_font(output, s.last_obj);
@@ -137,13 +138,11 @@ void idcard_writer::write_impose_object(sheet_writer sheets)
 
 void idcard_writer::report_sides(layout_rules rules, const std::function<void(const placed_sheet&)>& side) const
 {
-    std::unordered_map<long, std::size_t> page_of;
+    // A page listed twice is its first listing's.
+    number_positions page_of;
     for (std::size_t i = 0; i < state.pages.size(); ++i)
-        page_of.emplace(integer_value(state.pages[i]), i);
-    const auto index = [&page_of](long form) {
-        const auto it = page_of.find(form);
-        return it == page_of.end() ? static_cast<std::size_t>(-1) : it->second;
-    };
+        page_of.insert(integer_value(state.pages[i]), static_cast<long>(i), state.pages.size());
+    const auto index = [&page_of](long form) { return static_cast<std::size_t>(page_of.find(form)); };
     for (std::size_t k = 0; k < order.ipage.size(); ++k)
         side(side_copies(layout, order.ipage[k], static_cast<long>(k), settings.duplex, settings.hor_ver,
                          settings.unit, rules, index));

@@ -140,7 +140,7 @@ TEST(SheetMarks, SectionsStandInTheirFixedOrder)
     s.pbm = 17;
     const std::vector<long> slots{2, 3};
     recording_cards cards;
-    const auto content = qv::sheet_side_content(s, {0, 1, 2, &slots}, 2, cards);
+    const auto content = qv::sheet_side_content(s, {0, 1, 2, slots}, 2, cards);
     const std::string pieces[] = {qv::job_color_block(s),
                                   qv::plate_placement(s),
                                   qv::sheet_outline_mark(s),
@@ -162,7 +162,7 @@ TEST(SheetMarks, SectionsStandInTheirFixedOrder)
 
     // Without a plate the plate block goes; the rest stays.
     s.plate = false;
-    const auto plain = qv::sheet_side_content(s, {0, 1, 2, &slots}, 2, cards);
+    const auto plain = qv::sheet_side_content(s, {0, 1, 2, slots}, 2, cards);
     EXPECT_EQ(plain.find(qv::plate_placement(s)), std::string::npos);
     EXPECT_EQ(plain.find("(C)Tj"), std::string::npos);
     EXPECT_EQ(plain.substr(0, qv::job_color_block(s).size()), qv::job_color_block(s));
@@ -183,7 +183,7 @@ TEST_P(SheetMarksBalance, SavesAndRestoresBalanceAndNoneIsNeverWritten)
     GetParam().change(s, cards);
     const std::vector<long> slots{2, 0, 3};
     for (long index = 0; index < 2; ++index) {
-        const auto content = qv::sheet_side_content(s, {index, index + 1, 2, &slots}, 4, cards);
+        const auto content = qv::sheet_side_content(s, {index, index + 1, 2, slots}, 4, cards);
         EXPECT_TRUE(qvtest::q_balanced(content)) << content;
         EXPECT_EQ(content.find("None"), std::string::npos);
         EXPECT_EQ(content.find("none"), std::string::npos);

@@ -477,7 +477,7 @@ TEST_P(SupersededSlot, WritesTheSlotByteForByte)
     GetParam().change(l, s);
     qv::idcards::earlier_card_slots cards(l, true, GetParam().direction, 216, 144);
     const std::vector<long> slots{GetParam().form};
-    const qv::sheet_side side{GetParam().side_index, GetParam().side_index + 1, 2, &slots};
+    const qv::sheet_side side{GetParam().side_index, GetParam().side_index + 1, 2, slots};
     std::string content;
     cards.begin_side(side, s);
     cards.write_slot(side, 1, GetParam().form, s, content);

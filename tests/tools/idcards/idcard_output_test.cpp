@@ -297,7 +297,7 @@ TEST_P(IdCardSlotText, WritesTheSlotByteForByte)
     s.cut_marks = false;
     qv::idcards::card_slots cards(l, false, qv::idcards::text_direction::horizontal, 243, 153);
     const std::vector<long> slots{GetParam().form};
-    const qv::sheet_side side{0, 1, 1, &slots};
+    const qv::sheet_side side{0, 1, 1, slots};
     std::string content;
     cards.begin_side(side, s);
     cards.write_slot(side, 1, GetParam().form, s, content);
