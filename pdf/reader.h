@@ -17,6 +17,7 @@
 #include "pdf/filters.h"
 #include "pdf/input_bytes.h"
 #include "pdf/lexer.h"
+#include "pdf/page_references.h"
 #include "pdf/text_list.h"
 
 namespace qv {
@@ -102,7 +103,7 @@ struct pdf_reader_state : object_index {
     // Document and pages
     std::string root_object;
     std::string pages_object;
-    std::vector<std::string> pages;    // "N G R" per page, in document order
+    page_references pages;             // each page's reference ("N G R"), in document order
     bool page_tree_read = false;       // the root node's kids could be read
     long unreadable_pages = 0;         // kids that are missing, no dictionary, or a node met again
     long sizeless_page = 0;            // the first listed page (from 1) whose tree gives it no /MediaBox; 0 for none

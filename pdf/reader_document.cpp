@@ -359,7 +359,7 @@ bool pdf_reader::analysis_pass(bool shapes_form)
     for (std::size_t i = 0; per_page && i < s.pages.size(); ++i) {
         if (static_cast<long>(i) % step == 0)
             progress().progress_value(static_cast<long>(i), true);
-        const long number = first_number(s.pages[i]);
+        const long number = s.pages.number(i);
         const long first = first_listed.find(number);
         if (forms)
             first_streams[i] = s.cstream.size();

@@ -294,7 +294,7 @@ void pdf_reader::get_pages(const std::string& root)
                     named_highest = std::max(named_highest, highest_named_number(number, contents));
             }
         }
-        s.pages.push_back(reference_text(page_references[i]));
+        s.pages.push_back(page_references[i]);
         // The same box text as the page before gives the same size.
         if (!s.diff_size && !(i > 0 && box == s.page_dim.back())) {
             const std::vector<std::string> f = fields(box);

@@ -170,7 +170,7 @@ void pdf_reader::walk_page_contents()
     // A page that the tree lists more than once names the same content each time.
     number_positions first_listed;
     for (std::size_t i = 0; i < state.pages.size(); ++i) {
-        const long number = first_number(state.pages[i]);
+        const long number = state.pages.number(i);
         if (first_listed.find(number) >= 0)
             continue;
         first_listed.insert(number, static_cast<long>(i), i + 1);

@@ -7,11 +7,12 @@
 // earlier entry's bytes.
 #include <cstddef>
 #include <iosfwd>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pdf/indexed_iterator.h"
 
 namespace qv {
 
@@ -38,33 +39,7 @@ public:
     void reserve(std::size_t entries) { places_.reserve(entries); }
     void clear();
 
-    class const_iterator {
-    public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::string_view;
-        const_iterator() = default;
-        const_iterator(const text_list* list, std::size_t i) : list_(list), i_(i) {}
-        std::string_view operator*() const { return (*list_)[i_]; }
-        const_iterator& operator++()
-        {
-            ++i_;
-            return *this;
-        }
-        const_iterator operator++(int)
-        {
-            const_iterator was = *this;
-            ++i_;
-            return was;
-        }
-        bool operator==(const const_iterator& other) const { return i_ == other.i_; }
-
-    private:
-        const text_list* list_ = nullptr;
-        std::size_t i_ = 0;
-    };
+    using const_iterator = indexed_iterator<text_list, std::string_view>;
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 

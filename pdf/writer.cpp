@@ -378,7 +378,7 @@ pdf_writer::new_page pdf_writer::start_new_page(std::size_t i, long parent)
 {
     new_page page;
     page.box = take_page_box(i);
-    const long n = i < state.pages.size() ? integer_value(state.pages[i]) : 0;
+    const long n = i < state.pages.size() ? state.pages.number(i) : 0;
     page.head = new_page_head(page.box, page_annotations(n), parent);
     page.origin = page_origin(page.box);
     return page;

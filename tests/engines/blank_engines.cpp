@@ -29,9 +29,9 @@ std::vector<std::string> run_blank(const std::string& input, const std::string&)
 
 std::vector<expected_page> blank_pages(long n)
 {
-    std::vector<std::string> refs;
+    qv::page_references refs;
     for (long k = 1; k <= n; ++k)
-        refs.push_back(std::to_string(k) + " 0 R");
+        refs.push_back({k, 0});
     const long first_blank = n + 1;
     const qv::blank_kids kids = qv::make_blank_kids(refs, qv::read_blank_plan(blank_fields(), n), first_blank);
     std::vector<expected_page> pages;

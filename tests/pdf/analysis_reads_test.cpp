@@ -50,7 +50,7 @@ analysis_answer analysed(const std::string& bytes, page_reading reads)
     a.ok = reader.analyze();
     const auto& s = reader.state;
     a.messages = dialogs.messages;
-    a.pages = s.pages;
+    a.pages.assign(s.pages.begin(), s.pages.end());
     a.boxes.assign(s.page_dim.begin(), s.page_dim.end());
     a.different_sizes = s.diff_size;
     a.last_obj = s.last_obj;

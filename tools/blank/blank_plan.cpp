@@ -57,7 +57,7 @@ blank_plan read_blank_plan(const blank_pages_settings& fields, long page_count)
     return plan;
 }
 
-blank_kids make_blank_kids(const std::vector<std::string>& pages, const blank_plan& plan, long first_blank)
+blank_kids make_blank_kids(const page_references& pages, const blank_plan& plan, long first_blank)
 {
     blank_kids kids;
     std::string& out = kids.text;

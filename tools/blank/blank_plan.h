@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf/page_references.h"
+
 namespace qv {
 
 // The texts of the blank-pages window's option fields, as typed. The writer
@@ -50,6 +52,6 @@ struct blank_kids {
 // every-so-many-pages mode a CR follows every ninth reference, and after the
 // last listed page each remaining page has an extra blank before it (which
 // the CR replaces where one falls).
-blank_kids make_blank_kids(const std::vector<std::string>& pages, const blank_plan& plan, long first_blank);
+blank_kids make_blank_kids(const page_references& pages, const blank_plan& plan, long first_blank);
 
 } // namespace qv

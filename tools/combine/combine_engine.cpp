@@ -156,7 +156,7 @@ void combine_reader::get_pages(const std::string& root)
     const std::vector<pdf_reference> leaves = page_tree_leaves(root);
     s.pages.reserve(leaves.size());
     for (const pdf_reference& page : leaves) {
-        s.pages.push_back(reference_text(page));
+        s.pages.push_back(page);
         if (first_listed.find(page.number) >= 0)
             continue;
         first_listed.insert(page.number, static_cast<long>(s.pages.size()), leaves.size());
@@ -371,8 +371,8 @@ bool combine_reader::write_pdf()
     // The pages' numbers in the output depend on this input's own structure
     // root and reach, known only now.
     if (own_page_root())
-        for (const std::string& page : s.pages)
-            cpages.push_back(reference(new_number(integer_value(page))));
+        for (std::size_t i = 0; i < s.pages.size(); ++i)
+            cpages.push_back(reference(new_number(s.pages.number(i))));
     if (first_pdf)
         first_root = renumber_value(object_body(catalog_text), *this);
     const bool reparent = own_page_root();

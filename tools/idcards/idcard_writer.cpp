@@ -75,8 +75,8 @@ bool idcard_writer::write_document(output_run& run, layout_rules rules, sheet_wr
 
     std::vector<long> pages;
     pages.reserve(s.pages.size());
-    for (const std::string& page : s.pages)
-        pages.push_back(integer_value(page));
+    for (std::size_t i = 0; i < s.pages.size(); ++i)
+        pages.push_back(s.pages.number(i));
     order = order_cards(pages, layout.orow, layout.ocol,
                         {settings.duplex, settings.repeat, settings.repeat && settings.page_wise, settings.cut_stack});
     if (order.declined) {
@@ -141,7 +141,7 @@ void idcard_writer::report_sides(layout_rules rules, const std::function<void(co
     // A page listed twice is its first listing's.
     number_positions page_of;
     for (std::size_t i = 0; i < state.pages.size(); ++i)
-        page_of.insert(integer_value(state.pages[i]), static_cast<long>(i), state.pages.size());
+        page_of.insert(state.pages.number(i), static_cast<long>(i), state.pages.size());
     const auto index = [&page_of](long form) { return static_cast<std::size_t>(page_of.find(form)); };
     for (std::size_t k = 0; k < order.ipage.size(); ++k)
         side(side_copies(layout, order.ipage[k], static_cast<long>(k), settings.duplex, settings.hor_ver,

@@ -95,7 +95,7 @@ void info_reader::get_pages(const std::string& root)
     std::string width, height;
     double w = 0, h = 0;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
-        const long number = integer_value(s.pages[i]);
+        const long number = s.pages.number(i);
         const long k = measured_.find(number);
         const std::string rotation = k >= 0 ? measured_turns_[static_cast<std::size_t>(k)] : own_rotation(number);
         // Pages of one document mostly share their box: its texts serve the next page with the same.

@@ -48,7 +48,7 @@ void ups_writer::write_ups_back()
         total = l.total;
         pmode = "P";
 
-        const long form = integer_value(field(s.pages[i], 1));
+        const long form = s.pages.number(i);
         // On the back x_offset is measured from the sheet's right edge.
         std::string content = job_line(l.x_offset, l.y_offset, static_cast<long>(i) + 1);
         std::vector<long> forms;

@@ -37,7 +37,7 @@ void ups_writer::write_ups()
         total = l.total;
         pmode = "P";
 
-        const long form = integer_value(field(s.pages[i], 1));
+        const long form = s.pages.number(i);
         const long sheet = static_cast<long>(i) + 1;
         std::string content = job_line(l.x_offset, l.y_offset, sheet);
         std::vector<long> forms;

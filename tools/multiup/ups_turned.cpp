@@ -49,8 +49,8 @@ void ups_writer::write_turned(turned_method method)
 
     std::vector<long> numbers;
     numbers.reserve(s.pages.size());
-    for (const std::string& page : s.pages) {
-        const long n = integer_value(field(page, 1));
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        const long n = s.pages.number(i);
         numbers.push_back(drawable(n) ? n : 0);
     }
 

@@ -445,7 +445,7 @@ bool shapes_writer::shape_objects()
         const auto u = static_cast<std::size_t>(i);
         // The input page's form takes a fresh number; the new page takes the page's own.
         const long form_number = next++;
-        const long page_number = integer_value(field(s.pages[u], 1));
+        const long page_number = s.pages.number(u);
         const std::optional<std::string> form = newc_xobj(page_number, form_number);
         if (!form)
             return false;

@@ -280,12 +280,12 @@ void variable_writer::read_template_annotations()
     lost_fields_ = lost_fields();
     if (!plan_.quantity || static_cast<std::size_t>(plan_.template_page) >= s.pages.size())
         return;
-    const long page = integer_value(s.pages[static_cast<std::size_t>(plan_.template_page)]);
+    const long page = s.pages.number(static_cast<std::size_t>(plan_.template_page));
     // The input pages no produced page shows: what led to them, and the
     // fields that stood on them alone, lead nowhere.
     std::vector<long> pages;
-    for (const std::string& listed : s.pages) {
-        pages.push_back(integer_value(listed));
+    for (std::size_t i = 0; i < s.pages.size(); ++i) {
+        pages.push_back(s.pages.number(i));
         if (pages.back() != page)
             lost_pages_.insert(pages.back());
     }
@@ -336,7 +336,7 @@ own_objects variable_writer::produced_objects()
     }
     const long template_page =
         plan_.quantity && static_cast<std::size_t>(plan_.template_page) < state.pages.size()
-            ? integer_value(state.pages[static_cast<std::size_t>(plan_.template_page)])
+            ? state.pages.number(static_cast<std::size_t>(plan_.template_page))
             : 0;
     const long later = page_nos.first();
     const long copies = static_cast<long>(annotations_.objects());
@@ -450,11 +450,11 @@ bool variable_writer::multi_barcode_objects()
         std::string page_head;
         if (forms[t] == 0) {
             forms[t] = s.last_obj++;
-            const std::optional<std::string> form = newc_xobj(integer_value(s.pages[t]), forms[t]);
+            const std::optional<std::string> form = newc_xobj(s.pages.number(t), forms[t]);
             if (!form)
                 return false;
             output.put_numbered_object(forms[t], *form);
-            page_number = integer_value(s.pages[t]);
+            page_number = s.pages.number(t);
             page_head = integer_text(page_number) + " " + field(s.pages[t], 2) + " obj" + cr;
             kept_pages_.push_back(t);
             if (!template_annots_.empty())
