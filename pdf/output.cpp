@@ -341,16 +341,30 @@ void pdf_output_state::start_writeback()
 
 void pdf_output_state::put_object(long number, std::string_view text, std::string_view rest, std::string_view tail)
 {
+    if (!row_number_fits(number))
+        return;
     if (obj_no.size() == obj_no.capacity())
         reserve_rows(1);
     obj_loc.push_back(position_);
-    obj_no.push_back(number);
+    obj_no.push_back(static_cast<std::uint32_t>(number));
     obj_gen.push_back(static_cast<std::uint16_t>(header_generation(number, text)));
     write_bytes(text);
     write_bytes(rest);
     write_bytes(tail);
     write_bytes(std::string_view(&cr, 1));
     reached_reading_step(reading_step::objects);
+}
+
+bool pdf_output_state::row_number_fits(long number)
+{
+    // Every writer refuses an input whose numbers leave no room for its
+    // objects before it writes; a number no table may list fails the output
+    // rather than stand in it under another.
+    if (number >= 0 && number <= 2147483647L)
+        return true;
+    if (!write_error_)
+        write_error_ = EOVERFLOW;
+    return false;
 }
 
 void pdf_output_state::start_numbered(long first, std::size_t reserve)
@@ -377,10 +391,12 @@ void pdf_output_state::put_numbered_object(long number, const std::string& text)
 void pdf_output_state::put_object_in_pieces(
     long number, const std::function<void(const std::function<void(const std::string&)>&)>& pieces, long generation)
 {
+    if (!row_number_fits(number))
+        return;
     if (obj_no.size() == obj_no.capacity())
         reserve_rows(1);
     obj_loc.push_back(position_);
-    obj_no.push_back(number);
+    obj_no.push_back(static_cast<std::uint32_t>(number));
     obj_gen.push_back(generation >= 0 && generation <= 65535 ? static_cast<std::uint16_t>(generation) : 0);
     pieces([this](const std::string& piece) { write_bytes(piece); });
     write_bytes(std::string(1, cr));
@@ -398,7 +414,7 @@ public:
     {
         const long block = block_ < index_.numbered_offsets.size() ? index_.numbered_first + static_cast<long>(block_)
                                                                    : std::numeric_limits<long>::max();
-        return row_ < index_.obj_no.size() ? std::min(index_.obj_no[row_], block) : block;
+        return row_ < index_.obj_no.size() ? std::min(static_cast<long>(index_.obj_no[row_]), block) : block;
     }
     // The entry of the number in hand: its offset and generation.
     std::pair<long, long> entry() const

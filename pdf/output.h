@@ -79,9 +79,10 @@ private:
 
 // The output index: one row per object written, in writing order until
 // sort_by_number. The generation is the one the object's own first line gives
-// (0 to 65535, as a table entry holds it): 18 bytes a row.
+// (0 to 65535, as a table entry holds it); the number fits 32 bits, as every
+// number a table may list does: 14 bytes a row.
 struct output_index {
-    std::vector<long> obj_no;
+    std::vector<std::uint32_t> obj_no;
     std::vector<long> obj_loc; // offset of the object's first byte: its table entry
     std::vector<std::uint16_t> obj_gen;
 
@@ -166,6 +167,8 @@ public:
 private:
     // Hands what was written since the last call to the disk once it is 8 MB.
     void start_writeback();
+    // Whether the index may hold `number`; one that no table may list fails the output.
+    bool row_number_fits(long number);
 
     std::FILE* out_stream_ = nullptr;
     std::string temp_path_;

@@ -23,6 +23,8 @@ public:
     // Page i's object number, read without making its text.
     long number(std::size_t i) const { return pages_[i].number; }
     const pdf_reference& reference(std::size_t i) const { return pages_[i]; }
+    // The length of page i's text, counted without making it.
+    std::size_t text_size(std::size_t i) const;
 
     void push_back(const pdf_reference& page) { pages_.push_back(page); }
     void reserve(std::size_t pages) { pages_.reserve(pages); }

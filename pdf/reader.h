@@ -65,15 +65,16 @@ struct object_index {
     std::vector<long> object_ver;         // generation
     std::vector<char> object_free;        // kind: 'n' in use, 'f' free, 'c' compressed (as written: 'N', 'F' too);
                                           // ' ' for an entry 0 whose kind is no single letter
-    std::vector<long> object_end;         // cached offset just after "endobj"; 0 = not yet known
+    std::vector<std::uint32_t> object_length; // cached length from the offset to just after "endobj";
+                                              // 0 = not yet known (or beyond 32 bits: not kept)
 
-    // Appends one entry (object_end is sized separately, before the first lookup).
+    // Appends one entry (object_length is sized separately, at the first lookup).
     void add_entry(long number, long location, long generation, char kind);
     // Room for `more` entries beyond those held, so that a large section is not copied as it grows.
     void reserve_entries(std::size_t more);
     // Position of the first entry of `number`; -1 when the index does not hold it.
     long position_of(long number) const;
-    // Empties object_nos, object_loc, object_ver and object_free (not object_end).
+    // Empties every list: the entries and the lengths found for them.
     void clear_entries();
 
 private:

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -211,7 +213,7 @@ bool pdf_reader::read_document()
     }
     // Every object the index lists in use is where it lists it: the index
     // was trusted only so, or rebuilt from the objects found.
-    s.object_end.assign(s.object_loc.size(), 0);
+    s.object_length.assign(s.object_loc.size(), 0);
     found_listed_.assign(s.object_loc.size(), 0);
     s.root_object = get_object(first_number(dict_value(s.trailer_object, "Root")));
     if (s.root_object.empty()) {
@@ -397,6 +399,14 @@ bool pdf_reader::analysis_pass(bool shapes_form)
             s.ccobj.push_back(++s.last_obj);
     if (!shapes_form)
         progress().progress_value(0, false);
+    // The tree node held for the box lookups is let go: a flat tree's root
+    // is megabytes, and is read again only where a later lookup asks for it.
+    std::string().swap(last_node_text_);
+    last_node_entries_ = {};
+    last_node_ = 0;
+    // What the analysis let go of lies among what it keeps, where the
+    // allocator would hold it for the whole write: it goes back to the system.
+    malloc_trim(0);
     reached_reading_step(reading_step::analysed);
     return true;
 }

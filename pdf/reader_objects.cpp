@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "pdf/dialogs.h"
@@ -104,6 +105,9 @@ void object_index::clear_entries()
     object_loc.clear();
     object_ver.clear();
     object_free.clear();
+    // The lengths found belong to the entries gone: a rebuilt index, or the
+    // next input of a run, must not read its objects by them.
+    object_length.clear();
     first_position_.clear();
 }
 
@@ -336,13 +340,14 @@ std::string_view pdf_reader::object_bytes(long n, bool report)
         s.unpacked_text(u, s.current_object);
         return std::string_view(s.current_object);
     }
-    if (s.object_end.size() != s.object_nos.size())
-        s.object_end.resize(s.object_nos.size(), 0);
-    long end = s.object_end[k];
-    const std::optional<std::string_view> text = object_at(s.object_loc[k], end);
+    if (s.object_length.size() != s.object_nos.size())
+        s.object_length.resize(s.object_nos.size(), 0);
+    const long at = s.object_loc[k];
+    long end = s.object_length[k] != 0 ? at + static_cast<long>(s.object_length[k]) : 0;
+    const std::optional<std::string_view> text = object_at(at, end);
     if (!text)
         return not_found(); // cut off before its "endobj": there is no whole object to give
-    s.object_end[k] = end;
+    s.object_length[k] = end > at && end - at <= static_cast<long>(UINT32_MAX) ? static_cast<std::uint32_t>(end - at) : 0;
     return *text;
 }
 
@@ -621,39 +626,79 @@ bool pdf_reader::listed_object_found(long n, long k)
     return header && header->number == n;
 }
 
+namespace {
+
+// The references a walk has still to follow, last in first out: 8 bytes
+// each, in blocks that are given back as the walk empties them (a page
+// tree's flat /Kids puts every page here at once). A number or generation
+// beyond 32 bits, which only a damaged file writes, waits apart.
+class pending_references {
+public:
+    void push(const pdf_reference& r)
+    {
+        if (r.number >= 0 && r.number <= UINT32_MAX && r.generation >= 0 && r.generation <= UINT32_MAX)
+            packed_.push_back({static_cast<std::uint32_t>(r.number), static_cast<std::uint32_t>(r.generation)});
+        else
+            wide_.push_back(r);
+    }
+    bool empty() const { return packed_.empty() && wide_.empty(); }
+    pdf_reference pop()
+    {
+        if (!wide_.empty()) {
+            const pdf_reference r = wide_.back();
+            wide_.pop_back();
+            return r;
+        }
+        const packed p = packed_.back();
+        packed_.pop_back();
+        return {static_cast<long>(p.number), static_cast<long>(p.generation)};
+    }
+
+private:
+    struct packed {
+        std::uint32_t number;
+        std::uint32_t generation;
+    };
+    std::deque<packed> packed_;
+    std::vector<pdf_reference> wide_;
+};
+
+} // namespace
+
 void pdf_reader::walk_reach(const std::function<void(const reach_note&)>& start, const reach_met& first_met,
                             const std::function<void(const pdf_reference&, const reach_note&)>& visit)
 {
-    std::vector<pdf_reference> pending;
+    pending_references pending;
+    std::vector<pdf_reference> read;
     std::uint8_t noted_by = 0;
-    const std::function<bool(const pdf_reference&)> met = [&](const pdf_reference& r) { return first_met(r, noted_by); };
+    // Kept on the pending list as met, never on the list read.
+    const std::function<bool(const pdf_reference&)> met = [&](const pdf_reference& r) {
+        if (first_met(r, noted_by))
+            pending.push(r);
+        return false;
+    };
     const reach_note note = [&](std::string_view text, std::uint8_t by) {
         // A long text (a page tree's /Kids) whose value is closed gives its
         // references to first_met as they are read, so that they are never
-        // all held at once beside the pending ones; any other is read onto
-        // the pending list, and what first_met does not follow dropped in
-        // place (an object whose value is unclosed names nothing, so nothing
-        // of it is met; a text without an object's header names what it holds).
+        // all held at once beside the pending ones; any other is read whole
+        // first, and what first_met follows of it goes on the pending list
+        // (an object whose value is unclosed names nothing, so nothing of it
+        // is met; a text without an object's header names what it holds).
         constexpr std::size_t long_text = 1 << 14;
         if (text.size() > long_text && (!read_object_header(text) || !own_value(text).empty())) {
             noted_by = by;
-            own_value_references(text, pending, &met);
+            own_value_references(text, read, &met);
             return;
         }
-        const std::size_t from = pending.size();
-        own_value_references(text, pending);
-        std::size_t kept = from;
-        for (std::size_t k = from; k < pending.size(); ++k)
-            if (first_met(pending[k], by))
-                pending[kept++] = pending[k];
-        pending.resize(kept);
+        read.clear();
+        own_value_references(text, read);
+        for (const pdf_reference& r : read)
+            if (first_met(r, by))
+                pending.push(r);
     };
     start(note);
-    while (!pending.empty()) {
-        const pdf_reference r = pending.back();
-        pending.pop_back();
-        visit(r, note);
-    }
+    while (!pending.empty())
+        visit(pending.pop(), note);
 }
 
 std::vector<std::uint8_t> pdf_reader::reach_marks(std::string_view roots,

@@ -283,8 +283,8 @@ void pdf_reader::take_newer_packed_objects()
         s.object_loc[position] = stream;
         s.object_ver[position] = 0;
         s.object_free[position] = 'c';
-        if (position < s.object_end.size())
-            s.object_end[position] = 0;
+        if (position < s.object_length.size())
+            s.object_length[position] = 0;
     }
 }
 
@@ -389,8 +389,8 @@ void pdf_reader::keep_reached_generations()
         other_generations_[{n, s.object_ver[position]}] = s.object_loc[position];
         s.object_loc[position] = at;
         s.object_ver[position] = g;
-        if (position < s.object_end.size())
-            s.object_end[position] = 0;
+        if (position < s.object_length.size())
+            s.object_length[position] = 0;
     }
 }
 

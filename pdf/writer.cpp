@@ -1,5 +1,7 @@
 #include "pdf/writer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "pdf/dialogs.h"
@@ -202,6 +204,8 @@ bool pdf_writer::copy_objects(copy_rule& rule, const own_objects& own, const std
                 return rule.names(*this, n);
             });
     const std::vector<bool>& unreached = joined ? joined->left_behind : reach_left_behind;
+    // The walk's lists and texts go back to the system before the copy writes.
+    malloc_trim(0);
     // A kept object may name an input cross-reference stream, which the copy
     // leaves out: that reference is written as null. Only an object whose
     // text before its stream data holds such a number's digits is read for
@@ -434,13 +438,7 @@ std::optional<std::string> pdf_writer::newc_xobj(long n, long number)
     return page_form_object(number, box, resources, &compressed);
 }
 
-long pdf_writer::page_number(std::size_t i) const
-{
-    const std::string& page = state.pages[i];
-    if (const std::optional<pdf_reference> r = single_reference(page))
-        return r->number;
-    return integer_value(page);
-}
+long pdf_writer::page_number(std::size_t i) const { return state.pages.number(i); }
 
 number_positions pdf_writer::listed_page_positions() const
 {
@@ -463,12 +461,12 @@ std::string pdf_writer::listed_pages() const
     return list;
 }
 
-void pdf_writer::append_listed_pages(std::string& list) const
+void pdf_writer::append_listed_pages(std::string& list, std::size_t room_after) const
 {
     // Sized once: a long run's list is not grown twice past its end.
-    std::size_t size = list.size();
-    for (const std::string& page : state.pages)
-        size += page.size() + 1;
+    std::size_t size = list.size() + room_after;
+    for (std::size_t i = 0; i < state.pages.size(); ++i)
+        size += state.pages.text_size(i) + 1;
     list.reserve(size);
     bool first = true;
     for (const std::string& page : state.pages) {
@@ -492,7 +490,7 @@ std::string pdf_writer::copy_roots(long catalog, const own_objects& own) const
     roots += own.names;
     if (own.pages) {
         roots += ' ';
-        append_listed_pages(roots);
+        append_listed_pages(roots, catalog_reference.size() + 2);
     }
     roots += ' ';
     roots += catalog_reference;

@@ -213,8 +213,9 @@ public:
     long page_number(std::size_t i) const;
     // Each listed page's number with its first position in the list.
     number_positions listed_page_positions() const;
-    // The same items after what `list` holds.
-    void append_listed_pages(std::string& list) const;
+    // The same items after what `list` holds, with room for `room_after`
+    // bytes more, so that what follows them does not move a long list.
+    void append_listed_pages(std::string& list, std::size_t room_after = 0) const;
 
     // Page or page-tree node n's text with the /Type the page walk read it
     // as (/Page, or /Pages for a node with /Kids) where it says otherwise, as

@@ -309,6 +309,26 @@ TEST(OutputFrame, TargetWithTheLongestNameAFolderAllows)
     EXPECT_QPDF_OK(dir.file(stem + qv::blank_suffix));
 }
 
+TEST(OutputFrame, ANumberNoTableMayListFailsTheOutput)
+{
+    // Writers refuse such inputs before writing; should one slip through, it
+    // is not written under a number cut to 32 bits.
+    for (const long number : {2147483648L, 4294967297L, -1L}) {
+        qvtest::temp_dir dir;
+        qvtest::recording_dialogs rec;
+        qv::output_run run;
+        qv::pdf_output_state out;
+        ASSERT_TRUE(out.open_output(dir.file("a.pdf"), qv::blank_suffix, run));
+        out.put_object(1, "1 0 obj\r<<>>\rendobj");
+        out.put_object(number, std::to_string(number) + " 0 obj\r<<>>\rendobj");
+        out.put_object_in_pieces(number, [](const auto& write) { write("<<>>"); });
+        EXPECT_FALSE(out.write_xref_table("1 0 R")) << number;
+        EXPECT_EQ(rec.messages.size(), 1u) << number;
+        EXPECT_EQ(qvtest::folder_names(dir.path()), std::vector<std::string>{}) << number;
+        EXPECT_EQ(run.written_count(), 0) << number;
+    }
+}
+
 TEST(OutputFrame, TargetThatCannotBeReplacedKeepsEverything)
 {
     qvtest::temp_dir dir;

@@ -81,6 +81,15 @@ const reach_case reach_cases[] = {
      {{1, "1 0 obj <</Type /Catalog /Pages 2 0 R /Pad [" + repeated("5 0 R ", 4000)}},
      {2, 3, 4, 5, 6, 7, 8, 9, 12}},
     {"long roots naming one object again and again keep it once", "[1 0 R " + repeated("9 0 R ", 4000) + "]", {}, {}},
+    // A number beyond 32 bits waits apart from the others, and is followed all the same.
+    {"a text of the output's own under a number beyond 32 bits keeps what it names",
+     "[1 0 R 4294967336 0 R]",
+     {{1, "1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj"}, {4294967336L, "4294967336 0 obj [5 0 R] endobj"}},
+     {9}},
+    {"long roots with such a number keep what it names",
+     "[1 0 R " + repeated("9 0 R ", 4000) + "4294967336 0 R]",
+     {{1, "1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj"}, {4294967336L, "4294967336 0 obj [5 0 R] endobj"}},
+     {}},
 };
 
 class Reach : public testing::TestWithParam<reach_case> {};

@@ -175,7 +175,7 @@ TEST(DamagedInput, HostileCrossReferenceStreamsAndObjectStreams)
         r.reader.state.mb = f.bytes;
         r.reader.state.xref_start = at;
         EXPECT_EQ(r.reader.get_xref_stream(), c.readable) << c.what;
-        r.reader.state.object_end.assign(r.reader.state.object_nos.size(), 0);
+        r.reader.state.object_length.assign(r.reader.state.object_nos.size(), 0);
         for (long n = 0; n < 20; ++n)
             r.reader.get_object(n);
         r.reader.get_object(0x7FFFFFFF);

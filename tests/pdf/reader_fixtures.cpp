@@ -83,7 +83,7 @@ bool reading::index(const std::string& bytes, long offset)
     reader.state.mb = bytes;
     reader.state.xref_start = offset;
     const bool ok = reader.get_xref_stream();
-    reader.state.object_end.assign(reader.state.object_nos.size(), 0);
+    reader.state.object_length.assign(reader.state.object_nos.size(), 0);
     return ok;
 }
 

@@ -40,6 +40,48 @@ std::vector<std::string> sized(std::vector<std::string> pages)
     return pages;
 }
 
+// A reader whose index is read apart from the analysis.
+struct index_reader : qv::pdf_reader {
+    using qv::pdf_reader::pdf_reader;
+    using qv::pdf_reader::read_index;
+};
+
+TEST(Analysis, ALaterInputOfARunReadsNothingByTheEarliersObjects)
+{
+    // The same reader over two inputs with as many objects, the second's
+    // cross-reference data misspelled so that its objects are found by a
+    // scan: where the first's objects ended must not cut the second's. Each
+    // lookup, and the answer, is a fresh reader's.
+    qvtest::temp_dir dir;
+    const std::string first = dir.file("first.pdf");
+    const std::string second = dir.file("second.pdf");
+    qvtest::pdf_builder::simple(3).write(first);
+    qvtest::pdf_builder later = qvtest::pdf_builder::simple(3, 595, 842);
+    later.object(1, "<</PageLayout /TwoColumnLeft /PageMode /UseOutlines /Type /Catalog /Pages 2 0 R>>");
+    std::string bytes = later.build();
+    bytes.replace(bytes.rfind("startxref"), 9, "arsttxref");
+    qvtest::write_file(second, bytes);
+    qvtest::recording_dialogs dialogs;
+    index_reader fresh;
+    ASSERT_TRUE(fresh.read_input(second));
+    ASSERT_TRUE(fresh.read_index());
+    index_reader run;
+    ASSERT_TRUE(run.read_input(first));
+    ASSERT_TRUE(run.analyze());
+    for (const long n : {1L, 2L, 3L, 4L})
+        run.get_object(n);
+    ASSERT_TRUE(run.read_input(second));
+    ASSERT_TRUE(run.read_index());
+    for (const long n : {1L, 2L, 3L, 4L})
+        EXPECT_EQ(run.get_object(n), fresh.get_object(n)) << n;
+    ASSERT_TRUE(run.analyze());
+    ASSERT_TRUE(fresh.analyze());
+    EXPECT_EQ(run.state.pages, (std::vector<std::string>{"3 0 R", "5 0 R", "7 0 R"}));
+    EXPECT_EQ(run.state.page_dim, fresh.state.page_dim);
+    EXPECT_EQ(fresh.state.page_dim, std::vector<std::string>(3, "0 0 595 842"));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST(Analysis, ClassicDocumentFromTheFile)
 {
     qvtest::temp_dir dir;
@@ -65,7 +107,7 @@ TEST(Analysis, ClassicDocumentFromTheFile)
         EXPECT_EQ(r.reader.get_resource(r.reader.get_object(qv::integer_value(page))), "/Resources<<>>") << page;
     EXPECT_EQ(s.ccobj, (std::vector<long>{9, 10, 11}));
     EXPECT_EQ(s.last_obj, 11);
-    EXPECT_EQ(s.object_end.size(), s.object_nos.size());
+    EXPECT_EQ(s.object_length.size(), s.object_nos.size());
     EXPECT_TRUE(r.dialogs.messages.empty());
 
     // Between inputs the reader forgets the index.

@@ -115,7 +115,7 @@ TEST(ObjectLookup, CachesEndsAndReportsMissingAndFreeObjects)
     auto& s = r.reader.state;
     const std::string first = r.reader.get_object(4);
     EXPECT_EQ(first, "4 0 obj\n(four)\nendobj");
-    EXPECT_EQ(s.object_end[s.position_of(4)], f.offset[4] + static_cast<long>(first.size()));
+    EXPECT_EQ(s.object_length[s.position_of(4)], first.size());
     EXPECT_EQ(r.reader.get_object(4), first);
 
     EXPECT_TRUE(r.reader.get_object(0).empty());

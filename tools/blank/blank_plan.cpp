@@ -68,8 +68,8 @@ blank_kids make_blank_kids(const page_references& pages, const blank_plan& plan,
         const long blanks = std::clamp(plan.blank_count(static_cast<long>(pages.size())), 0L, 1L << 22);
         std::size_t size = integer_text(first_blank + blanks).size() + 7;
         size *= static_cast<std::size_t>(blanks);
-        for (const std::string& page : pages)
-            size += page.size() + 2;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            size += pages.text_size(i) + 2;
         out.reserve(size);
     }
     const bool line_breaks = plan.every_blanks <= 0;

@@ -228,7 +228,7 @@ TEST(SheetMarks, FontObjectsFollowOneAnother)
     long last_obj = 57;
     EXPECT_EQ(qv::write_font(out, last_obj), 57);
     EXPECT_EQ(last_obj, 60);
-    ASSERT_EQ(out.obj_no, (std::vector<long>{0, 1, 57, 58, 59}));
+    ASSERT_EQ(out.obj_no, (std::vector<std::uint32_t>{0, 1, 57, 58, 59}));
     const auto at = static_cast<std::size_t>(out.obj_loc[2]);
     // A page that uses the font makes the file complete for qpdf.
     out.put_object(2, "2 0 obj\r<</Type /Pages /Kids [3 0 R] /Count 1>>\rendobj");

@@ -90,7 +90,7 @@ TEST(SheetMarks, SidesAreNumberedAfterTheirPageTree)
     job.font_object = 37;
     recording_cards cards;
     qv::write_sheet_sides(out, s, job, cards);
-    EXPECT_EQ(out.obj_no, (std::vector<long>{0, 42, 43, 44, 45}));
+    EXPECT_EQ(out.obj_no, (std::vector<std::uint32_t>{0, 42, 43, 44, 45}));
     // A side with fewer items than slots gets empty slots.
     EXPECT_EQ(cards.slots, (std::vector<std::pair<long, long>>{{1, 12}, {2, 15}, {3, 0}, {4, 0}, {1, 16}, {2, 0},
                                                                {3, 0}, {4, 0}}));
