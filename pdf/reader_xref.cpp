@@ -27,9 +27,36 @@ constexpr const char* not_standard_pdf = "Not a standard PDF file.";
 
 // Counts, object numbers and offsets of the cross-reference data are 32-bit
 // values; held to that range, sums and steps over them cannot overflow.
-long bounded(const std::string& text)
+long bounded(std::string_view text)
 {
+    // Plain digits, as nearly every one is, are read without a number parse:
+    // any run of them too long for the range ends at its top either way.
+    if (!text.empty() && text.size() <= 18 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long value = 0;
+        for (const char c : text)
+            value = 10 * value + (c - '0');
+        return std::min(value, 2147483647L);
+    }
     return std::clamp(integer_value(text), -2147483648L, 2147483647L);
+}
+
+// The fields of an object stream's number pairs: the runs of bytes between
+// blanks (any byte up to the space), as the pairs are split everywhere.
+std::vector<std::string_view> pair_fields(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32)
+            ++i;
+        const std::size_t from = i;
+        while (i < text.size() && static_cast<unsigned char>(text[i]) > 32)
+            ++i;
+        if (i > from)
+            out.push_back(text.substr(from, i - from));
+    }
+    return out;
 }
 
 // The decoded data of a stream the reader itself reads (cross-reference and
@@ -496,7 +523,7 @@ bool pdf_reader::unpack_object_streams()
         std::count_if(s.object_free.begin(), s.object_free.end(), [](char kind) { return ascii_lower(kind) == 'c'; })));
     object_streams_hold_ = true;
     const long size = static_cast<long>(s.mb.size());
-    auto whole_number = [](const std::string& text) {
+    auto whole_number = [](std::string_view text) {
         return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     for (const long stream : s.cobjects) {
@@ -525,10 +552,8 @@ bool pdf_reader::unpack_object_streams()
         }
         const long length = static_cast<long>(data->size());
         const long first_byte = std::clamp(first, 0L, length);
-        std::string header = data->substr(0, static_cast<std::size_t>(first_byte));
-        std::replace(header.begin(), header.end(), '\n', ' ');
-        std::replace(header.begin(), header.end(), '\r', ' ');
-        const std::vector<std::string> pairs = fields(clean_spaces(header));
+        const std::vector<std::string_view> pairs =
+            pair_fields(std::string_view(*data).substr(0, static_cast<std::size_t>(first_byte)));
         const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
         // /N pairs of whole numbers fill the bytes before /First, or /N and /First do not lead to the objects.
         if (first != first_byte || count < 0 || pairs.size() != 2 * static_cast<std::size_t>(count) ||

@@ -316,6 +316,35 @@ TEST(ObjectStream, BodiesAreCutAtTheHeaderOffsets)
     EXPECT_EQ(r.reader.get_object(13), "13 0 obj\r[1 2 3]\rendobj");
 }
 
+TEST(ObjectStream, NumberPairsSplitAtAnyBlankAndReadAsWritten)
+{
+    // Every byte up to the space parts the pairs; leading zeros, and a run
+    // of digits too long for a quick read, give the same numbers.
+    const std::string pair_headers[] = {
+        "12 0 13 15",
+        "12\t0\r\n13\f15",
+        std::string("12\0" "0  \x01 13 15", 14),
+        "012 000 0013 015",
+        "12 0 13 000000000000000015",
+        "12 0 13 0000000000000000000015",
+    };
+    for (const std::string& header : pair_headers) {
+        const std::string first = std::to_string(header.size() + 2);
+        const std::string data = header + "\n\n" + "<</A 1 /B 2>>  " + "[1 2 3]";
+        const std::string packed = qv::flate_encode(data);
+        qvtest::raw_pdf f = qvtest::pdf_start();
+        f.add(11, "<</Type /ObjStm /N 2 /First " + first + " /Filter /FlateDecode /Length " +
+                      std::to_string(packed.size()) + ">>\nstream\n" + packed + "\nendstream");
+        const std::vector<xref_row> rows = {{0, 0, 65535}, {1, f.offset[11], 0}, {2, 11, 0}, {2, 11, 1}};
+        const long at = f.add_xref_stream(14, qvtest::xref_stream_object(rows, "1 2 1", false,
+                                                                          "/Size 15 /Index [0 1 11 3]"));
+        reading r;
+        ASSERT_TRUE(r.index(f.bytes, at)) << header;
+        EXPECT_EQ(r.reader.get_object(12), "12 0 obj\r<</A 1 /B 2>>  \rendobj") << header;
+        EXPECT_EQ(r.reader.get_object(13), "13 0 obj\r[1 2 3]\rendobj") << header;
+    }
+}
+
 TEST(ObjectStream, CompressedObjectComesFromTheStreamItsNewestEntryNames)
 {
     qvtest::raw_pdf f = qvtest::pdf_start();
