@@ -27,12 +27,17 @@ constexpr const char* not_standard_pdf = "Not a standard PDF file.";
 
 // Counts, object numbers and offsets of the cross-reference data are 32-bit
 // values; held to that range, sums and steps over them cannot overflow.
+// A field of digits alone, as table entries and number pairs are written.
+bool plain_digits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 long bounded(std::string_view text)
 {
     // Plain digits, as nearly every one is, are read without a number parse:
     // any run of them too long for the range ends at its top either way.
-    if (!text.empty() && text.size() <= 18 &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.size() <= 18 && plain_digits(text)) {
         long value = 0;
         for (const char c : text)
             value = 10 * value + (c - '0');
@@ -354,15 +359,12 @@ pdf_reader::section_read pdf_reader::read_table_section(long offset, bool newest
         return found;
     };
     s.reserve_entries((end - cursor) / 20);
-    auto digits = [](std::string_view text) {
-        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
 
     std::string_view header;
     bool first_header = true;
     while (next_line(cursor, header)) {
         std::string_view numbers[3];
-        if (entry_fields(header, numbers) != 2 || !digits(numbers[0]) || !digits(numbers[1])) {
+        if (entry_fields(header, numbers) != 2 || !plain_digits(numbers[0]) || !plain_digits(numbers[1])) {
             damaged = true;
             return section_read::read;
         }
@@ -384,7 +386,7 @@ pdf_reader::section_read pdf_reader::read_table_section(long offset, bool newest
             const std::size_t found = entry_fields(line, entry);
             const std::string_view kind = found >= 3 ? entry[2] : std::string_view{};
             // Entry 0 is taken whatever its line holds.
-            if (j != 0 && (found < 3 || !digits(entry[0]) || !digits(entry[1]) || kind.size() != 1 ||
+            if (j != 0 && (found < 3 || !plain_digits(entry[0]) || !plain_digits(entry[1]) || kind.size() != 1 ||
                 std::string_view("nNfF").find(kind[0]) == std::string_view::npos)) {
                 damaged = true;
                 return section_read::read;
@@ -523,9 +525,6 @@ bool pdf_reader::unpack_object_streams()
         std::count_if(s.object_free.begin(), s.object_free.end(), [](char kind) { return ascii_lower(kind) == 'c'; })));
     object_streams_hold_ = true;
     const long size = static_cast<long>(s.mb.size());
-    auto whole_number = [](std::string_view text) {
-        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
     for (const long stream : s.cobjects) {
         const long k = s.position_of(stream);
         if (k < 0 || ascii_lower(s.object_free[k]) != 'n')
@@ -557,7 +556,7 @@ bool pdf_reader::unpack_object_streams()
         const long listed = std::min(std::max(count, 0L), static_cast<long>(pairs.size() / 2));
         // /N pairs of whole numbers fill the bytes before /First, or /N and /First do not lead to the objects.
         if (first != first_byte || count < 0 || pairs.size() != 2 * static_cast<std::size_t>(count) ||
-            !std::all_of(pairs.begin(), pairs.end(), whole_number))
+            !std::all_of(pairs.begin(), pairs.end(), plain_digits))
             object_streams_hold_ = false;
         // The bodies are kept where they lie (an offset may even point into the number pairs).
         struct body {
