@@ -5,15 +5,7 @@ namespace qv {
 std::vector<std::string_view> array_items(std::string_view array)
 {
     std::vector<std::string_view> items;
-    pdf_lexer lexer(array);
-    if (lexer.next().kind != pdf_token_kind::array_open)
-        return items;
-    while (true) {
-        const pdf_span item = next_value(lexer);
-        if (item.empty())
-            break;
-        items.push_back(array.substr(item.begin, item.end - item.begin));
-    }
+    each_array_item(array, [&](std::string_view item) { items.push_back(item); });
     return items;
 }
 

@@ -18,6 +18,22 @@ namespace qv {
 // array without its closing bracket runs to the end of the text.
 std::vector<std::string_view> array_items(std::string_view array);
 
+// Calls `each` with those items in order, without a list of them (a flat
+// page tree's root lists every page).
+template <typename Each>
+void each_array_item(std::string_view array, Each each)
+{
+    pdf_lexer lexer(array);
+    if (lexer.next().kind != pdf_token_kind::array_open)
+        return;
+    while (true) {
+        const pdf_span item = next_value(lexer);
+        if (item.empty())
+            return;
+        each(array.substr(item.begin, item.end - item.begin));
+    }
+}
+
 // The items that are references, in order.
 std::vector<pdf_reference> array_references(std::string_view array);
 

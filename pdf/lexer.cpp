@@ -909,8 +909,11 @@ std::optional<pdf_dict_entry> find_own_dict_entry(std::string_view object, std::
     return found;
 }
 
-pdf_dict_entries::pdf_dict_entries(std::string_view object)
+pdf_dict_entries::pdf_dict_entries(std::string_view object) { read(object); }
+
+void pdf_dict_entries::read(std::string_view object)
 {
+    entries_.clear();
     pdf_lexer lexer(object);
     if (!enter_own_dictionary(lexer))
         return;
@@ -922,10 +925,17 @@ pdf_dict_entries::pdf_dict_entries(std::string_view object)
 
 std::optional<pdf_dict_entry> pdf_dict_entries::find(std::string_view object, std::string_view key) const
 {
-    for (const pdf_dict_entry& entry : entries_)
-        if (entry.key.end <= object.size() &&
-            name_matches(object.substr(entry.key.begin, entry.key.end - entry.key.begin), key))
+    for (const pdf_dict_entry& entry : entries_) {
+        if (entry.key.end > object.size())
+            continue;
+        // Most keys are written plainly: only one longer than its key's
+        // letters, with a "#", may spell it with escapes.
+        const std::string_view name = object.substr(entry.key.begin + 1, entry.key.end - entry.key.begin - 1);
+        if (name.size() == key.size() ? name == key
+                                      : name.size() > key.size() + 1 && name.find('#') != std::string_view::npos &&
+                                            name_matches(object.substr(entry.key.begin, name.size() + 1), key))
             return entry;
+    }
     return std::nullopt;
 }
 
@@ -958,10 +968,27 @@ std::size_t part_boundary_in(std::string_view text, pdf_span value)
     return std::string_view::npos;
 }
 
+pdf_object_layout layout_of(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
+                            const scan_watch* watch, std::size_t next_object, std::vector<pdf_dict_entry>* entries);
 } // namespace
 
 pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
                                      const scan_watch* watch, std::size_t next_object)
+{
+    return layout_of(text, start, lengths, watch, next_object, nullptr);
+}
+
+void pdf_dict_entries::read(std::string_view object, pdf_object_layout& layout)
+{
+    entries_.clear();
+    layout = layout_of(object, 0, nullptr, nullptr, std::string_view::npos, &entries_);
+}
+
+namespace {
+
+// read_object_layout, also keeping the entries of a dictionary value in `entries`.
+pdf_object_layout layout_of(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
+                            const scan_watch* watch, std::size_t next_object, std::vector<pdf_dict_entry>* entries)
 {
     pdf_object_layout layout;
     const std::size_t n = text.size();
@@ -987,6 +1014,8 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
         each_dict_entry(
             lexer,
             [&](const pdf_token& k, pdf_span value) {
+                if (entries)
+                    entries->push_back({{k.begin, k.end}, value});
                 if (name_matches(lexer.text(k), "Length")) {
                     length_value = value;
                     ++length_entries;
@@ -1130,5 +1159,7 @@ pdf_object_layout read_object_layout(std::string_view text, std::size_t start, c
         t = lexer.next();
     }
 }
+
+} // namespace
 
 } // namespace qv

@@ -204,10 +204,16 @@ std::optional<pdf_dict_entry> find_own_dict_entry(std::string_view object, std::
 
 // The top-level entries of an object's own dictionary, read once for many
 // lookups: find gives what find_own_dict_entry gives on the same text.
+struct pdf_object_layout;
 class pdf_dict_entries {
 public:
     pdf_dict_entries() = default;
     explicit pdf_dict_entries(std::string_view object);
+    // Reads another object's entries into the same list (an entries list
+    // held for one object after another keeps its room); with `layout`, also
+    // what read_object_layout(object) gives, from the one reading of its text.
+    void read(std::string_view object);
+    void read(std::string_view object, pdf_object_layout& layout);
     std::optional<pdf_dict_entry> find(std::string_view object, std::string_view key) const;
     const std::vector<pdf_dict_entry>& all() const { return entries_; }
 

@@ -410,8 +410,11 @@ protected:
     // the /Dests of its /Names), in left-to-right order; none without a tree.
     std::vector<long> destination_tree_leaves();
     // The pages under a page-tree node, in document order; sets
-    // page_tree_read and unreadable_pages.
-    std::vector<pdf_reference> page_tree_leaves(const std::string& root);
+    // page_tree_read and unreadable_pages. With `unjudged`, a kid whose
+    // layout only a reading of its whole text would give, and whose text
+    // cannot spell /Kids, is listed unjudged (true at its place there):
+    // hold_page_judged judges it when the page is held, from that one reading.
+    std::vector<pdf_reference> page_tree_leaves(const std::string& root, std::vector<bool>* unjudged = nullptr);
     // Whether object n is a node that the last page_tree_leaves went through
     // (one with /Kids, whatever its /Type says).
     bool page_tree_node(long n) const { return page_nodes_.count(n) > 0; }
@@ -448,6 +451,9 @@ protected:
     std::string own_page_value(long n, const std::string& key);
     // Reads page n into the box lookups' hold (text and entries), unless it is there.
     void hold_page(long n);
+    // hold_page, judging the page as the page-tree walk judges a kid: false
+    // when its own value is no dictionary (or a stream's).
+    bool hold_page_judged(long n);
     // Walks page n's content, from the page the box lookups hold: a
     // get_pages of a tool's own calls it for each page it lists first, then
     // contents_walked(), so the analysis walks none again.
@@ -605,6 +611,9 @@ private:
     // layout, neither copied where the read found them: an object unpacked
     // from a stream is copied into `unpacked`, as the next read replaces it.
     std::string_view object_in_place(long n, std::string& unpacked, pdf_object_layout& layout);
+    // The same text, and the layout only where the read found it (else
+    // nullptr; it stands until the next read).
+    std::string_view object_in_place(long n, std::string& unpacked, const pdf_object_layout*& layout);
     std::optional<pdf_object_layout> fresh_layout_;
     // The last three boxes unrotated_box met and their common part.
     bool box_memo_ = false;
@@ -656,6 +665,7 @@ private:
     std::string last_page_text_;
     pdf_dict_entries last_page_entries_;
     bool last_page_parent_known_ = false;
+    std::optional<bool> last_page_is_page_; // hold_page_judged's verdict on it, once asked
     std::optional<long> last_page_parent_; // its /Parent's number; nothing when it has none
     // The page-tree node read last: the first page's lookups climb to the same nodes for each key.
     long last_node_ = 0;

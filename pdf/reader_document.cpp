@@ -99,6 +99,7 @@ void pdf_reader::forget_document()
     last_node_entries_ = pdf_dict_entries();
     last_page_entries_ = pdf_dict_entries();
     last_page_parent_known_ = false;
+    last_page_is_page_.reset();
     fresh_layout_.reset();
     box_memo_ = false;
     named_memo_.clear();

@@ -193,8 +193,16 @@ void pdf_reader_state::clear_unpacked()
 
 std::string_view pdf_reader::object_in_place(long n, std::string& unpacked, pdf_object_layout& layout)
 {
+    const pdf_object_layout* found = nullptr;
+    const std::string_view text = object_in_place(n, unpacked, found);
+    layout = found ? *found : read_object_layout(text);
+    return text;
+}
+
+std::string_view pdf_reader::object_in_place(long n, std::string& unpacked, const pdf_object_layout*& layout)
+{
     std::string_view text = object_bytes(n, false);
-    layout = fresh_layout_ && fresh_layout_->end == text.size() ? *fresh_layout_ : read_object_layout(text);
+    layout = fresh_layout_ && fresh_layout_->end == text.size() ? &*fresh_layout_ : nullptr;
     // An unpacked object lies in current_object, which the next read replaces.
     if (text.data() == state.current_object.data()) {
         unpacked.assign(text);

@@ -85,15 +85,15 @@ std::optional<std::vector<pdf_reference>> pdf_reader::node_kids(const std::strin
         kids = dict_value(object_text(held->number, false), "obj");
     if (kids.empty() || kids[0] != '[')
         return std::nullopt;
-    const std::vector<std::string_view> items = array_items(kids);
     std::vector<pdf_reference> found;
-    found.reserve(items.size());
-    for (const std::string_view item : items) {
+    // Room for as many kids as the list has letters R, each a reference's at most.
+    found.reserve(static_cast<std::size_t>(std::count(kids.begin(), kids.end(), 'R')));
+    each_array_item(kids, [&](std::string_view item) {
         if (const auto kid = single_reference(item))
             found.push_back(*kid);
         else
             ++state.unreadable_pages; // a kid that is no reference: nothing to read
-    }
+    });
     return found;
 }
 
@@ -152,7 +152,18 @@ std::vector<long> pdf_reader::destination_tree_leaves()
     return numbers;
 }
 
-std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
+namespace {
+
+// What the page-tree walk asks of a kid that is no node: its own value is a
+// dictionary, and no stream's.
+bool page_shaped(std::string_view text, const pdf_object_layout& layout)
+{
+    return !layout.value.empty() && text.compare(layout.value.begin, 2, "<<") == 0 && !layout.stream;
+}
+
+} // namespace
+
+std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root, std::vector<bool>* unjudged)
 {
     // Depth first, each node's kids in order, so the pages come out in
     // document order at any depth. A kid that is missing, that is no
@@ -164,6 +175,8 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
     s.sizeless_page = 0;
     s.page_tree_read = false;
     std::vector<pdf_reference> pages;
+    if (unjudged)
+        unjudged->clear();
     std::unordered_set<long>& nodes = page_nodes_;
     nodes.clear();
     std::optional<std::vector<pdf_reference>> root_kids = node_kids(root);
@@ -173,6 +186,8 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
     // The pages met so far, by index position (a bit each); a page under a
     // number the index does not list is held by its number.
     std::vector<bool> leaf_slots(s.object_nos.size());
+    // Of those, the ones listed unjudged (each under a number the index lists).
+    std::vector<bool> unjudged_slots(unjudged ? s.object_nos.size() : 0);
     std::unordered_set<long> leaves_unlisted;
     const auto leaf_slot = [&](long n) { return s.position_of(n); };
     const auto is_leaf = [&](long n) {
@@ -185,8 +200,15 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
         else
             leaves_unlisted.insert(n);
     };
+    const auto list_page = [&](pdf_reference page, bool judged) {
+        pages.push_back(page);
+        if (unjudged)
+            unjudged->push_back(!judged);
+    };
     // A flat tree's root lists every page: its list is not doubled past its end.
     pages.reserve(root_kids->size());
+    if (unjudged)
+        unjudged->reserve(root_kids->size());
     if (const auto header = read_object_header(root))
         nodes.insert(header->number);
     struct level {
@@ -203,28 +225,39 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root)
         }
         const pdf_reference kid = stack.back().kids[stack.back().next++];
         if (is_leaf(kid.number)) {
-            pages.push_back(kid);
+            const long k = leaf_slot(kid.number);
+            list_page(kid, !unjudged || k < 0 || !unjudged_slots[static_cast<std::size_t>(k)]);
             continue;
         }
         if (nodes.count(kid.number)) {
             ++s.unreadable_pages;
             continue;
         }
-        pdf_object_layout layout;
-        const std::string_view text = object_in_place(kid.number, unpacked, layout);
-        const pdf_span value = layout.value; // the own value, as own_value reads it
+        const pdf_object_layout* found = nullptr;
+        const std::string_view text = object_in_place(kid.number, unpacked, found);
+        // A page's dictionary rarely holds the letters of /Kids at all (nor
+        // a "#" that could spell them): then it is no node, without lexing it again.
+        const auto may_have_kids = [](std::string_view t) {
+            return t.find("Kids") != std::string_view::npos || t.find('#') != std::string_view::npos;
+        };
+        // Unpacked from an object stream, its layout is not known yet: such
+        // a kid is judged where get_pages reads the page whole.
+        if (unjudged && !found && !text.empty() && !may_have_kids(text) && leaf_slot(kid.number) >= 0) {
+            add_leaf(kid.number);
+            unjudged_slots[static_cast<std::size_t>(leaf_slot(kid.number))] = true;
+            list_page(kid, false);
+            continue;
+        }
+        const pdf_object_layout layout = found ? *found : read_object_layout(text);
         // A stream's dictionary is neither a page nor a node.
-        if (value.empty() || text.compare(value.begin, 2, "<<") != 0 || layout.stream) {
+        if (!page_shaped(text, layout)) {
             ++s.unreadable_pages;
             continue;
         }
-        // A page's dictionary rarely holds the letters of /Kids at all (nor
-        // a "#" that could spell them): then it is no node, without lexing it again.
-        const std::string_view dict = text.substr(value.begin, value.end - value.begin);
-        const bool may_have_kids = dict.find("Kids") != std::string_view::npos || dict.find('#') != std::string_view::npos;
-        if (!may_have_kids || !find_dict_entry(text, value, "Kids")) {
+        const pdf_span value = layout.value; // the own value, as own_value reads it
+        if (!may_have_kids(text.substr(value.begin, value.end - value.begin)) || !find_dict_entry(text, value, "Kids")) {
             add_leaf(kid.number);
-            pages.push_back(kid);
+            list_page(kid, true);
             continue;
         }
         nodes.insert(kid.number);
@@ -258,7 +291,10 @@ std::string pdf_reader::page_size_problem() const
 void pdf_reader::get_pages(const std::string& root)
 {
     auto& s = state;
-    const std::vector<pdf_reference> page_references = page_tree_leaves(root);
+    // The pages the walk could list without reading them whole are judged
+    // here, where each page is read whole for its boxes.
+    std::vector<bool> unjudged;
+    const std::vector<pdf_reference> page_references = page_tree_leaves(root, &unjudged);
     s.diff_size = false;
     s.pages.clear();
     s.page_dim.clear();
@@ -281,11 +317,17 @@ void pdf_reader::get_pages(const std::string& root)
             progress().progress_value(static_cast<long>(i), true);
         const long number = page_references[i].number;
         const long first = first_listed.find(number);
+        if (first < 0 && unjudged[i] && !hold_page_judged(number)) {
+            ++s.unreadable_pages;
+            continue;
+        }
+        // Its place among the pages: a kid that is no page takes none.
+        const std::size_t at = s.pages.size();
         std::string box = first >= 0 ? std::string(s.page_dim[static_cast<std::size_t>(first)]) : get_dimension(number);
         if (first < 0) {
-            first_listed.insert(number, static_cast<long>(i), i + 1);
+            first_listed.insert(number, static_cast<long>(at), at + 1);
             if (!last_box_had_media_ && s.sizeless_page == 0)
-                s.sizeless_page = static_cast<long>(i) + 1;
+                s.sizeless_page = static_cast<long>(at) + 1;
             if (walk || name) {
                 const std::string contents = own_page_value(number, "Contents");
                 // The streams first: highest_named_number then finds each read already.
@@ -296,12 +338,12 @@ void pdf_reader::get_pages(const std::string& root)
         }
         s.pages.push_back(page_references[i]);
         // The same box text as the page before gives the same size.
-        if (!s.diff_size && !(i > 0 && box == s.page_dim.back())) {
+        if (!s.diff_size && !(at > 0 && box == s.page_dim.back())) {
             const std::vector<std::string> f = fields(box);
             auto value = [&](std::size_t k) { return k < f.size() ? number_value(f[k]) : 0.0; };
             const std::string width = fixed_number_text((value(2) - value(0)) / 72 * 25.4, 2);
             const std::string height = fixed_number_text((value(3) - value(1)) / 72 * 25.4, 2);
-            if (i == 0) {
+            if (at == 0) {
                 reference_width = width;
                 reference_height = height;
             } else if (width != reference_width || height != reference_height) {
@@ -419,7 +461,7 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
     std::vector<long> nodes; // the nodes passed, which are told the answer
     // The chain met so far: a short one is searched in place (no allocation:
     // every box lookup of every page passes here), a long one through a set.
-    std::array<long, 17> chain{};
+    std::array<long, 17> chain; // filled as the chain is met
     std::size_t chain_size = 0;
     std::unordered_set<long> long_chain;
     auto first_visit = [&](long n) {
@@ -453,7 +495,7 @@ std::string pdf_reader::inherited_value(long start, const std::string& key, bool
         const pdf_dict_entries* entries = node ? &last_node_entries_ : &last_page_entries_;
         if (node && (current != last_node_ || last_node_ == 0)) {
             last_node_text_.assign(object_bytes(current, true));
-            last_node_entries_ = pdf_dict_entries(last_node_text_);
+            last_node_entries_.read(last_node_text_);
             // A node that cannot be read is asked for again, with its message, as before.
             last_node_ = last_node_text_.empty() ? 0 : current;
         } else if (!node) {
@@ -496,8 +538,26 @@ void pdf_reader::hold_page(long n)
         return;
     last_page_ = n;
     last_page_text_.assign(object_bytes(n, true));
-    last_page_entries_ = pdf_dict_entries(last_page_text_);
+    last_page_entries_.read(last_page_text_);
     last_page_parent_known_ = false;
+    last_page_is_page_.reset();
+}
+
+bool pdf_reader::hold_page_judged(long n)
+{
+    if (n == last_page_ && last_page_ != 0 && last_page_is_page_)
+        return *last_page_is_page_;
+    pdf_object_layout layout;
+    if (n == last_page_ && last_page_ != 0) {
+        layout = read_object_layout(last_page_text_);
+    } else {
+        last_page_ = n;
+        last_page_text_.assign(object_bytes(n, true));
+        last_page_entries_.read(last_page_text_, layout);
+        last_page_parent_known_ = false;
+    }
+    last_page_is_page_ = page_shaped(last_page_text_, layout);
+    return *last_page_is_page_;
 }
 
 void pdf_reader::walk_content_of(long n) { content_streams(n, own_page_value(n, "Contents")); }

@@ -319,6 +319,52 @@ TEST(PageList, MissingKidsAreNotPages)
     EXPECT_EQ(r.reader.state.unreadable_pages, 1);
 }
 
+TEST(PageList, KidsInAnObjectStreamAreJudgedAsObjectsOfTheirOwn)
+{
+    // The same kids written as objects of their own and packed in an object
+    // stream: a kid that is no dictionary (or one never closed) is a page
+    // that cannot be read either way, each time it is listed; a page listed
+    // again is a page again; a key spelt with an escape is read as the key.
+    const std::vector<std::pair<long, std::string>> kids = {
+        {3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 10 20]>>"},
+        {4, "[0 0 10 10]"},
+        {5, "12"},
+        {6, "null"},
+        {7, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 30 40]"},
+        {8, "<</Type /Page /Parent 2 0 R>>"},
+        {9, "<</Type /Page /Parent 2 0 R /Media#42ox [0 0 50 60]>>"},
+    };
+    const std::string tree = "<</Type /Pages /Kids [4 0 R 3 0 R 5 0 R 8 0 R 4 0 R 6 0 R 7 0 R 3 0 R 9 0 R] /Count 9>>";
+    qvtest::pdf_builder b;
+    b.object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    b.object(2, tree);
+    for (const auto& [number, body] : kids)
+        b.object(static_cast<int>(number), body);
+    qvtest::raw_pdf f = qvtest::pdf_start();
+    f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
+    f.add(2, tree);
+    f.add(10, qvtest::object_stream_object(kids));
+    std::vector<qvtest::xref_row> rows = {{0, 0, 65535}, {1, f.offset[1], 0}, {1, f.offset[2], 0}};
+    for (long k = 0; k < static_cast<long>(kids.size()); ++k)
+        rows.push_back({2, 10, k});
+    rows.push_back({1, f.offset[10], 0});
+    rows.push_back({1, static_cast<long>(f.bytes.size()), 0});
+    f.add_xref_stream(11, qvtest::xref_stream_object(rows, "1 4 2", false, "/Size 12 /Root 1 0 R"));
+    const std::string written[] = {b.build(), f.bytes};
+    for (const std::string& bytes : written) {
+        reading r;
+        EXPECT_FALSE(r.analyze(bytes));
+        EXPECT_EQ(r.reader.state.pages, (std::vector<std::string>{"3 0 R", "8 0 R", "3 0 R", "9 0 R"}));
+        EXPECT_EQ(r.reader.state.page_dim.size(), 4U);
+        EXPECT_EQ(r.reader.state.page_dim[0], "0 0 10 20");
+        EXPECT_EQ(r.reader.state.page_dim[2], "0 0 10 20");
+        EXPECT_EQ(r.reader.state.page_dim[3], "0 0 50 60");
+        EXPECT_EQ(r.reader.state.unreadable_pages, 5);
+        EXPECT_EQ(r.reader.state.sizeless_page, 2);
+        EXPECT_EQ(r.dialogs.messages, std::vector<std::string>{": 5 pages of the page tree cannot be read."});
+    }
+}
+
 TEST(PageContents, StreamsArraysAndIndirectArrays)
 {
     const std::map<int, std::string> objects = {

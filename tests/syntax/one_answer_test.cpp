@@ -50,14 +50,13 @@ std::string catalog_not_in_file() { return without_object(two_pages(), 1); }
 // The font's entry leads two bytes into its header: no object begins there.
 std::string font_entry_misses() { return qvtest::with_shifted_entry(two_pages(), 7, 2); }
 
-// A page's content listed as object 1 of an object stream that holds only the page tree.
-std::string content_missing_from_its_object_stream()
+// Catalog 1, objects 2 to 4 listed as the first three of object stream 5,
+// which holds `packed`, and cross-reference stream 6.
+std::string catalog_and_object_stream(const std::vector<std::pair<long, std::string>>& packed)
 {
     qvtest::raw_pdf f = qvtest::pdf_start("%PDF-1.5");
     f.add(1, "<</Type /Catalog /Pages 2 0 R>>");
-    f.add(5, qvtest::object_stream_object(
-                 {{2, "<</Type /Pages /Kids [3 0 R] /Count 1>>"},
-                  {3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>>>>"}}));
+    f.add(5, qvtest::object_stream_object(packed));
     f.add_xref_stream(6, qvtest::xref_stream_object({{0, 0, 65535},
                                                      {1, f.offset[1], 0},
                                                      {2, 5, 0},
@@ -67,6 +66,23 @@ std::string content_missing_from_its_object_stream()
                                                      {1, static_cast<long>(f.bytes.size()), 0}},
                                                     "1 4 2", false, "/Size 7 /Root 1 0 R"));
     return f.bytes;
+}
+
+// A page's content listed as object 1 of an object stream that holds only the page tree.
+std::string content_missing_from_its_object_stream()
+{
+    return catalog_and_object_stream(
+        {{2, "<</Type /Pages /Kids [3 0 R] /Count 1>>"},
+         {3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Contents 4 0 R /Resources <<>>>>"}});
+}
+
+// The page tree's second kid, packed in an object stream with the tree and
+// the first page, is an array: a page that cannot be read.
+std::string kid_in_an_object_stream_no_dictionary()
+{
+    return catalog_and_object_stream({{2, "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2>>"},
+                                      {3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Resources <<>>>>"},
+                                      {4, "[0 0 200 300]"}});
 }
 
 // The object stream's /First three bytes too far: every object in it is misread.
@@ -170,6 +186,7 @@ const answer_case answer_cases[] = {
     {"the catalog listed but not in the file", catalog_not_in_file, true},
     {"a content stream missing from the object stream its entry names", content_missing_from_its_object_stream,
      false},
+    {"a kid in an object stream that is no dictionary", kid_in_an_object_stream_no_dictionary, true},
     {"the font's entry two bytes into its header", font_entry_misses, false},
     {"an object stream's /First three bytes off", object_stream_first_off, false},
     {"a table cut in the middle of a line", table_cut_mid_line, false},

@@ -153,11 +153,19 @@ void combine_reader::get_pages(const std::string& root)
     // whole (4 bytes a number); this list only tells a page listed again.
     drop_lookups();
     number_positions first_listed;
-    const std::vector<pdf_reference> leaves = page_tree_leaves(root);
+    // What the walk listed unjudged is judged here, as the page is held.
+    std::vector<bool> unjudged;
+    const std::vector<pdf_reference> leaves = page_tree_leaves(root, &unjudged);
     s.pages.reserve(leaves.size());
-    for (const pdf_reference& page : leaves) {
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        const pdf_reference& page = leaves[i];
+        const bool listed_before = first_listed.find(page.number) >= 0;
+        if (!listed_before && unjudged[i] && !hold_page_judged(page.number)) {
+            ++s.unreadable_pages;
+            continue;
+        }
         s.pages.push_back(page);
-        if (first_listed.find(page.number) >= 0)
+        if (listed_before)
             continue;
         first_listed.insert(page.number, static_cast<long>(s.pages.size()), leaves.size());
         if (s.sizeless_page == 0 && get_page_dimension(page.number, "MediaBox").empty())

@@ -153,7 +153,7 @@ std::string info_reader::display_pages()
     for (std::size_t k = 0; k < count; ++k) {
         text += std::to_string(k + 1) + '\t' + size_text(width_text(s.page_dim[k]), height_text(s.page_dim[k]));
         if (diff_rot)
-            text += "     Rotate " + page_rot[k];
+            text.append("     Rotate ").append(page_rot[k]);
         text += cr;
     }
     return text;

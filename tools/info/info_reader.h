@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf/output.h"
+#include "pdf/text_list.h"
 #include "pdf/writer.h"
 
 namespace qv {
@@ -40,7 +41,7 @@ public:
     std::string output_name() const;
 
     // Report values, filled by get_pages.
-    std::vector<std::string> page_rot; // the page object's own /Rotate (its value where held in an object); "" without one
+    text_list page_rot; // the page object's own /Rotate (its value where held in an object); "" without one
     bool diff_rot = false;
     double min_wd = 0;
     double max_wd = 0;
