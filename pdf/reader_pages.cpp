@@ -240,8 +240,9 @@ std::vector<pdf_reference> pdf_reader::page_tree_leaves(const std::string& root,
         const auto may_have_kids = [](std::string_view t) {
             return t.find("Kids") != std::string_view::npos || t.find('#') != std::string_view::npos;
         };
-        // Unpacked from an object stream, its layout is not known yet: such
-        // a kid is judged where get_pages reads the page whole.
+        // Where the read found no layout (an object unpacked from a stream,
+        // or one read before), such a kid is judged where get_pages reads
+        // the page whole, not read whole here as well.
         if (unjudged && !found && !text.empty() && !may_have_kids(text) && leaf_slot(kid.number) >= 0) {
             add_leaf(kid.number);
             unjudged_slots[static_cast<std::size_t>(leaf_slot(kid.number))] = true;
