@@ -968,24 +968,6 @@ std::size_t part_boundary_in(std::string_view text, pdf_span value)
     return std::string_view::npos;
 }
 
-pdf_object_layout layout_of(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
-                            const scan_watch* watch, std::size_t next_object, std::vector<pdf_dict_entry>* entries);
-} // namespace
-
-pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
-                                     const scan_watch* watch, std::size_t next_object)
-{
-    return layout_of(text, start, lengths, watch, next_object, nullptr);
-}
-
-void pdf_dict_entries::read(std::string_view object, pdf_object_layout& layout)
-{
-    entries_.clear();
-    layout = layout_of(object, 0, nullptr, nullptr, std::string_view::npos, &entries_);
-}
-
-namespace {
-
 // read_object_layout, also keeping the entries of a dictionary value in `entries`.
 pdf_object_layout layout_of(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
                             const scan_watch* watch, std::size_t next_object, std::vector<pdf_dict_entry>* entries)
@@ -1161,5 +1143,17 @@ pdf_object_layout layout_of(std::string_view text, std::size_t start, const stre
 }
 
 } // namespace
+
+pdf_object_layout read_object_layout(std::string_view text, std::size_t start, const stream_length_lookup* lengths,
+                                     const scan_watch* watch, std::size_t next_object)
+{
+    return layout_of(text, start, lengths, watch, next_object, nullptr);
+}
+
+void pdf_dict_entries::read(std::string_view object, pdf_object_layout& layout)
+{
+    entries_.clear();
+    layout = layout_of(object, 0, nullptr, nullptr, std::string_view::npos, &entries_);
+}
 
 } // namespace qv

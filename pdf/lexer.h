@@ -202,9 +202,10 @@ std::optional<pdf_dict_entry> find_dict_entry(std::string_view text, pdf_span di
 // dictionary or has no such key.
 std::optional<pdf_dict_entry> find_own_dict_entry(std::string_view object, std::string_view key);
 
+struct pdf_object_layout;
+
 // The top-level entries of an object's own dictionary, read once for many
 // lookups: find gives what find_own_dict_entry gives on the same text.
-struct pdf_object_layout;
 class pdf_dict_entries {
 public:
     pdf_dict_entries() = default;
